@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up what is missing, then runs the whole test suite twice: a GCC build
+# with warnings as errors, and a clang build under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*" >&2; }
+
+build_and_test() {
+  local dir=$1
+  shift
+  cmake -S "$repo" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+step "GCC, warnings as errors"
+CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Debug \
+  -DHUSHTALLY_WERROR=ON
+
+step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
+CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
+  -DHUSHTALLY_SANITIZE=ON
+
+step "all tests passed"

@@ -1,0 +1,24 @@
+#include "scan/pipeline.h"
+
+namespace hushtally::scan {
+
+// Placeholders until the pipeline lands.
+Report scan_files(const std::vector<NativePath>&, const std::vector<Tool>&) {
+  return {};
+}
+
+tools::SourceFile make_source_file(std::string_view native_path,
+                                   std::string_view text) {
+  tools::SourceFile file;
+  file.native_path = std::string(native_path);
+  file.path = path_text(native_path);
+  file.text = text;
+  file.language = language_of(native_path);
+  return file;
+}
+
+Report scan_source(const tools::SourceFile&, const std::vector<Tool>&) {
+  return {};
+}
+
+}  // namespace hushtally::scan

@@ -1,0 +1,30 @@
+// Turns a list of files into a report: each file of a known language is read
+// once, validated as UTF-8 once, lexed once, and handed to every applicable
+// scanner. A file that cannot be read becomes a ScanError and the scan goes
+// on.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "scan/discovery.h"
+#include "scan/model.h"
+#include "tools/scanner.h"
+
+namespace hushtally::scan {
+
+// Scans `files` in order with the scanners the filter selects (empty: all);
+// the report comes back sorted.
+Report scan_files(const std::vector<NativePath>& files,
+                  const std::vector<Tool>& tools);
+
+// Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
+// the result.
+tools::SourceFile make_source_file(std::string_view native_path,
+                                   std::string_view text);
+
+// The sorted report for one file already read.
+Report scan_source(const tools::SourceFile& file,
+                   const std::vector<Tool>& tools);
+
+}  // namespace hushtally::scan

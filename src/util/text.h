@@ -1,0 +1,71 @@
+// UTF-8 and Unicode helpers shared by the lexer, the directive parsers and
+// the renderers. "Whitespace" is Unicode White_Space and "alphanumeric" is
+// Unicode Alphabetic or a numeric general category (Nd, Nl, No).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hushtally::util {
+
+constexpr std::uint32_t k_u32_max = 0xFFFFFFFFu;
+
+// a + b, stopping at the largest u32 instead of wrapping.
+constexpr std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
+  return a > k_u32_max - b ? k_u32_max : a + b;
+}
+// A size or count as u32, stopping at the largest u32.
+constexpr std::uint32_t saturate_u32(std::size_t n) {
+  return n > k_u32_max ? k_u32_max : static_cast<std::uint32_t>(n);
+}
+
+// True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+// `bytes` with every ill-formed sequence replaced by U+FFFD, one replacement
+// per maximal ill-formed subpart (the Unicode-recommended practice).
+std::string lossy_utf8(std::string_view bytes);
+
+// Decodes the code point starting at `pos` in valid UTF-8 and advances `pos`
+// past it. Precondition: pos < text.size().
+char32_t decode_at(std::string_view text, std::size_t& pos);
+
+// The code point that ends just before byte `end` of valid UTF-8, or 0 when
+// end is 0.
+char32_t decode_before(std::string_view text, std::size_t end);
+
+// Appends the UTF-8 encoding of `c`.
+void append_utf8(std::string& out, char32_t c);
+
+// Number of code points in valid UTF-8, saturating at the largest u32.
+std::uint32_t count_code_points(std::string_view text);
+
+bool is_whitespace(char32_t c);
+bool is_alphanumeric(char32_t c);
+
+// Length in bytes of the whitespace run at the start / end of `text`.
+std::size_t leading_whitespace(std::string_view text);
+std::size_t trailing_whitespace(std::string_view text);
+
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+std::string_view trim(std::string_view text);
+
+// True when the code point at the start of `text` is whitespace (false for
+// an empty text).
+bool starts_with_whitespace(std::string_view text);
+
+// Prefix test where ASCII letters compare case-insensitively and every other
+// byte exactly.
+bool starts_with_ascii_ci(std::string_view text, std::string_view prefix);
+
+// `text` as a double-quoted literal for error messages: backslash, double
+// quote, tab, carriage return, line feed and NUL become \\ \" \t \r \n \0;
+// other non-printable characters become \u{hex} (lower case); everything
+// else, non-ASCII letters included, is kept.
+std::string quote_literal(std::string_view text);
+
+}  // namespace hushtally::util

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the binary on one case folder and compares what it printed.
+#   usage: run_case.sh BINARY CASE_DIR
+# A case holds `args` (one argument per line), an optional `tree/` copied to
+# a fresh directory (files named dot-gitignore / dot-ignore become
+# .gitignore / .ignore, so this repository's git never applies them), an
+# optional `setup.sh` run in that directory first (to build a git history),
+# and the expected `status`, `stdout` and, when it matters, `stderr`.
+# HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr when present).
+set -euo pipefail
+bin=$1 case_dir=$2
+work=$(mktemp -d) out=$(mktemp -d) home=$(mktemp -d)
+trap 'rm -rf "$work" "$out" "$home"' EXIT
+if [[ -d $case_dir/tree ]]; then cp -R "$case_dir/tree/." "$work/"; fi
+find "$work" -name dot-gitignore -execdir mv dot-gitignore .gitignore \;
+find "$work" -name dot-ignore -execdir mv dot-ignore .ignore \;
+# Nothing of the machine's own git or user configuration leaks into a case.
+export HOME=$home XDG_CONFIG_HOME=$home/.config
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@x.invalid
+export GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@x.invalid
+unset GIT_DIR GIT_WORK_TREE NO_COLOR GITHUB_SERVER_URL
+if [[ -f $case_dir/setup.sh ]]; then
+  (cd "$work" && bash "$case_dir/setup.sh") >/dev/null
+fi
+args=()
+if [[ -f $case_dir/args ]]; then mapfile -t args <"$case_dir/args"; fi
+status=0
+(cd "$work" && TERM=dumb "$bin" "${args[@]}") >"$out/stdout" 2>"$out/stderr" ||
+  status=$?
+echo "$status" >"$out/status"
+if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
+  cp "$out/stdout" "$out/status" "$case_dir/"
+  if [[ -f $case_dir/stderr ]]; then cp "$out/stderr" "$case_dir/"; fi
+  exit 0
+fi
+failed=0
+for f in status stdout stderr; do
+  if [[ -f $case_dir/$f ]]; then
+    diff -u "$case_dir/$f" "$out/$f" || failed=1
+  fi
+done
+exit "$failed"

@@ -1,0 +1,101 @@
+#include "util/text.h"
+
+#include <gtest/gtest.h>
+
+namespace hushtally::util {
+namespace {
+
+TEST(Utf8, ValidatesWellFormedTextOnly) {
+  EXPECT_TRUE(is_valid_utf8(""));
+  EXPECT_TRUE(is_valid_utf8("plain ascii text that is longer than a word"));
+  EXPECT_TRUE(is_valid_utf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+  for (const char* bad : {"\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                          "\xF4\x90\x80\x80", "\xFF", "abcdefgh\x80",
+                          "\xF0\x9F\x98"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(is_valid_utf8(bad));
+  }
+}
+
+TEST(Utf8, LossyReplacesEachMaximalSubpart) {
+  EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  // A truncated three-byte sequence is one subpart: one replacement.
+  EXPECT_EQ(lossy_utf8("\xE2\x82" "x"), "\xEF\xBF\xBDx");
+  // An overlong lead byte is ill-formed on its own, as is what follows.
+  EXPECT_EQ(lossy_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+TEST(Utf8, DecodesAndCountsCodePoints) {
+  const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  std::size_t pos = 0;
+  EXPECT_EQ(decode_at(text, pos), U'a');
+  EXPECT_EQ(decode_at(text, pos), U'\u00E9');
+  EXPECT_EQ(decode_at(text, pos), U'\u20AC');
+  EXPECT_EQ(decode_at(text, pos), U'\U0001F600');
+  EXPECT_EQ(pos, text.size());
+  EXPECT_EQ(decode_before(text, text.size()), U'\U0001F600');
+  EXPECT_EQ(decode_before(text, 3), U'\u00E9');
+  EXPECT_EQ(count_code_points(text), 4u);
+  std::string out;
+  for (char32_t c : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600'}) {
+    append_utf8(out, c);
+  }
+  EXPECT_EQ(out, text);
+}
+
+TEST(Unicode, WhitespaceIsExactlyWhiteSpace) {
+  for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085',
+                     U'\u00A0', U'\u1680', U'\u2000', U'\u200A', U'\u2028',
+                     U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {
+    EXPECT_TRUE(is_whitespace(c)) << static_cast<unsigned>(c);
+  }
+  for (char32_t c : {U'a', U'\u200B', U'\uFEFF', U'\u180E', U'\0'}) {
+    EXPECT_FALSE(is_whitespace(c)) << static_cast<unsigned>(c);
+  }
+}
+
+TEST(Unicode, AlphanumericIsAlphabeticOrNumeric) {
+  for (char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0661', U'\u2167',
+                     U'\u00BD', U'\u4E2D'}) {
+    EXPECT_TRUE(is_alphanumeric(c)) << static_cast<unsigned>(c);
+  }
+  for (char32_t c : {U'_', U'-', U':', U' ', U'\u00A0', U'\U0001F600'}) {
+    EXPECT_FALSE(is_alphanumeric(c)) << static_cast<unsigned>(c);
+  }
+}
+
+TEST(Trim, RemovesUnicodeWhitespaceOnly) {
+  EXPECT_EQ(trim(" \t\u00A0 x y \u3000\n"), "x y");
+  EXPECT_EQ(trim_start("  x "), "x ");
+  EXPECT_EQ(trim_end("  x "), "  x");
+  EXPECT_EQ(trim("\uFEFFx"), "\uFEFFx");
+  EXPECT_EQ(trim("   "), "");
+}
+
+TEST(Saturation, StopsAtTheLargestValue) {
+  EXPECT_EQ(saturating_add(k_u32_max, 1), k_u32_max);
+  EXPECT_EQ(saturating_add(k_u32_max - 1, 1), k_u32_max);
+  EXPECT_EQ(saturating_add(3, 4), 7u);
+}
+
+TEST(AsciiCaseInsensitive, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(starts_with_ascii_ci("NoQa: E501", "noqa"));
+  EXPECT_TRUE(starts_with_ascii_ci("RUFF:", "ruff:"));
+  EXPECT_FALSE(starts_with_ascii_ci("noq", "noqa"));
+  EXPECT_FALSE(starts_with_ascii_ci("\xC3\x89", "\xC3\xA9"));
+}
+
+TEST(QuoteLiteral, EscapesLikeADebugString) {
+  EXPECT_EQ(quote_literal("rule-b"), "\"rule-b\"");
+  EXPECT_EQ(quote_literal("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(quote_literal("\t\r\n"), "\"\\t\\r\\n\"");
+  EXPECT_EQ(quote_literal(std::string_view("\0", 1)), "\"\\0\"");
+  EXPECT_EQ(quote_literal("\x1b[31m"), "\"\\u{1b}[31m\"");
+  EXPECT_EQ(quote_literal("\x7f"), "\"\\u{7f}\"");
+  EXPECT_EQ(quote_literal("caf\xC3\xA9 \xE2\x82\xAC"), "\"caf\xC3\xA9 \xE2\x82\xAC\"");
+  EXPECT_EQ(quote_literal("\u200B"), "\"\\u{200b}\"");
+}
+
+}  // namespace
+}  // namespace hushtally::util
