@@ -1,0 +1,30 @@
+#include "cli/run_error.h"
+
+#include "util/result.h"
+
+namespace hushtally::cli {
+
+std::string message_of(const RunError& error) {
+  return std::visit(
+      util::Overloaded{
+          [](const ReadError& e) {
+            return "cannot read " + e.path + ": " + e.message;
+          },
+          [](const DiffError& e) { return "cannot diff: " + e.error.message; },
+      },
+      error);
+}
+
+std::string_view hint_of(const RunError& error) {
+  return std::visit(
+      util::Overloaded{
+          [](const ReadError&) -> std::string_view {
+            return "pass paths that exist, or omit them to scan the current "
+                   "directory";
+          },
+          [](const DiffError& e) { return diff::hint_of(e.error.kind); },
+      },
+      error);
+}
+
+}  // namespace hushtally::cli
