@@ -2,7 +2,7 @@
 
 namespace hushtally::scan {
 
-// Placeholders until the pipeline lands.
+// Placeholders until the pipeline lands (make_source_file is complete).
 Report scan_files(const std::vector<NativePath>&, const std::vector<Tool>&) {
   return {};
 }
@@ -14,6 +14,7 @@ tools::SourceFile make_source_file(std::string_view native_path,
   file.path = path_text(native_path);
   file.text = text;
   file.language = language_of(native_path);
+  file.extraction = comments::extract(text, file.language);
   return file;
 }
 
