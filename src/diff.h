@@ -58,6 +58,8 @@ struct GitRepo {
   // commits), a text with ".." is a range passed through, anything else is
   // replaced by its merge base with HEAD when git finds one. A base git
   // cannot resolve is not an error here; the first `git diff` reports it.
+  // A base starting with '-' is refused (Failed): git would read it as an
+  // option.
   static util::Result<OpenedRepo, GitError> open(
       scan::NativePath work_dir, const std::optional<std::string>& diff_base);
 };
@@ -123,9 +125,10 @@ struct ChangeList {
 // of another shape fails with a description of what is wrong.
 util::Result<ChangeList, std::string> read_change_list(std::string_view output);
 
-// Reads the hunk headers of a zero-context `git diff`, in output order; every
-// other line is ignored. Strict: a header of another shape, or a range that
-// does not fit in 32 bits, fails with a description.
+// Reads the hunk headers of a zero-context `git diff` (decoded: valid
+// UTF-8), in output order; every other line is ignored. Strict: a header of
+// another shape, or a range that does not fit in 32 bits, fails with a
+// description.
 util::Result<std::vector<Hunk>, std::string> read_hunk_headers(
     std::string_view output);
 
