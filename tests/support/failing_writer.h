@@ -17,7 +17,7 @@ class FailingWriter final : public util::Writer {
 
   std::error_code write(std::string_view bytes) override {
     if (good_writes_ <= 0) {
-      failed_ = true;
+      ++refused_writes_;
       return failure_;
     }
     --good_writes_;
@@ -29,13 +29,13 @@ class FailingWriter final : public util::Writer {
   }
 
   const std::string& text() const { return text_; }
-  bool failed() const { return failed_; }
+  int refused_writes() const { return refused_writes_; }
 
  private:
   int good_writes_;
   std::error_code failure_;
   std::string text_;
-  bool failed_ = false;
+  int refused_writes_ = 0;
 };
 
 }  // namespace hushtally::testing
