@@ -134,8 +134,8 @@ std::string summary(const Report& report) {
   return text;
 }
 
-// The repository and commit that links point at; both are set only when
-// both values pass their checks.
+// What locations and the footer point at: `sha` is set when it passes its
+// check, `repo` only when both do (a link needs both).
 struct Links {
   std::string_view base;
   std::optional<std::string_view> repo;
@@ -144,8 +144,8 @@ struct Links {
 
 Links links_for(const MarkdownOptions& options, std::string_view base) {
   Links links{base, std::nullopt, std::nullopt};
-  const bool sha_ok = options.github_sha &&
-                      validate_commit_sha(*options.github_sha).ok();
+  const bool sha_ok =
+      options.github_sha && validate_commit_sha(*options.github_sha).ok();
   if (sha_ok) links.sha = *options.github_sha;
   if (sha_ok && options.github_repo &&
       validate_owner_repo(*options.github_repo).ok()) {
@@ -223,8 +223,8 @@ std::optional<Window> choose_window(const Suppression& s,
   }
   const std::uint32_t start = s.suppressed.start_line;
   if (start == 0 || start > line_count) return std::nullopt;
-  const std::uint32_t end = std::clamp(
-      s.suppressed.end_line.value_or(line_count), start, line_count);
+  const std::uint32_t end =
+      std::clamp(s.suppressed.end_line.value_or(line_count), start, line_count);
   if (end == start) {
     const std::uint32_t first =
         start > k_context_lines ? start - k_context_lines : 1;
@@ -393,8 +393,7 @@ SourceLines::SourceLines(std::string text) : text_(std::move(text)) {
   const std::size_t length = text_.size();
   std::size_t begin = 0;
   while (begin < length) {
-    const void* found =
-        std::memchr(text_.data() + begin, '\n', length - begin);
+    const void* found = std::memchr(text_.data() + begin, '\n', length - begin);
     std::size_t end = found == nullptr
                           ? length
                           : static_cast<std::size_t>(
@@ -413,7 +412,8 @@ std::optional<SourceLines> read_source_lines(const std::string& path) {
   }
   // O_NONBLOCK keeps a FIFO from blocking the open; fstat then turns away
   // everything that is not a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -538,10 +538,9 @@ std::error_code render_markdown(const Report& report,
                                 const MarkdownOptions& options,
                                 util::Writer& out) {
   const char* server_url = std::getenv("GITHUB_SERVER_URL");
-  const std::string base =
-      code_host_base(server_url == nullptr
-                         ? std::nullopt
-                         : std::optional<std::string_view>(server_url));
+  const std::string base = code_host_base(
+      server_url == nullptr ? std::nullopt
+                            : std::optional<std::string_view>(server_url));
   if (auto error = out.write(markdown_body(report, options, base))) {
     return error;
   }

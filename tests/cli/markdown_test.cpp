@@ -119,9 +119,9 @@ TEST(MarkdownReport, ListsAtMostMaxEntriesThenCountsTheRest) {
     report.ignores.push_back(ruff_at("gone.py", line));
     if (line <= 20) entries += plain_entry("gone.py", line);
   }
-  EXPECT_EQ(body(report),
-            k_marker + "### hushtally: 25 suppressions\n\n" + entries +
-                "\n_\u2026 and 5 more not shown (25 total)._\n");
+  EXPECT_EQ(body(report), k_marker + "### hushtally: 25 suppressions\n\n" +
+                              entries +
+                              "\n_\u2026 and 5 more not shown (25 total)._\n");
 
   report.ignores.resize(20);
   EXPECT_EQ(body(report),
@@ -313,9 +313,7 @@ struct ExcerptCase {
   std::uint32_t start;
   std::optional<std::uint32_t> end;
   std::string block;  // what follows the entry line
-  friend void PrintTo(const ExcerptCase& c, std::ostream* os) {
-    *os << c.name;
-  }
+  friend void PrintTo(const ExcerptCase& c, std::ostream* os) { *os << c.name; }
 };
 class MarkdownExcerpt : public ::testing::TestWithParam<ExcerptCase> {};
 
@@ -351,28 +349,28 @@ std::string rows(std::uint32_t first, std::uint32_t last, const char* pad) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkdownExcerpt,
     ::testing::Values(
-        ExcerptCase{"TwoLineFile", "two.py", "a = 1\nb = 2\n", Scope::line,
-                    2, 2,
+        ExcerptCase{"TwoLineFile", "two.py", "a = 1\nb = 2\n", Scope::line, 2,
+                    2,
                     k_open +
                         "  ```python\n"
                         "    1 | a = 1\n"
                         "  > 2 | b = 2\n"
                         "  ```\n" +
                         k_close},
-        ExcerptCase{"BlockOf21Lines", "long.py", numbered(40), Scope::block,
-                    10, 30,
+        ExcerptCase{"BlockOf21Lines", "long.py", numbered(40), Scope::block, 10,
+                    30,
                     k_open +
                         "  _showing the first 10 of 21 suppressed lines._\n\n"
                         "  ```python\n" +
                         rows(10, 19, " ") + "  ```\n" + k_close},
-        ExcerptCase{"FileScopeSevenLines", "seven.sh", numbered(7),
-                    Scope::file, 1, std::nullopt,
+        ExcerptCase{"FileScopeSevenLines", "seven.sh", numbered(7), Scope::file,
+                    1, std::nullopt,
                     k_open +
                         "  _the whole file is suppressed._\n\n"
                         "  ```bash\n" +
                         rows(1, 7, "") + "  ```\n" + k_close},
-        ExcerptCase{"FileScope57Lines", "big.rs", numbered(57), Scope::file,
-                    1, std::nullopt,
+        ExcerptCase{"FileScope57Lines", "big.rs", numbered(57), Scope::file, 1,
+                    std::nullopt,
                     k_open +
                         "  _the whole file is suppressed; showing its first "
                         "10 of 57 lines._\n\n"
@@ -387,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "    3 | b\n"
                         "  ``````\n" +
                         k_close},
-        ExcerptCase{"Widths98To102", "wide.ts", numbered(120), Scope::line,
-                    100, 100,
+        ExcerptCase{"Widths98To102", "wide.ts", numbered(120), Scope::line, 100,
+                    100,
                     k_open +
                         "  ```typescript\n"
                         "     98 | line 98\n"
@@ -428,10 +426,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "  > 1 | k: v\uFFFD# x ```\n"
                         "  ````\n" +
                         k_close},
-        ExcerptCase{"UnclosedBlockRunsToTheEnd", "cfg.toml", numbered(4),
-                    Scope::block, 2, std::nullopt,
-                    k_open + "  ```toml\n" + rows(2, 4, "") + "  ```\n" +
-                        k_close},
+        ExcerptCase{
+            "UnclosedBlockRunsToTheEnd", "cfg.toml", numbered(4), Scope::block,
+            2, std::nullopt,
+            k_open + "  ```toml\n" + rows(2, 4, "") + "  ```\n" + k_close},
         ExcerptCase{"EndBeforeStartIsOneLine", "one.py", numbered(4),
                     Scope::block, 3, 1,
                     k_open +
@@ -442,10 +440,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "    4 | line 4\n"
                         "  ```\n" +
                         k_close},
-        ExcerptCase{"StartBeyondLastLine", "short.py", numbered(3),
-                    Scope::line, 5, 5, ""},
-        ExcerptCase{"StartZero", "zero.py", numbered(3), Scope::line, 0, 0,
-                    ""},
+        ExcerptCase{"StartBeyondLastLine", "short.py", numbered(3), Scope::line,
+                    5, 5, ""},
+        ExcerptCase{"StartZero", "zero.py", numbered(3), Scope::line, 0, 0, ""},
         ExcerptCase{"EmptyFile", "empty.py", "", Scope::file, 1, std::nullopt,
                     ""},
         ExcerptCase{"InvalidUtf8", "bad.py", "x\n\xFF\n", Scope::line, 1, 1,
@@ -557,7 +554,8 @@ TEST(RenderMarkdown, TakesTheBaseFromGithubServerUrl) {
   };
   {
     ScopedEnv env("GITHUB_SERVER_URL", "https://ghe.example.com");
-    EXPECT_EQ(footer_url(), "https://ghe.example.com/octo/widgets/commit/abc1234");
+    EXPECT_EQ(footer_url(),
+              "https://ghe.example.com/octo/widgets/commit/abc1234");
   }
   {
     ScopedEnv env("GITHUB_SERVER_URL", "ghe.example.com");
