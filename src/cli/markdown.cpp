@@ -26,6 +26,7 @@ constexpr std::uint32_t k_excerpt_limit = 10;
 constexpr std::uint32_t k_context_lines = 2;
 constexpr std::size_t k_min_fence = 3;
 constexpr std::size_t k_short_sha = 7;
+constexpr std::size_t k_read_chunk = 64 * 1024;
 constexpr std::string_view k_replacement = "\xEF\xBF\xBD";
 constexpr std::string_view k_em_dash = " \xE2\x80\x94 ";
 
@@ -390,19 +391,33 @@ bool is_url_safe(std::string_view text) {
 }  // namespace
 
 SourceLines::SourceLines(std::string text) : text_(std::move(text)) {
-  const std::size_t length = text_.size();
-  std::size_t begin = 0;
-  while (begin < length) {
-    const void* found = std::memchr(text_.data() + begin, '\n', length - begin);
-    std::size_t end = found == nullptr
-                          ? length
-                          : static_cast<std::size_t>(
-                                static_cast<const char*>(found) - text_.data());
-    const std::size_t next = found == nullptr ? length : end + 1;
-    if (found != nullptr && end > begin && text_[end - 1] == '\r') --end;
-    lines_.push_back(Span{begin, end - begin});
-    begin = next;
+  const char* const data = text_.data();
+  const char* const stop = data + text_.size();
+  std::size_t count = 0;
+  for (const char* p = data; p != stop; ++count) {
+    const void* found =
+        std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    p = found == nullptr ? stop : static_cast<const char*>(found) + 1;
   }
+  starts_.reserve(count);
+  for (const char* p = data; p != stop;) {
+    starts_.push_back(static_cast<std::size_t>(p - data));
+    const void* found =
+        std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    p = found == nullptr ? stop : static_cast<const char*>(found) + 1;
+  }
+}
+
+std::string_view SourceLines::operator[](std::size_t index) const {
+  const std::size_t begin = starts_[index];
+  const bool last = index + 1 == starts_.size();
+  const bool ended = !last || text_.back() == '\n';
+  std::size_t end = last ? text_.size() : starts_[index + 1];
+  if (ended) {
+    --end;
+    if (end > begin && text_[end - 1] == '\r') --end;
+  }
+  return std::string_view(text_).substr(begin, end - begin);
 }
 
 std::optional<SourceLines> read_source_lines(const std::string& path) {
@@ -420,20 +435,24 @@ std::optional<SourceLines> read_source_lines(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string text;
-  if (info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[64 * 1024];
+  // Read straight into the text; the size is only a first guess, since the
+  // file may grow or shrink while it is read.
+  std::string text(
+      info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == text.size()) text.resize(used + k_read_chunk);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return std::nullopt;
     }
-    text.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  text.resize(used);
   if (!util::is_valid_utf8(text)) return std::nullopt;
   return SourceLines(std::move(text));
 }

@@ -61,20 +61,13 @@ class SourceLines {
  public:
   explicit SourceLines(std::string text);
 
-  std::size_t size() const { return lines_.size(); }
+  std::size_t size() const { return starts_.size(); }
   // Line `index` (0-based), without its line ending.
-  std::string_view operator[](std::size_t index) const {
-    return std::string_view(text_).substr(lines_[index].begin,
-                                          lines_[index].size);
-  }
+  std::string_view operator[](std::size_t index) const;
 
  private:
-  struct Span {
-    std::size_t begin = 0;
-    std::size_t size = 0;
-  };
   std::string text_;
-  std::vector<Span> lines_;
+  std::vector<std::size_t> starts_;  // byte offset of each line in text_
 };
 
 // The lines of the regular file at `path`, read whole. Nothing when it
