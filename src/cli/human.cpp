@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -39,6 +40,12 @@ const Style& count_style(std::size_t count) {
   return count > 0 ? k_nonzero : k_zero;
 }
 
+void append_number(std::string& out, std::uint64_t number) {
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, result.ptr);
+}
+
 // "{count} {singular}" or "{count} {plural}".
 std::string counted(std::size_t count, std::string_view singular,
                     std::string_view plural) {
@@ -50,7 +57,10 @@ void append_entry(std::string& line, std::string& piece,
                   const scan::Suppression& s, bool color) {
   piece.clear();
   util::append_terminal_safe(piece, s.path);
-  piece += ':' + std::to_string(s.line) + ':' + std::to_string(s.column);
+  piece += ':';
+  append_number(piece, s.line);
+  piece += ':';
+  append_number(piece, s.column);
   append_piece(line, k_location, piece, color);
   line += ' ';
   append_piece(line, k_tool, scan::name_of(s.tool), color);
@@ -66,8 +76,10 @@ void append_entry(std::string& line, std::string& piece,
     append_piece(line, k_rules, piece, color);
   }
   line += ' ';
-  append_piece(line, k_scope, "(" + std::string(scan::name_of(s.scope)) + ")",
-               color);
+  piece = "(";
+  piece += scan::name_of(s.scope);
+  piece += ')';
+  append_piece(line, k_scope, piece, color);
   if (s.change == scan::Change::justification_edited) {
     line += ' ';
     append_piece(line, k_edited, "(justification edited)", color);
@@ -86,8 +98,13 @@ std::string summary_line(const scan::Report& report, bool color) {
   std::unordered_set<std::string_view> paths;
   std::size_t edited = 0;
   bool any_change = false;
+  const std::string* previous_path = nullptr;
   for (const scan::Suppression& s : report.ignores) {
-    paths.insert(s.path);
+    // Reports come sorted by path, so most entries repeat the last path.
+    if (previous_path == nullptr || *previous_path != s.path) {
+      paths.insert(s.path);
+    }
+    previous_path = &s.path;
     any_change = any_change || s.change.has_value();
     if (s.change == scan::Change::justification_edited) ++edited;
   }

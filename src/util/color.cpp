@@ -12,8 +12,7 @@ bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
 
 }  // namespace
 
-std::string style_start(const Style& style) {
-  std::string out;
+void append_style_start(std::string& out, const Style& style) {
   if (style.bold) out += "\x1b[1m";
   if (style.dim) out += "\x1b[2m";
   if (style.foreground) {
@@ -21,12 +20,11 @@ std::string style_start(const Style& style) {
     out += static_cast<char>('0' + static_cast<int>(*style.foreground));
     out += 'm';
   }
-  return out;
 }
 
 void append_styled(std::string& out, const Style& style,
                    std::string_view text) {
-  out += style_start(style);
+  append_style_start(out, style);
   out += text;
   out += k_style_reset;
 }

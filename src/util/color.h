@@ -35,7 +35,7 @@ constexpr std::string_view k_style_reset = "\x1b[0m";
 
 // The sequences that switch `style` on: ESC[1m for bold, then ESC[2m for
 // dim, then ESC[3Nm for the foreground.
-std::string style_start(const Style& style);
+void append_style_start(std::string& out, const Style& style);
 
 // Appends the style's start, `text` and the reset.
 void append_styled(std::string& out, const Style& style, std::string_view text);

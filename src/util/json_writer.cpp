@@ -6,6 +6,8 @@ namespace hushtally::util {
 namespace {
 
 constexpr char k_hex[] = "0123456789abcdef";
+// One write per chunk rather than per token.
+constexpr std::size_t k_chunk_size = 16 * 1024;
 
 }  // namespace
 
@@ -51,9 +53,9 @@ void append_json_string(std::string& out, std::string_view text) {
 
 void JsonWriter::begin_line() {
   Level& level = levels_.back();
-  piece_ += level.empty ? "\n" : ",\n";
+  buffer_ += level.empty ? "\n" : ",\n";
   level.empty = false;
-  piece_.append(2 * levels_.size(), ' ');
+  buffer_.append(2 * levels_.size(), ' ');
 }
 
 void JsonWriter::begin_value() {
@@ -65,13 +67,17 @@ void JsonWriter::begin_value() {
 }
 
 void JsonWriter::put() {
-  if (!error_) error_ = out_.write(piece_);
-  piece_.clear();
+  if (buffer_.size() >= k_chunk_size) drain();
+}
+
+void JsonWriter::drain() {
+  if (!error_ && !buffer_.empty()) error_ = out_.write(buffer_);
+  buffer_.clear();
 }
 
 void JsonWriter::open(char bracket, Container container) {
   begin_value();
-  piece_ += bracket;
+  buffer_ += bracket;
   levels_.push_back(Level{container});
   put();
 }
@@ -80,23 +86,23 @@ void JsonWriter::close(char bracket) {
   const bool empty = levels_.back().empty;
   levels_.pop_back();
   if (!empty) {
-    piece_ += '\n';
-    piece_.append(2 * levels_.size(), ' ');
+    buffer_ += '\n';
+    buffer_.append(2 * levels_.size(), ' ');
   }
-  piece_ += bracket;
+  buffer_ += bracket;
   put();
 }
 
 void JsonWriter::key(std::string_view name) {
   begin_line();
-  append_json_string(piece_, name);
-  piece_ += ": ";
+  append_json_string(buffer_, name);
+  buffer_ += ": ";
   after_key_ = true;  // the value's write takes the key along
 }
 
 void JsonWriter::string(std::string_view text) {
   begin_value();
-  append_json_string(piece_, text);
+  append_json_string(buffer_, text);
   put();
 }
 
@@ -104,19 +110,19 @@ void JsonWriter::number(std::uint64_t value) {
   begin_value();
   char digits[20];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  piece_.append(digits, result.ptr);
+  buffer_.append(digits, result.ptr);
   put();
 }
 
 void JsonWriter::null() {
   begin_value();
-  piece_ += "null";
+  buffer_ += "null";
   put();
 }
 
 std::error_code JsonWriter::finish() {
-  piece_ += '\n';
-  put();
+  buffer_ += '\n';
+  drain();
   if (!error_) error_ = out_.flush();
   return error_;
 }

@@ -18,9 +18,10 @@ namespace hushtally::util {
 // 0x20, everything else (/, DEL, UTF-8) unchanged.
 void append_json_string(std::string& out, std::string_view text);
 
-// Writes one document to a Writer as it is built. The caller pairs the
-// begin/end calls and gives a key before every member value. The first
-// write failure is kept; every later call then writes nothing.
+// Writes one document to a Writer as it is built, in chunks of about
+// 16 KiB. The caller pairs the begin/end calls and gives a key before every
+// member value. The first write failure is kept; nothing is written after
+// it.
 class JsonWriter {
  public:
   explicit JsonWriter(Writer& out) : out_(out) {}
@@ -51,13 +52,15 @@ class JsonWriter {
   // nothing after a key.
   void begin_value();
   void begin_line();
+  // Passes the buffer on once it holds a chunk.
   void put();
+  void drain();
 
   Writer& out_;
   std::error_code error_;
   std::vector<Level> levels_;
   bool after_key_ = false;
-  std::string piece_;
+  std::string buffer_;
 };
 
 }  // namespace hushtally::util

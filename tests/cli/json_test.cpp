@@ -137,11 +137,12 @@ TEST(RenderJson, ParsesBackToTheSameValues) {
 
 TEST(RenderJson, StopsAtTheFirstWriteFailure) {
   scan::Report report;
-  report.ignores.assign(100, ruff_e501());
-  testing::FailingWriter out(10, std::errc::no_space_on_device);
+  report.ignores.assign(1000, ruff_e501());
+  testing::FailingWriter out(1, std::errc::no_space_on_device);
   EXPECT_EQ(render_json(report, out), std::errc::no_space_on_device);
   EXPECT_EQ(out.refused_writes(), 1);
-  EXPECT_LT(out.text().size(), 200u);
+  EXPECT_GT(out.text().size(), 0u);
+  EXPECT_LT(out.text().size(), 100000u);
 }
 
 }  // namespace

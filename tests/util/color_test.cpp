@@ -9,11 +9,20 @@ namespace hushtally::util {
 namespace {
 
 TEST(Style, StartSequencesBoldThenDimThenColor) {
-  EXPECT_EQ(style_start(Style{BasicColor::yellow, true}), "\x1b[1m\x1b[33m");
-  EXPECT_EQ(style_start(Style{BasicColor::cyan}), "\x1b[36m");
-  EXPECT_EQ(style_start(Style{std::nullopt, true, true}), "\x1b[1m\x1b[2m");
-  EXPECT_EQ(style_start(Style{BasicColor::red, false, true}),
-            "\x1b[2m\x1b[31m");
+  const struct {
+    Style style;
+    const char* expected;
+  } rows[] = {
+      {Style{BasicColor::yellow, true}, "\x1b[1m\x1b[33m"},
+      {Style{BasicColor::cyan}, "\x1b[36m"},
+      {Style{std::nullopt, true, true}, "\x1b[1m\x1b[2m"},
+      {Style{BasicColor::red, false, true}, "\x1b[2m\x1b[31m"},
+  };
+  for (const auto& row : rows) {
+    std::string out = "x";
+    append_style_start(out, row.style);
+    EXPECT_EQ(out, std::string("x") + row.expected);
+  }
   std::string out = "x ";
   append_styled(out, Style{BasicColor::yellow, true}, "E501");
   EXPECT_EQ(out, "x \x1b[1m\x1b[33mE501\x1b[0m");

@@ -62,16 +62,20 @@ TEST(JsonWriter, PrettyLayout) {
 }
 
 TEST(JsonWriter, KeepsTheFirstFailureAndStopsWriting) {
-  testing::FailingWriter out(2, std::errc::io_error);
+  testing::FailingWriter out(1, std::errc::io_error);
   JsonWriter json(out);
   json.begin_array();
-  json.number(1);
-  json.number(2);
+  std::size_t written = 0;
+  for (int i = 0; i < 100000 && !json.error(); ++i, ++written) {
+    json.number(1234567);
+  }
   EXPECT_EQ(json.error(), std::errc::io_error);
-  json.number(3);
+  EXPECT_LT(written, 100000u);
+  json.number(2);
   json.end_array();
   EXPECT_EQ(json.finish(), std::errc::io_error);
-  EXPECT_EQ(out.text(), "[\n  1");
+  EXPECT_EQ(out.refused_writes(), 1);
+  EXPECT_EQ(out.text().rfind("[\n  1234567,\n", 0), 0u);
 }
 
 }  // namespace
