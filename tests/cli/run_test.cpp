@@ -244,6 +244,25 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
 }
 
+TEST(Run, MarkdownGetsTheGithubOptionsAndEntryLimit) {
+  FakeWalk walk;
+  walk.report.ignores = {ruff_at("no/such/a.py", 1), ruff_at("no/such/a.py", 2),
+                         ruff_at("no/such/a.py", 3)};
+  Cli cli = plain_cli();
+  cli.format = Format::markdown;
+  cli.github_repo = "octo/widgets";
+  cli.github_sha = "abcdef1234";
+  cli.max_entries = 2;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, walk.stages()), 0);
+  EXPECT_NE(out.text().find("1 more not shown (3 total)"), std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("octo/widgets/blob/abcdef1234/no/such/a.py#L2"),
+            std::string::npos);
+  EXPECT_EQ(err.text(), "");
+}
+
 TEST(Run, BrokenPipeEndsTheReportQuietly) {
   for (const bool fail_if_found : {false, true}) {
     FakeWalk walk;
