@@ -424,19 +424,27 @@ util::Result<std::string, std::string> check_diff_base(std::string_view text) {
   return std::string(text);
 }
 
+// Stores one of the listed values of --format, --color or --tool.
+std::optional<std::string> apply_choice(const OptionSpec& spec,
+                                        std::string_view value, Cli& cli) {
+  const auto index = choice_index(spec, value);
+  if (!index.ok()) return index.error();
+  // Only these three options list their values.
+  if (spec.id == OptionId::format) {
+    cli.format = Format(index.value());
+  } else if (spec.id == OptionId::color) {
+    cli.color = ColorMode(index.value());
+  } else {
+    cli.tools.push_back(scan::Tool(index.value()));
+  }
+  return std::nullopt;
+}
+
 // Stores the value of one option occurrence; returns the error message when
 // the value is refused.
 std::optional<std::string> apply(const OptionSpec& spec, std::string_view value,
                                  Cli& cli) {
-  if (!spec.values.empty()) {
-    const auto index = choice_index(spec, value);
-    if (!index.ok()) return index.error();
-    if (spec.id == OptionId::format) cli.format = Format(index.value());
-    if (spec.id == OptionId::color) cli.color = ColorMode(index.value());
-    if (spec.id == OptionId::tool)
-      cli.tools.push_back(scan::Tool(index.value()));
-    return std::nullopt;
-  }
+  if (!spec.values.empty()) return apply_choice(spec, value, cli);
   const auto store =
       [&](util::Result<std::string, std::string> checked,
           std::optional<std::string>& field) -> std::optional<std::string> {
@@ -459,16 +467,16 @@ std::optional<std::string> apply(const OptionSpec& spec, std::string_view value,
     }
     case OptionId::fail_if_found:
       cli.fail_if_found = true;
-      return std::nullopt;
+      break;
     case OptionId::diff:
       cli.diff = true;
-      return std::nullopt;
+      break;
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
     case OptionId::help:
     case OptionId::version:
-      return std::nullopt;
+      break;
   }
   return std::nullopt;
 }
