@@ -137,9 +137,10 @@ TEST_F(Discover, HonoursIgnoreFilesButNeverFiltersANamedPath) {
 }
 
 TEST_F(Discover, AppliesAncestorsRulesToTheGivenSpelling) {
-  TempTree tree({{"repo/.git/", ""},
+  TempTree tree({{"repo/.git/info/exclude", "/src/*.ex\n"},
                  {"repo/.gitignore", "/src/gen/\n"},
                  {"repo/src/gen/x.py", ""},
+                 {"repo/src/a.ex", ""},
                  {"repo/src/app.py", ""}});
   ScopedCwd cwd(tree / "repo/src");
   EXPECT_EQ(found({"."}), Paths{"./app.py"});
