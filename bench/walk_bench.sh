@@ -10,8 +10,10 @@ reps=${1:-7}
 build=$repo/build/bench-release
 command -v rg >/dev/null || { echo "walk_bench: rg is not installed" >&2; exit 2; }
 
+# Warnings stay warnings here: an optimiser's false alarm elsewhere in the
+# program must not stop a timing of the walk.
 if ! log=$(cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DHUSHTALLY_TESTS=OFF -DHUSHTALLY_BENCHMARKS=ON 2>&1 &&
+  -DHUSHTALLY_TESTS=OFF -DHUSHTALLY_BENCHMARKS=ON -DHUSHTALLY_WERROR=OFF 2>&1 &&
   ninja -C "$build" -j2 walk_list 2>&1); then
   echo "$log" >&2
   exit 2
