@@ -1,10 +1,15 @@
 #include "comments.h"
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <type_traits>
 
 #include "util/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hushtally::comments {
 namespace {
@@ -13,20 +18,44 @@ using scan::Language;
 
 constexpr std::size_t k_npos = std::string_view::npos;
 
-using ByteSet = std::array<std::uint8_t, 256>;
-
-constexpr ByteSet byte_set(std::string_view bytes) {
-  ByteSet set{};
-  for (const char c : bytes) set[static_cast<unsigned char>(c)] = 1;
-  return set;
-}
-
-// The bytes at which each lexer must stop and look; every other byte is
+// A set of bytes at which a lexer must stop and look; every other byte is
 // ordinary code. Whitespace matters only before the first code of a line,
 // and the lexers look for it only then.
-constexpr ByteSet k_js_stops = byte_set("\n/\"'`");
-constexpr ByteSet k_rust_stops = byte_set("\n/\"'#rb()[]{};");
-constexpr ByteSet k_hash_stops = byte_set("\n\"'#\\");
+template <char... Bytes>
+struct Stops {
+  static constexpr std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> set{};
+    ((set[static_cast<unsigned char>(Bytes)] = 1), ...);
+    return set;
+  }();
+
+  static bool contains(char c) { return table[static_cast<unsigned char>(c)]; }
+
+  // The first stop at or after `from`, or the end of the text.
+  static std::size_t next(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: runs of code between stops are often long.
+    while (i + 16 <= text.size()) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      __m128i hits = _mm_setzero_si128();
+      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))),
+       ...);
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+      i += 16;
+    }
+#endif
+    while (i < text.size() && !contains(text[i])) ++i;
+    return i;
+  }
+};
+
+using ScriptStops = Stops<'\n', '/', '"', '\'', '`'>;
+using RustStops =
+    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
+using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
 
 struct SlashSwitches {
   bool backtick_strings = false;
@@ -57,51 +86,81 @@ struct Position {
   std::uint32_t column = 1;
 };
 
-// Lines and columns of byte offsets, worked out only where a record needs
-// them: line feeds are counted up to the offset asked for, and columns from
-// the last offset asked for on the same line, so the whole text is counted
-// once. Offsets must be asked for in nondecreasing order.
-class Positions {
- public:
-  explicit Positions(std::string_view text) : text_(text) {}
-
-  Position at(std::size_t offset) {
-    if (offset > counted_) {
-      const char* begin = text_.data() + counted_;
-      const auto feeds = std::count(begin, text_.data() + offset, '\n');
-      if (feeds > 0) {
-        line_ = util::saturating_add(
-            line_, util::saturate_u32(static_cast<std::size_t>(feeds)));
-        line_start_ = text_.rfind('\n', offset - 1) + 1;
-      }
-      counted_ = offset;
+// The code points of [from, to), where `end` is the end of the text (bytes
+// up to it may be read). Valid UTF-8 has one byte per code point that is
+// not a continuation byte (0x80 to 0xBF).
+std::size_t count_code_points(const char* from, const char* to,
+                              const char* end) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // As signed bytes, continuation bytes are the ones below -64.
+  const __m128i above_continuation = _mm_set1_epi8(-65);
+  while (to - from >= 16) {
+    // Byte-wide counters, summed before they can overflow.
+    __m128i counters = zero;
+    for (int round = 0; round < 255 && to - from >= 16; ++round) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      counters =
+          _mm_sub_epi8(counters, _mm_cmpgt_epi8(chunk, above_continuation));
+      from += 16;
     }
-    if (column_offset_ < line_start_) {
-      column_offset_ = line_start_;
-      column_ = 1;
-    }
-    column_ = util::saturating_add(
-        column_, util::count_code_points(
-                     text_.substr(column_offset_, offset - column_offset_)));
-    column_offset_ = offset;
-    return {line_, column_};
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count +=
+        static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+        static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
+  // The short rest, often all there is (Rust punctuation asks every few
+  // bytes), in one load when the text goes on far enough.
+  if (from < to && end - from >= 16) {
+    const auto length = static_cast<std::size_t>(to - from);
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto continuations = static_cast<unsigned>(_mm_movemask_epi8(
+                                   _mm_cmplt_epi8(chunk, _mm_set1_epi8(-64)))) &
+                               ((1u << length) - 1);
+    // Mostly ASCII: no continuation byte to count.
+    if (continuations == 0) return count + length;
+    return count + length -
+           static_cast<std::size_t>(std::popcount(continuations));
+  }
+#else
+  static_cast<void>(end);
+#endif
+  for (; from < to; ++from) {
+    if ((static_cast<unsigned char>(*from) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
 
- private:
-  std::string_view text_;
-  std::size_t counted_ = 0;  // line feeds before this offset are in line_
-  std::uint32_t line_ = 1;
-  std::size_t line_start_ = 0;
-  std::size_t column_offset_ = 0;  // column_ is the column of this offset
-  std::uint32_t column_ = 1;
-};
+// The first byte at or after `from` that is neither a space nor a tab.
+std::size_t skip_blanks(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  while (i + 16 <= text.size()) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i blanks =
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+    const auto others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+    if (others != 0) return i + static_cast<std::size_t>(__builtin_ctz(others));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i;
+}
 
 class Lexer {
  public:
   Lexer(std::string_view text, Extraction& out)
-      : text_(text), n_(text.size()), out_(out), positions_(text) {}
+      : text_(text), n_(text.size()), out_(out) {}
 
-  void run_slash(const SlashSwitches& on, const ByteSet& stops);
+  template <typename S>
+  void run_slash(const SlashSwitches& on);
   void run_hash(const HashSwitches& on);
 
  private:
@@ -111,21 +170,36 @@ class Lexer {
   // The byte at `i`, or 0 past the end (0 is never a byte the rules test for).
   char peek(std::size_t i) const { return i < n_ ? text_[i] : '\0'; }
 
-  void skip_plain(const ByteSet& stops);
+  // Every line feed is counted where it is consumed (in code, strings,
+  // comments, attributes and literals alike), so the line and its start
+  // are always known and a position costs only a column count.
+  void line_feed_at(std::size_t offset) {
+    ++line_;
+    line_start_ = offset + 1;
+  }
+  // The position of `offset`, which lies on the current line at or after
+  // the last position asked for.
+  Position position_at(std::size_t offset);
+
+  template <typename S>
+  void skip_plain();
+  template <char Quote, bool Escapes, bool Triple>
+  std::size_t string_end(std::size_t open);
+  template <char Quote, bool Escapes>
+  std::size_t python_string_end(std::size_t open);
   void code() {
     ++i_;
     code_seen_ = true;
   }
-  std::size_t string_end(std::size_t open, char quote, bool escapes) const;
-  std::size_t triple_string_end(std::size_t open, char quote,
-                                bool escapes) const;
   void line_comment(std::size_t marker);
   void block_comment(bool nested);
-  std::size_t block_comment_end(std::size_t open, bool nested) const;
+  std::size_t block_comment_end(std::size_t open, bool nested);
 
-  bool may_open_raw_string() const;
+  bool continues_identifier(std::size_t at) const;
+  bool raw_string_may_open(std::size_t r) const;
+  bool skip_raw_string();
   std::size_t raw_string_opener(std::size_t at) const;
-  std::size_t raw_string_end(std::size_t at, std::size_t opener) const;
+  std::size_t raw_string_end(std::size_t at, std::size_t opener);
   void char_literal();
   bool attribute_starts() const;
   void attribute();
@@ -134,8 +208,12 @@ class Lexer {
   std::string_view text_;
   std::size_t n_;
   Extraction& out_;
-  Positions positions_;
   std::size_t i_ = 0;
+  // Counted wide and saturated in the records: no text has 2^64 lines.
+  std::size_t line_ = 1;
+  std::size_t line_start_ = 0;
+  std::size_t column_offset_ = 0;  // the last offset a position was asked for
+  std::size_t column_ = 1;         // and its column
   bool code_seen_ = false;  // something other than whitespace on this line
   std::size_t escape_end_ = k_npos;  // where the last backslash pair ended
 };
@@ -143,72 +221,84 @@ class Lexer {
 // Consumes ordinary bytes up to the next stop. Before the first code of a
 // line whitespace keeps the line blank, so it is told apart from code there;
 // after it every ordinary byte is just skipped.
-void Lexer::skip_plain(const ByteSet& stops) {
-  while (!code_seen_ && i_ < n_ && !stops[byte(i_)]) {
-    const unsigned char b = byte(i_);
+template <typename S>
+void Lexer::skip_plain() {
+  std::size_t i = i_;
+  while (!code_seen_) {
+    i = skip_blanks(text_, i);
+    if (i == n_ || S::contains(text_[i])) {
+      i_ = i;
+      return;
+    }
+    const unsigned char b = byte(i);
     if (is_ascii_blank(b)) {
-      ++i_;
+      ++i;
       continue;
     }
     if (b >= 0x80) {
-      std::size_t next = i_;
+      std::size_t next = i;
       if (util::is_whitespace(util::decode_at(text_, next))) {
-        i_ = next;
+        i = next;
         continue;
       }
     }
     code_seen_ = true;
   }
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text_.data());
-  std::size_t i = i_;
-  while (i + 4 <= n_ &&
-         !(stops[p[i]] | stops[p[i + 1]] | stops[p[i + 2]] | stops[p[i + 3]])) {
-    i += 4;
-  }
-  while (i < n_ && !stops[p[i]]) ++i;
-  i_ = i;
+  i_ = S::next(text_, i);
 }
 
-// The end of the string opened by the one-byte delimiter at `open`: just
-// after its closing delimiter, or the end of the text.
-std::size_t Lexer::string_end(std::size_t open, char quote,
-                              bool escapes) const {
-  if (!escapes) {
-    const std::size_t close = text_.find(quote, open + 1);
-    return close == k_npos ? n_ : close + 1;
+Position Lexer::position_at(std::size_t offset) {
+  if (column_offset_ < line_start_) {
+    column_offset_ = line_start_;
+    column_ = 1;
   }
-  std::size_t j = open + 1;
-  while (j < n_) {
-    const char c = text_[j];
-    if (c == quote) return j + 1;
-    // The escaped character may be the delimiter or a line feed; a
-    // multi-byte one leaves only continuation bytes, which match nothing.
-    j += c == '\\' ? 2 : 1;
-  }
-  return n_;
+  column_ += count_code_points(text_.data() + column_offset_,
+                               text_.data() + offset, text_.data() + n_);
+  column_offset_ = offset;
+  return {util::saturate_u32(line_), util::saturate_u32(column_)};
 }
 
-std::size_t Lexer::triple_string_end(std::size_t open, char quote,
-                                     bool escapes) const {
-  std::size_t j = open + 3;
-  while (j < n_) {
+// Just after the string whose delimiter (one or, with `Triple`, three
+// `Quote`s) opens at `open`, or the end of the text when it is unterminated.
+template <char Quote, bool Escapes, bool Triple>
+std::size_t Lexer::string_end(std::size_t open) {
+  using Ends =
+      std::conditional_t<Escapes, Stops<Quote, '\\', '\n'>, Stops<Quote, '\n'>>;
+  std::size_t j = open + (Triple ? 3 : 1);
+  for (;;) {
+    j = Ends::next(text_, j);
+    if (j >= n_) return n_;
     const char c = text_[j];
-    if (escapes && c == '\\') {
+    if (c == '\n') {
+      line_feed_at(j);
+      ++j;
+    } else if (Escapes && c == '\\') {
+      // The escaped character may be the delimiter or a line feed; of a
+      // multi-byte one only continuation bytes remain, which match nothing.
+      if (peek(j + 1) == '\n') line_feed_at(j + 1);
       j += 2;
-      continue;
-    }
-    if (c == quote && j + 2 < n_ && text_[j + 1] == quote &&
-        text_[j + 2] == quote) {
+    } else if (!Triple) {
+      return j + 1;
+    } else if (j + 2 < n_ && text_[j + 1] == Quote && text_[j + 2] == Quote) {
       return j + 3;
+    } else {
+      ++j;
     }
-    ++j;
   }
-  return n_;
+}
+
+// A Python or TOML string: triple-quoted when three quotes open it.
+template <char Quote, bool Escapes>
+std::size_t Lexer::python_string_end(std::size_t open) {
+  if (peek(open + 1) == Quote && peek(open + 2) == Quote) {
+    return string_end<Quote, Escapes, true>(open);
+  }
+  return string_end<Quote, Escapes, false>(open);
 }
 
 void Lexer::line_comment(std::size_t marker) {
   const std::size_t start = i_;
-  const Position at = positions_.at(start);
+  const Position at = position_at(start);
   const std::size_t feed = text_.find('\n', start);
   const std::size_t end = feed == k_npos ? n_ : feed;
   std::size_t raw_end = end;
@@ -220,24 +310,29 @@ void Lexer::line_comment(std::size_t marker) {
   comment.line = at.line;
   comment.column = at.column;
   comment.end_line = at.line;
-  comment.end_column =
-      util::saturating_add(at.column, util::count_code_points(comment.raw));
+  comment.end_column = util::saturating_add(
+      at.column,
+      util::saturate_u32(count_code_points(
+          comment.raw.data(), comment.raw.data() + comment.raw.size(),
+          text_.data() + n_)));
   comment.kind = CommentKind::line;
   comment.own_line = !code_seen_;
   code_seen_ = true;
   i_ = end;
 }
 
-std::size_t Lexer::block_comment_end(std::size_t open, bool nested) const {
-  if (!nested) {
-    const std::size_t close = text_.find("*/", open + 2);
-    return close == k_npos ? n_ : close + 2;
-  }
+std::size_t Lexer::block_comment_end(std::size_t open, bool nested) {
   std::size_t depth = 1;
   std::size_t j = open + 2;
-  while (j < n_) {
+  for (;;) {
+    j = nested ? Stops<'*', '/', '\n'>::next(text_, j)
+               : Stops<'*', '\n'>::next(text_, j);
+    if (j >= n_) return n_;
     const char c = text_[j];
-    if (c == '/' && peek(j + 1) == '*') {
+    if (c == '\n') {
+      line_feed_at(j);
+      ++j;
+    } else if (c == '/' && peek(j + 1) == '*') {
       ++depth;
       j += 2;
     } else if (c == '*' && peek(j + 1) == '/') {
@@ -247,14 +342,13 @@ std::size_t Lexer::block_comment_end(std::size_t open, bool nested) const {
       ++j;
     }
   }
-  return n_;
 }
 
 void Lexer::block_comment(bool nested) {
   const std::size_t start = i_;
-  const Position at = positions_.at(start);
+  const Position at = position_at(start);
   const std::size_t end = block_comment_end(start, nested);
-  const Position after = positions_.at(end);
+  const Position after = position_at(end);
   Comment& comment = out_.comments.emplace_back();
   comment.raw = text_.substr(start, end - start);
   comment.text = comment.raw.substr(2);
@@ -272,15 +366,35 @@ void Lexer::block_comment(bool nested) {
   i_ = end;
 }
 
-// Whether an `r` or `b` at the cursor may open a raw string: it must not
-// continue an identifier (`for"x"` or `attr#"` open nothing).
-bool Lexer::may_open_raw_string() const {
-  if (i_ == 0) return true;
-  const unsigned char before = byte(i_ - 1);
-  if (before < 0x80) {
-    return before != '_' && !util::is_alphanumeric(before);
+// Whether the character before `at` is alphanumeric or `_`, so that what
+// stands at `at` continues an identifier.
+bool Lexer::continues_identifier(std::size_t at) const {
+  if (at == 0) return false;
+  const unsigned char before = byte(at - 1);
+  if (before < 0x80) return before == '_' || util::is_alphanumeric(before);
+  return util::is_alphanumeric(util::decode_before(text_, at));
+}
+
+// A raw string opens at an `r` that starts no identifier's tail (`for"x"`
+// and `attr#"` open nothing), or at the `r` of a `br` whose `b` does.
+bool Lexer::raw_string_may_open(std::size_t r) const {
+  if (!continues_identifier(r)) return true;
+  return text_[r - 1] == 'b' && !continues_identifier(r - 1);
+}
+
+// Raw strings are recognised from their first `#` or quote, looking back at
+// the `r`, so that the letters `r` and `b` need not stop the scan of code.
+// An `r` before the cursor is always where a step of the lexer began: no
+// string, comment, literal or attribute ends with one.
+bool Lexer::skip_raw_string() {
+  if (i_ == 0 || text_[i_ - 1] != 'r' || !raw_string_may_open(i_ - 1)) {
+    return false;
   }
-  return !util::is_alphanumeric(util::decode_before(text_, i_));
+  const std::size_t opener = raw_string_opener(i_ - 1);
+  if (opener == 0) return false;
+  i_ = raw_string_end(i_ - 1, opener);
+  code_seen_ = true;
+  return true;
 }
 
 // The length of `r`, its `#`s and the quote when a raw string opens at
@@ -291,16 +405,21 @@ std::size_t Lexer::raw_string_opener(std::size_t at) const {
   return j < n_ && text_[j] == '"' ? j + 1 - at : 0;
 }
 
-std::size_t Lexer::raw_string_end(std::size_t at, std::size_t opener) const {
+std::size_t Lexer::raw_string_end(std::size_t at, std::size_t opener) {
   const std::size_t hashes = opener - 2;
   std::size_t j = at + opener;
   for (;;) {
-    const std::size_t quote = text_.find('"', j);
-    if (quote == k_npos) return n_;
-    std::size_t k = quote + 1;
-    while (k < n_ && k - quote - 1 < hashes && text_[k] == '#') ++k;
-    if (k - quote - 1 == hashes) return k;
-    j = quote + 1;
+    j = Stops<'"', '\n'>::next(text_, j);
+    if (j >= n_) return n_;
+    if (text_[j] == '\n') {
+      line_feed_at(j);
+      ++j;
+      continue;
+    }
+    std::size_t k = j + 1;
+    while (k < n_ && k - j - 1 < hashes && text_[k] == '#') ++k;
+    if (k - j - 1 == hashes) return k;
+    j = j + 1;
   }
 }
 
@@ -308,10 +427,15 @@ std::size_t Lexer::raw_string_end(std::size_t at, std::size_t opener) const {
 // only the quote is consumed.
 void Lexer::char_literal() {
   if (peek(i_ + 1) == '\\') {
-    i_ = string_end(i_, '\'', true);
+    i_ = string_end<'\'', true, false>(i_);
   } else if (i_ + 1 < n_) {
     const std::size_t after = i_ + 1 + sequence_length(byte(i_ + 1));
-    i_ = peek(after) == '\'' ? after + 1 : i_ + 1;
+    if (peek(after) == '\'') {
+      if (text_[i_ + 1] == '\n') line_feed_at(i_ + 1);
+      i_ = after + 1;
+    } else {
+      ++i_;
+    }
   } else {
     ++i_;
   }
@@ -326,25 +450,29 @@ bool Lexer::attribute_starts() const {
 void Lexer::attribute() {
   const std::size_t start = i_;
   const bool inner = text_[start + 1] == '!';
-  const Position at = positions_.at(start);
+  const Position at = position_at(start);
   std::size_t j = start + (inner ? 2 : 1);
   std::size_t end = n_;
   std::size_t depth = 0;
-  while (j < n_) {
+  for (;;) {
+    j = Stops<'"', '[', ']', '\n'>::next(text_, j);
+    if (j >= n_) break;
     const char c = text_[j];
     if (c == '"') {
-      j = string_end(j, '"', true);
+      j = string_end<'"', true, false>(j);
       continue;
     }
-    if (c == '[') {
+    if (c == '\n') {
+      line_feed_at(j);
+    } else if (c == '[') {
       ++depth;
-    } else if (c == ']' && --depth == 0) {
+    } else if (--depth == 0) {
       end = j + 1;
       break;
     }
     ++j;
   }
-  const Position after = positions_.at(end);
+  const Position after = position_at(end);
   Attribute& attribute = out_.attributes.emplace_back();
   attribute.raw = text_.substr(start, end - start);
   attribute.text = attribute.raw.substr(inner ? 3 : 2);
@@ -358,11 +486,12 @@ void Lexer::attribute() {
   i_ = end;
 }
 
-void Lexer::run_slash(const SlashSwitches& on, const ByteSet& stops) {
+template <typename S>
+void Lexer::run_slash(const SlashSwitches& on) {
   while (i_ < n_) {
     const char c = text_[i_];
-    if (!stops[static_cast<unsigned char>(c)]) {
-      skip_plain(stops);
+    if (!S::contains(c)) {
+      skip_plain<S>();
       continue;
     }
     switch (c) {
@@ -376,10 +505,12 @@ void Lexer::run_slash(const SlashSwitches& on, const ByteSet& stops) {
         }
         break;
       case '\n':
+        line_feed_at(i_);
         ++i_;
         code_seen_ = false;
         break;
       case '#':
+        if (on.raw_strings && skip_raw_string()) break;
         if (on.attributes && attribute_starts()) {
           attribute();
         } else {
@@ -387,34 +518,14 @@ void Lexer::run_slash(const SlashSwitches& on, const ByteSet& stops) {
         }
         break;
       case '"':
-        i_ = string_end(i_, '"', true);
-        code_seen_ = true;
-        break;
-      case 'b':
-        if (on.raw_strings && peek(i_ + 1) == 'r' && may_open_raw_string()) {
-          // `br"..."`; without a raw string the `r` is plain code next.
-          ++i_;
-          if (const std::size_t opener = raw_string_opener(i_)) {
-            i_ = raw_string_end(i_, opener);
-          }
+        if (!(on.raw_strings && skip_raw_string())) {
+          i_ = string_end<'"', true, false>(i_);
           code_seen_ = true;
-        } else {
-          code();
         }
-        break;
-      case 'r':
-        if (on.raw_strings && may_open_raw_string()) {
-          if (const std::size_t opener = raw_string_opener(i_)) {
-            i_ = raw_string_end(i_, opener);
-            code_seen_ = true;
-            break;
-          }
-        }
-        code();
         break;
       case '`':
         if (on.backtick_strings) {
-          i_ = string_end(i_, '`', true);
+          i_ = string_end<'`', true, false>(i_);
           code_seen_ = true;
         } else {
           code();
@@ -424,13 +535,13 @@ void Lexer::run_slash(const SlashSwitches& on, const ByteSet& stops) {
         if (on.char_literals) {
           char_literal();
         } else {
-          i_ = string_end(i_, '\'', true);
+          i_ = string_end<'\'', true, false>(i_);
           code_seen_ = true;
         }
         break;
       default:
         if (on.punctuation) {
-          const Position at = positions_.at(i_);
+          const Position at = position_at(i_);
           out_.puncts.push_back(Punct{c, at.line, at.column});
         }
         code();
@@ -466,25 +577,31 @@ bool Lexer::hash_at_word_boundary() const {
 void Lexer::run_hash(const HashSwitches& on) {
   while (i_ < n_) {
     const char c = text_[i_];
-    if (!k_hash_stops[static_cast<unsigned char>(c)]) {
-      skip_plain(k_hash_stops);
+    if (!HashStops::contains(c)) {
+      skip_plain<HashStops>();
       continue;
     }
     switch (c) {
       case '\n':
+        line_feed_at(i_);
         ++i_;
         code_seen_ = false;
         break;
       case '"':
-      case '\'': {
-        const bool escapes = c == '"' || on.single_quote_escapes;
-        const bool triple =
-            on.triple_quotes && peek(i_ + 1) == c && peek(i_ + 2) == c;
-        i_ = triple ? triple_string_end(i_, c, escapes)
-                    : string_end(i_, c, escapes);
+        i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
+                              : string_end<'"', true, false>(i_);
         code_seen_ = true;
         break;
-      }
+      case '\'':
+        if (on.triple_quotes) {
+          i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
+                                       : python_string_end<'\'', false>(i_);
+        } else {
+          i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
+                                       : string_end<'\'', false, false>(i_);
+        }
+        code_seen_ = true;
+        break;
       case '#':
         if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
           line_comment(1);
@@ -494,7 +611,10 @@ void Lexer::run_hash(const HashSwitches& on) {
         break;
       default:  // a backslash: it and the next character, a line feed too
         ++i_;
-        if (i_ < n_) i_ += sequence_length(byte(i_));
+        if (i_ < n_) {
+          if (text_[i_] == '\n') line_feed_at(i_);
+          i_ += sequence_length(byte(i_));
+        }
         escape_end_ = i_;
         code_seen_ = true;
         break;
@@ -521,15 +641,14 @@ void extract_into(std::string_view text, scan::Language language,
       break;
     case Language::JavaScript:
     case Language::TypeScript:
-      lexer.run_slash({.backtick_strings = true}, k_js_stops);
+      lexer.run_slash<ScriptStops>({.backtick_strings = true});
       break;
     case Language::Rust:
-      lexer.run_slash({.nested_comments = true,
-                       .raw_strings = true,
-                       .char_literals = true,
-                       .attributes = true,
-                       .punctuation = true},
-                      k_rust_stops);
+      lexer.run_slash<RustStops>({.nested_comments = true,
+                                  .raw_strings = true,
+                                  .char_literals = true,
+                                  .attributes = true,
+                                  .punctuation = true});
       break;
     case Language::Other:
       break;
