@@ -1,7 +1,6 @@
 #include "scan/changed.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -9,72 +8,26 @@
 namespace hushtally::scan {
 namespace {
 
-// Component kinds in their sort order; names sort last, among themselves by
-// bytes.
-enum class Kind : std::uint8_t { root, current, parent, name };
-
-struct Component {
-  Kind kind = Kind::name;
-  std::string_view text;
-};
-
-// Walks the components of a path: a leading '/' is the root, empty
-// components (repeated or trailing separators) are dropped, and "." only
-// counts as the leading component of a relative path.
-class Components {
- public:
-  explicit Components(std::string_view path) : path_(path) {}
-
-  std::optional<Component> next() {
-    if (pos_ == 0 && !path_.empty() && path_.front() == '/') {
-      pos_ = 1;
-      started_ = true;
-      return Component{Kind::root, "/"};
-    }
-    while (pos_ <= path_.size()) {
-      const std::size_t slash = std::min(path_.find('/', pos_), path_.size());
-      const std::string_view part = path_.substr(pos_, slash - pos_);
-      pos_ = slash + 1;
-      if (part.empty()) continue;
-      const bool first = !started_;
-      started_ = true;
-      if (part == ".") {
-        if (first) return Component{Kind::current, part};
-        continue;
-      }
-      return Component{part == ".." ? Kind::parent : Kind::name, part};
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::string_view path_;
-  std::size_t pos_ = 0;
-  bool started_ = false;
-};
-
-int compare_components(std::string_view a, std::string_view b) {
-  Components left(a);
-  Components right(b);
-  for (;;) {
-    const auto l = left.next();
-    const auto r = right.next();
-    if (!l || !r) return l ? 1 : r ? -1 : 0;
-    if (l->kind != r->kind) return l->kind < r->kind ? -1 : 1;
-    if (const int c = l->text.compare(r->text); c != 0) return c < 0 ? -1 : 1;
-  }
-}
-
-// The names an absolute path leads to, ".." undoing the name before it (and
-// staying at the root at the top).
-std::vector<std::string_view> absolute_names(std::string_view path) {
+// The names `path` leads to, taken lexically: empty and "." parts are
+// dropped and ".." undoes the name before it. Above the top, an absolute
+// path stays at the root, while a relative one has left the directory it
+// starts from: nothing.
+std::optional<std::vector<std::string_view>> lexical_names(
+    std::string_view path) {
+  const bool absolute = !path.empty() && path.front() == '/';
   std::vector<std::string_view> names;
-  Components walk(path);
-  while (const auto c = walk.next()) {
-    if (c->kind == Kind::parent) {
-      if (!names.empty()) names.pop_back();
-    } else if (c->kind == Kind::name) {
-      names.push_back(c->text);
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', pos), path.size());
+    const std::string_view part = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part != "..") {
+      names.push_back(part);
+    } else if (!names.empty()) {
+      names.pop_back();
+    } else if (!absolute) {
+      return std::nullopt;
     }
   }
   return names;
@@ -84,32 +37,19 @@ std::vector<std::string_view> absolute_names(std::string_view path) {
 // leaves it or cannot be related to it.
 std::optional<std::vector<std::string_view>> relative_names(
     std::string_view root) {
-  if (!root.empty() && root.front() == '/') {
-    std::error_code error;
-    const std::string cwd = std::filesystem::current_path(error).string();
-    if (error) return std::nullopt;
-    const std::vector<std::string_view> here = absolute_names(cwd);
-    std::vector<std::string_view> names = absolute_names(root);
-    if (names.size() < here.size() ||
-        !std::equal(here.begin(), here.end(), names.begin())) {
-      return std::nullopt;
-    }
-    names.erase(names.begin(),
-                names.begin() + static_cast<std::ptrdiff_t>(here.size()));
-    return names;
+  auto names = lexical_names(root);
+  if (!names || root.empty() || root.front() != '/') return names;
+  std::error_code error;
+  const std::string cwd = std::filesystem::current_path(error).string();
+  if (error) return std::nullopt;
+  const auto here = lexical_names(cwd);
+  if (!here || names->size() < here->size() ||
+      !std::equal(here->begin(), here->end(), names->begin())) {
+    return std::nullopt;
   }
-  std::vector<std::string_view> kept;
-  Components walk(root);
-  while (const auto c = walk.next()) {
-    if (c->kind == Kind::current) continue;
-    if (c->kind == Kind::parent) {
-      if (kept.empty()) return std::nullopt;
-      kept.pop_back();
-    } else {
-      kept.push_back(c->text);
-    }
-  }
-  return kept;
+  names->erase(names->begin(),
+               names->begin() + static_cast<std::ptrdiff_t>(here->size()));
+  return names;
 }
 
 }  // namespace
@@ -147,12 +87,12 @@ util::Result<std::vector<diff::ChangedFile>, DiscoverError> select_changed(
   }
   std::stable_sort(selected.begin(), selected.end(),
                    [](const diff::ChangedFile& a, const diff::ChangedFile& b) {
-                     return compare_components(a.path, b.path) < 0;
+                     return compare_path_components(a.path, b.path) < 0;
                    });
   selected.erase(
       std::unique(selected.begin(), selected.end(),
                   [](const diff::ChangedFile& a, const diff::ChangedFile& b) {
-                    return compare_components(a.path, b.path) == 0;
+                    return compare_path_components(a.path, b.path) == 0;
                   }),
       selected.end());
   return selected;
