@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 #include "util/writer.h"
 
 namespace hushtally::scan {
@@ -100,13 +102,20 @@ TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
 }
 
 TEST(ScanFiles, ReportsAFileItMayNotRead) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
   TempTree tree;
   tree.write("secret.py", "# x\n");
+  ::chmod(tree.root().c_str(), 0755);
   ::chmod((tree / "secret.py").c_str(), 0);
   ScopedCwd cwd(tree.root());
-  EXPECT_EQ(errors(scan_files({"secret.py"}, {})),
-            std::vector<std::string>{"secret.py: " + os_error(EACCES)});
+  const std::optional<std::string> found = testing::unprivileged([] {
+    std::string out;
+    for (const std::string& error : errors(scan_files({"secret.py"}, {}))) {
+      out += error + "\n";
+    }
+    return out;
+  });
+  if (!found) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(*found, "secret.py: " + os_error(EACCES) + "\n");
 }
 
 TEST(ScanFiles, RejectsTextThatIsNotUtf8) {
