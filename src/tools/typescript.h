@@ -13,7 +13,8 @@ namespace hushtally::tools {
 
 // The text after "@ts-nocheck" (compared ASCII case-insensitively, and
 // followed by whitespace or nothing) when `text` begins with it, after one
-// optional leading '/' and leading whitespace; absent otherwise.
+// optional leading '/' and leading whitespace, as a view into `text`;
+// absent otherwise.
 std::optional<std::string_view> match_nocheck(std::string_view text);
 
 // Whether `text` (a comment body) is a @ts-nocheck, @ts-ignore or

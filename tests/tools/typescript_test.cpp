@@ -83,7 +83,6 @@ TEST_P(TypescriptScan, FindsThePragmas) {
             GetParam().expected);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypescriptScan,
     ::testing::Values(
