@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diff.h"
+#include "scan/pipeline.h"
 #include "support/diff_print.h"
 
 namespace hushtally::diff {
@@ -187,6 +188,67 @@ TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
   for (const Suppression& s : ignores) {
     EXPECT_EQ(s.change, scan::Change::added) << s.path;
   }
+}
+
+// The suppressions a scan of `text` under `path` finds, as the run driver
+// would have them.
+std::vector<Suppression> scanned(const std::string& path,
+                                 const std::string& text,
+                                 const std::vector<Tool>& tools = {}) {
+  return scan::scan_source(scan::make_source_file(path, text), tools).ignores;
+}
+
+std::vector<std::optional<scan::Change>> changes_of(
+    const std::vector<Suppression>& list) {
+  std::vector<std::optional<scan::Change>> changes;
+  for (const Suppression& s : list) changes.push_back(s.change);
+  return changes;
+}
+
+constexpr auto k_added = scan::Change::added;
+constexpr auto k_edited = scan::Change::justification_edited;
+
+TEST(Classify, RescansThePreviousVersionUnderItsOldName) {
+  const std::string before =
+      "x = f()  # noqa: E501\n"
+      "y = 0\n"
+      "z = f()  # type: ignore[attr-defined]\n";
+  const std::string after =
+      "x = f()  # noqa: E501  # long URL\n"
+      "y = 1  # noqa: F401\n"
+      "z = g()  # type: ignore[attr-defined]\n";
+  for (const std::string old_name : {"app.py", "renamed_from.py"}) {
+    SCOPED_TRACE(old_name);
+    std::vector<Suppression> ignores = scanned("app.py", after);
+    ASSERT_EQ(ignores.size(), 3u);
+    DiffMap map;
+    map["app.py"] = FileDiff{{changed(1, 3, 1, 3)}, OldFile{old_name, before}};
+    classify(ignores, map, {});
+    EXPECT_EQ(changes_of(ignores), (std::vector<std::optional<scan::Change>>{
+                                       k_edited, k_added, k_added}));
+  }
+
+  // Before the change the file had a name no tool reads: nothing to pair.
+  std::vector<Suppression> ignores = scanned("app.py", after);
+  DiffMap map;
+  map["app.py"] = FileDiff{{changed(1, 3, 1, 3)}, OldFile{"app.txt", before}};
+  classify(ignores, map, {});
+  EXPECT_EQ(changes_of(ignores), (std::vector<std::optional<scan::Change>>{
+                                     k_added, k_added, k_added}));
+}
+
+TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
+  std::vector<Suppression> ignores =
+      scanned("app.py", "x = f()  # noqa: E501  # why\n", {Tool::ruff});
+  ASSERT_EQ(ignores.size(), 1u);
+  DiffMap map;
+  map["app.py"] = FileDiff{{changed(1, 1, 1, 1)},
+                           OldFile{"app.py", "x = f()  # noqa: E501\n"}};
+  classify(ignores, map, {Tool::ruff});
+  EXPECT_EQ(ignores[0].change, k_edited);
+  // Scanned for mypy only, the previous version has nothing to pair with.
+  classify(ignores, map, {Tool::mypy});
+  EXPECT_EQ(ignores[0].change, k_added);
 }
 
 }  // namespace
