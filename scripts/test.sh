@@ -25,4 +25,9 @@ step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
 
+step "release build, as scripts/run.sh makes it"
+cmake -S "$repo" -B "$repo/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DHUSHTALLY_TESTS=OFF >/dev/null
+cmake --build "$repo/build/release" --target hushtally -j "$jobs"
+
 step "all tests passed"

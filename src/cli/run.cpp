@@ -1,8 +1,151 @@
 #include "cli/run.h"
 
-namespace hushtally::cli {
+#include <unistd.h>
 
-// Placeholder until the command line and driver land.
-int main_entry(int, char**) { return 0; }
+#include <csignal>
+#include <exception>
+#include <utility>
+
+#include "cli/human.h"
+#include "cli/json.h"
+#include "cli/markdown.h"
+#include "util/color.h"
+
+namespace hushtally::cli {
+namespace {
+
+struct Collected {
+  std::vector<scan::NativePath> files;
+  std::vector<scan::ScanError> early_errors;
+  std::optional<diff::DiffMap> diff_map;  // --diff mode only
+};
+
+util::Result<Collected, RunError> collect(const Cli& cli,
+                                          const RunStages& stages) {
+  if (!cli.diff) {
+    auto found = stages.discover(cli.paths);
+    if (!found.ok()) {
+      return util::fail<RunError>(
+          ReadError{found.error().path, found.error().message});
+    }
+    return Collected{std::move(found.value()), {}, std::nullopt};
+  }
+  auto changed = stages.collect_changed(cli.paths, cli.diff_base);
+  if (!changed.ok()) return util::fail(std::move(changed.error()));
+  ChangedCollection& collection = changed.value();
+  return Collected{std::move(collection.files),
+                   std::move(collection.early_errors),
+                   std::move(collection.diff_map)};
+}
+
+// Error lines are never styled, and their paths and messages can come from
+// the scanned checkout, so none of their escape sequences may reach a
+// terminal.
+int report_fatal(const RunError& error, util::Writer& err) {
+  std::string text = "hushtally: ";
+  util::append_terminal_safe(text, message_of(error));
+  text += "\nhint: ";
+  text += hint_of(error);
+  text += '\n';
+  (void)err.write(text);
+  (void)err.flush();
+  return 2;
+}
+
+// Flushed at once, so the lines come before the report on a shared terminal.
+void write_error_lines(const scan::Report& report, util::Writer& err) {
+  std::string line;
+  for (const scan::ScanError& error : report.errors) {
+    line = "hushtally: error: ";
+    util::append_terminal_safe(line, error.path);
+    line += ": ";
+    util::append_terminal_safe(line, error.message);
+    line += '\n';
+    if (err.write(line)) break;
+  }
+  (void)err.flush();
+}
+
+std::error_code render(const Cli& cli, const scan::Report& report,
+                       util::Writer& out, util::Writer& err) {
+  switch (cli.format) {
+    case Format::human:
+      return render_human(report, out, err, should_color(cli.color));
+    case Format::json:
+      return render_json(report, out);
+    case Format::markdown:
+      return render_markdown(
+          report,
+          MarkdownOptions{cli.github_repo, cli.github_sha, cli.max_entries},
+          out);
+  }
+  return {};
+}
+
+int exit_status(const Cli& cli, const scan::Report& report) {
+  if (!report.errors.empty()) return 2;
+  return cli.fail_if_found && !report.ignores.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int run(const Cli& cli, util::Writer& out, util::Writer& err,
+        const RunStages& stages) {
+  auto collected = collect(cli, stages);
+  if (!collected.ok()) return report_fatal(collected.error(), err);
+  Collected& input = collected.value();
+  scan::Report report = stages.scan_files(input.files, cli.tools);
+  if (input.diff_map)
+    stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  if (!input.early_errors.empty()) {
+    for (scan::ScanError& error : input.early_errors) {
+      report.errors.push_back(std::move(error));
+    }
+    scan::sort_report(report);
+  }
+  if (!report.errors.empty()) write_error_lines(report, err);
+  if (const std::error_code error = render(cli, report, out, err);
+      error && error != std::errc::broken_pipe) {
+    (void)err.write("hushtally: cannot write report: " +
+                    util::describe_os_error(error) + "\n");
+    (void)err.flush();
+    return 2;
+  }
+  return exit_status(cli, report);
+}
+
+int main_entry(int argc, char** argv) {
+  // A reader that goes away must show up as EPIPE from write(), which the
+  // driver treats as the end of the report, not as a fatal signal.
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  try {
+    const std::vector<std::string> args(argc > 0 ? argv + 1 : argv,
+                                        argv + argc);
+    const ParseOutcome outcome = parse_command_line(args);
+    if (const auto* early = std::get_if<EarlyExit>(&outcome)) {
+      util::FdWriter stream(early->stream == Stream::out ? STDOUT_FILENO
+                                                         : STDERR_FILENO);
+      (void)stream.write(early->text);
+      (void)stream.flush();
+      return early->status;
+    }
+    const Cli& cli = std::get<Cli>(outcome);
+    // Only the human report is styled; the other formats never need an
+    // escape sequence to pass, so data in them cannot drive the terminal.
+    const util::Escapes escapes =
+        cli.format == Format::human && should_color(cli.color)
+            ? util::Escapes::pass
+            : util::Escapes::strip;
+    util::FdWriter stdout_fd(STDOUT_FILENO);
+    util::FdWriter stderr_fd(STDERR_FILENO);
+    util::ColorWriter out(stdout_fd, escapes);
+    util::ColorWriter err(stderr_fd, escapes);
+    return run(cli, out, err);
+  } catch (const std::exception& e) {
+    util::FdWriter err(STDERR_FILENO);
+    (void)err.write(std::string("hushtally: ") + e.what() + "\n");
+    return 2;
+  }
+}
 
 }  // namespace hushtally::cli

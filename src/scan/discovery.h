@@ -36,6 +36,14 @@ Language language_of(std::string_view path);
 // "./" removed.
 std::string path_text(std::string_view path);
 
+// Orders paths by their components, the order of the file list: a root
+// first, then a leading ".", then "..", then names byte by byte (a name sorts
+// before the longer names it starts). Repeated and trailing separators and
+// "." components other than a leading one are not components, so
+// "src//a.py" and "src/./a.py" equal "src/a.py" while "./src/a.py" does not.
+// Returns a negative number, zero or a positive number.
+int compare_path_components(std::string_view a, std::string_view b);
+
 struct DiscoverError {
   std::string path;  // path text of the given root
   std::string message;

@@ -1,0 +1,317 @@
+// Throughput of the comment lexer and of the per-file scan pipeline on
+// generated source that looks like real code: typical comment density,
+// strings holding comment markers, some long lines and some non-ASCII text.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comments.h"
+#include "scan/pipeline.h"
+#include "util/text.h"
+
+namespace hushtally {
+namespace {
+
+using scan::Language;
+
+constexpr std::size_t k_text_size = 4 << 20;
+constexpr std::size_t k_file_size = 64 << 10;
+
+// Typical lines of one language, `{}` standing for a number that varies,
+// and the piece that, repeated, makes one of its long lines.
+struct Family {
+  Language language;
+  std::string_view extension;
+  std::vector<std::string_view> lines;
+  std::string_view long_line_start;
+  std::string_view long_line_piece;
+};
+
+// About one line in six carries a comment, and about one in ten a string
+// with a comment marker inside; entries holding line feeds stay whole.
+const std::vector<Family>& families() {
+  static const std::vector<Family> all = {
+      {Language::Python,
+       "py",
+       {
+           "def handler_{}(request, *args, **kwargs):",
+           "    \"\"\"Handle request {}.\n\n    Returns a # marker, never "
+           "None.\n    \"\"\"",
+           "    value = compute(x, y) + {}  # noqa: E501",
+           "    name = \"user#{}\"",
+           "    # Straße, café, 日本語: notes on item {}",
+           "    result = {'key': 'value # not a comment', 'n': {}}",
+           "    if value > {}:",
+           "        return [item for item in items if item.id == {}]",
+           "    logger.info('processing %s of %d', name, {})",
+           "",
+           "class Model{}(Base):",
+           "    count: int = {}  # type: ignore[assignment]",
+           "    path = r'C:\\temp\\{}'",
+           "    for index, entry in enumerate(self.entries[{}:]):",
+           "        total += entry.weight * factor_{}",
+           "    self.cache[key] = Result(value=total, count={})",
+           "    return self.finish(total, retries={}, timeout=30.0)",
+           "        raise ValueError(f\"bad value {value!r} at {}\")",
+           "    items = sorted(items, key=lambda item: item.rank)[:{}]",
+           "    with open(path, encoding='utf-8') as handle_{}:",
+           "        data = json.load(handle)",
+           "        entries.append(Entry(name=name, size=len(data), id={}))",
+       },
+       "    payload = {",
+       "'field': {}, "},
+      {Language::TypeScript,
+       "ts",
+       {
+           "export function handler{}(req: Request): Response {",
+           "  const url = `https://example.com/${path}/{}`; // "
+           "eslint-disable-line",
+           "  let total = items.reduce((a, b) => a + b.size, {});",
+           "  /** The café's menu, 日本語, item {}. */",
+           "  const msg = \"/* not a comment */ {}\";",
+           "  if (total > {}) { return new Response('ok // {}'); }",
+           "}",
+           "",
+           "/*\n * Block comment for module {}.\n */",
+           "  const parts = value.split(',').map((s) => s.trim());",
+           "  for (const entry of this.entries.slice({})) {",
+           "    total += entry.weight * factor{};",
+           "  }",
+           "  this.cache.set(key, { value: total, count: {} });",
+           "  return this.finish(total, { retries: {}, timeout: 30 });",
+           "  throw new Error(`bad value ${value} at {}`);",
+           "  const sorted = [...items].sort((a, b) => a.rank - b.rank);",
+           "  await Promise.all(tasks.map((task) => task.run({})));",
+           "  // Wait for the writer before closing handle {}.",
+           "  export const DEFAULT_LIMIT_{} = 100;",
+           "  private readonly entries: Map<string, Entry> = new Map();",
+       },
+       "  const config = { ",
+       "field{}: 1, "},
+      {Language::Rust,
+       "rs",
+       {
+           "#[derive(Debug, Clone, PartialEq)]",
+           "pub struct Item{}<'a> {",
+           "    name: &'a str, // borrowed from the café's 日本語 buffer",
+           "    count: u32,",
+           "}",
+           "",
+           "fn parse_{}(input: &str) -> Result<Vec<u8>, Error> {",
+           "    let pattern = r#\"^\\s*// \"quoted\" {}$\"#;",
+           "    let c = '\"'; let q = '\\''; let n = {};",
+           "    if input.len() > {} { return Err(Error::new(\"too // "
+           "long\")); }",
+           "    Ok(input.bytes().filter(|b| *b != b'#').collect())",
+           "/// Doc comment for item {}.",
+           "    for (index, entry) in self.entries.iter().enumerate() {",
+           "        total += entry.weight * FACTOR_{};",
+           "    self.cache.insert(key, Output { value: total, count: {} });",
+           "    let sorted: Vec<_> = items.iter().filter(|i| i.rank > "
+           "{}).collect();",
+           "    match state { State::Ready => {}, State::Done(v) => return v }",
+           "    let mut buffer = String::with_capacity({});",
+           "    writeln!(out, \"{}: {:?}\", name, value)?;",
+           "impl<'a> Iterator for Entries{}<'a> {",
+       },
+       "    let values = vec![",
+       "x{}, "},
+      {Language::Shell,
+       "sh",
+       {
+           "set -euo pipefail",
+           "count=$#  # number of arguments, {}",
+           "echo \"${#name} chars # not a comment {}\"",
+           "for f in $files; do cp \"$f\" /tmp/out_{}; done",
+           "x=1;# trailing after a semicolon {}",
+           "echo 'it''s # quoted' a#b {}",
+           "  # Straße und café, 日本語 {}",
+           "if [[ -n ${VAR:-} ]]; then exit {}; fi",
+           "",
+           "  local target=\"${1:?missing target}\" retries={}",
+           "  while read -r line; do printf '%s\\n' \"$line\"; done < "
+           "\"$file\"",
+           "  result=$(curl -fsSL \"$base_url/items/{}\" | jq -r '.name')",
+           "  case \"$mode\" in build) make -j{} ;; *) usage ;; esac",
+           "  tar -czf \"backup_{}.tar.gz\" --exclude='*.tmp' \"$dir\"",
+       },
+       "run_command ",
+       "--flag{} "},
+      {Language::Yaml,
+       "yml",
+       {
+           "jobs:",
+           "  build_{}:",
+           "    runs-on: ubuntu-latest  # pinned for now",
+           "    steps:",
+           "      - run: echo \"# not a comment {}\"",
+           "      - name: Straße café {}",
+           "    env: {KEY: value#{}}",
+           "",
+           "      - uses: actions/checkout@v{}",
+           "        with: {fetch-depth: 0}",
+           "      - run: make test JOBS={}",
+           "    timeout-minutes: {}",
+       },
+       "    matrix: [",
+       "v{}, "},
+      {Language::Toml,
+       "toml",
+       {
+           "[package.metadata.item{}]",
+           "name = \"crate-{}\"  # the published name",
+           "description = '''\nA # multi-line string {}, café 日本語.\n'''",
+           "version = \"1.{}.0\"",
+           "path = 'C:\\temp\\{}'",
+           "",
+           "serde = { version = \"1\", features = [\"derive\"] }",
+           "opt-level = {}",
+           "authors = [\"A. Person <a{}@example.com>\"]",
+       },
+       "features = [",
+       "\"f{}\", "},
+  };
+  return all;
+}
+
+const Family& family(Language language) {
+  for (const Family& f : families()) {
+    if (f.language == language) return f;
+  }
+  return families().front();
+}
+
+void append_line(std::string& text, std::string_view line, std::uint32_t& n) {
+  for (std::size_t hole = line.find("{}"); hole != std::string_view::npos;
+       hole = line.find("{}")) {
+    text.append(line.substr(0, hole));
+    text += std::to_string(++n % 1000);
+    line.remove_prefix(hole + 2);
+  }
+  text.append(line);
+  text += '\n';
+}
+
+std::string generate(const Family& f) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, f.lines.size() - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string text;
+  std::uint32_t n = 0;
+  while (text.size() < k_text_size) {
+    if (percent(random) < 2) {
+      std::string line(f.long_line_start);
+      for (int k = 0; k < 30; ++k) line += f.long_line_piece;
+      append_line(text, line, n);
+    } else {
+      append_line(text, f.lines[pick(random)], n);
+    }
+  }
+  return text;
+}
+
+const std::string& source(Language language) {
+  static std::vector<std::string> texts(families().size());
+  for (std::size_t i = 0; i < families().size(); ++i) {
+    if (families()[i].language != language) continue;
+    if (texts[i].empty()) texts[i] = generate(families()[i]);
+    return texts[i];
+  }
+  return texts.front();
+}
+
+void count_bytes(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+}
+
+void lex(benchmark::State& state, Language language) {
+  const std::string& text = source(language);
+  comments::Extraction out;
+  for (auto _ : state) {
+    comments::extract_into(text, language, out);
+    benchmark::DoNotOptimize(out.comments.data());
+  }
+  count_bytes(state, text.size());
+  state.counters["comments"] = static_cast<double>(out.comments.size());
+}
+
+// What the pipeline does with one file once it is read: validate it, lex
+// it and run every scanner that applies.
+void scan_text(benchmark::State& state, Language language) {
+  const std::string& text = source(language);
+  tools::SourceFile file;
+  file.native_path = "bench." + std::string(family(language).extension);
+  file.path = file.native_path;
+  file.text = text;
+  file.language = language;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    if (!util::is_valid_utf8(text)) state.SkipWithError("invalid UTF-8");
+    comments::extract_into(text, language, file.extraction);
+    const scan::Report report = scan::scan_source(file, {});
+    found = report.ignores.size();
+    benchmark::DoNotOptimize(report.ignores.data());
+  }
+  count_bytes(state, text.size());
+  state.counters["suppressions"] = static_cast<double>(found);
+}
+
+// The whole of scan_files, from open to sorted report, on files of about
+// 64 KiB in the page cache.
+void scan_tree(benchmark::State& state, Language language) {
+  const std::string& text = source(language);
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() /
+      ("hushtally-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  std::vector<scan::NativePath> files;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // Files end at a line end, so each stays valid UTF-8.
+    const std::size_t feed = text.find('\n', start + k_file_size);
+    const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+    files.push_back((root / (std::to_string(files.size()) + "." +
+                             std::string(family(language).extension)))
+                        .string());
+    std::ofstream(files.back(), std::ios::binary)
+        << text.substr(start, end - start);
+    start = end;
+  }
+  for (auto _ : state) {
+    const scan::Report report = scan::scan_files(files, {});
+    if (!report.errors.empty()) state.SkipWithError("scan errors");
+    benchmark::DoNotOptimize(report.ignores.data());
+  }
+  count_bytes(state, text.size());
+  state.counters["files"] = static_cast<double>(files.size());
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
+BENCHMARK_CAPTURE(lex, python, Language::Python);
+BENCHMARK_CAPTURE(lex, typescript, Language::TypeScript);
+BENCHMARK_CAPTURE(lex, rust, Language::Rust);
+BENCHMARK_CAPTURE(lex, shell, Language::Shell);
+BENCHMARK_CAPTURE(lex, yaml, Language::Yaml);
+BENCHMARK_CAPTURE(lex, toml, Language::Toml);
+BENCHMARK_CAPTURE(scan_text, python, Language::Python);
+BENCHMARK_CAPTURE(scan_text, typescript, Language::TypeScript);
+BENCHMARK_CAPTURE(scan_text, rust, Language::Rust);
+BENCHMARK_CAPTURE(scan_text, shell, Language::Shell);
+BENCHMARK_CAPTURE(scan_text, yaml, Language::Yaml);
+BENCHMARK_CAPTURE(scan_text, toml, Language::Toml);
+BENCHMARK_CAPTURE(scan_tree, python, Language::Python);
+BENCHMARK_CAPTURE(scan_tree, typescript, Language::TypeScript);
+BENCHMARK_CAPTURE(scan_tree, rust, Language::Rust);
+BENCHMARK_CAPTURE(scan_tree, shell, Language::Shell);
+
+}  // namespace
+}  // namespace hushtally

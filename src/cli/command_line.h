@@ -1,0 +1,64 @@
+// The command line: what can be typed, its help and version screens, and
+// the one parse that turns the process arguments into a Cli record. The
+// parser never exits the process; help, version and usage errors come back
+// as an EarlyExit for the entry point to print.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "scan/discovery.h"
+#include "scan/model.h"
+
+namespace hushtally::cli {
+
+enum class Format : std::uint8_t { human, json, markdown };
+
+// `auto` is a keyword, hence the underscore; the command-line name is "auto".
+enum class ColorMode : std::uint8_t { auto_, always, never };
+
+// The command-line value names: "human", "json", "markdown"; "auto",
+// "always", "never".
+std::string_view name_of(Format format);
+std::string_view name_of(ColorMode mode);
+
+// What was typed, with the defaults filled in.
+struct Cli {
+  std::vector<scan::NativePath> paths{"."};  // raw bytes, never empty
+  Format format = Format::human;
+  ColorMode color = ColorMode::auto_;
+  std::vector<scan::Tool> tools;  // in the order given; empty: all tools
+  bool fail_if_found = false;
+  std::optional<std::string> github_repo;  // passed validate_owner_repo
+  std::optional<std::string> github_sha;   // passed validate_commit_sha
+  std::uint32_t max_entries = 20;          // 1 to 4294967295
+  bool diff = false;
+  std::optional<std::string> diff_base;  // only with diff; never starts '-'
+
+  friend bool operator==(const Cli&, const Cli&) = default;
+};
+
+enum class Stream : std::uint8_t { out, err };
+
+// --help, --version or a usage error: print `text` to `stream` and end the
+// process with `status`.
+struct EarlyExit {
+  std::string text;
+  int status = 0;
+  Stream stream = Stream::out;
+};
+
+using ParseOutcome = std::variant<Cli, EarlyExit>;
+
+// Parses the arguments after the program name. Help (-h short, --help long)
+// and the version line go to standard output with status 0; every usage
+// error goes to standard error with status 2 and names the option and the
+// offending value.
+ParseOutcome parse_command_line(std::span<const std::string> args);
+
+}  // namespace hushtally::cli

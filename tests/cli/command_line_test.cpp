@@ -1,0 +1,409 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hushtally::cli {
+namespace {
+
+using scan::Tool;
+
+ParseOutcome parse(const std::vector<std::string>& args) {
+  return parse_command_line(args);
+}
+
+EarlyExit early_exit_of(const std::vector<std::string>& args) {
+  const ParseOutcome outcome = parse(args);
+  if (const auto* early = std::get_if<EarlyExit>(&outcome)) return *early;
+  ADD_FAILURE() << "the command line was accepted";
+  return {};
+}
+
+TEST(CommandLine, NoArgumentsGiveTheDefaults) {
+  const ParseOutcome outcome = parse({});
+  ASSERT_TRUE(std::holds_alternative<Cli>(outcome));
+  const Cli& cli = std::get<Cli>(outcome);
+  EXPECT_EQ(cli.paths, std::vector<std::string>{"."});
+  EXPECT_EQ(cli.format, Format::human);
+  EXPECT_EQ(cli.color, ColorMode::auto_);
+  EXPECT_TRUE(cli.tools.empty());
+  EXPECT_FALSE(cli.fail_if_found);
+  EXPECT_EQ(cli.github_repo, std::nullopt);
+  EXPECT_EQ(cli.github_sha, std::nullopt);
+  EXPECT_EQ(cli.max_entries, 20u);
+  EXPECT_FALSE(cli.diff);
+  EXPECT_EQ(cli.diff_base, std::nullopt);
+}
+
+struct AcceptCase {
+  const char* name;
+  std::vector<std::string> args;
+  void (*edit)(Cli&);  // turns the defaults into the expected record
+  friend void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
+};
+class Accepts : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(Accepts, GivesTheRecord) {
+  const ParseOutcome outcome = parse(GetParam().args);
+  if (const auto* early = std::get_if<EarlyExit>(&outcome)) {
+    FAIL() << early->text;
+  }
+  Cli expected;
+  GetParam().edit(expected);
+  EXPECT_TRUE(std::get<Cli>(outcome) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Accepts,
+    ::testing::Values(
+        AcceptCase{"PathsInOrder",
+                   {"b", "a", "b"},
+                   [](Cli& c) {
+                     c.paths = {"b", "a", "b"};
+                   }},
+        AcceptCase{"NonUtf8PathKeptRaw",
+                   {"dir/\xff.py"},
+                   [](Cli& c) { c.paths = {"dir/\xff.py"}; }},
+        AcceptCase{"LoneDashIsAPath", {"-"}, [](Cli& c) { c.paths = {"-"}; }},
+        AcceptCase{"DoubleDashEndsOptions",
+                   {"--", "--diff", "-h"},
+                   [](Cli& c) {
+                     c.paths = {"--diff", "-h"};
+                   }},
+        AcceptCase{"OptionsBetweenPaths",
+                   {"a", "--format", "json", "b"},
+                   [](Cli& c) {
+                     c.paths = {"a", "b"};
+                     c.format = Format::json;
+                   }},
+        AcceptCase{"JoinedValue",
+                   {"--format=markdown"},
+                   [](Cli& c) { c.format = Format::markdown; }},
+        AcceptCase{"ColorNever",
+                   {"--color", "never"},
+                   [](Cli& c) { c.color = ColorMode::never; }},
+        AcceptCase{"ColorAlways",
+                   {"--color=always"},
+                   [](Cli& c) { c.color = ColorMode::always; }},
+        AcceptCase{"ToolsKeepOrderAndDuplicates",
+                   {"--tool", "eslint", "--tool", "ruff", "--tool=eslint"},
+                   [](Cli& c) {
+                     c.tools = {Tool::eslint, Tool::ruff, Tool::eslint};
+                   }},
+        AcceptCase{"Flags",
+                   {"--fail-if-found", "--diff"},
+                   [](Cli& c) {
+                     c.fail_if_found = true;
+                     c.diff = true;
+                   }},
+        AcceptCase{"ShaSevenDigitsUpperCaseKept",
+                   {"--github-sha", "ABCDEF1"},
+                   [](Cli& c) { c.github_sha = "ABCDEF1"; }},
+        AcceptCase{"ShaSixtyFourDigits",
+                   {"--github-sha", std::string(64, 'a')},
+                   [](Cli& c) { c.github_sha = std::string(64, 'a'); }},
+        AcceptCase{"OwnerRepo",
+                   {"--github-repo", "a.b/c-d_e"},
+                   [](Cli& c) { c.github_repo = "a.b/c-d_e"; }},
+        AcceptCase{"OwnerRepoDotOwner",
+                   {"--github-repo=./widgets"},
+                   [](Cli& c) { c.github_repo = "./widgets"; }},
+        AcceptCase{"MaxEntriesOne",
+                   {"--max-entries", "1"},
+                   [](Cli& c) { c.max_entries = 1; }},
+        AcceptCase{"MaxEntriesLargest",
+                   {"--max-entries", "4294967295"},
+                   [](Cli& c) { c.max_entries = 4294967295u; }},
+        AcceptCase{"MaxEntriesPlusSign",
+                   {"--max-entries=+7"},
+                   [](Cli& c) { c.max_entries = 7; }},
+        AcceptCase{"DiffBaseRef",
+                   {"--diff", "--diff-base", "main"},
+                   [](Cli& c) {
+                     c.diff = true;
+                     c.diff_base = "main";
+                   }},
+        AcceptCase{"DiffBaseRangeBeforeDiff",
+                   {"--diff-base", "A..B", "--diff"},
+                   [](Cli& c) {
+                     c.diff = true;
+                     c.diff_base = "A..B";
+                   }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CommandLine, EveryToolNameSelectsItsTool) {
+  for (std::size_t i = 0; i < scan::k_tool_count; ++i) {
+    const Tool tool = static_cast<Tool>(i);
+    const ParseOutcome outcome =
+        parse({"--tool", std::string(scan::name_of(tool))});
+    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << scan::name_of(tool);
+    EXPECT_EQ(std::get<Cli>(outcome).tools, std::vector<Tool>{tool});
+  }
+}
+
+struct RejectCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> mentions;  // each must appear in the message
+  friend void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+};
+class Rejects : public ::testing::TestWithParam<RejectCase> {};
+
+TEST_P(Rejects, OnStandardErrorWithStatusTwo) {
+  const EarlyExit early = early_exit_of(GetParam().args);
+  EXPECT_EQ(early.status, 2);
+  EXPECT_EQ(early.stream, Stream::err);
+  EXPECT_EQ(early.text.rfind("error: ", 0), 0u) << early.text;
+  EXPECT_NE(early.text.find("Usage: hushtally [OPTIONS] [PATHS]..."),
+            std::string::npos);
+  for (const std::string& mention : GetParam().mentions) {
+    EXPECT_NE(early.text.find(mention), std::string::npos)
+        << "missing " << mention << " in:\n"
+        << early.text;
+  }
+}
+
+const std::string k_sha_reason =
+    "expected a commit sha of 7 to 64 hex digits, got ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rejects,
+    ::testing::Values(
+        RejectCase{
+            "UnknownOption", {"--tools", "eslint"}, {"'--tools'", "'--tool'"}},
+        RejectCase{"UnknownShortFlag", {"-x"}, {"'-x'"}},
+        RejectCase{"CombinedShortFlags", {"-hV"}, {"'-hV'"}},
+        RejectCase{"ToolCaseSensitive",
+                   {"--tool", "ESLint"},
+                   {"'ESLint'", "--tool <NAME>", "eslint, biome, ruff"}},
+        RejectCase{
+            "FormatCaseSensitive",
+            {"--format", "JSON"},
+            {"'JSON'", "--format <FORMAT>", "human, json, markdown", "'json'"}},
+        RejectCase{"UnknownColor",
+                   {"--color=sometimes"},
+                   {"'sometimes'", "auto, always, never"}},
+        RejectCase{"RepeatedFormat",
+                   {"--format", "json", "--format", "human"},
+                   {"'--format <FORMAT>'", "multiple times"}},
+        RejectCase{"RepeatedFlag",
+                   {"--diff", "--diff"},
+                   {"'--diff'", "multiple times"}},
+        RejectCase{"RepeatedMaxEntries",
+                   {"--max-entries=3", "--max-entries=3"},
+                   {"'--max-entries <N>'"}},
+        RejectCase{"MissingValueAtEnd",
+                   {"--github-sha"},
+                   {"'--github-sha <SHA>'", "value is required"}},
+        RejectCase{"OptionWhereValueExpected",
+                   {"--format", "--diff"},
+                   {"'--format <FORMAT>'", "value is required"}},
+        RejectCase{"ValueOnAFlag",
+                   {"--fail-if-found=yes"},
+                   {"'yes'", "'--fail-if-found'"}},
+        RejectCase{
+            "ShaSixDigits",
+            {"--github-sha", "abc123"},
+            {"'abc123'", "--github-sha <SHA>", k_sha_reason + "\"abc123\""}},
+        RejectCase{"ShaNotHex",
+                   {"--github-sha=abc123g"},
+                   {k_sha_reason + "\"abc123g\""}},
+        RejectCase{"ShaSixtyFiveDigits",
+                   {"--github-sha", std::string(65, 'a')},
+                   {k_sha_reason}},
+        RejectCase{"RepoWithoutSlash",
+                   {"--github-repo", "octo"},
+                   {"'octo'", "--github-repo <OWNER/REPO>",
+                    "expected owner/repo, got \"octo\""}},
+        RejectCase{"RepoThreeParts",
+                   {"--github-repo", "octo/widgets/x"},
+                   {"expected owner/repo, got \"octo/widgets/x\""}},
+        RejectCase{"RepoDotDot",
+                   {"--github-repo", "octo/.."},
+                   {"expected owner/repo"}},
+        RejectCase{"MaxEntriesZero",
+                   {"--max-entries", "0"},
+                   {"'0'", "--max-entries <N>", "0 is not in 1..=4294967295"}},
+        RejectCase{"MaxEntriesNegative",
+                   {"--max-entries", "-1"},
+                   {"-1 is not in 1..=4294967295"}},
+        RejectCase{"MaxEntriesAboveU32",
+                   {"--max-entries", "4294967296"},
+                   {"4294967296 is not in 1..=4294967295"}},
+        RejectCase{"MaxEntriesAboveI64",
+                   {"--max-entries", "9223372036854775808"},
+                   {"number too large to fit in target type"}},
+        RejectCase{"MaxEntriesBelowI64",
+                   {"--max-entries", "-9223372036854775809"},
+                   {"number too small to fit in target type"}},
+        RejectCase{"MaxEntriesWord",
+                   {"--max-entries", "ten"},
+                   {"'ten'", "invalid digit found in string"}},
+        RejectCase{
+            "MaxEntriesTrailingText", {"--max-entries=5x"}, {"invalid digit"}},
+        RejectCase{
+            "MaxEntriesPlusMinus", {"--max-entries=+-5"}, {"invalid digit"}},
+        RejectCase{"MaxEntriesEmpty",
+                   {"--max-entries="},
+                   {"cannot parse integer from empty string"}},
+        RejectCase{"DiffBaseWithoutDiff",
+                   {"--diff-base", "main"},
+                   {"required arguments were not provided", "--diff"}},
+        // A value such as --output=FILE would reach `git diff` as an option.
+        RejectCase{"DiffBaseLikeAnOption",
+                   {"--diff", "--diff-base=--output=/tmp/x..y"},
+                   {"'--output=/tmp/x..y'", "--diff-base <REF>",
+                    "cannot begin with '-'"}},
+        RejectCase{"DiffBaseDash",
+                   {"--diff", "--diff-base", "-"},
+                   {"--diff-base <REF>"}},
+        RejectCase{
+            "NonUtf8Value",
+            {"--diff", "--diff-base", "ma\xffin"},
+            {"--diff-base <REF>", "ma\xef\xbf\xbdin", "not valid UTF-8"}},
+        RejectCase{
+            "NonUtf8UnknownOption", {"--fo\xff"}, {"'--fo\xef\xbf\xbd'"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+const std::vector<std::string> k_help_texts = {
+    "Files and/or directories to scan. Directories are walked recursively, "
+    "honouring .gitignore",
+    "Output format",
+    "When to colorize the `human` report: `auto` colors only an interactive "
+    "terminal with NO_COLOR unset, `always` forces it (through a pipe, a "
+    "pager, or into a screenshot), `never` disables it. The `json` and "
+    "`markdown` formats are never colorized",
+    "Only report this tool. Repeat to allow several; omit for all of them",
+    "Exit 1 when any suppression is reported",
+    "The `owner/repo` the `markdown` format links suppressions to. Without it "
+    "(or --github-sha) locations render as plain `path:line` text",
+    "The commit the `markdown` format pins its permalinks to",
+    "Most suppressions the `markdown` format lists before it closes with a "
+    "line counting the rest. Must be at least 1",
+    "Report only the suppressions this change added: those on lines the diff "
+    "added. Compares the work tree against HEAD unless --diff-base says "
+    "otherwise, and parses only the files the change touched",
+    "Base the --diff comparison is taken from: any git revision or range. A "
+    "plain ref uses three-dot / merge-base semantics \xe2\x80\x94 the "
+    "comparison starts where this branch forked, so later base-branch "
+    "commits are never reported as this branch's own changes \xe2\x80\x94 "
+    "while an explicit A..B range is passed to git as-is",
+    "--format <FORMAT>",
+    "--color <COLOR>",
+    "--tool <NAME>",
+    "--github-repo <OWNER/REPO>",
+    "--github-sha <SHA>",
+    "--max-entries <N>",
+    "--diff-base <REF>",
+    "[PATHS]...",
+    "Usage: hushtally [OPTIONS] [PATHS]...",
+    "[default: human]",
+    "[default: auto]",
+    "[default: 20]",
+    "[default: .]",
+};
+
+const std::vector<std::string> k_value_help_lines = {
+    "One line per suppression, for a person reading a terminal",
+    "The full report envelope as JSON, for machines",
+    "A pull-request comment body, for the GitHub Action",
+    "Color only when stdout is a terminal and color is not suppressed",
+    "Always emit color, even through a pipe",
+    "Never emit color",
+    "ESLint (`// eslint-disable-next-line`, \xe2\x80\xa6)",
+    "Biome (`// biome-ignore lint/\xe2\x80\xa6`)",
+    "Ruff (`# noqa`, `# ruff: noqa`)",
+    "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
+    "mypy (`# type: ignore`)",
+    "Pyright (`# pyright: ignore`)",
+    "ty (`# ty: ignore`)",
+    "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
+    "`#[expect(\xe2\x80\xa6)]`)",
+    "ShellCheck (`# shellcheck disable=SC2086`)",
+    "wordwarden (its inline `ignore[rule] reason` directive)",
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, ShortHelpListsValueNamesOnly) {
+  const EarlyExit early = early_exit_of({"a", "-h", "--bogus"});
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.stream, Stream::out);
+  EXPECT_EQ(early.text.rfind(
+                "Report every lint and type-check suppression comment in a "
+                "source tree.\n\n",
+                0),
+            0u);
+  for (const std::string& text : k_help_texts) {
+    EXPECT_TRUE(contains(early.text, text)) << text;
+  }
+  EXPECT_TRUE(contains(early.text, "human, json, markdown"));
+  EXPECT_TRUE(contains(early.text,
+                       "eslint, biome, ruff, typescript, mypy, pyright, ty, "
+                       "rust, shellcheck, wordwarden"));
+  for (const std::string& line : k_value_help_lines) {
+    EXPECT_FALSE(contains(early.text, line)) << line;
+  }
+  EXPECT_FALSE(contains(early.text, "Exit codes:"));
+}
+
+TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
+  const EarlyExit early = early_exit_of({"--help"});
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.stream, Stream::out);
+  const std::string about =
+      "Report every lint and type-check suppression comment in a source "
+      "tree.\n\n"
+      "Suppressions are parsed natively \xe2\x80\x94 the tools whose rules "
+      "are being silenced are never invoked \xe2\x80\x94 so this is fast "
+      "enough to run on every pull request.\n\n"
+      "With --diff, only the suppressions the change added are reported, "
+      "which is the review case: `hushtally --diff --diff-base main`.\n\n"
+      "--format markdown renders that report as a pull-request comment body; "
+      "pass --github-repo and --github-sha to link each suppression to its "
+      "source, and --max-entries to change how many it lists.\n\n"
+      "Exit codes:\n"
+      "  0  the scan completed\n"
+      "  1  --fail-if-found was given and at least one suppression was "
+      "reported\n"
+      "  2  the scan could not run or could not complete (a bad argument, or "
+      "an unreadable path or file)\n";
+  EXPECT_EQ(early.text.rfind(about, 0), 0u) << early.text;
+  for (const std::string& text : k_help_texts) {
+    EXPECT_TRUE(contains(early.text, text)) << text;
+  }
+  for (const std::string& line : k_value_help_lines) {
+    EXPECT_TRUE(contains(early.text, line)) << line;
+  }
+}
+
+TEST(CommandLine, VersionLine) {
+  for (const char* flag : {"-V", "--version"}) {
+    const EarlyExit early = early_exit_of({flag});
+    EXPECT_EQ(early.text, "hushtally 0.1.18\n");
+    EXPECT_EQ(early.status, 0);
+    EXPECT_EQ(early.stream, Stream::out);
+  }
+}
+
+TEST(CommandLine, FirstProblemOrRequestWins) {
+  EXPECT_EQ(early_exit_of({"--format", "x", "--help"}).status, 2);
+  EXPECT_EQ(early_exit_of({"--version", "--format", "x"}).status, 0);
+  // After "--" a help flag is only a path.
+  EXPECT_TRUE(std::holds_alternative<Cli>(parse({"--", "--help"})));
+}
+
+TEST(CommandLine, ValueNames) {
+  EXPECT_EQ(name_of(Format::human), "human");
+  EXPECT_EQ(name_of(Format::markdown), "markdown");
+  EXPECT_EQ(name_of(ColorMode::auto_), "auto");
+  EXPECT_EQ(name_of(ColorMode::never), "never");
+}
+
+}  // namespace
+}  // namespace hushtally::cli

@@ -1,0 +1,297 @@
+#include "cli/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/failing_writer.h"
+
+namespace hushtally::cli {
+namespace {
+
+using scan::Report;
+using scan::ScanError;
+using scan::Suppression;
+
+Suppression ruff_at(std::string path, std::uint32_t line) {
+  Suppression s;
+  s.tool = scan::Tool::ruff;
+  s.rules = {"E501"};
+  s.path = std::move(path);
+  s.line = line;
+  s.end_line = line;
+  s.raw = "# noqa: E501";
+  return s;
+}
+
+// Walk-mode stages that find `files` and scan them into `report`, recording
+// what the driver handed over.
+struct FakeWalk {
+  std::vector<scan::NativePath> files = {"a.py"};
+  Report report;
+  std::vector<scan::NativePath> discovered_from;
+  std::vector<scan::NativePath> scanned;
+  std::vector<scan::Tool> scanned_tools;
+
+  RunStages stages() {
+    RunStages s;
+    s.discover = [this](const std::vector<scan::NativePath>& paths)
+        -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+      discovered_from = paths;
+      return files;
+    };
+    s.scan_files = [this](const std::vector<scan::NativePath>& list,
+                          const std::vector<scan::Tool>& tools) {
+      scanned = list;
+      scanned_tools = tools;
+      return report;
+    };
+    s.collect_changed = [](const std::vector<scan::NativePath>&,
+                           const std::optional<std::string>&)
+        -> util::Result<ChangedCollection, RunError> {
+      ADD_FAILURE() << "walk mode asked git";
+      return ChangedCollection{};
+    };
+    s.narrow_to_change = [](Report&, const diff::DiffMap&,
+                            const std::vector<scan::Tool>&) {
+      ADD_FAILURE() << "walk mode narrowed the report";
+    };
+    return s;
+  }
+};
+
+Cli plain_cli() {
+  Cli cli;
+  cli.color = ColorMode::never;
+  return cli;
+}
+
+TEST(Run, WalkModeScansWhatDiscoveryFound) {
+  FakeWalk walk;
+  walk.files = {"src/a.py", "src/b.py"};
+  walk.report.ignores = {ruff_at("src/a.py", 3)};
+  Cli cli = plain_cli();
+  cli.paths = {"src"};
+  cli.tools = {scan::Tool::ruff, scan::Tool::mypy};
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, walk.stages()), 0);
+  EXPECT_EQ(walk.discovered_from, cli.paths);
+  EXPECT_EQ(walk.scanned, walk.files);
+  EXPECT_EQ(walk.scanned_tools, cli.tools);
+  EXPECT_EQ(out.text(), "src/a.py:3:1 ruff E501 (line)\n");
+  EXPECT_EQ(err.text(), "hushtally: 1 ignore in 1 file\n");
+}
+
+TEST(Run, ExitStatusRule) {
+  const struct {
+    bool fail_if_found;
+    std::size_t suppressions;
+    std::size_t errors;
+    int expected;
+  } rows[] = {
+      {false, 0, 0, 0}, {false, 2, 0, 0}, {true, 0, 0, 0}, {true, 2, 0, 1},
+      {false, 0, 1, 2}, {false, 2, 1, 2}, {true, 2, 1, 2}, {true, 0, 1, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "fail_if_found=" << row.fail_if_found
+                                      << " suppressions=" << row.suppressions
+                                      << " errors=" << row.errors);
+    FakeWalk walk;
+    walk.report.ignores.assign(row.suppressions, ruff_at("a.py", 1));
+    walk.report.errors.assign(row.errors, ScanError{"bad.py", "unreadable"});
+    for (const Format format : {Format::human, Format::json}) {
+      Cli cli = plain_cli();
+      cli.fail_if_found = row.fail_if_found;
+      cli.format = format;
+      util::StringWriter out;
+      util::StringWriter err;
+      EXPECT_EQ(run(cli, out, err, walk.stages()), row.expected);
+    }
+  }
+}
+
+// Writing both streams to one writer shows the order: every error line
+// comes before the report, which still lists the errors.
+TEST(Run, ErrorLinesComeFirstInReportOrder) {
+  FakeWalk walk;
+  walk.report.ignores = {ruff_at("a.py", 1)};
+  walk.report.errors = {
+      {"bad.py", "stream did not contain valid UTF-8"},
+      {"gone\x1b]0;title\x07.py", "No such file \x1b[2Jor directory"}};
+  Cli cli = plain_cli();
+  cli.format = Format::json;
+  cli.fail_if_found = true;
+  util::StringWriter both;
+  EXPECT_EQ(run(cli, both, both, walk.stages()), 2);
+  const std::string lines =
+      "hushtally: error: bad.py: stream did not contain valid UTF-8\n"
+      "hushtally: error: gone.py: No such file or directory\n";
+  ASSERT_EQ(both.text().substr(0, lines.size()), lines);
+  const std::string json = both.text().substr(lines.size());
+  EXPECT_EQ(json.rfind("{\n  \"version\": 1,", 0), 0u);
+  EXPECT_NE(json.find("\"message\": \"stream did not contain valid UTF-8\""),
+            std::string::npos);
+}
+
+TEST(Run, FailedErrorLineStopsTheLinesButNotTheRun) {
+  FakeWalk walk;
+  walk.report.errors = {{"a.py", "one"}, {"b.py", "two"}};
+  Cli cli = plain_cli();
+  cli.format = Format::json;
+  util::StringWriter out;
+  testing::FailingWriter err(0, std::errc::bad_file_descriptor);
+  EXPECT_EQ(run(cli, out, err, walk.stages()), 2);
+  EXPECT_EQ(err.refused_writes(), 1);
+  EXPECT_NE(out.text().find("\"path\": \"b.py\""), std::string::npos);
+}
+
+TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
+  FakeWalk walk;
+  RunStages stages = walk.stages();
+  stages.discover = [](const std::vector<scan::NativePath>&)
+      -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+    return util::fail(scan::DiscoverError{"nope", "no such file or directory"});
+  };
+  stages.scan_files = [](const std::vector<scan::NativePath>&,
+                         const std::vector<scan::Tool>&) {
+    ADD_FAILURE() << "scanned after a fatal error";
+    return Report{};
+  };
+  Cli cli = plain_cli();
+  cli.paths = {"nope"};
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(err.text(),
+            "hushtally: cannot read nope: no such file or directory\n"
+            "hint: pass paths that exist, or omit them to scan the current "
+            "directory\n");
+}
+
+TEST(Run, FatalDiffErrorAndItsHint) {
+  FakeWalk walk;
+  RunStages stages = walk.stages();
+  stages.collect_changed = [](const std::vector<scan::NativePath>&,
+                              const std::optional<std::string>&)
+      -> util::Result<ChangedCollection, RunError> {
+    return util::fail<RunError>(DiffError{
+        {diff::GitErrorKind::NotARepo, "not inside a git work tree"}});
+  };
+  Cli cli = plain_cli();
+  cli.diff = true;
+  cli.format = Format::json;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(err.text(),
+            "hushtally: cannot diff: not inside a git work tree\nhint: " +
+                std::string(diff::hint_of(diff::GitErrorKind::NotARepo)) +
+                "\n");
+}
+
+TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
+  FakeWalk walk;
+  walk.report.ignores = {ruff_at("src/a.py", 1), ruff_at("src/a.py", 9)};
+  walk.report.errors = {{"src/z.py", "unreadable"}};
+  RunStages stages = walk.stages();
+  std::optional<std::string> base_seen;
+  stages.discover = [](const std::vector<scan::NativePath>&)
+      -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+    ADD_FAILURE() << "--diff mode walked the tree";
+    return std::vector<scan::NativePath>{};
+  };
+  stages.collect_changed = [&](const std::vector<scan::NativePath>& paths,
+                               const std::optional<std::string>& base)
+      -> util::Result<ChangedCollection, RunError> {
+    EXPECT_EQ(paths, std::vector<scan::NativePath>{"src"});
+    base_seen = base;
+    ChangedCollection collection;
+    collection.files = {"src/a.py"};
+    collection.early_errors = {
+        {"lib/\xef\xbf\xbd.py",
+         "path is not valid UTF-8, so it cannot be scanned"}};
+    collection.diff_map["src/a.py"] = diff::FileDiff{};
+    return collection;
+  };
+  stages.narrow_to_change = [](Report& report, const diff::DiffMap& diff_map,
+                               const std::vector<scan::Tool>& tools) {
+    EXPECT_EQ(diff_map.count("src/a.py"), 1u);
+    EXPECT_EQ(tools, std::vector<scan::Tool>{scan::Tool::ruff});
+    EXPECT_EQ(report.errors.size(), 1u);  // the early error is not in yet
+    report.ignores.pop_back();
+    report.ignores.front().change = scan::Change::added;
+  };
+  Cli cli = plain_cli();
+  cli.paths = {"src"};
+  cli.diff = true;
+  cli.diff_base = "main";
+  cli.tools = {scan::Tool::ruff};
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(base_seen, "main");
+  EXPECT_EQ(walk.scanned, std::vector<scan::NativePath>{"src/a.py"});
+  EXPECT_EQ(out.text(), "src/a.py:1:1 ruff E501 (line)\n");
+  // The early error was appended last and sorts first.
+  EXPECT_EQ(err.text(),
+            "hushtally: error: lib/\xef\xbf\xbd.py: path is not valid UTF-8, "
+            "so it cannot be scanned\n"
+            "hushtally: error: src/z.py: unreadable\n"
+            "hushtally: 1 added, 0 justifications edited in 1 file\n");
+}
+
+TEST(Run, MarkdownGetsTheGithubOptionsAndEntryLimit) {
+  FakeWalk walk;
+  walk.report.ignores = {ruff_at("no/such/a.py", 1), ruff_at("no/such/a.py", 2),
+                         ruff_at("no/such/a.py", 3)};
+  Cli cli = plain_cli();
+  cli.format = Format::markdown;
+  cli.github_repo = "octo/widgets";
+  cli.github_sha = "abcdef1234";
+  cli.max_entries = 2;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, walk.stages()), 0);
+  EXPECT_NE(out.text().find("1 more not shown (3 total)"), std::string::npos)
+      << out.text();
+  EXPECT_NE(out.text().find("octo/widgets/blob/abcdef1234/no/such/a.py#L2"),
+            std::string::npos);
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST(Run, BrokenPipeEndsTheReportQuietly) {
+  for (const bool fail_if_found : {false, true}) {
+    FakeWalk walk;
+    walk.report.ignores.assign(5, ruff_at("a.py", 1));
+    Cli cli = plain_cli();
+    cli.fail_if_found = fail_if_found;
+    testing::FailingWriter out(1, std::errc::broken_pipe);
+    util::StringWriter err;
+    EXPECT_EQ(run(cli, out, err, walk.stages()), fail_if_found ? 1 : 0);
+    EXPECT_EQ(err.text(), "");
+  }
+}
+
+TEST(Run, OtherWriteFailuresAreReported) {
+  for (const Format format : {Format::human, Format::json, Format::markdown}) {
+    SCOPED_TRACE(std::string(name_of(format)));
+    FakeWalk walk;
+    walk.report.ignores.assign(5, ruff_at("a.py", 1));
+    Cli cli = plain_cli();
+    cli.format = format;
+    testing::FailingWriter out(0, std::errc::no_space_on_device);
+    util::StringWriter err;
+    EXPECT_EQ(run(cli, out, err, walk.stages()), 2);
+    EXPECT_EQ(err.text(), "hushtally: cannot write report: " +
+                              util::describe_os_error(std::make_error_code(
+                                  std::errc::no_space_on_device)) +
+                              "\n");
+  }
+}
+
+}  // namespace
+}  // namespace hushtally::cli

@@ -1,0 +1,207 @@
+#include "scan/pipeline.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "util/writer.h"
+
+namespace hushtally::scan {
+namespace {
+
+using testing::ScopedCwd;
+using testing::TempTree;
+
+// One suppression per comment of the languages it applies to, carrying the
+// comment's raw text; it also keeps every text it was handed.
+class FakeScanner final : public tools::ToolScanner {
+ public:
+  FakeScanner(Tool tool, std::vector<Language> languages)
+      : tool_(tool), languages_(std::move(languages)) {}
+
+  Tool id() const override { return tool_; }
+  bool applies(const tools::SourceFile& file) const override {
+    return std::find(languages_.begin(), languages_.end(), file.language) !=
+           languages_.end();
+  }
+  std::vector<Suppression> scan(const tools::SourceFile& file) const override {
+    texts.emplace_back(file.text);
+    std::vector<Suppression> found;
+    for (const comments::Comment& comment : file.extraction.comments) {
+      found.push_back(tools::suppression_from(tool_, file, comment));
+    }
+    return found;
+  }
+
+  mutable std::vector<std::string> texts;
+
+ private:
+  Tool tool_;
+  std::vector<Language> languages_;
+};
+
+std::vector<std::string> keys(const Report& report) {
+  std::vector<std::string> out;
+  for (const Suppression& s : report.ignores) {
+    out.push_back(s.path + ":" + std::to_string(s.line) + ":" +
+                  std::to_string(s.column) + ":" +
+                  std::string(name_of(s.tool)) + ":" + s.raw);
+  }
+  return out;
+}
+
+std::vector<std::string> errors(const Report& report) {
+  std::vector<std::string> out;
+  for (const ScanError& e : report.errors)
+    out.push_back(e.path + ": " + e.message);
+  return out;
+}
+
+std::string os_error(int code) {
+  return util::describe_os_error(std::error_code(code, std::system_category()));
+}
+
+TEST(ScanFiles, NeverOpensFilesOfNoKnownLanguage) {
+  TempTree tree({{"README.md", "# title\n"}, {"logo.png", "\x89PNG\xFF\xFE"}});
+  // Opening this FIFO for reading would block until a writer came.
+  ASSERT_EQ(::mkfifo((tree / "notes.md").c_str(), 0644), 0);
+  ::chmod((tree / "README.md").c_str(), 0);
+  ScopedCwd cwd(tree.root());
+
+  const Report report = scan_files({"README.md", "logo.png", "notes.md"}, {});
+  EXPECT_EQ(report.version, 1u);
+  EXPECT_TRUE(report.ignores.empty());
+  EXPECT_TRUE(report.errors.empty());
+}
+
+TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
+  TempTree tree({{"a.txt", "x"}, {"dir.py/", ""}, {"ok.py", "# fine\n"}});
+  ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
+  ScopedCwd cwd(tree.root());
+  const FakeScanner ruff(Tool::ruff, {Language::Python});
+
+  const Report report = scan_files_using(
+      {"./pipe.py", "gone.py", "ok.py", "dir.py", "a.txt/b.py"}, {&ruff});
+  EXPECT_EQ(errors(report),
+            (std::vector<std::string>{
+                "a.txt/b.py: " + os_error(ENOTDIR),
+                "dir.py: " + os_error(EISDIR),
+                "gone.py: No such file or directory (os error 2)",
+                "pipe.py: not a regular file",
+            }));
+  EXPECT_EQ(keys(report), std::vector<std::string>{"ok.py:1:1:ruff:# fine"});
+}
+
+TEST(ScanFiles, ReportsAFileItMayNotRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
+  TempTree tree;
+  tree.write("secret.py", "# x\n");
+  ::chmod((tree / "secret.py").c_str(), 0);
+  ScopedCwd cwd(tree.root());
+  EXPECT_EQ(errors(scan_files({"secret.py"}, {})),
+            std::vector<std::string>{"secret.py: " + os_error(EACCES)});
+}
+
+TEST(ScanFiles, RejectsTextThatIsNotUtf8) {
+  TempTree tree({{"data.py", "x = 1  # caf\xE9\n"}, {"good.py", "# ok\n"}});
+  ScopedCwd cwd(tree.root());
+  const FakeScanner ruff(Tool::ruff, {Language::Python});
+
+  const Report report = scan_files_using({"data.py", "good.py"}, {&ruff});
+  EXPECT_EQ(errors(report), std::vector<std::string>{
+                                "data.py: stream did not contain valid UTF-8"});
+  EXPECT_EQ(keys(report), std::vector<std::string>{"good.py:1:1:ruff:# ok"});
+  EXPECT_EQ(ruff.texts, std::vector<std::string>{"# ok\n"});
+}
+
+TEST(ScanFiles, ReadsFilesThatNoSelectedToolAppliesTo) {
+  TempTree tree;
+  tree.write("app.js", "// \xFF\n");
+  ScopedCwd cwd(tree.root());
+  EXPECT_EQ(
+      errors(scan_files({"app.js"}, {Tool::ruff})),
+      std::vector<std::string>{"app.js: stream did not contain valid UTF-8"});
+}
+
+TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
+  const std::string big = std::string(100000, 'x') + "\n# big\n";
+  TempTree tree({{"empty.py", ""},
+                 {"bom.py", "\xEF\xBB\xBF# c\n"},
+                 {"crlf.js", "a; // c\r\nb\r\n"},
+                 {"big.py", big},
+                 {"small.py", "# s"}});
+  ScopedCwd cwd(tree.root());
+  const FakeScanner eslint(Tool::eslint, {Language::JavaScript});
+  const FakeScanner ruff(Tool::ruff, {Language::Python});
+
+  const Report report =
+      scan_files_using({"empty.py", "bom.py", "crlf.js", "big.py", "small.py"},
+                       {&eslint, &ruff});
+  EXPECT_TRUE(report.errors.empty());
+  EXPECT_EQ(keys(report), (std::vector<std::string>{
+                              "big.py:2:1:ruff:# big",
+                              "bom.py:1:2:ruff:# c",
+                              "crlf.js:1:4:eslint:// c",
+                              "small.py:1:1:ruff:# s",
+                          }));
+  // The buffer one file leaves behind never shows through the next.
+  EXPECT_EQ(ruff.texts,
+            (std::vector<std::string>{"", "\xEF\xBB\xBF# c\n", big, "# s"}));
+  EXPECT_EQ(eslint.texts, std::vector<std::string>{"a; // c\r\nb\r\n"});
+}
+
+TEST(ScanFiles, ScansAFileListedTwiceTwice) {
+  TempTree tree({{"b.py", "x  # b\n"}, {"a.py", "# a\n"}, {"bad.py", "\xC0"}});
+  ScopedCwd cwd(tree.root());
+  const FakeScanner mypy(Tool::mypy, {Language::Python});
+  const FakeScanner ruff(Tool::ruff, {Language::Python});
+
+  const Report report = scan_files_using(
+      {"b.py", "bad.py", "a.py", "./b.py", "bad.py"}, {&ruff, &mypy});
+  EXPECT_EQ(keys(report), (std::vector<std::string>{
+                              "a.py:1:1:mypy:# a",
+                              "a.py:1:1:ruff:# a",
+                              "b.py:1:4:mypy:# b",
+                              "b.py:1:4:mypy:# b",
+                              "b.py:1:4:ruff:# b",
+                              "b.py:1:4:ruff:# b",
+                          }));
+  EXPECT_EQ(errors(report), (std::vector<std::string>{
+                                "bad.py: stream did not contain valid UTF-8",
+                                "bad.py: stream did not contain valid UTF-8",
+                            }));
+}
+
+TEST(ScanFiles, CollectsWordwardenThroughItsFullEntryPoint) {
+  TempTree tree;
+  tree.write("ci.yml", "# a plain comment\n");
+  ScopedCwd cwd(tree.root());
+  const FakeScanner wordwarden(Tool::wordwarden, {Language::Yaml});
+
+  const Report report = scan_files_using({"ci.yml"}, {&wordwarden});
+  EXPECT_TRUE(wordwarden.texts.empty());
+  EXPECT_TRUE(report.ignores.empty());
+  EXPECT_TRUE(report.errors.empty());
+}
+
+TEST(MakeSourceFile, PreparesTheFileForTheScanners) {
+  const std::string text = "#![allow(x)]\nfn f() {} // c\n";
+  const tools::SourceFile file = make_source_file("./src/lib.rs", text);
+  EXPECT_EQ(file.native_path, "./src/lib.rs");
+  EXPECT_EQ(file.path, "src/lib.rs");
+  EXPECT_EQ(file.text.data(), text.data());
+  EXPECT_EQ(file.language, Language::Rust);
+  EXPECT_EQ(file.extraction.attributes.size(), 1u);
+  ASSERT_EQ(file.extraction.comments.size(), 1u);
+  EXPECT_EQ(file.extraction.comments[0].line, 2u);
+}
+
+}  // namespace
+}  // namespace hushtally::scan
