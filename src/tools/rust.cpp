@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 
 #include "util/text.h"
@@ -172,47 +171,6 @@ bool is_lint_segment(std::string_view segment) {
   return true;
 }
 
-// The line that ends the item an outer attribute is attached to, from the
-// punctuation after it; absent when it runs to the end of the file (an
-// attribute inside parentheses or brackets, or nothing after it).
-std::optional<std::uint32_t> item_end(
-    const std::vector<comments::Punct>& puncts,
-    const comments::Attribute& attribute) {
-  const auto after = std::lower_bound(
-      puncts.begin(), puncts.end(), attribute,
-      [](const comments::Punct& punct, const comments::Attribute& a) {
-        return std::tie(punct.line, punct.column) <
-               std::tie(a.end_line, a.end_column);
-      });
-  std::size_t depth = 0;
-  for (auto it = after; it != puncts.end(); ++it) {
-    switch (it->ch) {
-      case '(':
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ')':
-      case ']':
-        if (depth == 0) return std::nullopt;
-        --depth;
-        break;
-      case ';':
-        if (depth == 0) return it->line;
-        break;
-      case '}':
-        // At depth 1 it closes the item's own body; at depth 0 the block
-        // that holds an attributed field or match arm.
-        if (depth <= 1) return it->line;
-        --depth;
-        break;
-      default:
-        break;
-    }
-  }
-  return std::nullopt;
-}
-
 scan::Suppression attribute_suppression(const SourceFile& file,
                                         const comments::Attribute& attribute) {
   scan::Suppression s;
@@ -311,12 +269,72 @@ std::optional<LintAttribute> parse_lint_attribute(std::string_view text) {
   return lints;
 }
 
+ItemEnds::ItemEnds(const std::vector<comments::Punct>& puncts)
+    : puncts_(puncts), ends_(puncts.size() + 1, k_open) {
+  // The walk from an opener at depth 0 comes back to depth 0 at its
+  // matching closer (by count, whatever the kinds); matching from the right
+  // finds that closer when the opener is reached, and the walk's result
+  // after the closer is already known.
+  std::vector<std::size_t> closers;
+  for (std::size_t i = puncts.size(); i-- > 0;) {
+    const comments::Punct& punct = puncts[i];
+    switch (punct.ch) {
+      case ';':
+        ends_[i] = punct.line;
+        break;
+      case '}':
+        // At depth 0 it closes the block that holds an attributed field or
+        // match arm; reached as a match, it closes the item's own body.
+        closers.push_back(i);
+        ends_[i] = punct.line;
+        break;
+      case ')':
+      case ']':
+        closers.push_back(i);
+        ends_[i] = k_open;
+        break;
+      case '(':
+      case '[':
+      case '{': {
+        if (closers.empty()) {
+          ends_[i] = k_open;
+          break;
+        }
+        const std::size_t match = closers.back();
+        closers.pop_back();
+        ends_[i] =
+            puncts[match].ch == '}' ? puncts[match].line : ends_[match + 1];
+        break;
+      }
+      default:
+        ends_[i] = ends_[i + 1];
+        break;
+    }
+  }
+}
+
+std::optional<std::uint32_t> ItemEnds::after(std::uint32_t line,
+                                             std::uint32_t column) const {
+  using Position = std::pair<std::uint32_t, std::uint32_t>;
+  const auto first = std::lower_bound(
+      puncts_.begin(), puncts_.end(), Position{line, column},
+      [](const comments::Punct& punct, const Position& position) {
+        return Position{punct.line, punct.column} < position;
+      });
+  const std::uint32_t end =
+      ends_[static_cast<std::size_t>(first - puncts_.begin())];
+  if (end == k_open) return std::nullopt;
+  return end;
+}
+
 bool RustScanner::applies(const SourceFile& file) const {
   return file.language == scan::Language::Rust;
 }
 
 std::vector<scan::Suppression> RustScanner::scan(const SourceFile& file) const {
   std::vector<scan::Suppression> found;
+  // Built on the first outer attribute: most files have none.
+  std::optional<ItemEnds> item_ends;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
     std::optional<LintAttribute> lints = parse_lint_attribute(attribute.text);
     if (!lints) continue;
@@ -328,8 +346,9 @@ std::vector<scan::Suppression> RustScanner::scan(const SourceFile& file) const {
       s.suppressed = whole_file();
     } else {
       s.scope = scan::Scope::next_line;
-      s.suppressed = {attribute.line,
-                      item_end(file.extraction.puncts, attribute)};
+      if (!item_ends) item_ends.emplace(file.extraction.puncts);
+      s.suppressed = {attribute.line, item_ends->after(attribute.end_line,
+                                                       attribute.end_column)};
     }
     found.push_back(std::move(s));
   }

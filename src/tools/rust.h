@@ -3,6 +3,7 @@
 // so an attribute inside a comment or a string is never seen.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,26 @@ std::string resolve_escapes(std::string_view value);
 // allow(...) or expect(...). Absent for any other attribute, for a list
 // without its closing parenthesis, and for one that names no valid lint.
 std::optional<LintAttribute> parse_lint_attribute(std::string_view text);
+
+// Where the item an outer attribute is attached to ends, for every position
+// in a file's punctuation. Walking the puncts after the attribute with a
+// depth: an opener goes down; ')' or ']' at depth 0 means it runs to the end
+// of the file; ';' at depth 0, or '}' at depth 0 or 1, ends it on that line.
+// Built in one pass, so a file with many attributed fields stays linear.
+class ItemEnds {
+ public:
+  // `puncts` in text order; they must outlive this object.
+  explicit ItemEnds(const std::vector<comments::Punct>& puncts);
+  // The last line of the item an attribute ending just before (line,
+  // column) is attached to; absent when it runs to the end of the file.
+  std::optional<std::uint32_t> after(std::uint32_t line,
+                                     std::uint32_t column) const;
+
+ private:
+  static constexpr std::uint32_t k_open = 0;  // no end: lines start at 1
+  const std::vector<comments::Punct>& puncts_;
+  std::vector<std::uint32_t> ends_;  // per punct index, and one past them
+};
 
 class RustScanner final : public ToolScanner {
  public:

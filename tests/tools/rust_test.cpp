@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,55 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt},
         AttributeCase{"Doc", R"-(doc = "allow(x)")-", std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The walk over the puncts from `first`, step by step as the rules state it.
+std::optional<std::uint32_t> walk_from(
+    const std::vector<comments::Punct>& puncts, std::size_t first) {
+  std::size_t depth = 0;
+  for (std::size_t i = first; i < puncts.size(); ++i) {
+    const char c = puncts[i].ch;
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      if (depth == 0) return std::nullopt;
+      --depth;
+    } else if (c == ';') {
+      if (depth == 0) return puncts[i].line;
+    } else if (c == '}') {
+      if (depth <= 1) return puncts[i].line;
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(ItemEnds, AgreesWithTheStepByStepWalk) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<std::size_t> kind(0, 6);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<comments::Punct> puncts(length(random));
+    std::string shape;
+    for (std::size_t k = 0; k < puncts.size(); ++k) {
+      // Three puncts a line, two columns apart.
+      puncts[k] = {"()[]{};"[kind(random)],
+                   static_cast<std::uint32_t>(k / 3 + 1),
+                   static_cast<std::uint32_t>(k % 3 * 2 + 1)};
+      shape += puncts[k].ch;
+    }
+    SCOPED_TRACE(shape);
+    const ItemEnds ends(puncts);
+    for (std::size_t k = 0; k < puncts.size(); ++k) {
+      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column),
+                walk_from(puncts, k))
+          << "from " << k;
+      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column + 1),
+                walk_from(puncts, k + 1))
+          << "after " << k;
+    }
+    EXPECT_EQ(ends.after(1000, 1), std::nullopt);
+  }
+}
 
 // One line per suppression: "line:column-end_line scope start..end [rules]"
 // and the reason in quotes when there is one.
