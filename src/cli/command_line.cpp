@@ -1,303 +1,20 @@
 #include "cli/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstddef>
+#include <exception>
+#include <optional>
+#include <utility>
 
+#include "cli/options.h"
 #include "cli/values.h"
 #include "util/result.h"
 #include "util/text.h"
 
 namespace hushtally::cli {
 namespace {
-
-struct ValueHelp {
-  std::string_view name;
-  std::string_view help;
-};
-
-// Declaration order is the enumeration's order.
-constexpr ValueHelp k_format_values[] = {
-    {"human", "One line per suppression, for a person reading a terminal"},
-    {"json", "The full report envelope as JSON, for machines"},
-    {"markdown", "A pull-request comment body, for the GitHub Action"},
-};
-constexpr ValueHelp k_color_values[] = {
-    {"auto",
-     "Color only when stdout is a terminal and color is not suppressed"},
-    {"always", "Always emit color, even through a pipe"},
-    {"never", "Never emit color"},
-};
-// In scan::Tool order; the parser maps a value to the tool of its index.
-constexpr ValueHelp k_tool_values[] = {
-    {"eslint", "ESLint (`// eslint-disable-next-line`, \u2026)"},
-    {"biome", "Biome (`// biome-ignore lint/\u2026`)"},
-    {"ruff", "Ruff (`# noqa`, `# ruff: noqa`)"},
-    {"typescript",
-     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)"},
-    {"mypy", "mypy (`# type: ignore`)"},
-    {"pyright", "Pyright (`# pyright: ignore`)"},
-    {"ty", "ty (`# ty: ignore`)"},
-    {"rust",
-     "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)"},
-    {"shellcheck", "ShellCheck (`# shellcheck disable=SC2086`)"},
-    {"wordwarden", "wordwarden (its inline `ignore[rule] reason` directive)"},
-};
-static_assert(std::size(k_tool_values) == scan::k_tool_count);
-
-enum class OptionId : std::uint8_t {
-  format,
-  color,
-  tool,
-  fail_if_found,
-  github_repo,
-  github_sha,
-  max_entries,
-  diff,
-  diff_base,
-  help,
-  version,
-};
-constexpr std::size_t k_option_count = 11;
-
-struct OptionSpec {
-  OptionId id;
-  std::string_view name;        // "--format"
-  std::string_view short_name;  // "-h"; empty for most
-  std::string_view value_name;  // "FORMAT"; empty for a flag
-  std::string_view help;
-  std::string_view default_value;     // as the help shows it; empty for none
-  std::span<const ValueHelp> values;  // the only values accepted, if any
-  bool repeatable = false;
-};
-
-// The parser and both help screens read this table, in this order.
-constexpr OptionSpec k_options[] = {
-    {OptionId::format, "--format", "", "FORMAT", "Output format", "human",
-     k_format_values},
-    {OptionId::color, "--color", "", "COLOR",
-     "When to colorize the `human` report: `auto` colors only an interactive "
-     "terminal with NO_COLOR unset, `always` forces it (through a pipe, a "
-     "pager, or into a screenshot), `never` disables it. The `json` and "
-     "`markdown` formats are never colorized",
-     "auto", k_color_values},
-    {OptionId::tool, "--tool", "", "NAME",
-     "Only report this tool. Repeat to allow several; omit for all of them", "",
-     k_tool_values, true},
-    {OptionId::fail_if_found,
-     "--fail-if-found",
-     "",
-     "",
-     "Exit 1 when any suppression is reported",
-     "",
-     {}},
-    {OptionId::github_repo,
-     "--github-repo",
-     "",
-     "OWNER/REPO",
-     "The `owner/repo` the `markdown` format links suppressions to. Without "
-     "it (or --github-sha) locations render as plain `path:line` text",
-     "",
-     {}},
-    {OptionId::github_sha,
-     "--github-sha",
-     "",
-     "SHA",
-     "The commit the `markdown` format pins its permalinks to",
-     "",
-     {}},
-    {OptionId::max_entries,
-     "--max-entries",
-     "",
-     "N",
-     "Most suppressions the `markdown` format lists before it closes with a "
-     "line counting the rest. Must be at least 1",
-     "20",
-     {}},
-    {OptionId::diff,
-     "--diff",
-     "",
-     "",
-     "Report only the suppressions this change added: those on lines the "
-     "diff added. Compares the work tree against HEAD unless --diff-base says "
-     "otherwise, and parses only the files the change touched",
-     "",
-     {}},
-    {OptionId::diff_base,
-     "--diff-base",
-     "",
-     "REF",
-     "Base the --diff comparison is taken from: any git revision or range. A "
-     "plain ref uses three-dot / merge-base semantics \u2014 the comparison "
-     "starts where this branch forked, so later base-branch commits are never "
-     "reported as this branch's own changes \u2014 while an explicit A..B "
-     "range is passed to git as-is",
-     "",
-     {}},
-    {OptionId::help, "--help", "-h", "", "Print help", "", {}},
-    {OptionId::version, "--version", "-V", "", "Print version", "", {}},
-};
-static_assert(std::size(k_options) == k_option_count);
-
-constexpr std::string_view k_about =
-    "Report every lint and type-check suppression comment in a source tree.";
-constexpr std::string_view k_long_about =
-    "Report every lint and type-check suppression comment in a source tree.\n"
-    "\n"
-    "Suppressions are parsed natively \u2014 the tools whose rules are being "
-    "silenced are never invoked \u2014 so this is fast enough to run on every "
-    "pull request.\n"
-    "\n"
-    "With --diff, only the suppressions the change added are reported, which "
-    "is the review case: `hushtally --diff --diff-base main`.\n"
-    "\n"
-    "--format markdown renders that report as a pull-request comment body; "
-    "pass --github-repo and --github-sha to link each suppression to its "
-    "source, and --max-entries to change how many it lists.\n"
-    "\n"
-    "Exit codes:\n"
-    "  0  the scan completed\n"
-    "  1  --fail-if-found was given and at least one suppression was "
-    "reported\n"
-    "  2  the scan could not run or could not complete (a bad argument, or an "
-    "unreadable path or file)";
-constexpr std::string_view k_usage = "Usage: hushtally [OPTIONS] [PATHS]...";
-constexpr std::string_view k_paths_label = "[PATHS]...";
-constexpr std::string_view k_paths_help =
-    "Files and/or directories to scan. Directories are walked recursively, "
-    "honouring .gitignore";
-constexpr std::string_view k_paths_default = ".";
-
-enum class HelpForm : std::uint8_t { short_form, long_form };
-
-std::string_view help_of(const OptionSpec& spec, HelpForm form) {
-  if (spec.id != OptionId::help) return spec.help;
-  return form == HelpForm::short_form ? "Print help (see more with '--help')"
-                                      : "Print help (see a summary with '-h')";
-}
-
-// "--format <FORMAT>" or "--diff": how messages name an option.
-std::string display_of(const OptionSpec& spec) {
-  std::string text(spec.name);
-  if (!spec.value_name.empty()) {
-    text += " <";
-    text += spec.value_name;
-    text += '>';
-  }
-  return text;
-}
-
-// The left column of the option list: "  -h, --help" or
-// "      --format <FORMAT>".
-std::string label_of(const OptionSpec& spec) {
-  std::string text = spec.short_name.empty() ? "      " : "  ";
-  if (!spec.short_name.empty()) {
-    text += spec.short_name;
-    text += ", ";
-  }
-  return text + display_of(spec);
-}
-
-std::string joined_value_names(std::span<const ValueHelp> values) {
-  std::string text;
-  for (const ValueHelp& value : values) {
-    if (!text.empty()) text += ", ";
-    text += value.name;
-  }
-  return text;
-}
-
-void append_padded(std::string& out, std::string_view text, std::size_t width) {
-  out += text;
-  out.append(width - text.size(), ' ');
-}
-
-std::string short_help() {
-  std::size_t width = k_paths_label.size() + 2;
-  for (const OptionSpec& spec : k_options) {
-    width = std::max(width, label_of(spec).size());
-  }
-  std::string out(k_about);
-  out += "\n\n";
-  out += k_usage;
-  out += "\n\nArguments:\n";
-  append_padded(out, "  " + std::string(k_paths_label), width + 2);
-  out += k_paths_help;
-  out += " [default: ";
-  out += k_paths_default;
-  out += "]\n\nOptions:\n";
-  for (const OptionSpec& spec : k_options) {
-    append_padded(out, label_of(spec), width + 2);
-    out += help_of(spec, HelpForm::short_form);
-    if (!spec.default_value.empty()) {
-      out += " [default: ";
-      out += spec.default_value;
-      out += ']';
-    }
-    if (!spec.values.empty()) {
-      out += " [possible values: " + joined_value_names(spec.values) + "]";
-    }
-    out += '\n';
-  }
-  return out;
-}
-
-constexpr std::string_view k_long_indent = "          ";
-
-void append_long_entry(std::string& out, const OptionSpec& spec) {
-  out += label_of(spec);
-  out += '\n';
-  out += k_long_indent;
-  out += help_of(spec, HelpForm::long_form);
-  out += '\n';
-  if (!spec.values.empty()) {
-    std::size_t width = 0;
-    for (const ValueHelp& value : spec.values) {
-      width = std::max(width, value.name.size() + 1);
-    }
-    out += '\n';
-    out += k_long_indent;
-    out += "Possible values:\n";
-    for (const ValueHelp& value : spec.values) {
-      out += k_long_indent;
-      out += "- ";
-      append_padded(out, std::string(value.name) + ":", width + 1);
-      out += value.help;
-      out += '\n';
-    }
-  }
-  if (!spec.default_value.empty()) {
-    out += '\n';
-    out += k_long_indent;
-    out += "[default: ";
-    out += spec.default_value;
-    out += "]\n";
-  }
-}
-
-std::string long_help() {
-  std::string out(k_long_about);
-  out += "\n\n";
-  out += k_usage;
-  out += "\n\nArguments:\n  ";
-  out += k_paths_label;
-  out += '\n';
-  out += k_long_indent;
-  out += k_paths_help;
-  out += "\n\n";
-  out += k_long_indent;
-  out += "[default: ";
-  out += k_paths_default;
-  out += "]\n\nOptions:\n";
-  bool first = true;
-  for (const OptionSpec& spec : k_options) {
-    if (!first) out += '\n';
-    first = false;
-    append_long_entry(out, spec);
-  }
-  return out;
-}
 
 EarlyExit usage_error(std::string message) {
   std::string text = "error: " + std::move(message);
@@ -328,7 +45,10 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string unknown_argument(std::string_view arg, std::string_view name) {
+std::string unknown_argument(std::string_view arg) {
+  // "--tols=x" is compared as "--tols".
+  const std::string_view name =
+      arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
   std::string message = "unexpected argument '" + shown(arg) + "' found";
   const OptionSpec* closest = nullptr;
   std::size_t best = 3;  // farther than two edits is no longer a typo
@@ -353,6 +73,15 @@ std::string invalid_value(const OptionSpec& spec, std::string_view value,
          "': " + std::string(reason);
 }
 
+std::string missing_value(const OptionSpec& spec) {
+  std::string message = "a value is required for '" + display_of(spec) +
+                        "' but none was supplied";
+  if (!spec.values.empty()) {
+    message += "\n  [possible values: " + joined_value_names(spec.values) + "]";
+  }
+  return message;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -361,26 +90,28 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-// The index of `value` among the option's accepted values, or the error.
-util::Result<std::size_t, std::string> choice_index(const OptionSpec& spec,
-                                                    std::string_view value) {
-  for (std::size_t i = 0; i < spec.values.size(); ++i) {
-    if (spec.values[i].name == value) return i;
+std::optional<std::size_t> index_of(std::span<const ValueHelp> values,
+                                    std::string_view name) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i].name == name) return i;
   }
+  return std::nullopt;
+}
+
+std::string invalid_choice(const OptionSpec& spec, std::string_view value) {
   std::string message =
       "invalid value '" + std::string(value) + "' for '" + display_of(spec) +
       "'\n  [possible values: " + joined_value_names(spec.values) + "]";
   const std::string lower = ascii_lower(value);
-  for (const ValueHelp& candidate : spec.values) {
-    if (candidate.name == lower) {
-      message +=
-          "\n\n  tip: values are case-sensitive; did you mean '" + lower + "'?";
-    }
+  if (index_of(spec.values, lower)) {
+    message +=
+        "\n\n  tip: values are case-sensitive; did you mean '" + lower + "'?";
   }
-  return util::fail(std::move(message));
+  return message;
 }
 
 // A decimal signed 64-bit integer, with the reasons an integer reader gives.
+// CLI11's own reader is not used: it takes 010 as octal and 0x10 as hex.
 util::Result<std::int64_t, std::string> read_i64(std::string_view text) {
   if (text.empty()) {
     return util::fail(std::string("cannot parse integer from empty string"));
@@ -424,142 +155,241 @@ util::Result<std::string, std::string> check_diff_base(std::string_view text) {
   return std::string(text);
 }
 
-// Stores one of the listed values of --format, --color or --tool.
-std::optional<std::string> apply_choice(const OptionSpec& spec,
-                                        std::string_view value, Cli& cli) {
-  const auto index = choice_index(spec, value);
-  if (!index.ok()) return index.error();
-  // Only these three options list their values.
-  if (spec.id == OptionId::format) {
-    cli.format = Format(index.value());
-  } else if (spec.id == OptionId::color) {
-    cli.color = ColorMode(index.value());
-  } else {
-    cli.tools.push_back(scan::Tool(index.value()));
+// Why `value` is refused for `spec`, as the whole message; empty when it is
+// accepted. CLI11 runs this on every value the option is given.
+std::string problem_with(const OptionSpec& spec, const std::string& value) {
+  if (spec.value_name.empty()) {
+    // CLI11 stores "true" for a bare flag and the text after '=' for
+    // --flag=text; that text may not be anything else (--diff=false).
+    if (value == "true") return {};
+    return "unexpected value '" + shown(value) + "' for '" +
+           std::string(spec.name) + "' found; no more were expected";
   }
-  return std::nullopt;
-}
-
-// Stores the value of one option occurrence; returns the error message when
-// the value is refused.
-std::optional<std::string> apply(const OptionSpec& spec, std::string_view value,
-                                 Cli& cli) {
-  if (!spec.values.empty()) return apply_choice(spec, value, cli);
-  const auto store =
-      [&](util::Result<std::string, std::string> checked,
-          std::optional<std::string>& field) -> std::optional<std::string> {
-    if (!checked.ok()) return invalid_value(spec, value, checked.error());
-    field = std::move(checked.value());
-    return std::nullopt;
+  if (!util::is_valid_utf8(value)) {
+    return invalid_value(spec, value, "the value is not valid UTF-8");
+  }
+  if (!spec.values.empty()) {
+    return index_of(spec.values, value) ? std::string()
+                                        : invalid_choice(spec, value);
+  }
+  const auto refused = [&](const auto& checked) {
+    return checked.ok() ? std::string()
+                        : invalid_value(spec, value, checked.error());
   };
   switch (spec.id) {
     case OptionId::github_repo:
-      return store(validate_owner_repo(value), cli.github_repo);
+      return refused(validate_owner_repo(value));
     case OptionId::github_sha:
-      return store(validate_commit_sha(value), cli.github_sha);
+      return refused(validate_commit_sha(value));
+    case OptionId::max_entries:
+      return refused(read_max_entries(value));
     case OptionId::diff_base:
-      return store(check_diff_base(value), cli.diff_base);
-    case OptionId::max_entries: {
-      const auto number = read_max_entries(value);
-      if (!number.ok()) return invalid_value(spec, value, number.error());
-      cli.max_entries = number.value();
-      return std::nullopt;
-    }
-    case OptionId::fail_if_found:
-      cli.fail_if_found = true;
-      break;
-    case OptionId::diff:
-      cli.diff = true;
-      break;
+      return refused(check_diff_base(value));
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::fail_if_found:
+    case OptionId::diff:
     case OptionId::help:
     case OptionId::version:
       break;
   }
+  return {};
+}
+
+struct Registered {
+  const OptionSpec* spec;
+  CLI::Option* option;
+};
+
+CLI::Option* add_to(CLI::App& app, const OptionSpec& spec) {
+  const std::string name(spec.name);
+  CLI::Option* option = nullptr;
+  if (spec.id == OptionId::help) {
+    // CLI11 tells -h (CallForHelp) from --help (CallForAllHelp) this way.
+    app.set_help_flag(std::string(spec.short_name));
+    option = app.set_help_all_flag(name);
+  } else if (spec.id == OptionId::version) {
+    // Answers as soon as it is read, so a bad value later on the command
+    // line does not hide it.
+    option = app.set_version_flag(std::string(spec.short_name) + "," + name,
+                                  std::string(k_version_line))
+                 ->trigger_on_parse();
+  } else if (spec.value_name.empty()) {
+    option =
+        app.add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  } else {
+    option = app.add_option(name)
+                 ->type_name(std::string(spec.value_name))
+                 ->multi_option_policy(spec.repeatable
+                                           ? CLI::MultiOptionPolicy::TakeAll
+                                           : CLI::MultiOptionPolicy::Throw);
+  }
+  option->check(
+      [&spec](const std::string& value) { return problem_with(spec, value); });
+  if (!spec.needs.empty()) option->needs(std::string(spec.needs));
+  return option;
+}
+
+CLI::Option* add_paths(CLI::App& app) {
+  // CLI11 reads an argument written "[a,b]" as a list for an option that
+  // allows extra arguments, as an unlimited positional does, so a directory
+  // named "[slug]" would become "slug". Expecting CLI11's largest count of
+  // paths instead, without extra arguments, takes every argument whole;
+  // TakeAll keeps CLI11 from demanding that many.
+  constexpr int k_unlimited = CLI::detail::expected_max_vector_size;
+  return app.add_option("PATHS")
+      ->expected(k_unlimited, k_unlimited)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+// CLI11 reads "-hV" as "-h -V" and "-hx" as "-h -x". Short flags do not
+// combine here, so such an argument is refused like any unknown one.
+std::optional<std::string_view> short_flag_cluster(
+    std::span<const std::string> args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    for (const OptionSpec& spec : k_options) {
+      if (!spec.short_name.empty() && arg.size() > spec.short_name.size() &&
+          arg.starts_with(spec.short_name)) {
+        return arg;
+      }
+    }
+  }
   return std::nullopt;
 }
 
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& spec : k_options) {
-    if (spec.name == name ||
-        (!spec.short_name.empty() && spec.short_name == name)) {
-      return &spec;
+// The option CLI11 names at the start of its message ("--format: ...",
+// "--diff-base requires --diff").
+const Registered* named_in(std::string_view message,
+                           std::span<const Registered> registered) {
+  for (const Registered& entry : registered) {
+    const std::string_view name = entry.spec->name;
+    if (message.size() > name.size() && message.starts_with(name) &&
+        (message[name.size()] == ':' || message[name.size()] == ' ')) {
+      return &entry;
     }
   }
   return nullptr;
 }
 
-// Whether the argument after an option is taken as its value: not when it
-// looks like an option itself, so `--format --diff` reports the missing
-// value instead of a strange format. A lone "-" and negative numbers are
-// values.
-bool can_be_value(std::string_view arg) {
-  return arg.size() < 2 || arg.front() != '-' ||
-         (arg[1] >= '0' && arg[1] <= '9');
-}
-
-std::string missing_value(const OptionSpec& spec) {
-  std::string message = "a value is required for '" + display_of(spec) +
-                        "' but none was supplied";
-  if (!spec.values.empty()) {
-    message += "\n  [possible values: " + joined_value_names(spec.values) + "]";
+std::string message_of(const CLI::ValidationError& error,
+                       std::span<const Registered> registered) {
+  std::string_view message = error.what();
+  // CLI11 puts "--name: " before the message of problem_with, which
+  // already names the option.
+  if (const Registered* entry = named_in(message, registered)) {
+    message.remove_prefix(entry->spec->name.size());
+    if (message.starts_with(": ")) message.remove_prefix(2);
   }
-  return message;
+  return std::string(message);
 }
 
-struct ParseState {
+// A value missing at the end of the arguments, or a second occurrence of
+// an option that takes one.
+std::string message_of(const CLI::ArgumentMismatch& error,
+                       std::span<const Registered> registered) {
+  const Registered* entry = named_in(error.what(), registered);
+  if (entry == nullptr) return error.what();
+  if (entry->option->count() > 1 && !entry->spec->repeatable) {
+    return "the argument '" + display_of(*entry->spec) +
+           "' cannot be used multiple times";
+  }
+  return missing_value(*entry->spec);
+}
+
+std::string message_of(const CLI::RequiresError& error,
+                       std::span<const Registered> registered) {
+  const Registered* entry = named_in(error.what(), registered);
+  if (entry == nullptr) return error.what();
+  return "the following required arguments were not provided:\n  " +
+         std::string(entry->spec->needs);
+}
+
+std::string message_of(const CLI::ExtrasError& error, const CLI::App& app) {
+  // CLI11 keeps the "--" that ended the options among the leftovers.
+  for (const std::string& arg : app.remaining()) {
+    if (arg != "--") return unknown_argument(arg);
+  }
+  return error.what();
+}
+
+// What the entry point prints for the CLI11 exception being handled.
+EarlyExit handle_parse_exception(const CLI::App& app,
+                                 std::span<const Registered> registered) {
+  try {
+    throw;
+  } catch (const CLI::CallForHelp&) {
+    return EarlyExit{short_help(), 0, Stream::out};
+  } catch (const CLI::CallForAllHelp&) {
+    return EarlyExit{long_help(), 0, Stream::out};
+  } catch (const CLI::CallForVersion& version) {
+    return EarlyExit{std::string(version.what()) + "\n", 0, Stream::out};
+  } catch (const CLI::ValidationError& error) {
+    return usage_error(message_of(error, registered));
+  } catch (const CLI::ArgumentMismatch& error) {
+    return usage_error(message_of(error, registered));
+  } catch (const CLI::RequiresError& error) {
+    return usage_error(message_of(error, registered));
+  } catch (const CLI::ExtrasError& error) {
+    return usage_error(message_of(error, app));
+  } catch (const CLI::Error& error) {
+    return usage_error(error.what());
+  }
+}
+
+// Copies the values of one option, which its check has accepted, into the
+// record.
+void store(const OptionSpec& spec, const std::vector<std::string>& values,
+           Cli& cli) {
+  const std::string& value = values.front();
+  switch (spec.id) {
+    case OptionId::format:
+      cli.format = Format(*index_of(spec.values, value));
+      return;
+    case OptionId::color:
+      cli.color = ColorMode(*index_of(spec.values, value));
+      return;
+    case OptionId::tool:
+      for (const std::string& name : values) {
+        cli.tools.push_back(scan::Tool(*index_of(spec.values, name)));
+      }
+      return;
+    case OptionId::fail_if_found:
+      cli.fail_if_found = true;
+      return;
+    case OptionId::github_repo:
+      cli.github_repo = value;
+      return;
+    case OptionId::github_sha:
+      cli.github_sha = value;
+      return;
+    case OptionId::max_entries:
+      cli.max_entries = read_max_entries(value).value();
+      return;
+    case OptionId::diff:
+      cli.diff = true;
+      return;
+    case OptionId::diff_base:
+      cli.diff_base = value;
+      return;
+    case OptionId::help:
+    case OptionId::version:
+      return;
+  }
+}
+
+Cli record_of(const CLI::Option& paths,
+              std::span<const Registered> registered) {
   Cli cli;
-  std::array<bool, k_option_count> seen{};
-  bool only_paths = false;
-};
-
-// Handles args[i], an option; may consume the next argument as its value.
-std::optional<EarlyExit> parse_option(std::span<const std::string> args,
-                                      std::size_t& i, ParseState& state) {
-  const std::string_view arg = args[i];
-  std::string_view name = arg;
-  std::optional<std::string_view> joined;
-  if (const std::size_t eq = arg.find('=');
-      arg.starts_with("--") && eq != std::string_view::npos) {
-    name = arg.substr(0, eq);
-    joined = arg.substr(eq + 1);
-  }
-  const OptionSpec* spec = find_option(name);
-  if (spec == nullptr) return usage_error(unknown_argument(arg, name));
-  if (spec->value_name.empty() && joined) {
-    return usage_error("unexpected value '" + shown(*joined) + "' for '" +
-                       std::string(spec->name) +
-                       "' found; no more were expected");
-  }
-  if (spec->id == OptionId::help) {
-    return EarlyExit{arg == "-h" ? short_help() : long_help(), 0, Stream::out};
-  }
-  if (spec->id == OptionId::version) {
-    return EarlyExit{"hushtally " HUSHTALLY_VERSION "\n", 0, Stream::out};
-  }
-  std::string_view value;
-  if (joined) {
-    value = *joined;
-  } else if (!spec->value_name.empty()) {
-    if (i + 1 >= args.size() || !can_be_value(args[i + 1])) {
-      return usage_error(missing_value(*spec));
+  if (paths.count() > 0) cli.paths = paths.results();
+  for (const Registered& entry : registered) {
+    if (entry.option->count() > 0) {
+      store(*entry.spec, entry.option->results(), cli);
     }
-    value = args[++i];
   }
-  const auto index = static_cast<std::size_t>(spec->id);
-  if (state.seen[index] && !spec->repeatable) {
-    return usage_error("the argument '" + display_of(*spec) +
-                       "' cannot be used multiple times");
-  }
-  state.seen[index] = true;
-  if (!spec->value_name.empty() && !util::is_valid_utf8(value)) {
-    return usage_error(
-        invalid_value(*spec, value, "the value is not valid UTF-8"));
-  }
-  if (auto error = apply(*spec, value, state.cli)) return usage_error(*error);
-  return std::nullopt;
+  return cli;
 }
 
 }  // namespace
@@ -573,25 +403,28 @@ std::string_view name_of(ColorMode mode) {
 }
 
 ParseOutcome parse_command_line(std::span<const std::string> args) {
-  ParseState state;
-  state.cli.paths.clear();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (state.only_paths || arg == "-" || !arg.starts_with('-')) {
-      state.cli.paths.push_back(arg);
-    } else if (arg == "--") {
-      state.only_paths = true;
-    } else if (auto exit = parse_option(args, i, state)) {
-      return std::move(*exit);
+  if (const auto cluster = short_flag_cluster(args)) {
+    return usage_error(unknown_argument(*cluster));
+  }
+  try {
+    CLI::App app;
+    CLI::Option* paths = add_paths(app);
+    std::vector<Registered> registered;
+    for (const OptionSpec& spec : k_options) {
+      registered.push_back({&spec, add_to(app, spec)});
     }
+    try {
+      // CLI11 takes the arguments last first.
+      app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::Error&) {
+      return handle_parse_exception(app, registered);
+    }
+    return record_of(*paths, registered);
+  } catch (const std::exception& error) {
+    // A declaration CLI11 refuses, or no memory left.
+    return EarlyExit{"hushtally: " + std::string(error.what()) + "\n", 2,
+                     Stream::err};
   }
-  if (state.seen[static_cast<std::size_t>(OptionId::diff_base)] &&
-      !state.cli.diff) {
-    return usage_error(
-        "the following required arguments were not provided:\n  --diff");
-  }
-  if (state.cli.paths.empty()) state.cli.paths.emplace_back(".");
-  return std::move(state.cli);
 }
 
 }  // namespace hushtally::cli

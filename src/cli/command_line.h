@@ -58,7 +58,8 @@ using ParseOutcome = std::variant<Cli, EarlyExit>;
 // Parses the arguments after the program name. Help (-h short, --help long)
 // and the version line go to standard output with status 0; every usage
 // error goes to standard error with status 2 and names the option and the
-// offending value.
+// offending value. Values are checked once every argument is read, before
+// help is looked at; --version answers as soon as it is read.
 ParseOutcome parse_command_line(std::span<const std::string> args);
 
 }  // namespace hushtally::cli

@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"dir/\xff.py"},
                    [](Cli& c) { c.paths = {"dir/\xff.py"}; }},
         AcceptCase{"LoneDashIsAPath", {"-"}, [](Cli& c) { c.paths = {"-"}; }},
+        AcceptCase{"BracketedPathsKeptWhole",
+                   {"[slug]", "[a,b]"},
+                   [](Cli& c) {
+                     c.paths = {"[slug]", "[a,b]"};
+                   }},
         AcceptCase{"DoubleDashEndsOptions",
                    {"--", "--diff", "-h"},
                    [](Cli& c) {
@@ -117,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"MaxEntriesLargest",
                    {"--max-entries", "4294967295"},
                    [](Cli& c) { c.max_entries = 4294967295u; }},
+        AcceptCase{"MaxEntriesLeadingZeroIsDecimal",
+                   {"--max-entries", "010"},
+                   [](Cli& c) { c.max_entries = 10; }},
         AcceptCase{"MaxEntriesPlusSign",
                    {"--max-entries=+7"},
                    [](Cli& c) { c.max_entries = 7; }},
@@ -192,18 +200,31 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"RepeatedFlag",
                    {"--diff", "--diff"},
                    {"'--diff'", "multiple times"}},
+        RejectCase{"RepeatedFailIfFound",
+                   {"--fail-if-found", "--fail-if-found"},
+                   {"'--fail-if-found'", "multiple times"}},
         RejectCase{"RepeatedMaxEntries",
                    {"--max-entries=3", "--max-entries=3"},
                    {"'--max-entries <N>'"}},
         RejectCase{"MissingValueAtEnd",
                    {"--github-sha"},
                    {"'--github-sha <SHA>'", "value is required"}},
-        RejectCase{"OptionWhereValueExpected",
-                   {"--format", "--diff"},
-                   {"'--format <FORMAT>'", "value is required"}},
+        RejectCase{"MissingToolValueListsTheNames",
+                   {"--tool"},
+                   {"'--tool <NAME>'", "value is required", "eslint, biome"}},
+        RejectCase{"JoinedEmptyValueAtEnd",
+                   {"--max-entries="},
+                   {"'--max-entries <N>'", "value is required"}},
+        // The next argument is the value, whatever it looks like.
+        RejectCase{
+            "OptionWhereValueExpected",
+            {"--format", "--diff"},
+            {"'--diff'", "'--format <FORMAT>'", "human, json, markdown"}},
         RejectCase{"ValueOnAFlag",
                    {"--fail-if-found=yes"},
                    {"'yes'", "'--fail-if-found'"}},
+        RejectCase{"FalseOnAFlag", {"--diff=false"}, {"'false'", "'--diff'"}},
+        RejectCase{"ValueOnHelp", {"--help=x"}, {"'x'", "'--help'"}},
         RejectCase{
             "ShaSixDigits",
             {"--github-sha", "abc123"},
@@ -246,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
             "MaxEntriesTrailingText", {"--max-entries=5x"}, {"invalid digit"}},
         RejectCase{
             "MaxEntriesPlusMinus", {"--max-entries=+-5"}, {"invalid digit"}},
+        RejectCase{"MaxEntriesHex", {"--max-entries=0x10"}, {"invalid digit"}},
         RejectCase{"MaxEntriesEmpty",
-                   {"--max-entries="},
+                   {"--max-entries", ""},
                    {"cannot parse integer from empty string"}},
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
@@ -391,9 +413,14 @@ TEST(CommandLine, VersionLine) {
   }
 }
 
-TEST(CommandLine, FirstProblemOrRequestWins) {
+// Values are checked once every argument is read, before help is looked at;
+// --version answers as soon as it is read.
+TEST(CommandLine, WhichOfHelpVersionAndAnErrorWins) {
   EXPECT_EQ(early_exit_of({"--format", "x", "--help"}).status, 2);
+  EXPECT_EQ(early_exit_of({"--help", "--format", "x"}).status, 2);
+  EXPECT_EQ(early_exit_of({"--diff-base", "main", "--help"}).status, 0);
   EXPECT_EQ(early_exit_of({"--version", "--format", "x"}).status, 0);
+  EXPECT_EQ(early_exit_of({"--format", "x", "--version"}).status, 0);
   // After "--" a help flag is only a path.
   EXPECT_TRUE(std::holds_alternative<Cli>(parse({"--", "--help"})));
 }
