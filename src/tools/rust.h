@@ -45,15 +45,17 @@ std::optional<LintAttribute> parse_lint_attribute(std::string_view text);
 
 // Where the item an outer attribute is attached to ends, for every position
 // in a file's punctuation. Walking the puncts after the attribute with a
-// depth: an opener goes down; ')' or ']' at depth 0 means it runs to the end
-// of the file; ';' at depth 0, or '}' at depth 0 or 1, ends it on that line.
-// Built in one pass, so a file with many attributed fields stays linear.
+// depth: an opener goes one level deeper; ')' or ']' at depth 0 means it runs
+// to the end of the file; ';' at depth 0, or '}' at depth 0 or 1, ends it on
+// that line. Built in one pass, so a file with many attributed fields stays
+// linear.
 class ItemEnds {
  public:
   // `puncts` in text order; they must outlive this object.
   explicit ItemEnds(const std::vector<comments::Punct>& puncts);
-  // The last line of the item an attribute ending just before (line,
-  // column) is attached to; absent when it runs to the end of the file.
+  // The last line of the item attached to an attribute whose end (the
+  // position just after its ']') is (line, column); absent when the item
+  // runs to the end of the file.
   std::optional<std::uint32_t> after(std::uint32_t line,
                                      std::uint32_t column) const;
 
