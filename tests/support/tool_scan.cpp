@@ -2,7 +2,7 @@
 
 #include "scan/pipeline.h"
 
-namespace hushtally::testing {
+namespace hushtally::testing::compact {
 
 std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
                                          std::string_view path,
@@ -39,4 +39,4 @@ std::vector<std::string> describe(
   return out;
 }
 
-}  // namespace hushtally::testing
+}  // namespace hushtally::testing::compact

@@ -1,5 +1,6 @@
 // Helpers for scanner tests: run one scanner on source text through the real
-// lexer, and describe suppressions in one readable line each.
+// lexer, and describe suppressions in one compact line each (position first,
+// without tool and raw text; support/suppression_text.h has the full form).
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 #include "scan/model.h"
 #include "tools/scanner.h"
 
-namespace hushtally::testing {
+namespace hushtally::testing::compact {
 
 // The suppressions `scanner` finds in `text` read as the file `path`.
 std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
@@ -22,4 +23,4 @@ std::string describe(const scan::Suppression& suppression);
 std::vector<std::string> describe(
     const std::vector<scan::Suppression>& suppressions);
 
-}  // namespace hushtally::testing
+}  // namespace hushtally::testing::compact

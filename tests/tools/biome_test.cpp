@@ -12,10 +12,10 @@
 namespace hushtally::tools {
 namespace {
 
-using testing::describe;
+using testing::compact::describe;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::scan_text;
+using testing::compact::scan_text;
 
 struct ParseCase {
   const char* name;
