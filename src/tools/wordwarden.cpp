@@ -143,8 +143,8 @@ class SourceLines {
   std::string_view at(std::uint32_t number) {
     if (starts_.empty()) {
       starts_.push_back(0);
-      for (std::size_t feed = text_.find('\n');
-           feed != std::string_view::npos; feed = text_.find('\n', feed + 1)) {
+      for (std::size_t feed = text_.find('\n'); feed != std::string_view::npos;
+           feed = text_.find('\n', feed + 1)) {
         starts_.push_back(feed + 1);
       }
     }
@@ -320,8 +320,7 @@ class FileScan {
           is_other_tool_directive(next.text)) {
         return;
       }
-      append_continuation(s, next.text, source_lines_.at(next.line),
-                          next.line);
+      append_continuation(s, next.text, source_lines_.at(next.line), next.line);
       previous = next.line;
     }
   }

@@ -75,17 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "wordwardens say wordwarden: ignore-file[b]",
                   directive(K::ignore_file, {"b"}, "",
                             "wordwarden: ignore-file[b]", 16)},
-        ParseCase{"OnlyTheFirstDirective",
-                  "wordwarden: ignore[a] wordwarden: ignore-file[b]",
-                  directive(K::ignore, {"a"}, " wordwarden: ignore-file[b]",
-                            "wordwarden: ignore[a] wordwarden: ignore-file[b]",
-                            0)},
+        ParseCase{
+            "OnlyTheFirstDirective",
+            "wordwarden: ignore[a] wordwarden: ignore-file[b]",
+            directive(K::ignore, {"a"}, " wordwarden: ignore-file[b]",
+                      "wordwarden: ignore[a] wordwarden: ignore-file[b]", 0)},
         ParseCase{"EmptyList", "# wordwarden: ignore[]", std::nullopt},
         ParseCase{"OnlyCommas", "# wordwarden: ignore[ , ]", std::nullopt},
         ParseCase{"UnclosedBracket", "# wordwarden: ignore [", std::nullopt},
         ParseCase{"NoBracket", "# wordwarden: ignore a", std::nullopt},
-        ParseCase{"SpaceBeforeColon", "# wordwarden : ignore[a]",
-                  std::nullopt},
+        ParseCase{"SpaceBeforeColon", "# wordwarden : ignore[a]", std::nullopt},
         ParseCase{"KeywordWithSuffix", "wordwarden: ignore-blocks[a]",
                   std::nullopt},
         ParseCase{"KeywordWithUnderscore", "wordwarden: ignore_x[a]",
@@ -137,12 +136,13 @@ TEST_P(WordwardenScan, FindsSuppressionsAndErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Scope, WordwardenScan,
     ::testing::Values(
-        ScanCase{"TrailingLineComment",
-                 "a.py",
-                 "x = 1\nx = 1  # wordwarden: ignore[rule-a] quoted as written\n",
-                 {"wordwarden line 2:10 [rule-a] reason=\"quoted as written\" "
-                  "2..2 raw=wordwarden: ignore[rule-a] quoted as written"},
-                 {}},
+        ScanCase{
+            "TrailingLineComment",
+            "a.py",
+            "x = 1\nx = 1  # wordwarden: ignore[rule-a] quoted as written\n",
+            {"wordwarden line 2:10 [rule-a] reason=\"quoted as written\" "
+             "2..2 raw=wordwarden: ignore[rule-a] quoted as written"},
+            {}},
         ScanCase{"OwnLineComment",
                  "a.js",
                  "  // wordwarden: ignore[rule-b]\n  foo();\n",
@@ -490,8 +490,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Positions near the largest u32 stop there instead of wrapping.
 TEST(WordwardenScan, PositionsSaturate) {
-  const std::string text = "/* x wordwarden: ignore[a]\n wordwarden: ignore[b] "
-                           "why\n more\n */\n";
+  const std::string text =
+      "/* x wordwarden: ignore[a]\n wordwarden: ignore[b] "
+      "why\n more\n */\n";
   SourceFile file = scan::make_source_file("a.js", text);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   comments::Comment& comment = file.extraction.comments[0];
