@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build git pkg-config
-  libicu-dev libcli11-dev nlohmann-json3-dev
+  libicu-dev libcli11-dev libxxhash-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
