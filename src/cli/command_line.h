@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scan/discovery.h"
+#include "scan/filter.h"
 #include "scan/model.h"
 
 namespace hushtally::cli {
@@ -33,6 +34,7 @@ struct Cli {
   Format format = Format::human;
   ColorMode color = ColorMode::auto_;
   std::vector<scan::Tool> tools;  // in the order given; empty: all tools
+  std::vector<scan::Kind> only;   // in the order given; empty: every kind
   bool fail_if_found = false;
   std::optional<std::string> github_repo;  // passed validate_owner_repo
   std::optional<std::string> github_sha;   // passed validate_commit_sha

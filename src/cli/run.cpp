@@ -9,6 +9,7 @@
 #include "cli/human.h"
 #include "cli/json.h"
 #include "cli/markdown.h"
+#include "scan/filter.h"
 #include "util/color.h"
 
 namespace hushtally::cli {
@@ -97,6 +98,7 @@ int run(const Cli& cli, util::Writer& out, util::Writer& err,
   scan::Report report = stages.scan_files(input.files, cli.tools);
   if (input.diff_map)
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  scan::keep_kinds(report, cli.only);
   if (!input.early_errors.empty()) {
     for (scan::ScanError& error : input.early_errors) {
       report.errors.push_back(std::move(error));
