@@ -18,13 +18,13 @@
 
 namespace hushtally::cli {
 
-enum class Format : std::uint8_t { human, json, markdown };
+enum class Format : std::uint8_t { human, json, markdown, sarif, gitlab };
 
 // `auto` is a keyword, hence the underscore; the command-line name is "auto".
 enum class ColorMode : std::uint8_t { auto_, always, never };
 
-// The command-line value names: "human", "json", "markdown"; "auto",
-// "always", "never".
+// The command-line value names: "human", "json", ...; "auto", "always",
+// "never".
 std::string_view name_of(Format format);
 std::string_view name_of(ColorMode mode);
 

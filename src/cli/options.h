@@ -25,6 +25,8 @@ inline constexpr ValueHelp k_format_values[] = {
     {"human", "One line per suppression, for a person reading a terminal"},
     {"json", "The full report envelope as JSON, for machines"},
     {"markdown", "A pull-request comment body, for the GitHub Action"},
+    {"sarif", "A SARIF 2.1.0 log, for code-scanning uploads"},
+    {"gitlab", "A GitLab Code Quality report, for merge requests"},
 };
 inline constexpr ValueHelp k_color_values[] = {
     {"auto",

@@ -6,9 +6,11 @@
 #include <exception>
 #include <utility>
 
+#include "cli/gitlab.h"
 #include "cli/human.h"
 #include "cli/json.h"
 #include "cli/markdown.h"
+#include "cli/sarif.h"
 #include "scan/filter.h"
 #include "util/color.h"
 
@@ -79,6 +81,10 @@ std::error_code render(const Cli& cli, const scan::Report& report,
           report,
           MarkdownOptions{cli.github_repo, cli.github_sha, cli.max_entries},
           out);
+    case Format::sarif:
+      return render_sarif(report, out);
+    case Format::gitlab:
+      return render_gitlab(report, out);
   }
   return {};
 }

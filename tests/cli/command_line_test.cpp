@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
               c.only = {scan::Kind::blanket, scan::Kind::unjustified,
                         scan::Kind::blanket};
             }},
+        AcceptCase{"FormatSarif",
+                   {"--format", "sarif"},
+                   [](Cli& c) { c.format = Format::sarif; }},
+        AcceptCase{"FormatGitlab",
+                   {"--format=gitlab"},
+                   [](Cli& c) { c.format = Format::gitlab; }},
         AcceptCase{"Flags",
                    {"--fail-if-found", "--diff"},
                    [](Cli& c) {
@@ -354,6 +360,8 @@ const std::vector<std::string> k_value_help_lines = {
     "One line per suppression, for a person reading a terminal",
     "The full report envelope as JSON, for machines",
     "A pull-request comment body, for the GitHub Action",
+    "A SARIF 2.1.0 log, for code-scanning uploads",
+    "A GitLab Code Quality report, for merge requests",
     "Color only when stdout is a terminal and color is not suppressed",
     "Always emit color, even through a pipe",
     "Never emit color",
@@ -388,7 +396,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   for (const std::string& text : k_help_texts) {
     EXPECT_TRUE(contains(early.text, text)) << text;
   }
-  EXPECT_TRUE(contains(early.text, "human, json, markdown"));
+  EXPECT_TRUE(contains(early.text, "human, json, markdown, sarif, gitlab"));
   EXPECT_TRUE(contains(early.text, "unjustified, blanket"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "

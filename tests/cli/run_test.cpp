@@ -368,7 +368,8 @@ TEST(Run, BrokenPipeEndsTheReportQuietly) {
 }
 
 TEST(Run, OtherWriteFailuresAreReported) {
-  for (const Format format : {Format::human, Format::json, Format::markdown}) {
+  for (const Format format : {Format::human, Format::json, Format::markdown,
+                              Format::sarif, Format::gitlab}) {
     SCOPED_TRACE(std::string(name_of(format)));
     FakeWalk walk;
     walk.report.ignores.assign(5, ruff_at("a.py", 1));
