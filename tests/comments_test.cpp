@@ -330,6 +330,16 @@ TEST(Extract, EmptyTextAndOtherFilesYieldNothing) {
   EXPECT_TRUE(other.puncts.empty());
 }
 
+TEST(Extract, CountsColumnsOnVeryLongLines) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "\xC3\xA9";
+  text += " // c";
+  const Extraction out = extract(text, Language::JavaScript);
+  ASSERT_EQ(out.comments.size(), 1u);
+  EXPECT_EQ(out.comments[0].column, 5002u);
+  EXPECT_EQ(out.comments[0].end_column, 5006u);
+}
+
 TEST(Extract, ViewsPointIntoTheText) {
   const std::string text = "x = 1 # c\n";
   const Extraction out = extract(text, Language::Python);
@@ -685,7 +695,7 @@ class ReferenceLexer {
 };
 
 // Texts made of the pieces every rule reacts to, in random order.
-std::string random_text(std::mt19937& random) {
+std::string random_text(std::mt19937& random, int pieces) {
   static constexpr std::string_view k_pieces[] = {"/",
                                                   "*",
                                                   "//",
@@ -731,7 +741,7 @@ std::string random_text(std::mt19937& random) {
                                                   "\xEF\xBB\xBF",
                                                   "\xF0\x9F\x98\x80"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<int> length(0, pieces);
   std::string text;
   for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
   return text;
@@ -742,8 +752,9 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
   for (const Language language :
        {Language::Python, Language::Rust, Language::JavaScript, Language::Shell,
         Language::Yaml, Language::Toml}) {
+    // Mostly short texts, and some long enough for every wide scan.
     for (int round = 0; round < 3000; ++round) {
-      const std::string text = random_text(random);
+      const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
       const ReferenceLexer reference(text, language);
       SCOPED_TRACE(::testing::PrintToString(text));
       ASSERT_EQ(comments_of(text, language), reference.comments);

@@ -1,17 +1,182 @@
 #include "tools/eslint.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "util/text.h"
+
 namespace hushtally::tools {
+namespace {
+
+using comments::CommentKind;
+
+struct Keyword {
+  std::string_view text;
+  EslintKind kind;
+};
+
+// Longest first, so that eslint-disable-next-line is never read as
+// eslint-disable with a rule.
+constexpr std::array<Keyword, 4> k_keywords = {{
+    {"eslint-disable-next-line", EslintKind::disable_next_line},
+    {"eslint-disable-line", EslintKind::disable_line},
+    {"eslint-disable", EslintKind::disable},
+    {"eslint-enable", EslintKind::enable},
+}};
+
+// A directive found in a comment body, as views into it: nothing is copied
+// until the comment is known to be a directive.
+struct Match {
+  EslintKind kind = EslintKind::disable;
+  std::string_view rules;  // after the keyword, before the separator
+  std::optional<std::string_view> reason;  // after the separator's dashes
+};
+
+struct Separator {
+  std::size_t start = 0;  // first '-'
+  std::size_t end = 0;    // just after the last '-'
+};
+
+// The first run of two or more '-' with whitespace right before and right
+// after it. A failed candidate is skipped whole: any later start inside the
+// same run has a '-' before it and the same end, so it fails as well.
+std::optional<Separator> find_separator(std::string_view text) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t start = text.find("--", from);
+    if (start == std::string_view::npos) return std::nullopt;
+    std::size_t end = start + 2;
+    while (end < text.size() && text[end] == '-') ++end;
+    if (start > 0 && util::is_whitespace(util::decode_before(text, start)) &&
+        util::starts_with_whitespace(text.substr(end))) {
+      return Separator{start, end};
+    }
+    from = end;
+  }
+}
+
+std::optional<Match> match_eslint(std::string_view text, CommentKind kind) {
+  // Almost no comment is a directive: reject on the prefix before looking
+  // for a separator. The directive part starts where the body does once
+  // leading whitespace is skipped, because a separator needs whitespace
+  // before it.
+  if (!util::trim_start(text).starts_with("eslint-")) return std::nullopt;
+  const std::optional<Separator> separator = find_separator(text);
+  const std::string_view directive =
+      util::trim(text.substr(0, separator ? separator->start : text.size()));
+  for (const Keyword& keyword : k_keywords) {
+    if (!directive.starts_with(keyword.text)) continue;
+    const std::string_view rest = directive.substr(keyword.text.size());
+    if (!rest.empty() && !util::starts_with_whitespace(rest)) continue;
+    // ESLint reads the region pair in block comments only.
+    if ((keyword.kind == EslintKind::disable ||
+         keyword.kind == EslintKind::enable) &&
+        kind != CommentKind::block) {
+      return std::nullopt;
+    }
+    Match match{keyword.kind, rest, std::nullopt};
+    if (separator) match.reason = text.substr(separator->end);
+    return match;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> split_rules(std::string_view list) {
+  std::vector<std::string> rules;
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    const std::string_view rule = util::trim(list.substr(0, comma));
+    if (!rule.empty()) rules.emplace_back(rule);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return rules;
+}
+
+// Whether an eslint-enable naming `enabled` (none: every rule) ends a region
+// opened for `region_rules`. A blanket region needs a blanket enable.
+bool closes(const std::vector<std::string>& enabled,
+            const std::vector<std::string>& region_rules) {
+  if (enabled.empty()) return true;
+  if (region_rules.empty()) return false;
+  return std::all_of(
+      region_rules.begin(), region_rules.end(), [&](const std::string& rule) {
+        return std::find(enabled.begin(), enabled.end(), rule) != enabled.end();
+      });
+}
+
+void close_regions(std::vector<scan::Suppression>& found,
+                   std::vector<std::size_t>& open,
+                   const std::vector<std::string>& enabled,
+                   std::uint32_t line) {
+  std::size_t kept = 0;
+  for (const std::size_t index : open) {
+    if (closes(enabled, found[index].rules)) {
+      found[index].suppressed.end_line = line;
+    } else {
+      open[kept++] = index;
+    }
+  }
+  open.resize(kept);
+}
+
+}  // namespace
+
+std::optional<EslintDirective> parse_eslint(std::string_view text,
+                                            CommentKind kind) {
+  const std::optional<Match> match = match_eslint(text, kind);
+  if (!match) return std::nullopt;
+  EslintDirective directive;
+  directive.kind = match->kind;
+  directive.rules = split_rules(match->rules);
+  if (match->reason) directive.reason = normalize_reason(*match->reason);
+  return directive;
+}
+
+bool is_eslint_directive(std::string_view text) {
+  return match_eslint(text, CommentKind::line).has_value();
+}
 
 bool EslintScanner::applies(const SourceFile& file) const {
   return file.language == scan::Language::JavaScript ||
          file.language == scan::Language::TypeScript;
 }
 
-// Placeholder until the parser lands: finds nothing.
-std::vector<scan::Suppression> EslintScanner::scan(const SourceFile&) const { return {}; }
+std::vector<scan::Suppression> EslintScanner::scan(
+    const SourceFile& file) const {
+  std::vector<scan::Suppression> found;
+  std::vector<std::size_t> open;  // indices into `found`, in opening order
+  for (const comments::Comment& comment : file.extraction.comments) {
+    std::optional<EslintDirective> directive =
+        parse_eslint(comment.text, comment.kind);
+    if (!directive) continue;
+    if (directive->kind == EslintKind::enable) {
+      close_regions(found, open, directive->rules, comment.line);
+      continue;
+    }
+    scan::Suppression suppression = suppression_from(id(), file, comment);
+    switch (directive->kind) {
+      case EslintKind::disable_next_line:
+        suppression.scope = scan::Scope::next_line;
+        suppression.suppressed = next_line(comment.end_line);
+        break;
+      case EslintKind::disable_line:
+        suppression.scope = scan::Scope::line;
+        suppression.suppressed = this_line(comment.line);
+        break;
+      case EslintKind::disable:
+        suppression.scope = scan::Scope::block;
+        suppression.suppressed = open_region(comment.line);
+        open.push_back(found.size());
+        break;
+      case EslintKind::enable:
+        break;
+    }
+    suppression.rules = std::move(directive->rules);
+    suppression.reason = std::move(directive->reason);
+    found.push_back(std::move(suppression));
+  }
+  return found;
+}
 
-}  // namespace hushtally::tools
-
-namespace hushtally::tools {
-bool is_eslint_directive(std::string_view) { return false; }
 }  // namespace hushtally::tools

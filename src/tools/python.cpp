@@ -1,29 +1,358 @@
 #include "tools/python.h"
 
-namespace hushtally::tools {
+#include <algorithm>
+#include <array>
+#include <utility>
 
-bool is_ruff_directive(std::string_view) { return false; }
-bool is_mypy_directive(std::string_view) { return false; }
+#include "util/text.h"
+
+namespace hushtally::tools {
+namespace {
+
+constexpr std::size_t k_none = std::string_view::npos;
+
+// The rest after `keyword`, when `text` begins with `prefix` and, after
+// optional whitespace, `keyword` at a word boundary.
+std::optional<std::string_view> prefixed_keyword(std::string_view text,
+                                                 std::string_view prefix,
+                                                 std::string_view keyword) {
+  if (!text.starts_with(prefix)) return std::nullopt;
+  return strip_keyword(util::trim_start(text.substr(prefix.size())), keyword);
+}
+
+// The reason of "# justification" at the start of `text` (after optional
+// whitespace); absent when anything else comes first.
+std::optional<std::string> hash_reason(std::string_view text) {
+  const std::string_view rest = util::trim_start(text);
+  if (!rest.starts_with('#')) return std::nullopt;
+  return normalize_reason(rest.substr(1));
+}
+
+// A suppression whose raw and column are its segment's.
+scan::Suppression from_segment(scan::Tool tool, const SourceFile& file,
+                               const comments::Comment& comment,
+                               const CommentSegment& segment, scan::Scope scope,
+                               RulesAndReason found) {
+  scan::Suppression s = suppression_from(tool, file, comment);
+  s.column = segment.column;
+  s.raw = std::string(segment.text);
+  s.scope = scope;
+  s.rules = std::move(found.rules);
+  s.reason = std::move(found.reason);
+  if (scope == scan::Scope::file) {
+    s.suppressed = whole_file();
+  } else if (scope == scan::Scope::next_line) {
+    s.suppressed = next_line(comment.line);
+  } else {
+    s.suppressed = this_line(comment.line);
+  }
+  return s;
+}
+
+// The segment of the first '#' of `comment`, when the text after that '#'
+// begins with `prefix` (after optional whitespace). Checking the prefix on
+// the whole rest first keeps ordinary comments free of segment work.
+std::optional<CommentSegment> first_segment_if(const comments::Comment& comment,
+                                               std::string_view prefix) {
+  const std::size_t hash = comment.raw.find('#');
+  if (hash == k_none) return std::nullopt;
+  if (!util::trim_start(comment.raw.substr(hash + 1)).starts_with(prefix)) {
+    return std::nullopt;
+  }
+  return SegmentReader(comment).next();
+}
+
+// The first segment that reads "<prefix> ignore", with what follows the
+// keyword.
+std::optional<std::pair<CommentSegment, std::string_view>> find_ignore(
+    const comments::Comment& comment, std::string_view prefix) {
+  if (comment.raw.find(prefix) == k_none) return std::nullopt;
+  SegmentReader reader(comment);
+  while (const std::optional<CommentSegment> segment = reader.next()) {
+    const auto rest =
+        prefixed_keyword(util::trim_start(segment->body), prefix, "ignore");
+    if (rest) return std::pair{*segment, *rest};
+  }
+  return std::nullopt;
+}
+
+// What a mypy directive says, given the trimmed body of a comment's first
+// segment; the mypy: forms count only on a line of their own.
+std::optional<std::pair<scan::Scope, RulesAndReason>> read_mypy(
+    std::string_view t, bool own_line) {
+  if (const auto rest = prefixed_keyword(t, "type:", "ignore")) {
+    return std::pair{scan::Scope::line, bracket_rules_and_reason(*rest)};
+  }
+  if (!own_line) return std::nullopt;
+  if (const auto rest = prefixed_keyword(t, "mypy:", "ignore-errors")) {
+    return std::pair{scan::Scope::file, RulesAndReason{{}, hash_reason(*rest)}};
+  }
+  const auto rest = prefixed_keyword(t, "mypy:", "disable-error-code");
+  if (!rest) return std::nullopt;
+  const std::string_view after = util::trim_start(*rest);
+  if (!after.starts_with('=')) {
+    return std::pair{scan::Scope::file, RulesAndReason{{}, hash_reason(after)}};
+  }
+  const std::string_view value = after.substr(1);
+  const std::size_t hash = value.find('#');
+  RulesAndReason found;
+  found.rules = split_rules(value.substr(0, hash));
+  if (hash != k_none) found.reason = normalize_reason(value.substr(hash + 1));
+  return std::pair{scan::Scope::file, std::move(found)};
+}
+
+std::optional<scan::Suppression> mypy_in(const SourceFile& file,
+                                         const comments::Comment& comment) {
+  std::optional<CommentSegment> segment = first_segment_if(comment, "type:");
+  if (!segment && comment.own_line) {
+    segment = first_segment_if(comment, "mypy:");
+  }
+  if (!segment) return std::nullopt;
+  auto found = read_mypy(util::trim_start(segment->body), comment.own_line);
+  if (!found) return std::nullopt;
+  return from_segment(scan::Tool::mypy, file, comment, *segment, found->first,
+                      std::move(found->second));
+}
+
+bool is_setting_value(std::string_view value) {
+  static constexpr std::array<std::string_view, 6> k_values = {
+      "true", "false", "none", "error", "warning", "information"};
+  return std::find(k_values.begin(), k_values.end(), value) != k_values.end();
+}
+
+// The rules a "pyright: ..." settings comment turns off, or nothing when any
+// piece is not a valid setting or no rule is turned off. `settings` is the
+// text after the prefix, trimmed.
+std::optional<std::vector<std::string>> pyright_settings(
+    std::string_view settings) {
+  std::vector<std::string> rules;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = settings.find(',', start);
+    const std::string_view piece =
+        util::trim(settings.substr(start, comma - start));
+    const std::size_t equals = piece.find('=');
+    if (equals == k_none) {
+      if (piece != "basic" && piece != "strict" && piece != "standard") {
+        return std::nullopt;
+      }
+    } else {
+      const std::string_view key = util::trim(piece.substr(0, equals));
+      const std::string_view value = util::trim(piece.substr(equals + 1));
+      if (key.empty() || !is_setting_value(value)) return std::nullopt;
+      if (value == "false" || value == "none") rules.emplace_back(key);
+    }
+    if (comma == k_none) break;
+    start = comma + 1;
+  }
+  if (rules.empty()) return std::nullopt;
+  return rules;
+}
+
+std::optional<scan::Suppression> pyright_settings_in(
+    const SourceFile& file, const comments::Comment& comment) {
+  if (!comment.raw.starts_with('#')) return std::nullopt;
+  const std::string_view t = util::trim_start(comment.raw.substr(1));
+  if (!t.starts_with("pyright:")) return std::nullopt;
+  auto rules = pyright_settings(util::trim(t.substr(8)));
+  if (!rules) return std::nullopt;
+  scan::Suppression s = suppression_from(scan::Tool::pyright, file, comment);
+  s.raw = std::string(util::trim_end(comment.raw));
+  s.scope = scan::Scope::file;
+  s.rules = std::move(*rules);
+  s.suppressed = whole_file();
+  return s;
+}
+
+// The first line that is neither blank nor the line of an own-line comment;
+// the largest u32 when there is none.
+std::uint32_t first_code_line(const SourceFile& file) {
+  const std::vector<comments::Comment>& comments = file.extraction.comments;
+  std::size_t next_comment = 0;
+  std::uint32_t line = 1;
+  std::size_t start = 0;
+  while (start <= file.text.size()) {
+    const std::size_t feed = file.text.find('\n', start);
+    const std::string_view text = file.text.substr(start, feed - start);
+    if (!util::trim(text).empty()) {
+      while (next_comment < comments.size() &&
+             comments[next_comment].line < line) {
+        ++next_comment;
+      }
+      bool own_comment = false;
+      for (std::size_t i = next_comment;
+           i < comments.size() && comments[i].line == line; ++i) {
+        own_comment = own_comment || comments[i].own_line;
+      }
+      if (!own_comment) return line;
+    }
+    if (feed == k_none) break;
+    start = feed + 1;
+    line = util::saturating_add(line, 1);
+  }
+  return util::k_u32_max;
+}
+
+}  // namespace
+
+SegmentReader::SegmentReader(const comments::Comment& comment)
+    : raw_(comment.raw), column_(comment.column), hash_(raw_.find('#')) {}
+
+std::optional<CommentSegment> SegmentReader::next() {
+  if (hash_ == k_none) return std::nullopt;
+  const std::size_t start = hash_;
+  chars_ = util::saturating_add(
+      chars_, util::count_code_points(raw_.substr(counted_, start - counted_)));
+  counted_ = start;
+  // Each '#' is tested once: the search resumes after the directive it last
+  // found, and only once the segments have reached it.
+  if (directive_ <= start) {
+    directive_ = raw_.size();
+    for (std::size_t p = raw_.find('#', start + 1); p != k_none;
+         p = raw_.find('#', p + 1)) {
+      if (starts_directive(raw_.substr(p + 1))) {
+        directive_ = p;
+        break;
+      }
+    }
+  }
+  CommentSegment segment;
+  segment.text = util::trim_end(raw_.substr(start, directive_ - start));
+  segment.body = segment.text.substr(1);
+  segment.column = util::saturating_add(column_, chars_);
+  hash_ = raw_.find('#', start + 1);
+  return segment;
+}
+
+std::vector<CommentSegment> split_segments(const comments::Comment& comment) {
+  std::vector<CommentSegment> segments;
+  SegmentReader reader(comment);
+  while (std::optional<CommentSegment> segment = reader.next()) {
+    segments.push_back(*segment);
+  }
+  return segments;
+}
+
+bool starts_directive(std::string_view body) {
+  if (is_ruff_directive(body) || is_mypy_directive(body)) return true;
+  const std::string_view t = util::trim_start(body);
+  return prefixed_keyword(t, "pyright:", "ignore").has_value() ||
+         prefixed_keyword(t, "ty:", "ignore").has_value();
+}
+
+std::optional<NoqaMatch> match_noqa(std::string_view text) {
+  NoqaMatch match;
+  std::string_view t = util::trim_start(text);
+  if (util::starts_with_ascii_ci(t, "ruff:")) {
+    match.file_level = true;
+    t = util::trim_start(t.substr(5));
+  }
+  if (!util::starts_with_ascii_ci(t, "noqa")) return std::nullopt;
+  match.rest = t.substr(4);
+  if (!match.rest.empty()) {
+    std::size_t pos = 0;
+    const char32_t next = util::decode_at(match.rest, pos);
+    if (next == U'_' || util::is_alphanumeric(next)) return std::nullopt;
+  }
+  return match;
+}
+
+bool is_ruff_directive(std::string_view text) {
+  return match_noqa(text).has_value();
+}
+
+bool is_mypy_directive(std::string_view text) {
+  const std::string_view t = util::trim_start(text);
+  if (t.size() < 5) return false;
+  return prefixed_keyword(t, "type:", "ignore").has_value() ||
+         prefixed_keyword(t, "mypy:", "ignore-errors").has_value() ||
+         prefixed_keyword(t, "mypy:", "disable-error-code").has_value();
+}
+
+std::vector<std::string> split_rules(std::string_view text) {
+  std::vector<std::string> rules;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find_first_of(", \t", start);
+    std::string_view piece = text.substr(start, end - start);
+    const std::size_t first = piece.find_first_not_of("'\"");
+    if (first != k_none) {
+      piece = piece.substr(first, piece.find_last_not_of("'\"") + 1 - first);
+      rules.emplace_back(piece);
+    }
+    if (end == k_none) break;
+    start = end + 1;
+  }
+  return rules;
+}
+
+RulesAndReason bracket_rules_and_reason(std::string_view text) {
+  RulesAndReason found;
+  std::string_view rest = text;
+  if (text.starts_with('[')) {
+    const std::size_t close = text.find(']');
+    if (close == k_none) return found;
+    found.rules = split_rules(text.substr(1, close - 1));
+    rest = text.substr(close + 1);
+  }
+  found.reason = hash_reason(rest);
+  return found;
+}
 
 bool MypyScanner::applies(const SourceFile& file) const {
   return file.language == scan::Language::Python;
 }
+
+std::vector<scan::Suppression> MypyScanner::scan(const SourceFile& file) const {
+  std::vector<scan::Suppression> found;
+  for (const comments::Comment& comment : file.extraction.comments) {
+    if (auto s = mypy_in(file, comment)) found.push_back(std::move(*s));
+  }
+  return found;
+}
+
 bool PyrightScanner::applies(const SourceFile& file) const {
   return file.language == scan::Language::Python;
 }
+
+std::vector<scan::Suppression> PyrightScanner::scan(
+    const SourceFile& file) const {
+  std::vector<scan::Suppression> found;
+  for (const comments::Comment& comment : file.extraction.comments) {
+    if (const auto match = find_ignore(comment, "pyright:")) {
+      found.push_back(from_segment(scan::Tool::pyright, file, comment,
+                                   match->first, scan::Scope::line,
+                                   bracket_rules_and_reason(match->second)));
+    } else if (auto settings = pyright_settings_in(file, comment)) {
+      found.push_back(std::move(*settings));
+    }
+  }
+  return found;
+}
+
 bool TyScanner::applies(const SourceFile& file) const {
   return file.language == scan::Language::Python;
 }
 
-// Placeholders until the parsers land: they find nothing.
-std::vector<scan::Suppression> MypyScanner::scan(const SourceFile&) const {
-  return {};
-}
-std::vector<scan::Suppression> PyrightScanner::scan(const SourceFile&) const {
-  return {};
-}
-std::vector<scan::Suppression> TyScanner::scan(const SourceFile&) const {
-  return {};
+std::vector<scan::Suppression> TyScanner::scan(const SourceFile& file) const {
+  std::vector<scan::Suppression> found;
+  std::optional<std::uint32_t> first_code;  // computed when first needed
+  for (const comments::Comment& comment : file.extraction.comments) {
+    const auto match = find_ignore(comment, "ty:");
+    if (!match) continue;
+    // Above all code (only blank lines and own-line comments before it) an
+    // own-line comment covers the file; further down, the line below it.
+    scan::Scope scope = scan::Scope::line;
+    if (comment.own_line) {
+      if (!first_code) first_code = first_code_line(file);
+      scope = *first_code > comment.line ? scan::Scope::file
+                                         : scan::Scope::next_line;
+    }
+    found.push_back(from_segment(scan::Tool::ty, file, comment, match->first,
+                                 scope,
+                                 bracket_rules_and_reason(match->second)));
+  }
+  return found;
 }
 
 }  // namespace hushtally::tools

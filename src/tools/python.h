@@ -4,18 +4,84 @@
 // gives each directive its own text, column and justification.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "comments.h"
 #include "tools/scanner.h"
 
 namespace hushtally::tools {
+
+// One piece of a comment that starts at a '#'. The views point into the
+// comment's raw text.
+struct CommentSegment {
+  std::string_view text;     // from the '#' to the segment's end, trailing
+                             // whitespace removed; never empty
+  std::string_view body;     // text without its '#'
+  std::uint32_t column = 1;  // of the '#', in code points (saturating)
+};
+
+// Reads the segments of one comment in order without allocating. A segment
+// runs from its '#' to the next later '#' that begins a directive of a
+// Python tool, or to the end of the comment; a '#' that does not begin one
+// still opens a segment of its own but ends no earlier segment.
+class SegmentReader {
+ public:
+  explicit SegmentReader(const comments::Comment& comment);
+  // The next segment; nothing once every '#' has opened one.
+  std::optional<CommentSegment> next();
+
+ private:
+  std::string_view raw_;
+  std::uint32_t column_;
+  std::size_t hash_;           // the '#' that opens the next segment
+  std::size_t counted_ = 0;    // raw_[0, counted_) is counted in chars_
+  std::uint32_t chars_ = 0;    // code points before counted_
+  std::size_t directive_ = 0;  // first directive '#' after the last one
+                               // searched from; raw_.size() when none
+};
+
+// Every segment of `comment`, in the order of their '#'.
+std::vector<CommentSegment> split_segments(const comments::Comment& comment);
+
+// Whether `body` (everything after a '#') begins a directive of Ruff, mypy,
+// Pyright or ty.
+bool starts_directive(std::string_view body);
+
+struct NoqaMatch {
+  bool file_level = false;  // the "ruff: noqa" form
+  std::string_view rest;    // after the four letters of noqa, untrimmed
+};
+
+// The Ruff test on the text after a '#': optional "ruff:", then "noqa" not
+// followed by an alphanumeric or '_', both ASCII case-insensitive. Once
+// "ruff:" is present the plain form is not tried on what precedes it.
+std::optional<NoqaMatch> match_noqa(std::string_view text);
 
 // Whether `text` (after a '#') begins a Ruff noqa directive.
 bool is_ruff_directive(std::string_view text);
 // Whether `text` (after a '#') begins a mypy directive (type: ignore,
 // mypy: ignore-errors, mypy: disable-error-code).
 bool is_mypy_directive(std::string_view text);
+
+// Splits a rule list at every comma, space and tab, strips quotes from both
+// ends of each piece and drops empty pieces. Order, case and duplicates are
+// kept.
+std::vector<std::string> split_rules(std::string_view text);
+
+struct RulesAndReason {
+  std::vector<std::string> rules;
+  std::optional<std::string> reason;
+};
+
+// Reads what follows an `ignore` keyword: an optional "[rules]" right at the
+// start, then an optional "# justification". An unclosed bracket gives
+// neither rules nor reason; other trailing text is ignored.
+RulesAndReason bracket_rules_and_reason(std::string_view text);
 
 class MypyScanner final : public ToolScanner {
  public:

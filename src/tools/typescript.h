@@ -1,6 +1,9 @@
-// The TypeScript compiler: @ts-ignore, @ts-expect-error and @ts-nocheck.
+// The TypeScript compiler's pragmas: @ts-ignore and @ts-expect-error for the
+// next line, @ts-nocheck for the whole file. None names a rule; the text
+// after the pragma is its justification.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -8,10 +11,19 @@
 
 namespace hushtally::tools {
 
+// The text after "@ts-nocheck" (compared ASCII case-insensitively, and
+// followed by whitespace or nothing) when `text` begins with it, after one
+// optional leading '/' and leading whitespace, as a view into `text`;
+// absent otherwise.
+std::optional<std::string_view> match_nocheck(std::string_view text);
+
 // Whether `text` (a comment body) is a @ts-nocheck, @ts-ignore or
-// @ts-expect-error pragma.
+// @ts-expect-error pragma. Looks at the whole body, whatever the comment kind.
 bool is_typescript_directive(std::string_view text);
 
+// At most one suppression per comment, in comment order. @ts-nocheck counts
+// in line comments only; @ts-ignore and @ts-expect-error only on the last
+// line of a comment.
 class TypescriptScanner final : public ToolScanner {
  public:
   scan::Tool id() const override { return scan::Tool::typescript; }

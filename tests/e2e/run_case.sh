@@ -34,6 +34,10 @@ if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
   if [[ -f $case_dir/stderr ]]; then cp "$out/stderr" "$case_dir/"; fi
   exit 0
 fi
+if [[ ! -f $case_dir/status ]]; then
+  echo "run_case: $case_dir has no expected status file" >&2
+  exit 1
+fi
 failed=0
 for f in status stdout stderr; do
   if [[ -f $case_dir/$f ]]; then

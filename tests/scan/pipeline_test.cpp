@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 #include "util/writer.h"
 
 namespace hushtally::scan {
@@ -84,29 +86,43 @@ TEST(ScanFiles, NeverOpensFilesOfNoKnownLanguage) {
 TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
   TempTree tree({{"a.txt", "x"}, {"dir.py/", ""}, {"ok.py", "# fine\n"}});
   ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
+  // Reading this device would never end.
+  ASSERT_EQ(::symlink("/dev/zero", (tree / "zero.py").c_str()), 0);
   ScopedCwd cwd(tree.root());
   const FakeScanner ruff(Tool::ruff, {Language::Python});
+  const std::string with_nul("nul\0.py", 7);
 
-  const Report report = scan_files_using(
-      {"./pipe.py", "gone.py", "ok.py", "dir.py", "a.txt/b.py"}, {&ruff});
+  const Report report =
+      scan_files_using({"./pipe.py", "gone.py", "ok.py", "dir.py", "a.txt/b.py",
+                        "zero.py", with_nul},
+                       {&ruff});
   EXPECT_EQ(errors(report),
             (std::vector<std::string>{
                 "a.txt/b.py: " + os_error(ENOTDIR),
                 "dir.py: " + os_error(EISDIR),
                 "gone.py: No such file or directory (os error 2)",
+                with_nul + ": " + os_error(EINVAL),
                 "pipe.py: not a regular file",
+                "zero.py: not a regular file",
             }));
   EXPECT_EQ(keys(report), std::vector<std::string>{"ok.py:1:1:ruff:# fine"});
 }
 
 TEST(ScanFiles, ReportsAFileItMayNotRead) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
   TempTree tree;
   tree.write("secret.py", "# x\n");
+  ::chmod(tree.root().c_str(), 0755);
   ::chmod((tree / "secret.py").c_str(), 0);
   ScopedCwd cwd(tree.root());
-  EXPECT_EQ(errors(scan_files({"secret.py"}, {})),
-            std::vector<std::string>{"secret.py: " + os_error(EACCES)});
+  const std::optional<std::string> found = testing::unprivileged([] {
+    std::string out;
+    for (const std::string& error : errors(scan_files({"secret.py"}, {}))) {
+      out += error + "\n";
+    }
+    return out;
+  });
+  if (!found) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(*found, "secret.py: " + os_error(EACCES) + "\n");
 }
 
 TEST(ScanFiles, RejectsTextThatIsNotUtf8) {

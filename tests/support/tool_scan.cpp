@@ -1,0 +1,42 @@
+#include "support/tool_scan.h"
+
+#include "scan/pipeline.h"
+
+namespace hushtally::testing::compact {
+
+std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
+                                         std::string_view path,
+                                         std::string_view text) {
+  const tools::SourceFile file = scan::make_source_file(path, text);
+  return scanner.scan(file);
+}
+
+std::string describe(const scan::Suppression& suppression) {
+  std::string out = std::to_string(suppression.line) + ":" +
+                    std::to_string(suppression.column) + " " +
+                    std::string(scan::name_of(suppression.scope)) + " " +
+                    std::to_string(suppression.suppressed.start_line) + "..";
+  if (suppression.suppressed.end_line) {
+    out += std::to_string(*suppression.suppressed.end_line);
+  }
+  out += " [";
+  for (std::size_t i = 0; i < suppression.rules.size(); ++i) {
+    if (i > 0) out += ",";
+    out += suppression.rules[i];
+  }
+  out += "]";
+  if (suppression.reason) out += " " + *suppression.reason;
+  return out;
+}
+
+std::vector<std::string> describe(
+    const std::vector<scan::Suppression>& suppressions) {
+  std::vector<std::string> out;
+  out.reserve(suppressions.size());
+  for (const scan::Suppression& suppression : suppressions) {
+    out.push_back(describe(suppression));
+  }
+  return out;
+}
+
+}  // namespace hushtally::testing::compact

@@ -1,0 +1,26 @@
+// Helpers for scanner tests: run one scanner on source text through the real
+// lexer, and describe suppressions in one compact line each (position first,
+// without tool and raw text; support/suppression_text.h has the full form).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/model.h"
+#include "tools/scanner.h"
+
+namespace hushtally::testing::compact {
+
+// The suppressions `scanner` finds in `text` read as the file `path`.
+std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
+                                         std::string_view path,
+                                         std::string_view text);
+
+// "4:1 next-line 5..5 [no-console] debugging only": position, scope,
+// suppressed range (no end after ".."), rules, and the reason when present.
+std::string describe(const scan::Suppression& suppression);
+std::vector<std::string> describe(
+    const std::vector<scan::Suppression>& suppressions);
+
+}  // namespace hushtally::testing::compact

@@ -1,0 +1,247 @@
+#include "tools/eslint.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "scan/pipeline.h"
+#include "support/tool_scan.h"
+#include "util/text.h"
+
+namespace hushtally::tools {
+namespace {
+
+using comments::CommentKind;
+using testing::compact::describe;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::compact::scan_text;
+
+struct ParseCase {
+  const char* name;
+  std::string_view text;
+  CommentKind comment;
+  std::optional<EslintDirective> expected;
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ParseEslint : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseEslint, FindsKindRulesAndReason) {
+  const ParseCase& c = GetParam();
+  const std::optional<EslintDirective> actual = parse_eslint(c.text, c.comment);
+  ASSERT_EQ(actual.has_value(), c.expected.has_value());
+  if (!actual) return;
+  EXPECT_EQ(actual->kind, c.expected->kind);
+  EXPECT_EQ(actual->rules, c.expected->rules);
+  EXPECT_EQ(actual->reason, c.expected->reason);
+}
+
+constexpr auto k_line = CommentKind::line;
+constexpr auto k_block = CommentKind::block;
+using K = EslintKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseEslint,
+    ::testing::Values(
+        ParseCase{"NextLineWithReason",
+                  " eslint-disable-next-line no-console -- debugging only",
+                  k_line,
+                  EslintDirective{
+                      K::disable_next_line, {"no-console"}, "debugging only"}},
+        ParseCase{"LineWithoutRules", " eslint-disable-line", k_line,
+                  EslintDirective{K::disable_line, {}, std::nullopt}},
+        ParseCase{"NoSpaceBeforeKeyword", "eslint-disable-line a", k_line,
+                  EslintDirective{K::disable_line, {"a"}, std::nullopt}},
+        ParseCase{"NextLineInBlock", " eslint-disable-next-line a ", k_block,
+                  EslintDirective{K::disable_next_line, {"a"}, std::nullopt}},
+        ParseCase{"DisableInLineComment", " eslint-disable no-console", k_line,
+                  std::nullopt},
+        ParseCase{"EnableInLineComment", " eslint-enable", k_line,
+                  std::nullopt},
+        ParseCase{"DisableInBlock", " eslint-disable no-console, no-alert ",
+                  k_block,
+                  EslintDirective{
+                      K::disable, {"no-console", "no-alert"}, std::nullopt}},
+        ParseCase{"EnableInBlock", " eslint-enable no-console ", k_block,
+                  EslintDirective{K::enable, {"no-console"}, std::nullopt}},
+        ParseCase{"RulesOverSeveralLines",
+                  " eslint-disable\n   no-console,\n   no-alert\n", k_block,
+                  EslintDirective{
+                      K::disable, {"no-console", "no-alert"}, std::nullopt}},
+        ParseCase{"DocumentationComment", "* eslint-disable ", k_block,
+                  std::nullopt},
+        ParseCase{"OnlyCommasSplit", " eslint-disable-line no-console no-alert",
+                  k_line,
+                  EslintDirective{
+                      K::disable_line, {"no-console no-alert"}, std::nullopt}},
+        ParseCase{"EmptyPiecesDropped", " eslint-disable-line ,a,, b ,", k_line,
+                  EslintDirective{K::disable_line, {"a", "b"}, std::nullopt}},
+        ParseCase{"DashesWithoutSpaceAfter",
+                  " eslint-disable-line no-console --reason", k_line,
+                  EslintDirective{
+                      K::disable_line, {"no-console --reason"}, std::nullopt}},
+        ParseCase{"DashesReachTheEnd", " eslint-disable-line --", k_line,
+                  EslintDirective{K::disable_line, {"--"}, std::nullopt}},
+        ParseCase{"SeparatorThenOnlyWhitespace", " eslint-disable-line -- ",
+                  k_line, EslintDirective{K::disable_line, {}, std::nullopt}},
+        ParseCase{"ReasonWithoutRules", "eslint-disable-line -- why", k_line,
+                  EslintDirective{K::disable_line, {}, "why"}},
+        ParseCase{"LongRunOfDashes", " eslint-disable-line a --- why  not",
+                  k_line, EslintDirective{K::disable_line, {"a"}, "why not"}},
+        ParseCase{"RetriesAfterFailedCandidate",
+                  " eslint-disable-line a --x x--- -- why", k_line,
+                  EslintDirective{K::disable_line, {"a --x x---"}, "why"}},
+        ParseCase{"LaterSeparatorsBelongToReason",
+                  " eslint-disable-line a -- b -- c", k_line,
+                  EslintDirective{K::disable_line, {"a"}, "b -- c"}},
+        ParseCase{"ReasonWhitespaceNormalized",
+                  " eslint-disable-next-line a --  two\t words\n", k_line,
+                  EslintDirective{K::disable_next_line, {"a"}, "two words"}},
+        ParseCase{"UnicodeWhitespace",
+                  "\u00a0eslint-disable-line\u00a0a\u2003--\u3000why", k_line,
+                  EslintDirective{K::disable_line, {"a"}, "why"}},
+        ParseCase{"SuffixOnKeyword", " eslint-disable-lines", k_line,
+                  std::nullopt},
+        ParseCase{"SuffixOnNextLine", " eslint-disable-next-linex", k_block,
+                  std::nullopt},
+        ParseCase{"SuffixOnDisable", " eslint-disablex a", k_block,
+                  std::nullopt},
+        ParseCase{"KeywordNotAtStart", " see eslint-disable-line", k_line,
+                  std::nullopt},
+        ParseCase{"SeparatorBeforeKeyword", " -- eslint-disable-line", k_line,
+                  std::nullopt},
+        ParseCase{"CaseMatters", " ESLint-disable-line", k_line, std::nullopt},
+        ParseCase{"Empty", "", k_line, std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(IsEslintDirective, RecognisesOnlyTheLineForms) {
+  EXPECT_TRUE(is_eslint_directive(" eslint-disable-line"));
+  EXPECT_TRUE(is_eslint_directive(" eslint-disable-next-line a -- why"));
+  EXPECT_FALSE(is_eslint_directive(" eslint-disable"));
+  EXPECT_FALSE(is_eslint_directive(" eslint-enable a"));
+  EXPECT_FALSE(is_eslint_directive(" eslint-disable-lines"));
+  EXPECT_FALSE(is_eslint_directive(" biome-ignore lint/a: x"));
+}
+
+TEST(EslintScanner, AppliesToJavaScriptAndTypeScriptOnly) {
+  const EslintScanner scanner;
+  for (const char* path : {"a.js", "a.mjs", "a.jsx", "a.ts", "a.tsx"}) {
+    EXPECT_TRUE(scanner.applies(scan::make_source_file(path, ""))) << path;
+  }
+  for (const char* path : {"a.py", "a.rs", "a.sh", "a.yml", "a.txt"}) {
+    EXPECT_FALSE(scanner.applies(scan::make_source_file(path, ""))) << path;
+  }
+}
+
+std::vector<scan::Suppression> scan_ts(std::string_view text) {
+  return scan_text(EslintScanner(), "src/x.ts", text);
+}
+
+TEST(EslintScanner, FillsTheSuppressionFromTheComment) {
+  const auto found = scan_ts(
+      "let a;\nlet b;\nlet c;\n  // eslint-disable-next-line "
+      "no-console -- debugging only\r\nconsole.log(a);\n");
+  scan::Suppression expected;
+  expected.tool = scan::Tool::eslint;
+  expected.scope = scan::Scope::next_line;
+  expected.rules = {"no-console"};
+  expected.reason = "debugging only";
+  expected.path = "src/x.ts";
+  expected.line = 4;
+  expected.end_line = 4;
+  expected.column = 3;
+  expected.raw = "// eslint-disable-next-line no-console -- debugging only";
+  expected.suppressed = {5, 5};
+  EXPECT_THAT(found, ElementsAre(expected));
+}
+
+TEST(EslintScanner, LineAndNextLineForms) {
+  EXPECT_THAT(describe(scan_ts("foo(); // eslint-disable-line\n"
+                               "/* eslint-disable-next-line a, b */ bar();\n"
+                               "baz(); /* eslint-disable-line c -- why */\n")),
+              ElementsAre("1:8 line 1..1 []", "2:1 next-line 3..3 [a,b]",
+                          "3:8 line 3..3 [c] why"));
+}
+
+TEST(EslintScanner, LineCommentsDoNotOpenOrCloseRegions) {
+  EXPECT_THAT(
+      scan_ts("// eslint-disable no-console\n"
+              "/* eslint-disable */\n"
+              "// eslint-enable\n"),
+      ElementsAre(::testing::Field(&scan::Suppression::suppressed,
+                                   scan::SuppressedRange{2, std::nullopt})));
+}
+
+TEST(EslintScanner, EnableMustNameEveryRuleOfARegion) {
+  std::string text = "x;\n/* eslint-disable no-console, no-alert */\n";
+  text += "x;\nx;\nx;\nx;\nx;\nx;\n";
+  text += "/* eslint-enable no-console */\n";
+  text += "x;\nx;\n";
+  text += "/* eslint-enable */\n";
+  EXPECT_THAT(describe(scan_ts(text)),
+              ElementsAre("2:1 block 2..12 [no-console,no-alert]"));
+}
+
+TEST(EslintScanner, EnableClosesTheRegionsItCoversAndKeepsTheRest) {
+  const auto found = scan_ts(
+      "/* eslint-disable a */\n"
+      "/* eslint-disable b, c */\n"
+      "/* eslint-disable */\n"
+      "/* eslint-enable a, b */\n"
+      "/* eslint-enable z */\n"
+      "/* eslint-enable c, b */\n"
+      "/* eslint-enable */\n"
+      "/* eslint-disable d -- legacy */\n"
+      "/* eslint-enable e */\n");
+  EXPECT_THAT(describe(found),
+              ElementsAre("1:1 block 1..4 [a]", "2:1 block 2..6 [b,c]",
+                          "3:1 block 3..7 []", "8:1 block 8.. [d] legacy"));
+}
+
+TEST(EslintScanner, BlanketEnableClosesEveryOpenRegion) {
+  EXPECT_THAT(describe(scan_ts("/* eslint-disable a */\n"
+                               "/* eslint-disable */\n"
+                               "/* eslint-enable */\n"
+                               "/* eslint-enable a */\n")),
+              ElementsAre("1:1 block 1..3 [a]", "2:1 block 2..3 []"));
+}
+
+TEST(EslintScanner, BlockCommentOverSeveralLinesSuppressesTheLineAfterIt) {
+  const auto found = scan_ts(
+      "/* eslint-disable-next-line\n"
+      "   no-console,\n"
+      "   no-alert\n"
+      "*/\n"
+      "console.log(1);\n");
+  ASSERT_THAT(describe(found),
+              ElementsAre("1:1 next-line 5..5 [no-console,no-alert]"));
+  EXPECT_EQ(found[0].end_line, 4u);
+  EXPECT_EQ(found[0].raw,
+            "/* eslint-disable-next-line\n   no-console,\n   no-alert\n*/");
+}
+
+TEST(EslintScanner, DirectivesInStringsAndTemplatesAreNotComments) {
+  EXPECT_THAT(scan_ts("const s = '// eslint-disable-line';\n"
+                      "const d = \"/* eslint-disable */\";\n"
+                      "const t = `\n"
+                      "// eslint-disable-next-line\n"
+                      "/* eslint-disable */ ${x}`;\n"),
+              IsEmpty());
+}
+
+TEST(EslintScanner, NextLineSaturatesOnTheLastLine) {
+  const std::string_view text = "// eslint-disable-next-line\n";
+  tools::SourceFile file = scan::make_source_file("x.js", text);
+  ASSERT_EQ(file.extraction.comments.size(), 1u);
+  file.extraction.comments[0].line = util::k_u32_max;
+  file.extraction.comments[0].end_line = util::k_u32_max;
+  const auto found = EslintScanner().scan(file);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].suppressed,
+            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+}
+
+}  // namespace
+}  // namespace hushtally::tools

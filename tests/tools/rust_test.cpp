@@ -1,0 +1,407 @@
+#include "tools/rust.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/pipeline.h"
+
+namespace hushtally::tools {
+namespace {
+
+using Rules = std::vector<std::string>;
+
+TEST(SkipLiteral, PassesCompleteLiteralsOnly) {
+  struct Row {
+    const char* text;
+    std::optional<std::string_view> rest;
+  };
+  const Row rows[] = {
+      {R"("abc" tail)", " tail"}, {R"("a\"b"x)", "x"},
+      {R"("a\\"x)", "x"},         {R"("a)b",c)", ",c"},
+      {R"(r"a\"x)", "x"},         {R"(r#"a"b"#x)", "x"},
+      {R"(r##"a"#"##)", ""},      {R"(r"")", ""},
+      {R"("abc)", std::nullopt},  {R"("ab\")", std::nullopt},
+      {R"("\)", std::nullopt},    {R"(r#"abc")", std::nullopt},
+      {R"(r#x")", std::nullopt},  {"r", std::nullopt},
+      {"abc", std::nullopt},      {"", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(skip_literal(row.text), row.rest);
+  }
+}
+
+TEST(LintPath, AcceptsIdentifierSegmentsOnly) {
+  for (const char* valid :
+       {"dead_code", "_x", "a9", "clippy::too_many_arguments", "r#unsafe",
+        "clippy::r#as_conversions", "na\xC3\xAFve", "\xE4\xB8\xAD\xE6\x96\x87",
+        "\xD9\xA1x"}) {
+    SCOPED_TRACE(valid);
+    EXPECT_TRUE(is_lint_path(valid));
+  }
+  for (const char* invalid :
+       {"", "unknown-lint", "9lives", "a b", "clippy:: x", "::a", "a::", "a:b",
+        "a:::b", "r#", "r#9a", "r#r#a",
+        "a\xC2\xA0"
+        "b",
+        "x = 1", "a.b"}) {
+    SCOPED_TRACE(invalid);
+    EXPECT_FALSE(is_lint_path(invalid));
+  }
+}
+
+TEST(ResolveEscapes, ReadsLiteralsAsTheCompilerDoes) {
+  struct Row {
+    const char* name;
+    std::string value;
+    std::string resolved;
+  };
+  const Row rows[] = {
+      {"Plain", "no escapes", "no escapes"},
+      {"Controls", R"(a\nb\rc\td)", "a\nb\rc\td"},
+      {"Nul", R"(a\0b)", std::string("a\0b", 3)},
+      {"Quote", R"(say \"hi\")", "say \"hi\""},
+      {"Backslash", R"(a\\n)", "a\\n"},
+      {"UnicodeEscapeIsLetters", R"(\u{41})", "u{41}"},
+      {"TrailingBackslashStays", "end\\", "end\\"},
+      {"Continuation", "too \\\n      slow", "too slow"},
+      {"ContinuationWithoutSpace", "too\\\n      slow", "tooslow"},
+      {"ContinuationUnicodeIndent", "a\\\n\xE3\x80\x80\tb", "ab"},
+      {"ContinuationCrLf", "too\\\r\n   slow", "tooslow"},
+      {"LoneCarriageReturn", "a\\\rb", "a\rb"},
+      {"MultiByteEscaped", "\\\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(resolve_escapes(row.value), row.resolved);
+  }
+}
+
+struct AttributeCase {
+  const char* name;
+  const char* text;
+  std::optional<LintAttribute> expected;
+  friend void PrintTo(const AttributeCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+};
+
+LintAttribute lints(Rules rules, std::optional<std::string> reason = {}) {
+  return LintAttribute{std::move(rules), std::move(reason)};
+}
+
+class ParseLintAttribute : public ::testing::TestWithParam<AttributeCase> {};
+
+TEST_P(ParseLintAttribute, FindsRulesAndReason) {
+  EXPECT_EQ(parse_lint_attribute(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseLintAttribute,
+    ::testing::Values(
+        AttributeCase{"Allow", "allow(dead_code)", lints({"dead_code"})},
+        AttributeCase{"Expect", "expect(unused_imports)",
+                      lints({"unused_imports"})},
+        AttributeCase{"SpacesAround", " \tallow ( a ,  b )", lints({"a", "b"})},
+        AttributeCase{
+            "ClippyWithReason",
+            R"(allow(clippy::too_many_arguments, reason = "mirrors the C API"))",
+            lints({"clippy::too_many_arguments"}, "mirrors the C API")},
+        AttributeCase{"ReasonFirst", R"(expect(reason="why", x))",
+                      lints({"x"}, "why")},
+        AttributeCase{"ReasonOnlyIsNothing", R"(allow(reason = "x"))",
+                      std::nullopt},
+        AttributeCase{"UnknownLintIsNothing", "allow(unknown-lint)",
+                      std::nullopt},
+        AttributeCase{"InvalidPiecesDropped",
+                      "allow(a, unknown-lint, 9lives, ::b, clippy:: c, d)",
+                      lints({"a", "d"})},
+        AttributeCase{"LastReasonWins",
+                      R"(allow(x, reason = "first", reason = "second"))",
+                      lints({"x"}, "second")},
+        AttributeCase{"ValuelessReasonResets",
+                      R"(allow(x, reason = "first", reason = 3))",
+                      lints({"x"})},
+        AttributeCase{"EmptyReasonValue",
+                      R"(allow(x, reason = "first", reason =))", lints({"x"})},
+        AttributeCase{"UnterminatedReasonResets",
+                      R"(allow(x, reason = "first", reason = "oops))",
+                      lints({"x"})},
+        AttributeCase{"BlankReasonIsAbsent", R"(allow(x, reason = " \t "))",
+                      lints({"x"})},
+        AttributeCase{"CommaInReason", R"(allow(x, reason = "a,b"))",
+                      lints({"x"}, "a,b")},
+        AttributeCase{"ParensInReason",
+                      R"(allow(x, reason = "see f(a) ) and (", y))",
+                      lints({"x", "y"}, "see f(a) ) and (")},
+        AttributeCase{"EscapedQuoteInReason",
+                      R"(allow(x, reason = "a \"b)\" c", y))",
+                      lints({"x", "y"}, "a \"b)\" c")},
+        AttributeCase{"RawReason",
+                      R"##(allow(x, reason = r#"say "hi", then)"#, y))##",
+                      lints({"x", "y"}, "say \"hi\", then)")},
+        AttributeCase{"RawReasonResolvesEscapes",
+                      R"(allow(x, reason = r"a\tb"))", lints({"x"}, "a b")},
+        AttributeCase{"RawReasonUnterminated",
+                      R"##(allow(x, reason = r#"a"))##", lints({"x"})},
+        AttributeCase{"ReasonWhitespaceNormalized",
+                      "allow(x, reason = \"  too\\tslow \n here \")",
+                      lints({"x"}, "too slow here")},
+        AttributeCase{"ReasonContinuedOnNextLine",
+                      "allow(x, reason = \"too \\\n        slow\")",
+                      lints({"x"}, "too slow")},
+        AttributeCase{"ReasonLikeWordsAreNotReasons",
+                      R"(allow(x, reasons = "y", reason_code))",
+                      lints({"x", "reason_code"})},
+        AttributeCase{"NestedParensAndBrackets",
+                      "allow(a, f(b, c), g[d, e], h{i, j}, k)",
+                      lints({"a", "k"})},
+        AttributeCase{"UnbalancedClosersDoNotGoNegative", "allow(a, ]], b)",
+                      lints({"a", "b"})},
+        AttributeCase{"TextAfterListIgnored", "allow(a) trailing, (stuff",
+                      lints({"a"})},
+        AttributeCase{"MultiLineTrailingComma",
+                      "allow(\n    dead_code,\n    clippy::pedantic,\n)",
+                      lints({"dead_code", "clippy::pedantic"})},
+        AttributeCase{"RawIdentifiers", "allow(r#unsafe_code, clippy::r#as)",
+                      lints({"r#unsafe_code", "clippy::r#as"})},
+        AttributeCase{"UnicodeLintName", "allow(na\xC3\xAFve)",
+                      lints({"na\xC3\xAFve"})},
+        AttributeCase{"UnterminatedQuoteIsPlain", R"(allow(x, "a), y)",
+                      lints({"x"})},
+        AttributeCase{"LiteralRunsToEnd", R"-(allow(x, "a)")-", std::nullopt},
+        AttributeCase{"NoClosingParen", "allow(a", std::nullopt},
+        AttributeCase{"OnlyOpenParen", "allow(", std::nullopt},
+        AttributeCase{"EmptyList", "allow()", std::nullopt},
+        AttributeCase{"Bare", "allow", std::nullopt},
+        AttributeCase{"NotAList", R"(allow = "x")", std::nullopt},
+        AttributeCase{"LongerWord", "allowed(a)", std::nullopt},
+        AttributeCase{"UnderscoreContinues", "allow_internal_unstable(a)",
+                      std::nullopt},
+        AttributeCase{"PathContinues", "allow::x(a)", std::nullopt},
+        AttributeCase{"Deny", "deny(warnings)", std::nullopt},
+        AttributeCase{"NestedInCfgAttr", "cfg_attr(test, allow(dead_code))",
+                      std::nullopt},
+        AttributeCase{"Doc", R"-(doc = "allow(x)")-", std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The walk over the puncts from `first`, step by step as the rules state it.
+std::optional<std::uint32_t> walk_from(
+    const std::vector<comments::Punct>& puncts, std::size_t first) {
+  std::size_t depth = 0;
+  for (std::size_t i = first; i < puncts.size(); ++i) {
+    const char c = puncts[i].ch;
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      if (depth == 0) return std::nullopt;
+      --depth;
+    } else if (c == ';') {
+      if (depth == 0) return puncts[i].line;
+    } else if (c == '}') {
+      if (depth <= 1) return puncts[i].line;
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(ItemEnds, AgreesWithTheStepByStepWalk) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<std::size_t> kind(0, 6);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<comments::Punct> puncts(length(random));
+    std::string shape;
+    for (std::size_t k = 0; k < puncts.size(); ++k) {
+      // Three puncts a line, two columns apart.
+      puncts[k] = {"()[]{};"[kind(random)],
+                   static_cast<std::uint32_t>(k / 3 + 1),
+                   static_cast<std::uint32_t>(k % 3 * 2 + 1)};
+      shape += puncts[k].ch;
+    }
+    SCOPED_TRACE(shape);
+    const ItemEnds ends(puncts);
+    for (std::size_t k = 0; k < puncts.size(); ++k) {
+      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column),
+                walk_from(puncts, k))
+          << "from " << k;
+      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column + 1),
+                walk_from(puncts, k + 1))
+          << "after " << k;
+    }
+    EXPECT_EQ(ends.after(1000, 1), std::nullopt);
+  }
+}
+
+// One line per suppression: "line:column-end_line scope start..end [rules]"
+// and the reason in quotes when there is one.
+std::vector<std::string> scan_rust(std::string_view text) {
+  const SourceFile file = scan::make_source_file("src/lib.rs", text);
+  std::vector<std::string> out;
+  for (const scan::Suppression& s : RustScanner().scan(file)) {
+    std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
+                       "-" + std::to_string(s.end_line) + " " +
+                       std::string(scan::name_of(s.scope)) + " " +
+                       std::to_string(s.suppressed.start_line) + "..";
+    if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
+    line += " [";
+    for (std::size_t i = 0; i < s.rules.size(); ++i) {
+      line += (i == 0 ? "" : ", ") + s.rules[i];
+    }
+    line += "]";
+    if (s.reason) line += " \"" + *s.reason + "\"";
+    out.push_back(line);
+  }
+  return out;
+}
+
+struct ScanCase {
+  const char* name;
+  const char* source;
+  std::vector<std::string> expected;
+  friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RustScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(RustScan, FindsAttributesAndTheirItems) {
+  EXPECT_EQ(scan_rust(GetParam().source), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RustScan,
+    ::testing::Values(
+        ScanCase{"FunctionBody",
+                 "use std::io;\n"
+                 "\n"
+                 "#[allow(dead_code)]\n"
+                 "fn build() {\n"
+                 "    let v = vec![1, 2];\n"
+                 "    if v.is_empty() {\n"
+                 "        return;\n"
+                 "    }\n"
+                 "}\n"
+                 "fn other() {}\n",
+                 {"3:1-3 next-line 3..9 [dead_code]"}},
+        ScanCase{"InnerAttributeCoversFile",
+                 "fn a() {}\n"
+                 "mod m {\n"
+                 "    #![allow(unused, reason = \"generated\")]\n"
+                 "}\n",
+                 {"3:5-3 file 1.. [unused] \"generated\""}},
+        ScanCase{"ItemWithoutBody",
+                 "#[expect(unused_imports)]\nuse std::fmt;\nfn f() {}\n",
+                 {"1:1-1 next-line 1..2 [unused_imports]"}},
+        ScanCase{"ConstWithArrays",
+                 "#[allow(dead_code)]\n"
+                 "const X: [u8; 2] =\n"
+                 "    [1, 2];\n",
+                 {"1:1-1 next-line 1..3 [dead_code]"}},
+        ScanCase{"TupleStruct",
+                 "#[allow(dead_code)]\nstruct P(u8, u16);\n",
+                 {"1:1-1 next-line 1..2 [dead_code]"}},
+        ScanCase{"ReturnTypeWithSemicolon",
+                 "#[allow(x)]\nfn f() -> [u8; 3] {\n    [0; 3]\n}\n",
+                 {"1:1-1 next-line 1..4 [x]"}},
+        ScanCase{"NestedBodies",
+                 "#[allow(clippy::x)]\n"
+                 "impl A {\n"
+                 "    fn a() {}\n"
+                 "    fn b() { if c { d(); } }\n"
+                 "}\n",
+                 {"1:1-1 next-line 1..5 [clippy::x]"}},
+        ScanCase{"FieldRunsToEnclosingBrace",
+                 "struct S {\n"
+                 "    #[allow(dead_code)]\n"
+                 "    a: u8,\n"
+                 "    b: u8,\n"
+                 "}\n",
+                 {"2:5-2 next-line 2..5 [dead_code]"}},
+        ScanCase{"MatchArm",
+                 "fn f(x: u8) {\n"
+                 "    match x {\n"
+                 "        #[allow(unreachable_patterns)]\n"
+                 "        0 => g(1),\n"
+                 "        _ => h(),\n"
+                 "    }\n"
+                 "}\n",
+                 {"3:9-3 next-line 3..6 [unreachable_patterns]"}},
+        ScanCase{"ParameterRunsToEndOfFile",
+                 "fn f(#[allow(unused)] x: u8) {\n}\n",
+                 {"1:6-1 next-line 1.. [unused]"}},
+        ScanCase{"ArrayElementRunsToEndOfFile",
+                 "const A: [u8; 2] = [\n    #[allow(x)]\n    1, 2];\n",
+                 {"2:5-2 next-line 2.. [x]"}},
+        ScanCase{"AtEndOfFile",
+                 "fn main() {}\n#[allow(unused)]",
+                 {"2:1-2 next-line 2.. [unused]"}},
+        ScanCase{"PunctsBeforeOnSameLineIgnored",
+                 "fn a() {} #[allow(x)] fn b() {\n}\n",
+                 {"1:11-1 next-line 1..2 [x]"}},
+        ScanCase{"MultiLineAttribute",
+                 "#[allow(\n"
+                 "    dead_code,\n"
+                 "    clippy::pedantic,\n"
+                 ")]\n"
+                 "fn f() {\n"
+                 "}\n",
+                 {"1:1-4 next-line 1..6 [dead_code, clippy::pedantic]"}},
+        ScanCase{"StackedAttributes",
+                 "#[derive(Debug)]\n"
+                 "#[allow(dead_code)]\n"
+                 "#[repr(C)]\n"
+                 "struct S { a: u8 }\n",
+                 {"2:1-2 next-line 2..4 [dead_code]"}},
+        ScanCase{"BracketsInReason",
+                 "#[allow(x, reason = \"see [1] (and ]\")]\nfn f() {}\n",
+                 {"1:1-1 next-line 1..2 [x] \"see [1] (and ]\""}},
+        ScanCase{"SeveralInOrder",
+                 "#![expect(a)]\n"
+                 "#[allow(b)]\n"
+                 "fn f() {}\n"
+                 "#[deny(c)]\n"
+                 "#[cfg_attr(test, allow(d))]\n"
+                 "#[allow(e, reason = \"why\")]\n"
+                 "static S: u8 = 0;\n",
+                 {"1:1-1 file 1.. [a]", "2:1-2 next-line 2..3 [b]",
+                  "6:1-6 next-line 6..7 [e] \"why\""}},
+        ScanCase{"CommentsAndStringsHideAttributes",
+                 "// #[allow(a)]\n"
+                 "/* #[allow(b)] */\n"
+                 "let s = \"#[allow(c)]\";\n"
+                 "let r = r#\"#[allow(d)]\"#;\n",
+                 {}},
+        ScanCase{"NoAttributes", "fn main() {}\n", {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RustScanner, FillsTheWholeRecord) {
+  const std::string text = "  #[allow(a, b, reason = \"r\")] fn f() {}\n";
+  const SourceFile file = scan::make_source_file("./src/main.rs", text);
+  const std::vector<scan::Suppression> found = RustScanner().scan(file);
+  scan::Suppression expected;
+  expected.tool = scan::Tool::rust;
+  expected.scope = scan::Scope::next_line;
+  expected.rules = {"a", "b"};
+  expected.reason = "r";
+  expected.path = "src/main.rs";
+  expected.line = 1;
+  expected.end_line = 1;
+  expected.column = 3;
+  expected.raw = "#[allow(a, b, reason = \"r\")]";
+  expected.suppressed = {1, 1};
+  EXPECT_EQ(found, std::vector<scan::Suppression>{expected});
+}
+
+TEST(RustScanner, AppliesToRustOnly) {
+  EXPECT_TRUE(RustScanner().applies(scan::make_source_file("a.rs", "")));
+  EXPECT_FALSE(RustScanner().applies(scan::make_source_file("a.py", "")));
+  EXPECT_FALSE(RustScanner().applies(scan::make_source_file("a.sh", "")));
+}
+
+}  // namespace
+}  // namespace hushtally::tools

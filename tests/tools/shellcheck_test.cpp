@@ -1,0 +1,214 @@
+#include "tools/shellcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/pipeline.h"
+#include "util/text.h"
+
+namespace hushtally::tools {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  const char* text;
+  std::optional<ShellcheckDirective> expected;
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+ShellcheckDirective directive(std::vector<std::string> rules,
+                              std::optional<std::string> reason = {}) {
+  return ShellcheckDirective{std::move(rules), std::move(reason)};
+}
+
+class ParseShellcheck : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseShellcheck, ReadsTheWords) {
+  EXPECT_EQ(parse_shellcheck(GetParam().text), GetParam().expected);
+  EXPECT_EQ(is_shellcheck_directive(GetParam().text),
+            GetParam().expected.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseShellcheck,
+    ::testing::Values(
+        ParseCase{"OneCode", " shellcheck disable=SC2034",
+                  directive({"SC2034"})},
+        ParseCase{"NoSpaceAfterHash", "shellcheck disable=SC1090",
+                  directive({"SC1090"})},
+        ParseCase{
+            "CodesAndReason",
+            " shellcheck disable=SC2086,SC2046 # word splitting is "
+            "wanted here",
+            directive({"SC2086", "SC2046"}, "word splitting is wanted here")},
+        ParseCase{"ReasonKeepsLaterHashes", " shellcheck disable=SC1 #a  # b ",
+                  directive({"SC1"}, "a # b")},
+        ParseCase{"EmptyReason", " shellcheck disable=SC1 #  ",
+                  directive({"SC1"})},
+        ParseCase{"CodesKeptAsWritten", " shellcheck disable=2086,sc1,SC2,,",
+                  directive({"2086", "sc1", "SC2"})},
+        ParseCase{"SeveralDisableWordsAccumulate",
+                  " shellcheck disable=SC1 enable=x disable=SC2 shell=bash",
+                  directive({"SC1", "SC2"})},
+        ParseCase{"OtherKeyFirst", " shellcheck source=lib.sh disable=SC1091",
+                  directive({"SC1091"})},
+        ParseCase{"All", " shellcheck disable=all", directive({})},
+        ParseCase{"AllDiscardsCodes", " shellcheck disable=SC2086,all",
+                  directive({})},
+        ParseCase{"AllInLaterWord", " shellcheck disable=SC1 disable=,all,",
+                  directive({})},
+        ParseCase{"AllIsCaseSensitive", " shellcheck disable=ALL",
+                  directive({"ALL"})},
+        ParseCase{"UnicodeWhitespace",
+                  "\xC2\xA0shellcheck\xE3\x80\x80"
+                  "disable=SC1\tdisable=SC2",
+                  directive({"SC1", "SC2"})},
+        ParseCase{"WordWithoutEquals",
+                  " shellcheck disable=SC2086 word splitting wanted",
+                  std::nullopt},
+        ParseCase{"WordWithoutEqualsFirst", " shellcheck please disable=SC1",
+                  std::nullopt},
+        ParseCase{"OnlyOtherKeys", " shellcheck source=lib.sh", std::nullopt},
+        ParseCase{"EmptyDisable", " shellcheck disable=", std::nullopt},
+        ParseCase{"OnlyCommas", " shellcheck disable=,,", std::nullopt},
+        ParseCase{"DisableKeyMustBeExact", " shellcheck disabled=SC1",
+                  std::nullopt},
+        ParseCase{"ReasonOnly", " shellcheck # why", std::nullopt},
+        ParseCase{"KeywordAlone", " shellcheck", std::nullopt},
+        ParseCase{"KeywordWithSpaceOnly", " shellcheck  ", std::nullopt},
+        ParseCase{"KeywordColon", " shellcheck: disable=SC1", std::nullopt},
+        ParseCase{"KeywordGlued", " shellcheckdisable=SC1", std::nullopt},
+        ParseCase{"KeywordCase", " ShellCheck disable=SC1", std::nullopt},
+        ParseCase{"NotAtStart", " see shellcheck disable=SC1", std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// One line per suppression: "line:column scope start..end [rules]" and the
+// reason in quotes when there is one.
+std::vector<std::string> scan_shell(std::string_view text) {
+  const SourceFile file = scan::make_source_file("bin/x.sh", text);
+  std::vector<std::string> out;
+  for (const scan::Suppression& s : ShellcheckScanner().scan(file)) {
+    std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
+                       " " + std::string(scan::name_of(s.scope)) + " " +
+                       std::to_string(s.suppressed.start_line) + "..";
+    if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
+    line += " [";
+    for (std::size_t i = 0; i < s.rules.size(); ++i) {
+      line += (i == 0 ? "" : ", ") + s.rules[i];
+    }
+    line += "]";
+    if (s.reason) line += " \"" + *s.reason + "\"";
+    out.push_back(line);
+  }
+  return out;
+}
+
+struct ScanCase {
+  const char* name;
+  const char* source;
+  std::vector<std::string> expected;
+  friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShellcheckScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ShellcheckScan, PlacesDirectives) {
+  EXPECT_EQ(scan_shell(GetParam().source), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellcheckScan,
+    ::testing::Values(
+        ScanCase{"AfterShebangBeforeCode",
+                 "#!/bin/sh\n# shellcheck disable=SC2034\n\nFOO=1\n",
+                 {"2:1 file 1.. [SC2034]"}},
+        ScanCase{"AfterCode",
+                 "#!/bin/sh\n"
+                 "set -e\n"
+                 "  # shellcheck disable=SC2086,SC2046 # splitting wanted\n"
+                 "echo $x\n",
+                 {"3:3 next-line 4..4 [SC2086, SC2046] \"splitting wanted\""}},
+        ScanCase{"FirstLineIsCode",
+                 "set -e\n# shellcheck disable=SC1\nls\n",
+                 {"2:1 next-line 3..3 [SC1]"}},
+        ScanCase{"BeforeAndAfterCode",
+                 "#!/bin/bash\n"
+                 "# shellcheck disable=SC1\n"
+                 "\n"
+                 "# a note\n"
+                 "# shellcheck disable=all\n"
+                 "x=1\n"
+                 "# shellcheck disable=SC2\n",
+                 {"2:1 file 1.. [SC1]", "5:1 file 1.. []",
+                  "7:1 next-line 8..8 [SC2]"}},
+        ScanCase{"CommentOnlyScript",
+                 "#!/bin/bash\n# shellcheck disable=SC1\n# note\n"
+                 "# shellcheck disable=SC2",
+                 {"2:1 file 1.. [SC1]", "4:1 file 1.. [SC2]"}},
+        ScanCase{"CrLfLines",
+                 "#!/bin/sh\r\n"
+                 "# shellcheck disable=SC2034\r\n"
+                 "\r\n"
+                 "FOO=1\r\n"
+                 "# shellcheck disable=SC2086 # quoted\r\n"
+                 "echo $FOO\r\n",
+                 {"2:1 file 1.. [SC2034]",
+                  "5:1 next-line 6..6 [SC2086] \"quoted\""}},
+        ScanCase{"BlankLinesOfUnicodeWhitespace",
+                 "\t \xC2\xA0\n\r\n# shellcheck disable=SC1\n\xE3\x80\x80\nx\n",
+                 {"3:1 file 1.. [SC1]"}},
+        ScanCase{"TrailingCommentIsNotADirective",
+                 "echo $x # shellcheck disable=SC2086\n",
+                 {}},
+        ScanCase{"TrailingCommentLineIsCode",
+                 "x=1 # note\n# shellcheck disable=SC1\ny\n",
+                 {"2:1 next-line 3..3 [SC1]"}},
+        ScanCase{"NotADirectiveIsSkipped",
+                 "# shellcheck source=lib.sh\n"
+                 "# shellcheck disable=SC2086 because\n"
+                 "# ShellCheck disable=SC1\n",
+                 {}},
+        ScanCase{"InsideStringIsNotAComment",
+                 "echo \"\n# shellcheck disable=SC1\n\"\n",
+                 {}},
+        ScanCase{"InsideFunctionBody",
+                 "f() {\n"
+                 "    # shellcheck disable=SC2048\n"
+                 "    cmd $*\n"
+                 "}\n",
+                 {"2:5 next-line 3..3 [SC2048]"}},
+        ScanCase{"NoComments", "echo hi\n", {}}, ScanCase{"Empty", "", {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ShellcheckScanner, FillsTheWholeRecord) {
+  const std::string text = "ls\n\t# shellcheck disable=SC1 # why\r\nls\n";
+  const SourceFile file = scan::make_source_file("./bin/run.sh", text);
+  scan::Suppression expected;
+  expected.tool = scan::Tool::shellcheck;
+  expected.scope = scan::Scope::next_line;
+  expected.rules = {"SC1"};
+  expected.reason = "why";
+  expected.path = "bin/run.sh";
+  expected.line = 2;
+  expected.end_line = 2;
+  expected.column = 2;
+  expected.raw = "# shellcheck disable=SC1 # why";
+  expected.suppressed = {3, 3};
+  EXPECT_EQ(ShellcheckScanner().scan(file),
+            std::vector<scan::Suppression>{expected});
+}
+
+TEST(ShellcheckScanner, AppliesToShellOnly) {
+  EXPECT_TRUE(ShellcheckScanner().applies(scan::make_source_file("a.sh", "")));
+  EXPECT_TRUE(
+      ShellcheckScanner().applies(scan::make_source_file("a.bash", "")));
+  EXPECT_FALSE(
+      ShellcheckScanner().applies(scan::make_source_file("a.yml", "")));
+  EXPECT_FALSE(ShellcheckScanner().applies(scan::make_source_file("a.py", "")));
+}
+
+}  // namespace
+}  // namespace hushtally::tools

@@ -1,0 +1,189 @@
+#include "tools/typescript.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "scan/pipeline.h"
+#include "support/tool_scan.h"
+#include "util/text.h"
+
+namespace hushtally::tools {
+namespace {
+
+using testing::compact::describe;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::compact::scan_text;
+
+TEST(MatchNocheck, TestsTheStartOfALineCommentBody) {
+  struct Row {
+    std::string_view text;
+    std::optional<std::string_view> rest;
+  };
+  const Row rows[] = {
+      {"@ts-nocheck", ""},
+      {" @ts-nocheck", ""},
+      {"/ @ts-nocheck", ""},
+      {"/@ts-nocheck", ""},
+      {" @TS-NoCheck legacy", " legacy"},
+      {"\t@ts-nocheck\u00a0why", "\u00a0why"},
+      {"// @ts-nocheck", std::nullopt},
+      {" @ts-nocheckx", std::nullopt},
+      {" @ts-nocheck:", std::nullopt},
+      {" see @ts-nocheck", std::nullopt},
+      {" @ts-no", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(match_nocheck(row.text), row.rest);
+  }
+}
+
+TEST(IsTypescriptDirective, LooksAtTheWholeBody) {
+  struct Row {
+    std::string_view text;
+    bool expected;
+  };
+  const Row rows[] = {
+      {" @ts-ignore", true},
+      {" @ts-expect-error why", true},
+      {"* @ts-ignore ", true},
+      {"/**/ @ts-ignored", true},
+      {" @TS-NOCHECK", true},
+      {"/ @ts-nocheck", true},
+      {" @ts-ignore\n * more", true},
+      // Only one layer of whitespace, '/' and '*' is skipped.
+      {"/ * @ts-ignore", false},
+      {"*\n * @ts-ignore\n ", false},
+      {" @ts-expect", false},
+      {" @TS-IGNORE", false},
+      {" note: @ts-ignore", false},
+      {"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(is_typescript_directive(row.text), row.expected);
+  }
+}
+
+struct ScanCase {
+  const char* name;
+  std::string_view source;
+  std::vector<std::string> expected;
+  friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TypescriptScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(TypescriptScan, FindsThePragmas) {
+  EXPECT_EQ(describe(scan_text(TypescriptScanner(), "x.ts", GetParam().source)),
+            GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypescriptScan,
+    ::testing::Values(
+        ScanCase{"Ignore", "// @ts-ignore\nx;\n", {"1:1 next-line 2..2 []"}},
+        ScanCase{"ExpectErrorWithReason",
+                 "// @ts-expect-error missing types upstream\n",
+                 {"1:1 next-line 2..2 [] missing types upstream"}},
+        ScanCase{"ColonKept",
+                 "// @ts-expect-error: see #41\n",
+                 {"1:1 next-line 2..2 [] : see #41"}},
+        ScanCase{"NoSpace", "//@ts-ignore\n", {"1:1 next-line 2..2 []"}},
+        ScanCase{"NoBoundaryAfterIgnore",
+                 "// @ts-ignored\n",
+                 {"1:1 next-line 2..2 [] d"}},
+        ScanCase{"AfterCode",
+                 "f(); // @ts-ignore  trailing\tnote\n",
+                 {"1:6 next-line 2..2 [] trailing note"}},
+        ScanCase{"Nocheck", "// @ts-nocheck\n", {"1:1 file 1.. []"}},
+        ScanCase{
+            "NocheckTripleSlash", "/// @ts-nocheck\n", {"1:1 file 1.. []"}},
+        ScanCase{"NocheckUpperCase",
+                 "x;\n// @TS-NOCHECK legacy  code\n",
+                 {"2:1 file 1.. [] legacy code"}},
+        ScanCase{"NocheckInBlock", "/* @ts-nocheck */\n", {}},
+        ScanCase{"NocheckFourSlashes", "//// @ts-nocheck\n", {}},
+        ScanCase{"NocheckSuffix", "// @ts-nocheckx\n", {}},
+        ScanCase{"IgnoreUpperCase", "// @TS-IGNORE\n", {}},
+        ScanCase{"NotAtStart", "// see @ts-ignore\n", {}},
+        ScanCase{"Block", "/* @ts-ignore */ x;\n", {"1:1 next-line 2..2 []"}},
+        ScanCase{"DocBlock", "/** @ts-ignore */\n", {"1:1 next-line 2..2 []"}},
+        ScanCase{"TrailingStars",
+                 "/* @ts-ignore reason **/\n",
+                 {"1:1 next-line 2..2 [] reason"}},
+        ScanCase{"OnlyStarsAfter",
+                 "// @ts-expect-error **\n",
+                 {"1:1 next-line 2..2 []"}},
+        ScanCase{
+            "Unterminated", "/* @ts-ignore why", {"1:1 next-line 2..2 [] why"}},
+        ScanCase{"EmptyBlock", "/**/\n", {}},
+        ScanCase{"MiddleLineOfDocBlock", "/**\n * @ts-ignore\n */\nx;\n", {}},
+        ScanCase{"LastLineOfDocBlock",
+                 "/**\n * Upstream types are wrong.\n * @ts-expect-error */\n"
+                 "x;\n",
+                 {"1:1 next-line 4..4 []"}},
+        ScanCase{"LastLineWithoutSpace",
+                 "/*\n@ts-ignore*/\nx;\n",
+                 {"1:1 next-line 3..3 []"}},
+        ScanCase{"NocheckInBlockThenIgnore",
+                 "/* @ts-nocheck\n @ts-ignore */\n",
+                 {"1:1 next-line 3..3 []"}},
+        ScanCase{"CarriageReturns",
+                 "// @ts-ignore why\r\nx;\r\n",
+                 {"1:1 next-line 2..2 [] why"}},
+        ScanCase{"EveryComment",
+                 "// @ts-nocheck\n// plain\n/* @ts-ignore a */\n"
+                 "// @ts-expect-error b\n",
+                 {"1:1 file 1.. []", "3:1 next-line 4..4 [] a",
+                  "4:1 next-line 5..5 [] b"}},
+        ScanCase{"StringsAndTemplates",
+                 "const s = '// @ts-ignore';\n"
+                 "const d = \"// @ts-nocheck\";\n"
+                 "const t = `\n// @ts-expect-error\n/* @ts-ignore */ ${s}`;\n",
+                 {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(TypescriptScanner, FillsTheSuppressionFromTheComment) {
+  std::string text;
+  for (int i = 0; i < 11; ++i) text += "let a = 1;\n";
+  text += "\t// @ts-ignore\nconst b: number = 'x';\n";
+  scan::Suppression expected;
+  expected.tool = scan::Tool::typescript;
+  expected.scope = scan::Scope::next_line;
+  expected.path = "src/app.tsx";
+  expected.line = 12;
+  expected.end_line = 12;
+  expected.column = 2;
+  expected.raw = "// @ts-ignore";
+  expected.suppressed = {13, 13};
+  EXPECT_THAT(scan_text(TypescriptScanner(), "./src/app.tsx", text),
+              ElementsAre(expected));
+}
+
+TEST(TypescriptScanner, AppliesToJavaScriptAndTypeScriptOnly) {
+  const TypescriptScanner scanner;
+  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.js", "")));
+  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.cts", "")));
+  EXPECT_FALSE(scanner.applies(scan::make_source_file("a.rs", "")));
+  EXPECT_FALSE(scanner.applies(scan::make_source_file("a", "")));
+}
+
+TEST(TypescriptScanner, NextLineSaturatesOnTheLastLine) {
+  const std::string_view text = "/* @ts-expect-error */\n";
+  tools::SourceFile file = scan::make_source_file("x.ts", text);
+  ASSERT_EQ(file.extraction.comments.size(), 1u);
+  file.extraction.comments[0].line = util::k_u32_max;
+  file.extraction.comments[0].end_line = util::k_u32_max;
+  const auto found = TypescriptScanner().scan(file);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].suppressed,
+            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+}
+
+}  // namespace
+}  // namespace hushtally::tools
