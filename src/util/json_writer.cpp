@@ -114,6 +114,12 @@ void JsonWriter::number(std::uint64_t value) {
   put();
 }
 
+void JsonWriter::boolean(bool value) {
+  begin_value();
+  buffer_ += value ? "true" : "false";
+  put();
+}
+
 void JsonWriter::null() {
   begin_value();
   buffer_ += "null";
