@@ -10,7 +10,7 @@ packages=(
 )
 if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   # The sanitizer build and the fuzz targets use clang 14 and its runtimes.
-  packages+=(clang-14 libclang-rt-14-dev python3)
+  packages+=(clang-14 libclang-rt-14-dev clang-format-14 python3)
   # The check of the SARIF and GitLab outputs against the SARIF schema.
   packages+=(python3-jsonschema python3-rfc3987)
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then runs the whole test suite twice: a GCC build
-# with warnings as errors, and a clang build under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Sets up what is missing, checks the formatting, then runs the whole test
+# suite twice: a GCC build with warnings as errors, and a clang build under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -16,6 +16,10 @@ build_and_test() {
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+step "formatting"
+(cd "$repo" && git ls-files -z '*.h' '*.cpp' |
+  xargs -0 clang-format-14 --dry-run --Werror)
 
 step "GCC, warnings as errors"
 CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Debug \

@@ -12,7 +12,9 @@ constexpr std::size_t k_buffer_size = 64 * 1024;
 
 }  // namespace
 
-FdWriter::~FdWriter() { (void)flush(); }
+FdWriter::~FdWriter() {
+  (void)flush();
+}
 
 std::error_code FdWriter::write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > k_buffer_size) {

@@ -1,13 +1,12 @@
 // Runs the built binary into a reader that quits after one byte: the report
 // must end quietly, with the status the report itself gives.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_tree.h"
 
