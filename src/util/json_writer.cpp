@@ -7,7 +7,7 @@ namespace {
 
 constexpr char k_hex[] = "0123456789abcdef";
 // One write per chunk rather than per token.
-constexpr std::size_t k_chunk_size = 16 * 1024;
+constexpr std::size_t k_chunk_size = std::size_t{16} << 10;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace hushtally::util {
 namespace {
 
-constexpr std::size_t k_buffer_size = 64 * 1024;
+constexpr std::size_t k_buffer_size = std::size_t{64} << 10;
 
 }  // namespace
 
