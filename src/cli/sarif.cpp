@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/findings.h"
+#include "cli/json.h"
 #include "cli/markdown.h"
 #include "cli/options.h"
 #include "util/json_writer.h"
@@ -126,27 +127,8 @@ void write_properties(util::JsonWriter& json, const scan::Suppression& s) {
   json.begin_object();
   json.key("scope");
   json.string(scan::name_of(s.scope));
-  json.key("rules");
-  json.begin_array();
-  for (const std::string& rule : s.rules) json.string(rule);
-  json.end_array();
-  json.key("reason");
-  if (s.reason) {
-    json.string(*s.reason);
-  } else {
-    json.null();
-  }
-  json.key("suppressed");
-  json.begin_object();
-  json.key("start_line");
-  json.number(s.suppressed.start_line);
-  json.key("end_line");
-  if (s.suppressed.end_line) {
-    json.number(*s.suppressed.end_line);
-  } else {
-    json.null();
-  }
-  json.end_object();
+  write_rules_and_reason(json, s);
+  write_suppressed(json, s.suppressed);
   json.key("raw");
   json.string(s.raw);
   json.end_object();
