@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the formatting, then runs the whole test
-# suite twice: a GCC build with warnings as errors, and a clang build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite twice: an optimised GCC build with warnings as errors, and a clang
+# debug build under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -21,17 +21,15 @@ step "formatting"
 (cd "$repo" && git ls-files -z '*.h' '*.cpp' |
   xargs -0 clang-format-14 --dry-run --Werror)
 
-step "GCC, warnings as errors"
-CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Debug \
+# The GCC build is the optimised one scripts/run.sh makes, so the tests run
+# on what users get and its warnings at -O3 are checked; the clang build
+# below keeps the debug checks.
+step "GCC release build, warnings as errors"
+CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Release \
   -DHUSHTALLY_WERROR=ON
 
 step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
-
-step "release build, as scripts/run.sh makes it"
-cmake -S "$repo" -B "$repo/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DHUSHTALLY_TESTS=OFF >/dev/null
-cmake --build "$repo/build/release" --target hushtally -j "$jobs"
 
 step "all tests passed"
