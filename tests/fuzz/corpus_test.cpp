@@ -49,6 +49,29 @@ TEST_P(FuzzCorpus, EveryInputPassesTheTargetsCheck) {
   }
 }
 
+// Every prefix of a source cut after each of its characters leaves strings,
+// comments and attributes unterminated at every position the source has.
+TEST(FuzzCorpus, EveryPrefixOfAScanInputPassesTheCheck) {
+  std::size_t sources = 0;
+  for (const fs::path& input : inputs_of("scan")) {
+    const std::string data = read_bytes(input);
+    // The long inputs the fuzzer left behind would take too long here.
+    if (data.empty() || data.size() > 1024) continue;
+    ++sources;
+    SCOPED_TRACE(input.filename().string());
+    for (std::size_t end = 1; end <= data.size(); ++end) {
+      // Cuts inside a character make text the pipeline never lexes.
+      if (end < data.size() &&
+          (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80) {
+        continue;
+      }
+      const Verdict verdict = check_scan(std::string_view(data).substr(0, end));
+      ASSERT_EQ(verdict, std::nullopt) << "cut after byte " << end;
+    }
+  }
+  EXPECT_GE(sources, 10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(k_targets),
                          [](const auto& test) {
                            return std::string(test.param.name);
