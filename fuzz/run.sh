@@ -21,7 +21,7 @@ build=$repo/build/fuzz
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS \
   -DHUSHTALLY_FUZZ=ON -DHUSHTALLY_TESTS=OFF >/dev/null
-cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 artifacts=$build/artifacts
 mkdir -p "$artifacts"

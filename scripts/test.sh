@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then runs the whole test suite twice: a GCC build
 # with warnings as errors, and a clang build under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then each fuzz target for a short while
+# (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -24,6 +25,9 @@ CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Debug \
 step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
+
+step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-30}s each, under ASan and UBSan"
+bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-30}"
 
 step "release build, as scripts/run.sh makes it"
 cmake -S "$repo" -B "$repo/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
