@@ -99,6 +99,7 @@ const std::vector<Family>& families() {
        "rs",
        {
            "#[derive(Debug, Clone, PartialEq)]",
+           "#[allow(clippy::too_many_arguments, reason = \"mirrors C {}\")]",
            "pub struct Item{}<'a> {",
            "    name: &'a str, // borrowed from the café's 日本語 buffer",
            "    count: u32,",
@@ -127,6 +128,7 @@ const std::vector<Family>& families() {
        "sh",
        {
            "set -euo pipefail",
+           "# shellcheck disable=SC2086 # word splitting wanted here {}",
            "count=$#  # number of arguments, {}",
            "echo \"${#name} chars # not a comment {}\"",
            "for f in $files; do cp \"$f\" /tmp/out_{}; done",
@@ -150,6 +152,7 @@ const std::vector<Family>& families() {
            "jobs:",
            "  build_{}:",
            "    runs-on: ubuntu-latest  # pinned for now",
+           "    # wordwarden: ignore[vendor-name] upstream spelling {}",
            "    steps:",
            "      - run: echo \"# not a comment {}\"",
            "      - name: Straße café {}",
@@ -169,6 +172,7 @@ const std::vector<Family>& families() {
            "name = \"crate-{}\"  # the published name",
            "description = '''\nA # multi-line string {}, café 日本語.\n'''",
            "version = \"1.{}.0\"",
+           "# wordwarden: ignore[banned-word] quoted licence text {}",
            "path = 'C:\\temp\\{}'",
            "",
            "serde = { version = \"1\", features = [\"derive\"] }",

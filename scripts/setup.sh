@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build git pkg-config
-  libicu-dev libcli11-dev nlohmann-json3-dev
+  libicu-dev libcli11-dev libxxhash-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   # The sanitizer build and the fuzz targets use clang 14 and its runtimes.
-  packages+=(clang-14 libclang-rt-14-dev python3)
+  packages+=(clang-14 libclang-rt-14-dev clang-format-14 python3)
+  # The check of the SARIF and GitLab outputs against the SARIF schema.
+  packages+=(python3-jsonschema python3-rfc3987)
 fi
 
 missing=()

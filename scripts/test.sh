@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then runs the whole test suite twice: a GCC build
-# with warnings as errors, and a clang build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then each fuzz target for a short while
-# (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding fails.
+# Sets up what is missing, checks the formatting, then runs the whole test
+# suite twice: a GCC build with warnings as errors, and a clang build under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for
+# a short while (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding
+# fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -17,6 +18,10 @@ build_and_test() {
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+step "formatting"
+(cd "$repo" && git ls-files -z '*.h' '*.cpp' |
+  xargs -0 clang-format-14 --dry-run --Werror)
 
 step "GCC, warnings as errors"
 CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Debug \

@@ -27,7 +27,7 @@ struct Comment {
                           // terminated block comment, without "*/"
   std::uint32_t line = 1;
   std::uint32_t column = 1;
-  std::uint32_t end_line = 1;    // position just after the comment
+  std::uint32_t end_line = 1;  // position just after the comment
   std::uint32_t end_column = 1;
   CommentKind kind = CommentKind::line;
   bool own_line = false;  // only whitespace before it on its line

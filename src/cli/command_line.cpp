@@ -188,6 +188,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::only:
     case OptionId::fail_if_found:
     case OptionId::diff:
     case OptionId::help:
@@ -354,6 +355,11 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
     case OptionId::tool:
       for (const std::string& name : values) {
         cli.tools.push_back(scan::Tool(*index_of(spec.values, name)));
+      }
+      return;
+    case OptionId::only:
+      for (const std::string& name : values) {
+        cli.only.push_back(scan::Kind(*index_of(spec.values, name)));
       }
       return;
     case OptionId::fail_if_found:

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "scan/discovery.h"
+#include "scan/filter.h"
 #include "scan/model.h"
 
 namespace hushtally::cli {
 
-enum class Format : std::uint8_t { human, json, markdown };
+enum class Format : std::uint8_t { human, json, markdown, sarif, gitlab };
 
 // `auto` is a keyword, hence the underscore; the command-line name is "auto".
 enum class ColorMode : std::uint8_t { auto_, always, never };
 
-// The command-line value names: "human", "json", "markdown"; "auto",
-// "always", "never".
+// The command-line value names: "human", "json", ...; "auto", "always",
+// "never".
 std::string_view name_of(Format format);
 std::string_view name_of(ColorMode mode);
 
@@ -33,6 +34,7 @@ struct Cli {
   Format format = Format::human;
   ColorMode color = ColorMode::auto_;
   std::vector<scan::Tool> tools;  // in the order given; empty: all tools
+  std::vector<scan::Kind> only;   // in the order given; empty: every kind
   bool fail_if_found = false;
   std::optional<std::string> github_repo;  // passed validate_owner_repo
   std::optional<std::string> github_sha;   // passed validate_commit_sha

@@ -15,7 +15,7 @@
 namespace hushtally::cli {
 
 struct ChangedCollection {
-  std::vector<scan::NativePath> files;       // in scan order
+  std::vector<scan::NativePath> files;        // in scan order
   std::vector<scan::ScanError> early_errors;  // changed paths not UTF-8
   diff::DiffMap diff_map;
 };

@@ -76,10 +76,7 @@ void append_entry(std::string& line, std::string& piece,
     append_piece(line, k_rules, piece, color);
   }
   line += ' ';
-  // clear() then append: GCC 12 at -O3 warns falsely (-Wrestrict) on
-  // assigning a literal to a string that already holds text.
-  piece.clear();
-  piece += '(';
+  piece = "(";
   piece += scan::name_of(s.scope);
   piece += ')';
   append_piece(line, k_scope, piece, color);

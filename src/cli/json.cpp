@@ -11,16 +11,7 @@ void write_suppression(util::JsonWriter& json, const scan::Suppression& s) {
   json.string(scan::name_of(s.tool));
   json.key("scope");
   json.string(scan::name_of(s.scope));
-  json.key("rules");
-  json.begin_array();
-  for (const std::string& rule : s.rules) json.string(rule);
-  json.end_array();
-  json.key("reason");
-  if (s.reason) {
-    json.string(*s.reason);
-  } else {
-    json.null();
-  }
+  write_rules_and_reason(json, s);
   json.key("path");
   json.string(s.path);
   json.key("line");
@@ -31,17 +22,7 @@ void write_suppression(util::JsonWriter& json, const scan::Suppression& s) {
   json.number(s.column);
   json.key("raw");
   json.string(s.raw);
-  json.key("suppressed");
-  json.begin_object();
-  json.key("start_line");
-  json.number(s.suppressed.start_line);
-  json.key("end_line");
-  if (s.suppressed.end_line) {
-    json.number(*s.suppressed.end_line);
-  } else {
-    json.null();
-  }
-  json.end_object();
+  write_suppressed(json, s.suppressed);
   if (s.change) {
     json.key("change");
     json.string(scan::name_of(*s.change));
@@ -59,6 +40,34 @@ void write_error(util::JsonWriter& json, const scan::ScanError& error) {
 }
 
 }  // namespace
+
+void write_rules_and_reason(util::JsonWriter& json,
+                            const scan::Suppression& s) {
+  json.key("rules");
+  json.begin_array();
+  for (const std::string& rule : s.rules) json.string(rule);
+  json.end_array();
+  json.key("reason");
+  if (s.reason) {
+    json.string(*s.reason);
+  } else {
+    json.null();
+  }
+}
+
+void write_suppressed(util::JsonWriter& json, const scan::SuppressedRange& r) {
+  json.key("suppressed");
+  json.begin_object();
+  json.key("start_line");
+  json.number(r.start_line);
+  json.key("end_line");
+  if (r.end_line) {
+    json.number(*r.end_line);
+  } else {
+    json.null();
+  }
+  json.end_object();
+}
 
 std::error_code render_json(const scan::Report& report, util::Writer& out) {
   util::JsonWriter json(out);

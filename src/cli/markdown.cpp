@@ -26,7 +26,7 @@ constexpr std::uint32_t k_excerpt_limit = 10;
 constexpr std::uint32_t k_context_lines = 2;
 constexpr std::size_t k_min_fence = 3;
 constexpr std::size_t k_short_sha = 7;
-constexpr std::size_t k_read_chunk = 64 * 1024;
+constexpr std::size_t k_read_chunk = std::size_t{64} << 10;
 constexpr std::string_view k_replacement = "\xEF\xBF\xBD";
 constexpr std::string_view k_em_dash = " \xE2\x80\x94 ";
 

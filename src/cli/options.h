@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/filter.h"
 #include "scan/model.h"
 
 namespace hushtally::cli {
@@ -24,6 +25,8 @@ inline constexpr ValueHelp k_format_values[] = {
     {"human", "One line per suppression, for a person reading a terminal"},
     {"json", "The full report envelope as JSON, for machines"},
     {"markdown", "A pull-request comment body, for the GitHub Action"},
+    {"sarif", "A SARIF 2.1.0 log, for code-scanning uploads"},
+    {"gitlab", "A GitLab Code Quality report, for merge requests"},
 };
 inline constexpr ValueHelp k_color_values[] = {
     {"auto",
@@ -47,11 +50,18 @@ inline constexpr ValueHelp k_tool_values[] = {
     {"wordwarden", "wordwarden (its inline `ignore[rule] reason` directive)"},
 };
 static_assert(std::size(k_tool_values) == scan::k_tool_count);
+// In scan::Kind order.
+inline constexpr ValueHelp k_kind_values[] = {
+    {"unjustified", "A suppression that gives no reason for silencing"},
+    {"blanket", "A suppression that names no rule, so it silences them all"},
+};
+static_assert(std::size(k_kind_values) == scan::k_kind_count);
 
 enum class OptionId : std::uint8_t {
   format,
   color,
   tool,
+  only,
   fail_if_found,
   github_repo,
   github_sha,
@@ -87,6 +97,10 @@ inline constexpr OptionSpec k_options[] = {
     {OptionId::tool, "--tool", "", "NAME",
      "Only report this tool. Repeat to allow several; omit for all of them", "",
      k_tool_values, true},
+    {OptionId::only, "--only", "", "KIND",
+     "Only report this kind of suppression. Repeat to allow several; omit for "
+     "all of them",
+     "", k_kind_values, true},
     {OptionId::fail_if_found,
      "--fail-if-found",
      "",

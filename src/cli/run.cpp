@@ -6,9 +6,12 @@
 #include <exception>
 #include <utility>
 
+#include "cli/gitlab.h"
 #include "cli/human.h"
 #include "cli/json.h"
 #include "cli/markdown.h"
+#include "cli/sarif.h"
+#include "scan/filter.h"
 #include "util/color.h"
 
 namespace hushtally::cli {
@@ -79,6 +82,10 @@ std::error_code render(const Cli& cli, const scan::Report& report,
           report,
           MarkdownOptions{cli.github_repo, cli.github_sha, cli.max_entries},
           out);
+    case Format::sarif:
+      return render_sarif(report, out);
+    case Format::gitlab:
+      return render_gitlab(report, out);
   }
   return {};
 }
@@ -98,6 +105,7 @@ int run(const Cli& cli, util::Writer& out, util::Writer& err,
   scan::Report report = stages.scan_files(input.files, cli.tools);
   if (input.diff_map)
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  scan::keep_kinds(report, cli.only);
   if (!input.early_errors.empty()) {
     for (scan::ScanError& error : input.early_errors) {
       report.errors.push_back(std::move(error));

@@ -38,10 +38,11 @@ struct RunStages {
 };
 
 // One run: collect the files (walk, or the change in --diff mode), scan,
-// narrow to the change, merge the early errors, print each error on `err`,
-// render the report on `out`, and return the exit status: 2 on a fatal
-// error, any error in the report, or a failed write of the report other
-// than a closed pipe; else 1 with --fail-if-found and a suppression; else 0.
+// narrow to the change, keep the kinds --only names, merge the early errors,
+// print each error on `err`, render the report on `out`, and return the exit
+// status: 2 on a fatal error, any error in the report, or a failed write of
+// the report other than a closed pipe; else 1 with --fail-if-found and a
+// reported suppression; else 0.
 // Neither writer is closed.
 int run(const Cli& cli, util::Writer& out, util::Writer& err,
         const RunStages& stages = {});

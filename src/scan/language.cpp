@@ -60,8 +60,8 @@ Language language_of(std::string_view path) {
 }
 
 std::string path_text(std::string_view path) {
-  std::string text = util::is_valid_utf8(path) ? std::string(path)
-                                                : util::lossy_utf8(path);
+  std::string text =
+      util::is_valid_utf8(path) ? std::string(path) : util::lossy_utf8(path);
   for (char& c : text) {
     if (c == '\\') c = '/';
   }

@@ -7,8 +7,8 @@ namespace hushtally::scan {
 namespace {
 
 constexpr std::array<std::string_view, k_tool_count> k_tool_names = {
-    "eslint", "biome", "ruff",  "typescript", "mypy",
-    "pyright", "ty",   "rust", "shellcheck", "wordwarden",
+    "eslint",  "biome", "ruff", "typescript", "mypy",
+    "pyright", "ty",    "rust", "shellcheck", "wordwarden",
 };
 
 }  // namespace
@@ -19,18 +19,24 @@ std::string_view name_of(Tool tool) {
 
 std::string_view name_of(Scope scope) {
   switch (scope) {
-    case Scope::line: return "line";
-    case Scope::next_line: return "next-line";
-    case Scope::file: return "file";
-    case Scope::block: return "block";
+    case Scope::line:
+      return "line";
+    case Scope::next_line:
+      return "next-line";
+    case Scope::file:
+      return "file";
+    case Scope::block:
+      return "block";
   }
   return "line";
 }
 
 std::string_view name_of(Change change) {
   switch (change) {
-    case Change::added: return "added";
-    case Change::justification_edited: return "justification-edited";
+    case Change::added:
+      return "added";
+    case Change::justification_edited:
+      return "justification-edited";
   }
   return "added";
 }
@@ -58,8 +64,7 @@ bool scan_error_less(const ScanError& a, const ScanError& b) {
 void sort_report(Report& report) {
   std::stable_sort(report.ignores.begin(), report.ignores.end(),
                    suppression_less);
-  std::stable_sort(report.errors.begin(), report.errors.end(),
-                   scan_error_less);
+  std::stable_sort(report.errors.begin(), report.errors.end(), scan_error_less);
 }
 
 }  // namespace hushtally::scan

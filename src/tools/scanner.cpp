@@ -28,8 +28,8 @@ std::vector<const ToolScanner*> build_scanners(
   static const ShellcheckScanner shellcheck;
   static const WordwardenScanner wordwarden;
   static const std::array<const ToolScanner*, scan::k_tool_count> all = {
-      &eslint, &biome, &ruff,  &typescript, &mypy,
-      &pyright, &ty,   &rust, &shellcheck, &wordwarden,
+      &eslint,  &biome, &ruff, &typescript, &mypy,
+      &pyright, &ty,    &rust, &shellcheck, &wordwarden,
   };
   std::vector<const ToolScanner*> scanners;
   scanners.reserve(all.size());
@@ -86,14 +86,18 @@ scan::Suppression suppression_from(scan::Tool tool, const SourceFile& file,
   return s;
 }
 
-scan::SuppressedRange this_line(std::uint32_t line) { return {line, line}; }
+scan::SuppressedRange this_line(std::uint32_t line) {
+  return {line, line};
+}
 
 scan::SuppressedRange next_line(std::uint32_t end_line) {
   const std::uint32_t next = util::saturating_add(end_line, 1);
   return {next, next};
 }
 
-scan::SuppressedRange whole_file() { return {1, std::nullopt}; }
+scan::SuppressedRange whole_file() {
+  return {1, std::nullopt};
+}
 
 scan::SuppressedRange open_region(std::uint32_t line) {
   return {line, std::nullopt};

@@ -262,13 +262,12 @@ class ConfigReader {
       const char c = peek();
       if (c == '\n') {
         ++pos_;
-      } else if (c == '#' || c == ';') {
-        skip_line();
       } else if (c == '[') {
         if (!read_header()) skip_line();
       } else if (is_ascii_alpha(static_cast<unsigned char>(c))) {
         read_entry(section, key, result);
       } else {
+        // Comments ('#', ';') and anything unreadable end at the line's end.
         skip_line();
       }
     }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr char k_hex[] = "0123456789abcdef";
 // One write per chunk rather than per token.
-constexpr std::size_t k_chunk_size = 16 * 1024;
+constexpr std::size_t k_chunk_size = std::size_t{16} << 10;
 
 }  // namespace
 
@@ -111,6 +111,12 @@ void JsonWriter::number(std::uint64_t value) {
   char digits[20];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   buffer_.append(digits, result.ptr);
+  put();
+}
+
+void JsonWriter::boolean(bool value) {
+  begin_value();
+  buffer_ += value ? "true" : "false";
   put();
 }
 

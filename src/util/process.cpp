@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 extern "C" char** environ;
 
@@ -92,7 +93,10 @@ std::vector<std::string> child_environment(const Command& command) {
     if (!dropped) env.emplace_back(text);
   }
   for (const auto& [name, value] : command.set_env) {
-    env.push_back(name + "=" + value);
+    std::string entry = name;
+    entry += '=';
+    entry += value;
+    env.push_back(std::move(entry));
   }
   return env;
 }
@@ -157,7 +161,7 @@ class SpawnSetup {
 // writes to first.
 std::error_code drain(Fd& out_fd, Fd& err_fd, std::string& out,
                       std::string& err) {
-  constexpr std::size_t k_chunk = 64 * 1024;
+  constexpr std::size_t k_chunk = std::size_t{64} << 10;
   Fd* fds[2] = {&out_fd, &err_fd};
   std::string* sinks[2] = {&out, &err};
   while (out_fd.is_open() || err_fd.is_open()) {

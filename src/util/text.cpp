@@ -174,9 +174,9 @@ std::uint32_t count_code_points(std::string_view text) {
 
 bool is_whitespace(char32_t c) {
   if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool is_alphanumeric(char32_t c) {
@@ -248,19 +248,32 @@ bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
 
 std::string quote_literal(std::string_view text) {
   std::string out = "\"";
-  const std::string valid = is_valid_utf8(text) ? std::string() : lossy_utf8(text);
+  const std::string valid =
+      is_valid_utf8(text) ? std::string() : lossy_utf8(text);
   const std::string_view s = valid.empty() ? text : std::string_view(valid);
   std::size_t pos = 0;
   while (pos < s.size()) {
     const std::size_t start = pos;
     const char32_t c = decode_at(s, pos);
     switch (c) {
-      case U'\\': out += "\\\\"; break;
-      case U'"': out += "\\\""; break;
-      case U'\t': out += "\\t"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\0': out += "\\0"; break;
+      case U'\\':
+        out += "\\\\";
+        break;
+      case U'"':
+        out += "\\\"";
+        break;
+      case U'\t':
+        out += "\\t";
+        break;
+      case U'\r':
+        out += "\\r";
+        break;
+      case U'\n':
+        out += "\\n";
+        break;
+      case U'\0':
+        out += "\\0";
+        break;
       default:
         if (is_printable(c)) {
           out.append(s.substr(start, pos - start));

@@ -8,11 +8,13 @@
 namespace hushtally::util {
 namespace {
 
-constexpr std::size_t k_buffer_size = 64 * 1024;
+constexpr std::size_t k_buffer_size = std::size_t{64} << 10;
 
 }  // namespace
 
-FdWriter::~FdWriter() { (void)flush(); }
+FdWriter::~FdWriter() {
+  (void)flush();
+}
 
 std::error_code FdWriter::write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > k_buffer_size) {

@@ -30,6 +30,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
   EXPECT_EQ(cli.format, Format::human);
   EXPECT_EQ(cli.color, ColorMode::auto_);
   EXPECT_TRUE(cli.tools.empty());
+  EXPECT_TRUE(cli.only.empty());
   EXPECT_FALSE(cli.fail_if_found);
   EXPECT_EQ(cli.github_repo, std::nullopt);
   EXPECT_EQ(cli.github_sha, std::nullopt);
@@ -98,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Cli& c) {
                      c.tools = {Tool::eslint, Tool::ruff, Tool::eslint};
                    }},
+        AcceptCase{
+            "OnlyKeepsOrderAndDuplicates",
+            {"--only", "blanket", "--only=unjustified", "--only", "blanket"},
+            [](Cli& c) {
+              c.only = {scan::Kind::blanket, scan::Kind::unjustified,
+                        scan::Kind::blanket};
+            }},
+        AcceptCase{"FormatSarif",
+                   {"--format", "sarif"},
+                   [](Cli& c) { c.format = Format::sarif; }},
+        AcceptCase{"FormatGitlab",
+                   {"--format=gitlab"},
+                   [](Cli& c) { c.format = Format::gitlab; }},
         AcceptCase{"Flags",
                    {"--fail-if-found", "--diff"},
                    [](Cli& c) {
@@ -191,6 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
             "FormatCaseSensitive",
             {"--format", "JSON"},
             {"'JSON'", "--format <FORMAT>", "human, json, markdown", "'json'"}},
+        RejectCase{"OnlyCaseSensitive",
+                   {"--only", "Blanket"},
+                   {"'Blanket'", "--only <KIND>", "unjustified, blanket",
+                    "'blanket'"}},
+        RejectCase{"UnknownKind",
+                   {"--only=justified"},
+                   {"'justified'", "--only <KIND>", "unjustified, blanket"}},
+        RejectCase{
+            "MissingKindListsTheKinds",
+            {"--only"},
+            {"'--only <KIND>'", "value is required", "unjustified, blanket"}},
         RejectCase{"UnknownColor",
                    {"--color=sometimes"},
                    {"'sometimes'", "auto, always, never"}},
@@ -299,6 +324,8 @@ const std::vector<std::string> k_help_texts = {
     "pager, or into a screenshot), `never` disables it. The `json` and "
     "`markdown` formats are never colorized",
     "Only report this tool. Repeat to allow several; omit for all of them",
+    "Only report this kind of suppression. Repeat to allow several; omit for "
+    "all of them",
     "Exit 1 when any suppression is reported",
     "The `owner/repo` the `markdown` format links suppressions to. Without it "
     "(or --github-sha) locations render as plain `path:line` text",
@@ -316,6 +343,7 @@ const std::vector<std::string> k_help_texts = {
     "--format <FORMAT>",
     "--color <COLOR>",
     "--tool <NAME>",
+    "--only <KIND>",
     "--github-repo <OWNER/REPO>",
     "--github-sha <SHA>",
     "--max-entries <N>",
@@ -332,6 +360,8 @@ const std::vector<std::string> k_value_help_lines = {
     "One line per suppression, for a person reading a terminal",
     "The full report envelope as JSON, for machines",
     "A pull-request comment body, for the GitHub Action",
+    "A SARIF 2.1.0 log, for code-scanning uploads",
+    "A GitLab Code Quality report, for merge requests",
     "Color only when stdout is a terminal and color is not suppressed",
     "Always emit color, even through a pipe",
     "Never emit color",
@@ -346,6 +376,8 @@ const std::vector<std::string> k_value_help_lines = {
     "`#[expect(\xe2\x80\xa6)]`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
+    "A suppression that gives no reason for silencing",
+    "A suppression that names no rule, so it silences them all",
 };
 
 bool contains(const std::string& text, const std::string& part) {
@@ -364,7 +396,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   for (const std::string& text : k_help_texts) {
     EXPECT_TRUE(contains(early.text, text)) << text;
   }
-  EXPECT_TRUE(contains(early.text, "human, json, markdown"));
+  EXPECT_TRUE(contains(early.text, "human, json, markdown, sarif, gitlab"));
+  EXPECT_TRUE(contains(early.text, "unjustified, blanket"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, shellcheck, wordwarden"));

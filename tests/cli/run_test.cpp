@@ -244,6 +244,97 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
 }
 
+// --only decides what every part of the outcome sees: the entry lines, the
+// summary and the --fail-if-found status; errors are kept.
+TEST(Run, OnlyFiltersTheReportBeforeItIsRendered) {
+  Suppression justified = ruff_at("a.py", 1);
+  justified.reason = "legacy";
+  Suppression blanket = ruff_at("b.py", 2);
+  blanket.rules.clear();
+  blanket.reason = "generated";
+  const struct {
+    std::vector<scan::Kind> only;
+    std::vector<Suppression> found;
+    bool with_error;
+    int status;
+    std::string out;
+    std::string summary;
+  } rows[] = {
+      {{scan::Kind::unjustified},
+       {justified},
+       false,
+       0,
+       "",
+       "hushtally: 0 ignores in 0 files\n"},
+      {{scan::Kind::unjustified},
+       {justified, ruff_at("c.py", 3)},
+       false,
+       1,
+       "c.py:3:1 ruff E501 (line)\n",
+       "hushtally: 1 ignore in 1 file\n"},
+      {{scan::Kind::blanket, scan::Kind::unjustified},
+       {justified, blanket, ruff_at("c.py", 3)},
+       false,
+       1,
+       "b.py:2:1 ruff * (line) -- generated\nc.py:3:1 ruff E501 (line)\n",
+       "hushtally: 2 ignores in 2 files\n"},
+      {{scan::Kind::blanket},
+       {justified},
+       true,
+       2,
+       "",
+       "hushtally: error: z.py: unreadable\n"
+       "hushtally: 0 ignores in 0 files\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.out);
+    FakeWalk walk;
+    walk.report.ignores = row.found;
+    if (row.with_error) walk.report.errors = {{"z.py", "unreadable"}};
+    Cli cli = plain_cli();
+    cli.only = row.only;
+    cli.fail_if_found = true;
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_EQ(run(cli, out, err, walk.stages()), row.status);
+    EXPECT_EQ(out.text(), row.out);
+    EXPECT_EQ(err.text(), row.summary);
+  }
+}
+
+// The narrowing judges every scanned suppression; --only then picks among
+// those the change touched.
+TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
+  FakeWalk walk;
+  Suppression justified = ruff_at("a.py", 1);
+  justified.reason = "legacy";
+  walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
+  RunStages stages = walk.stages();
+  stages.collect_changed = [](const std::vector<scan::NativePath>&,
+                              const std::optional<std::string>&)
+      -> util::Result<ChangedCollection, RunError> {
+    ChangedCollection collection;
+    collection.files = {"a.py"};
+    return collection;
+  };
+  stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
+                               const std::vector<scan::Tool>&) {
+    EXPECT_EQ(report.ignores.size(), 3u);
+    report.ignores.pop_back();
+    for (Suppression& s : report.ignores) s.change = scan::Change::added;
+  };
+  Cli cli = plain_cli();
+  cli.diff = true;
+  cli.only = {scan::Kind::unjustified};
+  cli.fail_if_found = true;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run(cli, out, err, stages), 1);
+  EXPECT_EQ(out.text(), "a.py:2:1 ruff E501 (line)\n");
+  EXPECT_EQ(err.text(),
+            "hushtally: 1 added, 0 justifications edited in 1 file\n");
+}
+
 TEST(Run, MarkdownGetsTheGithubOptionsAndEntryLimit) {
   FakeWalk walk;
   walk.report.ignores = {ruff_at("no/such/a.py", 1), ruff_at("no/such/a.py", 2),
@@ -277,7 +368,8 @@ TEST(Run, BrokenPipeEndsTheReportQuietly) {
 }
 
 TEST(Run, OtherWriteFailuresAreReported) {
-  for (const Format format : {Format::human, Format::json, Format::markdown}) {
+  for (const Format format : {Format::human, Format::json, Format::markdown,
+                              Format::sarif, Format::gitlab}) {
     SCOPED_TRACE(std::string(name_of(format)));
     FakeWalk walk;
     walk.report.ignores.assign(5, ruff_at("a.py", 1));

@@ -21,7 +21,8 @@ std::vector<std::string> keys(const Report& report) {
   std::vector<std::string> out;
   for (const Suppression& s : report.ignores) {
     out.push_back(s.path + ":" + std::to_string(s.line) + ":" +
-                  std::to_string(s.column) + ":" + std::string(name_of(s.tool)) +
+                  std::to_string(s.column) + ":" +
+                  std::string(name_of(s.tool)) +
                   (s.raw.empty() ? "" : ":" + s.raw));
   }
   return out;
@@ -45,31 +46,24 @@ TEST(Names, AreTheReportNames) {
 TEST(SortReport, OrdersByPathBytesLineColumnThenToolName) {
   Report report;
   report.ignores = {
-      at("src/a.py", 10, 1, Tool::ruff),
-      at("src/a.py", 9, 1, Tool::ruff),
-      at("src.py", 1, 1, Tool::ruff),
-      at("a.py", 1, 1, Tool::ruff),
-      at("B.py", 1, 1, Tool::ruff),
-      at("a/b/c.py", 1, 1, Tool::ruff),
-      at("a/b.py", 1, 1, Tool::ruff),
-      at("a/b", 1, 1, Tool::ruff),
-      at("x.py", 1, 5, Tool::ruff),
-      at("x.py", 1, 5, Tool::mypy),
-      at("x.py", 1, 5, Tool::typescript),
-      at("x.py", 1, 5, Tool::ty),
-      at("x.py", 1, 5, Tool::shellcheck),
-      at("x.py", 1, 5, Tool::rust),
+      at("src/a.py", 10, 1, Tool::ruff),  at("src/a.py", 9, 1, Tool::ruff),
+      at("src.py", 1, 1, Tool::ruff),     at("a.py", 1, 1, Tool::ruff),
+      at("B.py", 1, 1, Tool::ruff),       at("a/b/c.py", 1, 1, Tool::ruff),
+      at("a/b.py", 1, 1, Tool::ruff),     at("a/b", 1, 1, Tool::ruff),
+      at("x.py", 1, 5, Tool::ruff),       at("x.py", 1, 5, Tool::mypy),
+      at("x.py", 1, 5, Tool::typescript), at("x.py", 1, 5, Tool::ty),
+      at("x.py", 1, 5, Tool::shellcheck), at("x.py", 1, 5, Tool::rust),
       at("x.py", 1, 2, Tool::wordwarden),
   };
   sort_report(report);
-  EXPECT_EQ(keys(report),
-            (std::vector<std::string>{
-                "B.py:1:1:ruff", "a.py:1:1:ruff", "a/b:1:1:ruff",
-                "a/b.py:1:1:ruff", "a/b/c.py:1:1:ruff", "src.py:1:1:ruff",
-                "src/a.py:9:1:ruff", "src/a.py:10:1:ruff",
-                "x.py:1:2:wordwarden", "x.py:1:5:mypy", "x.py:1:5:ruff",
-                "x.py:1:5:rust", "x.py:1:5:shellcheck", "x.py:1:5:ty",
-                "x.py:1:5:typescript"}));
+  EXPECT_EQ(
+      keys(report),
+      (std::vector<std::string>{
+          "B.py:1:1:ruff", "a.py:1:1:ruff", "a/b:1:1:ruff", "a/b.py:1:1:ruff",
+          "a/b/c.py:1:1:ruff", "src.py:1:1:ruff", "src/a.py:9:1:ruff",
+          "src/a.py:10:1:ruff", "x.py:1:2:wordwarden", "x.py:1:5:mypy",
+          "x.py:1:5:ruff", "x.py:1:5:rust", "x.py:1:5:shellcheck",
+          "x.py:1:5:ty", "x.py:1:5:typescript"}));
 }
 
 TEST(SortReport, IsStableAndKeepsDuplicates) {
@@ -83,8 +77,9 @@ TEST(SortReport, IsStableAndKeepsDuplicates) {
   EXPECT_EQ(keys(report), (std::vector<std::string>{
                               "a.py:1:1:ruff:first", "a.py:2:1:ruff:second",
                               "a.py:2:1:ruff:third", "a.py:2:1:ruff:third"}));
-  EXPECT_EQ(report.errors, (std::vector<ScanError>{
-                               {"a", "z"}, {"a", "z"}, {"b", "x"}, {"b", "y"}}));
+  EXPECT_EQ(
+      report.errors,
+      (std::vector<ScanError>{{"a", "z"}, {"a", "z"}, {"b", "x"}, {"b", "y"}}));
 }
 
 TEST(SortReport, NonAsciiPathsCompareAsUnsignedBytes) {

@@ -197,14 +197,19 @@ TEST(ScanFiles, ScansAFileListedTwiceTwice) {
 
 TEST(ScanFiles, CollectsWordwardenThroughItsFullEntryPoint) {
   TempTree tree;
-  tree.write("ci.yml", "# a plain comment\n");
+  tree.write("ci.yml", "# wordwarden: ignore-block[pin]\nkey: v\n");
   ScopedCwd cwd(tree.root());
   const FakeScanner wordwarden(Tool::wordwarden, {Language::Yaml});
 
   const Report report = scan_files_using({"ci.yml"}, {&wordwarden});
   EXPECT_TRUE(wordwarden.texts.empty());
-  EXPECT_TRUE(report.ignores.empty());
-  EXPECT_TRUE(report.errors.empty());
+  ASSERT_EQ(report.ignores.size(), 1u);
+  EXPECT_EQ(report.ignores[0].scope, Scope::block);
+  EXPECT_EQ(errors(report),
+            (std::vector<std::string>{
+                "ci.yml: unclosed wordwarden ignore-block for rule \"pin\" "
+                "opened at line 1; add a matching `wordwarden: "
+                "ignore-end[pin]`"}));
 }
 
 TEST(MakeSourceFile, PreparesTheFileForTheScanners) {

@@ -13,9 +13,9 @@ namespace hushtally::tools {
 namespace {
 
 using comments::CommentKind;
-using testing::compact::describe;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::compact::describe;
 using testing::compact::scan_text;
 
 struct ParseCase {

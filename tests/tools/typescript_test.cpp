@@ -12,9 +12,9 @@
 namespace hushtally::tools {
 namespace {
 
-using testing::compact::describe;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::compact::describe;
 using testing::compact::scan_text;
 
 TEST(MatchNocheck, TestsTheStartOfALineCommentBody) {

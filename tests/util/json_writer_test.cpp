@@ -44,6 +44,10 @@ TEST(JsonWriter, PrettyLayout) {
   json.begin_object();
   json.key("k");
   json.null();
+  json.key("yes");
+  json.boolean(true);
+  json.key("no");
+  json.boolean(false);
   json.end_object();
   json.end_array();
   json.end_object();
@@ -55,7 +59,9 @@ TEST(JsonWriter, PrettyLayout) {
             "  \"list\": [\n"
             "    \"a\",\n"
             "    {\n"
-            "      \"k\": null\n"
+            "      \"k\": null,\n"
+            "      \"yes\": true,\n"
+            "      \"no\": false\n"
             "    }\n"
             "  ]\n"
             "}\n");

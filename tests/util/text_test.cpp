@@ -9,18 +9,23 @@ TEST(Utf8, ValidatesWellFormedTextOnly) {
   EXPECT_TRUE(is_valid_utf8(""));
   EXPECT_TRUE(is_valid_utf8("plain ascii text that is longer than a word"));
   EXPECT_TRUE(is_valid_utf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
-  for (const char* bad : {"\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                          "\xF4\x90\x80\x80", "\xFF", "abcdefgh\x80",
-                          "\xF0\x9F\x98"}) {
+  for (const char* bad :
+       {"\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xFF", "abcdefgh\x80", "\xF0\x9F\x98"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(is_valid_utf8(bad));
   }
 }
 
 TEST(Utf8, LossyReplacesEachMaximalSubpart) {
-  EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(lossy_utf8("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   // A truncated three-byte sequence is one subpart: one replacement.
-  EXPECT_EQ(lossy_utf8("\xE2\x82" "x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(lossy_utf8("\xE2\x82"
+                       "x"),
+            "\xEF\xBF\xBDx");
   // An overlong lead byte is ill-formed on its own, as is what follows.
   EXPECT_EQ(lossy_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
@@ -93,7 +98,8 @@ TEST(QuoteLiteral, EscapesLikeADebugString) {
   EXPECT_EQ(quote_literal(std::string_view("\0", 1)), "\"\\0\"");
   EXPECT_EQ(quote_literal("\x1b[31m"), "\"\\u{1b}[31m\"");
   EXPECT_EQ(quote_literal("\x7f"), "\"\\u{7f}\"");
-  EXPECT_EQ(quote_literal("caf\xC3\xA9 \xE2\x82\xAC"), "\"caf\xC3\xA9 \xE2\x82\xAC\"");
+  EXPECT_EQ(quote_literal("caf\xC3\xA9 \xE2\x82\xAC"),
+            "\"caf\xC3\xA9 \xE2\x82\xAC\"");
   EXPECT_EQ(quote_literal("\u200B"), "\"\\u{200b}\"");
 }
 

@@ -1,0 +1,26 @@
+#include "scan/filter.h"
+
+#include <algorithm>
+
+namespace hushtally::scan {
+
+bool is_of_kind(const Suppression& suppression, Kind kind) {
+  switch (kind) {
+    case Kind::unjustified:
+      return !suppression.reason || suppression.reason->empty();
+    case Kind::blanket:
+      return suppression.rules.empty();
+  }
+  return false;
+}
+
+void keep_kinds(Report& report, std::span<const Kind> kinds) {
+  if (kinds.empty()) return;
+  std::erase_if(report.ignores, [kinds](const Suppression& suppression) {
+    return std::none_of(kinds.begin(), kinds.end(), [&](Kind kind) {
+      return is_of_kind(suppression, kind);
+    });
+  });
+}
+
+}  // namespace hushtally::scan

@@ -1,0 +1,20 @@
+# main has three suppressions; the feature branch edits one's justification,
+# deletes another's, and adds more (see the second listing).
+git init -q -b main
+mkdir src
+cat >src/app.py <<'PY'
+import os  # noqa: F401
+value = load()  # type: ignore[no-untyped-call]  # the stub is wrong
+key = lambda x: x  # noqa: E731  # pickled by name
+PY
+git add -A
+git commit -q -m base
+git checkout -q -b feature
+cat >src/app.py <<'PY'
+import os  # noqa: F401
+value = load()  # type: ignore[no-untyped-call]  # the stub is wrong, see #7
+key = lambda x: x  # noqa: E731
+data = parse()  # type: ignore
+url = "https://example.invalid/a/long/path"  # noqa: E501  # URLs do not wrap
+PY
+git commit -q -am feature

@@ -1,0 +1,2 @@
+// wordwarden: ignore-file[spelling] generated bindings
+fn main() {} /* wordwarden: ignore[tone] */

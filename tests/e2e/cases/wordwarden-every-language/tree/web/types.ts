@@ -1,0 +1,5 @@
+/**
+ * wordwarden: ignore[rule-c] first part
+ * second part
+ */
+export const label = "x";

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Checks the SARIF and GitLab outputs the end-to-end cases expect.
+
+usage: check_reports.py SARIF_SCHEMA CASES_DIR
+
+Every case whose args pick --format sarif has its expected stdout validated
+against the SARIF 2.1.0 schema (formats such as uri-reference included) and
+against what code-scanning services rely on beyond it; every --format gitlab
+case is checked against the fields GitLab's Code Quality report requires.
+The cases compare the binary's output byte for byte with these files, so
+this checks what the binary writes.
+"""
+import json
+import pathlib
+import re
+import sys
+
+try:
+    import jsonschema
+except ImportError:
+    sys.exit("check_reports: python3-jsonschema is missing; run "
+             "HUSHTALLY_SETUP_TESTS=1 bash scripts/setup.sh")
+
+HEX = re.compile(r"^[0-9a-f]{32}$")
+GITLAB_KEYS = ["description", "check_name", "fingerprint", "severity",
+               "location"]
+GITLAB_SEVERITIES = {"info", "minor", "major", "critical", "blocker"}
+
+
+def format_of(case):
+    args = (case / "args").read_text().splitlines()
+    for i, arg in enumerate(args):
+        if arg == "--format" and i + 1 < len(args):
+            return args[i + 1]
+        if arg.startswith("--format="):
+            return arg.split("=", 1)[1]
+    return None
+
+
+def sarif_problems(log, validator):
+    for error in validator.iter_errors(log):
+        path = "/".join(str(p) for p in error.absolute_path)
+        yield f"schema: {path}: {error.message}"
+    run = log["runs"][0]
+    rules = run["tool"]["driver"]["rules"]
+    prints = []
+    for n, result in enumerate(run["results"]):
+        if rules[result["ruleIndex"]]["id"] != result["ruleId"]:
+            yield f"result {n}: ruleIndex does not point at ruleId"
+        if len(result["locations"]) != 1:
+            yield f"result {n}: not exactly one location"
+        if result["locations"][0]["physicalLocation"]["region"]["startLine"] < 1:
+            yield f"result {n}: startLine below 1"
+        prints.append(tuple(sorted(result["partialFingerprints"].items())))
+    if len(set(prints)) != len(prints):
+        yield "two results share their fingerprints"
+    invocation = run["invocations"][0]
+    has_errors = bool(invocation.get("toolExecutionNotifications"))
+    if invocation["executionSuccessful"] == has_errors:
+        yield "executionSuccessful does not follow the notifications"
+
+
+def gitlab_problems(findings):
+    if not isinstance(findings, list):
+        yield "not a JSON array"
+        return
+    for n, finding in enumerate(findings):
+        if list(finding) != GITLAB_KEYS:
+            yield f"finding {n}: keys {list(finding)}"
+            continue
+        if not isinstance(finding["description"], str) or not finding["description"]:
+            yield f"finding {n}: no description"
+        if finding["severity"] not in GITLAB_SEVERITIES:
+            yield f"finding {n}: severity {finding['severity']!r}"
+        if not HEX.match(finding["fingerprint"]):
+            yield f"finding {n}: fingerprint {finding['fingerprint']!r}"
+        location = finding["location"]
+        if not isinstance(location.get("path"), str) or not location["path"]:
+            yield f"finding {n}: no location.path"
+        begin = location.get("lines", {}).get("begin")
+        if not isinstance(begin, int) or begin < 1:
+            yield f"finding {n}: location.lines.begin {begin!r}"
+    prints = [f.get("fingerprint") for f in findings]
+    if len(set(prints)) != len(prints):
+        yield "two findings share a fingerprint"
+
+
+def main():
+    schema = json.loads(pathlib.Path(sys.argv[1]).read_text())
+    validator = jsonschema.Draft4Validator(
+        schema, format_checker=jsonschema.FormatChecker())
+    checked = {"sarif": 0, "gitlab": 0}
+    failed = 0
+    for case in sorted(pathlib.Path(sys.argv[2]).iterdir()):
+        kind = format_of(case) if (case / "args").is_file() else None
+        if kind not in checked:
+            continue
+        document = json.loads((case / "stdout").read_text(encoding="utf-8"))
+        check = sarif_problems(document, validator) if kind == "sarif" \
+            else gitlab_problems(document)
+        problems = list(check)
+        for problem in problems:
+            print(f"{case.name}: {problem}")
+        failed += bool(problems)
+        checked[kind] += 1
+    for kind, count in checked.items():
+        if count == 0:
+            print(f"check_reports: no --format {kind} case to check")
+            failed += 1
+    print(f"{sum(checked.values()) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,81 @@
+#include "scan/filter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hushtally::scan {
+namespace {
+
+Suppression at(std::uint32_t line, std::vector<std::string> rules,
+               std::optional<std::string> reason) {
+  Suppression s;
+  s.tool = Tool::ruff;
+  s.path = "a.py";
+  s.line = line;
+  s.end_line = line;
+  s.rules = std::move(rules);
+  s.reason = std::move(reason);
+  return s;
+}
+
+TEST(Kinds, FollowTheRulesAndTheReason) {
+  const struct {
+    const char* name;
+    Suppression suppression;
+    bool unjustified;
+    bool blanket;
+  } rows[] = {
+      {"RulesAndReason", at(1, {"E501"}, "legacy"), false, false},
+      {"RulesNoReason", at(1, {"E501"}, std::nullopt), true, false},
+      {"RulesEmptyReason", at(1, {"E501"}, ""), true, false},
+      {"NoRulesReason", at(1, {}, "generated"), false, true},
+      {"NoRulesNoReason", at(1, {}, std::nullopt), true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(is_of_kind(row.suppression, Kind::unjustified), row.unjustified);
+    EXPECT_EQ(is_of_kind(row.suppression, Kind::blanket), row.blanket);
+  }
+}
+
+// Line n of the fixture: 1 justified with rules, 2 unjustified with rules,
+// 3 justified blanket, 4 unjustified blanket.
+Report fixture() {
+  Report report;
+  report.ignores = {at(1, {"E501"}, "why"), at(2, {"E501"}, std::nullopt),
+                    at(3, {}, "why"), at(4, {}, std::nullopt)};
+  report.errors = {{"b.py", "unreadable"}};
+  return report;
+}
+
+std::vector<std::uint32_t> lines_of(const Report& report) {
+  std::vector<std::uint32_t> lines;
+  for (const Suppression& s : report.ignores) lines.push_back(s.line);
+  return lines;
+}
+
+TEST(KeepKinds, KeepsWhatMatchesAnyGivenKindInOrder) {
+  const struct {
+    std::vector<Kind> kinds;
+    std::vector<std::uint32_t> lines;
+  } rows[] = {
+      {{}, {1, 2, 3, 4}},
+      {{Kind::unjustified}, {2, 4}},
+      {{Kind::blanket}, {3, 4}},
+      {{Kind::blanket, Kind::unjustified}, {2, 3, 4}},
+      {{Kind::blanket, Kind::blanket}, {3, 4}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "kinds: " << row.kinds.size());
+    Report report = fixture();
+    keep_kinds(report, row.kinds);
+    EXPECT_EQ(lines_of(report), row.lines);
+    EXPECT_EQ(report.errors, fixture().errors);
+  }
+}
+
+}  // namespace
+}  // namespace hushtally::scan
