@@ -300,21 +300,33 @@ TEST_F(HostileNames, HumanReportKeepsOneLinePerEntryAndNoEscapes) {
   }
 }
 
-TEST_F(HostileNames, JsonReportParsesAndKeepsEveryName) {
-  const BinaryRun result = run({"--format", "json", "--color", "always", "."});
-  expect_finished(result, 2);
-  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-  const nlohmann::json report = nlohmann::json::parse(result.out);
-  std::set<std::string> paths;
-  for (const auto& entry : report["ignores"]) paths.insert(entry["path"]);
+TEST_F(HostileNames, MachineReportsParseAndKeepEveryName) {
   std::set<std::string> expected = {"rules.js"};
   for (const std::string& name : hostile_names()) {
     expected.insert(scan::path_text(name));
   }
+  const BinaryRun json = run({"--format", "json", "--color", "always", "."});
+  expect_finished(json, 2);
+  EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  std::set<std::string> paths;
+  for (const auto& entry : report["ignores"]) paths.insert(entry["path"]);
   EXPECT_EQ(paths, expected);
   ASSERT_EQ(report["errors"].size(), 1u);
   EXPECT_EQ(report["errors"][0]["path"],
             scan::path_text("bad\nutf8\x1b[5m.py"));
+
+  // The code-scanning formats are JSON too, one result per suppression.
+  const BinaryRun sarif = run({"--format", "sarif", "--color", "always", "."});
+  expect_finished(sarif, 2);
+  EXPECT_EQ(sarif.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(sarif.out)["runs"][0]["results"].size(),
+            k_entries);
+  const BinaryRun gitlab =
+      run({"--format", "gitlab", "--color", "always", "."});
+  expect_finished(gitlab, 2);
+  EXPECT_EQ(gitlab.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(gitlab.out).size(), k_entries);
 }
 
 TEST_F(HostileNames, MarkdownKeepsItsStructure) {
