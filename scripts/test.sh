@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the formatting, then runs the whole test
 # suite twice: an optimised GCC build with warnings as errors, and a clang
-# debug build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# debug build under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# each fuzz target for a short while (HUSHTALLY_FUZZ_SECONDS, 30 by default),
+# where any finding fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -31,5 +33,8 @@ CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Release \
 step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
+
+step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-30}s each, under ASan and UBSan"
+bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-30}"
 
 step "all tests passed"

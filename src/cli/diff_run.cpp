@@ -15,10 +15,13 @@ bool any_new_lines(const std::vector<diff::Hunk>& hunks) {
   return false;
 }
 
-bool exists(const scan::NativePath& path) {
+// Read as the walk reads a tree: regular files only, never through a link.
+// A change can add a link to any file on the machine, and its lines would
+// end up in the report's excerpts.
+bool is_regular_file(const scan::NativePath& path) {
   std::error_code error;
-  (void)std::filesystem::status(path, error);
-  return !error;
+  return std::filesystem::symlink_status(path, error).type() ==
+         std::filesystem::file_type::regular;
 }
 
 }  // namespace
@@ -47,8 +50,9 @@ util::Result<ChangedCollection, RunError> collect_changed(
   }
 
   for (const diff::ChangedFile& file : selected.value()) {
-    // Deleted by the change, or nothing any tool reads: no git run for it.
-    if (!exists(file.path)) continue;
+    // Deleted by the change, a link or a special file, or nothing any tool
+    // reads: no git run for it.
+    if (!is_regular_file(file.path)) continue;
     if (scan::language_of(file.path) == scan::Language::Other) continue;
     auto file_hunks = diff::hunks(repo, base, file);
     if (!file_hunks.ok()) {

@@ -56,7 +56,7 @@ std::string counted(std::size_t count, std::string_view singular,
 void append_entry(std::string& line, std::string& piece,
                   const scan::Suppression& s, bool color) {
   piece.clear();
-  util::append_terminal_safe(piece, s.path);
+  util::append_line_safe(piece, s.path);
   piece += ':';
   append_number(piece, s.line);
   piece += ':';
@@ -71,7 +71,7 @@ void append_entry(std::string& line, std::string& piece,
     piece.clear();
     for (std::size_t i = 0; i < s.rules.size(); ++i) {
       if (i > 0) piece += ',';
-      util::append_terminal_safe(piece, s.rules[i]);
+      util::append_line_safe(piece, s.rules[i]);
     }
     append_piece(line, k_rules, piece, color);
   }
@@ -86,7 +86,7 @@ void append_entry(std::string& line, std::string& piece,
   }
   if (s.reason) {
     piece = "-- ";
-    util::append_terminal_safe(piece, *s.reason);
+    util::append_line_safe(piece, *s.reason);
     line += ' ';
     append_piece(line, k_reason, piece, color);
   }

@@ -55,20 +55,41 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
+// The bytes of the control character at text[i]: 1 for a C0 control or
+// DEL, 2 for a C1 control (U+0080 to U+009F, which some terminals obey like
+// escapes), 0 for anything else.
+std::size_t control_at(std::string_view text, std::size_t i) {
+  if (is_control(text[i])) return 1;
+  const bool c1 = static_cast<unsigned char>(text[i]) == 0xC2 &&
+                  i + 1 < text.size() &&
+                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+  return c1 ? 2 : 0;
+}
+
+// Appends `text` with every control character but those `keep` accepts
+// replaced by U+FFFD.
+template <typename Keep>
+void append_controls_replaced(std::string& out, std::string_view text,
+                              Keep keep) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t control = control_at(text, i);
+    if (control == 0 || keep(text[i])) {
+      out += text[i];
+    } else {
+      out += k_replacement;
+      i += control - 1;
+    }
+  }
+}
+
 // Scanned text placed on an entry or error line: every control character,
 // line feed and carriage return included, becomes U+FFFD so the text can
-// never start a markdown line of its own. Control characters are single
-// bytes in UTF-8, so a byte-wise pass is enough.
+// never start a markdown line of its own, nor reach a terminal as a control.
 std::string one_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (is_control(c)) {
-      out += k_replacement;
-    } else {
-      out += c;
-    }
-  }
+  append_controls_replaced(out, text, [](char) { return false; });
   return out;
 }
 
@@ -278,15 +299,11 @@ void append_note(std::string& out, const Suppression& s, const Window& w) {
 }
 
 // A lone carriage return is a line ending to a markdown reader: left in a
-// shown line it would end the list item, and the code block with it.
+// shown line it would end the list item, and the code block with it. Other
+// controls, ESC above all, must not reach a terminal the report is printed
+// on. Tabs are code.
 void append_code_text(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '\r') {
-      out += k_replacement;
-    } else {
-      out += c;
-    }
-  }
+  append_controls_replaced(out, text, [](char c) { return c == '\t'; });
 }
 
 void append_excerpt(std::string& out, const Suppression& s, const Window& w,

@@ -55,14 +55,15 @@ int report_fatal(const RunError& error, util::Writer& err) {
   return 2;
 }
 
-// Flushed at once, so the lines come before the report on a shared terminal.
+// One line per error, whatever its path holds. Flushed at once, so the
+// lines come before the report on a shared terminal.
 void write_error_lines(const scan::Report& report, util::Writer& err) {
   std::string line;
   for (const scan::ScanError& error : report.errors) {
     line = "hushtally: error: ";
-    util::append_terminal_safe(line, error.path);
+    util::append_line_safe(line, error.path);
     line += ": ";
-    util::append_terminal_safe(line, error.message);
+    util::append_line_safe(line, error.message);
     line += '\n';
     if (err.write(line)) break;
   }

@@ -97,6 +97,12 @@ std::optional<std::string> FileReader::read_all(int fd, std::size_t size_hint) {
 
 template <typename T>
 void append(std::vector<T>& to, std::vector<T>&& from) {
+  // Taken whole when it is the first: a file of millions of directives
+  // would otherwise hold its records twice while they are copied over.
+  if (to.empty()) {
+    to = std::move(from);
+    return;
+  }
   to.insert(to.end(), std::make_move_iterator(from.begin()),
             std::make_move_iterator(from.end()));
 }

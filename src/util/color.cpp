@@ -119,6 +119,18 @@ void append_terminal_safe(std::string& out, std::string_view text) {
   }
 }
 
+void append_line_safe(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  append_terminal_safe(out, text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      out.replace(i, 1, "\xEF\xBF\xBD");
+      i += 2;
+    }
+  }
+}
+
 std::error_code ColorWriter::write(std::string_view bytes) {
   if (escapes_ == Escapes::pass ||
       (stripper_.at_ground() && bytes.find('\x1b') == std::string_view::npos)) {

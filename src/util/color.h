@@ -77,6 +77,12 @@ std::string strip_escapes(std::string_view text);
 // For untrusted text that is shown on a terminal.
 void append_terminal_safe(std::string& out, std::string_view text);
 
+// Appends `text` as append_terminal_safe does, with every other control
+// character but the tab (line feeds and carriage returns included) replaced
+// by U+FFFD, so that untrusted text can neither end nor overwrite the line
+// it is shown on.
+void append_line_safe(std::string& out, std::string_view text);
+
 enum class Escapes : std::uint8_t { pass, strip };
 
 // Wraps another writer: with Escapes::pass every byte goes through; with

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "util/color.h"
 
 namespace hushtally::cli {
 namespace {
@@ -148,6 +149,21 @@ TEST(RenderHuman, EscapesFromScannedDataNeverReachTheTerminal) {
             "\x1b[1m\x1b[33ma,b1m\x1b[0m \x1b[34m(line)\x1b[0m "
             "\x1b[2m-- copy this\x1b[0m\n");
   EXPECT_EQ(rendered(report, k_color).err.find("evil"), std::string::npos);
+}
+
+// A file name or rule holding a line break cannot split its entry, or
+// forge one: each suppression stays one line.
+TEST(RenderHuman, KeepsEachEntryOnOneLine) {
+  scan::Report report;
+  Suppression s = suppression(Tool::eslint, {"a\nb", "c\x7f"},
+                              "x.js:1:1 ruff * (line)\nevil\r.js", 1, 1);
+  s.reason = "why\x01\tnot";
+  report.ignores.push_back(s);
+  const std::string expected =
+      "x.js:1:1 ruff * (line)\uFFFDevil\uFFFD.js:1:1 eslint "
+      "a\uFFFDb,c\uFFFD (line) -- why\uFFFD\tnot\n";
+  EXPECT_EQ(rendered(report, k_plain).out, expected);
+  EXPECT_EQ(util::strip_escapes(rendered(report, k_color).out), expected);
 }
 
 TEST(RenderHuman, StopsAtTheFirstWriteFailure) {

@@ -270,7 +270,7 @@ TEST(MarkdownReport, SummarisesDiffChanges) {
 TEST(MarkdownReport, KeepsHostileTextOnItsLine) {
   Report report;
   Suppression tick = ruff_at("a`b.py", 3);
-  tick.rules = {"E\n1"};
+  tick.rules = {"E\n1\xc2\x9b"};
   tick.reason = "x\ry\x7F";
   Suppression lead = ruff_at("`lead.py", 1);
   lead.rules.clear();
@@ -280,7 +280,7 @@ TEST(MarkdownReport, KeepsHostileTextOnItsLine) {
 
   EXPECT_EQ(body(report),
             k_marker + "### hushtally: 3 suppressions\n\n" +
-                "- **ruff E\uFFFD1** \u2014 _x\uFFFDy\uFFFD_ \u2014 "
+                "- **ruff E\uFFFD1\uFFFD** \u2014 _x\uFFFDy\uFFFD_ \u2014 "
                 "``a`b.py:3``\n"
                 "- **ruff (all rules)** \u2014 _no reason given_ \u2014 "
                 "`` `lead.py:1 ``\n"
@@ -425,6 +425,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "  ````yaml\n"
                         "  > 1 | k: v\uFFFD# x ```\n"
                         "  ````\n" +
+                        k_close},
+        // ESC and the C1 controls would drive a terminal the report is
+        // printed on; tabs are code.
+        ExcerptCase{"ControlCharacters", "esc.sh",
+                    "a\x1b[31mb\tc\xc2\x9b"
+                    "d\x7f\n",
+                    Scope::line, 1, 1,
+                    k_open +
+                        "  ```bash\n"
+                        "  > 1 | a\uFFFD[31mb\tc\uFFFDd\uFFFD\n"
+                        "  ```\n" +
                         k_close},
         ExcerptCase{
             "UnclosedBlockRunsToTheEnd", "cfg.toml", numbered(4), Scope::block,

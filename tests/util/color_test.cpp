@@ -91,6 +91,14 @@ TEST(TerminalSafe, DropsEscapesAndC1Controls) {
   EXPECT_EQ(out, "plain \xe2\x80\x94 text");
 }
 
+TEST(LineSafe, ReplacesLineBreaksAndControlsButTabs) {
+  std::string out = "keep\n";
+  append_line_safe(out,
+                   "a\nb\rc\td\x01\x7f\x1b[31me\xc2\x85"
+                   "f");
+  EXPECT_EQ(out, "keep\na\uFFFDb\uFFFDc\td\uFFFD\uFFFDef");
+}
+
 TEST(ColorWriter, PassesOrStripsAcrossWrites) {
   StringWriter passed;
   ColorWriter pass(passed, Escapes::pass);

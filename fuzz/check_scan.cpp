@@ -1,0 +1,495 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker.h"
+#include "checks.h"
+#include "comments.h"
+#include "scan/discovery.h"
+#include "scan/model.h"
+#include "scan/pipeline.h"
+#include "tools/scanner.h"
+#include "tools/wordwarden.h"
+#include "util/text.h"
+
+namespace hushtally::fuzz {
+namespace {
+
+using comments::Attribute;
+using comments::Comment;
+using comments::CommentKind;
+using comments::Extraction;
+using comments::Punct;
+using scan::Language;
+using scan::Suppression;
+using scan::Tool;
+
+constexpr Language k_languages[] = {
+    Language::Python,     Language::Rust,  Language::JavaScript,
+    Language::TypeScript, Language::Shell, Language::Yaml,
+    Language::Toml,       Language::Other,
+};
+
+std::string_view file_name_for(Language language) {
+  switch (language) {
+    case Language::Python:
+      return "fuzz.py";
+    case Language::Rust:
+      return "fuzz.rs";
+    case Language::JavaScript:
+      return "fuzz.js";
+    case Language::TypeScript:
+      return "fuzz.ts";
+    case Language::Shell:
+      return "fuzz.sh";
+    case Language::Yaml:
+      return "fuzz.yml";
+    case Language::Toml:
+      return "fuzz.toml";
+    case Language::Other:
+      return "fuzz.txt";
+  }
+  return "fuzz.txt";
+}
+
+bool is_slash_language(Language language) {
+  return language == Language::JavaScript || language == Language::TypeScript ||
+         language == Language::Rust;
+}
+
+// Which tools may look at a file of `language`.
+bool should_apply(Tool tool, Language language) {
+  switch (tool) {
+    case Tool::eslint:
+    case Tool::biome:
+    case Tool::typescript:
+      return language == Language::JavaScript ||
+             language == Language::TypeScript;
+    case Tool::ruff:
+    case Tool::mypy:
+    case Tool::pyright:
+    case Tool::ty:
+      return language == Language::Python;
+    case Tool::rust:
+      return language == Language::Rust;
+    case Tool::shellcheck:
+      return language == Language::Shell;
+    case Tool::wordwarden:
+      return language != Language::Other;
+  }
+  return false;
+}
+
+struct Position {
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// Positions in one text worked out the plain way: lines from line feeds,
+// columns as code points since the line's start.
+class Positions {
+ public:
+  explicit Positions(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') starts_.push_back(i + 1);
+    }
+  }
+
+  Position at(std::size_t offset) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    const auto line = static_cast<std::size_t>(after - starts_.begin());
+    const std::size_t start = starts_[line - 1];
+    return {util::saturate_u32(line),
+            util::saturating_add(1, util::count_code_points(
+                                        text_.substr(start, offset - start)))};
+  }
+
+  // The offset of a position on a line of the text, up to just after its
+  // last character; nothing for a position that is not in the text.
+  std::optional<std::size_t> offset_of(std::uint32_t line,
+                                       std::uint32_t column) const {
+    if (line == 0 || line > starts_.size() || column == 0) return std::nullopt;
+    std::size_t i = starts_[line - 1];
+    for (std::uint32_t c = 1; c < column; ++c) {
+      if (i >= text_.size() || text_[i] == '\n') return std::nullopt;
+      util::decode_at(text_, i);
+    }
+    return i;
+  }
+
+  bool is_boundary(std::size_t offset) const {
+    return offset >= text_.size() ||
+           (static_cast<unsigned char>(text_[offset]) & 0xC0) != 0x80;
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
+
+bool lies_within(std::string_view inner, std::string_view outer) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(inner.data());
+  const auto outer_begin = reinterpret_cast<std::uintptr_t>(outer.data());
+  return begin >= outer_begin &&
+         begin + inner.size() <= outer_begin + outer.size();
+}
+
+std::size_t offset_in(std::string_view inner, std::string_view outer) {
+  return static_cast<std::size_t>(
+      reinterpret_cast<std::uintptr_t>(inner.data()) -
+      reinterpret_cast<std::uintptr_t>(outer.data()));
+}
+
+bool only_whitespace(std::string_view text) {
+  return util::trim_start(text).empty();
+}
+
+std::uint32_t count_line_feeds(std::string_view text) {
+  return util::saturate_u32(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+}
+
+class ScanCheck {
+ public:
+  ScanCheck(std::string_view text, Language language)
+      : text_(text), language_(language), positions_(text) {}
+
+  void extraction(const Extraction& found);
+  void suppressions(const tools::ToolScanner& scanner,
+                    const tools::SourceFile& file,
+                    const std::vector<Suppression>& found);
+  Checker& checker() { return check_; }
+
+ private:
+  // Checks that `view` lies in the text at a code point boundary and starts
+  // at (line, column); returns its offset.
+  std::size_t placed(std::string_view view, std::uint32_t line,
+                     std::uint32_t column);
+  void comment(const Comment& c);
+  void attribute(const Attribute& a);
+  void puncts(const std::vector<Punct>& found);
+  void suppression(const Suppression& s, Tool tool,
+                   const tools::SourceFile& file);
+
+  std::string_view text_;
+  Language language_;
+  Positions positions_;
+  Checker check_;
+  std::size_t consumed_ = 0;  // where the last comment or attribute ended
+};
+
+std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
+                              std::uint32_t column) {
+  if (!check_.expect(lies_within(view, text_), "view lies inside the text")) {
+    return 0;
+  }
+  const std::size_t offset = offset_in(view, text_);
+  check_.expect(positions_.is_boundary(offset) &&
+                    positions_.is_boundary(offset + view.size()),
+                "view starts and ends at code point boundaries");
+  check_.expect(line >= 1 && column >= 1, "positions are at least 1");
+  check_.expect(positions_.at(offset) == Position{line, column},
+                "line and column are those of its first character");
+  return offset;
+}
+
+void ScanCheck::comment(const Comment& c) {
+  const std::size_t offset = placed(c.raw, c.line, c.column);
+  if (check_.failed()) return;
+  check_.expect(offset >= consumed_,
+                "comments are in text order and do not overlap");
+  consumed_ = offset + c.raw.size();
+  check_.expect(lies_within(c.text, c.raw), "text lies inside raw");
+  check_.expect(c.end_line >= c.line, "end_line >= line");
+  const Position end = positions_.at(offset + c.raw.size());
+  if (c.kind == CommentKind::line) {
+    const std::size_t marker = is_slash_language(language_) ? 2 : 1;
+    check_.expect(c.raw.starts_with(is_slash_language(language_) ? "//" : "#"),
+                  "a line comment starts with its marker");
+    check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
+                  "text is raw without its marker");
+    check_.expect(
+        c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
+        "a line comment holds no line feed and no final CR");
+    std::size_t after = offset + c.raw.size();
+    while (after < text_.size() && text_[after] == '\r') ++after;
+    check_.expect(after == text_.size() || text_[after] == '\n',
+                  "a line comment runs to its line's end");
+    check_.expect(c.end_line == c.line && c.end_column == end.column,
+                  "a line comment ends after its last character kept");
+  } else {
+    check_.expect(is_slash_language(language_) && c.raw.starts_with("/*"),
+                  "a block comment starts with /* in a slash language");
+    std::string_view body = c.raw.substr(2);
+    if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
+    check_.expect(c.text == body, "text is raw without /* and */");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a block comment ends after its last character");
+  }
+  if (c.own_line) {
+    const std::size_t feed =
+        offset == 0 ? std::string_view::npos : text_.rfind('\n', offset - 1);
+    const std::size_t from = feed == std::string_view::npos ? 0 : feed + 1;
+    check_.expect(only_whitespace(text_.substr(from, offset - from)),
+                  "an own-line comment has only whitespace before it");
+  }
+}
+
+void ScanCheck::attribute(const Attribute& a) {
+  const std::size_t offset = placed(a.raw, a.line, a.column);
+  if (check_.failed()) return;
+  check_.expect(offset >= consumed_,
+                "attributes are in text order and do not overlap comments");
+  consumed_ = offset + a.raw.size();
+  const std::string_view prefix = a.inner ? "#![" : "#[";
+  check_.expect(a.raw.starts_with(prefix),
+                "an attribute starts with #[ or #![");
+  std::string_view body = a.raw.substr(std::min(prefix.size(), a.raw.size()));
+  if (body.ends_with(']')) body.remove_suffix(1);
+  check_.expect(a.text == body && lies_within(a.text, a.raw),
+                "attribute text is raw without its brackets");
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "an attribute ends after its last character");
+}
+
+void ScanCheck::puncts(const std::vector<Punct>& found) {
+  Position last{0, 0};
+  for (const Punct& p : found) {
+    check_.about("punct at " + std::to_string(p.line) + ':' +
+                 std::to_string(p.column));
+    const auto offset = positions_.offset_of(p.line, p.column);
+    check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
+                  "the punct's character stands at its position");
+    check_.expect(
+        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
+        "a punct is one of ()[]{};");
+    check_.expect(
+        p.line > last.line || (p.line == last.line && p.column > last.column),
+        "puncts are in text order");
+    last = {p.line, p.column};
+    if (check_.failed()) return;
+  }
+}
+
+void ScanCheck::extraction(const Extraction& found) {
+  std::size_t index = 0;
+  for (const Comment& c : found.comments) {
+    check_.about("comment " + std::to_string(index++));
+    comment(c);
+    if (check_.failed()) return;
+  }
+  if (language_ != Language::Rust) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty() && found.puncts.empty(),
+                  "only Rust has attributes and puncts");
+    return;
+  }
+  // Attributes and comments never overlap: check them in one text order.
+  consumed_ = 0;
+  index = 0;
+  for (const Attribute& a : found.attributes) {
+    check_.about("attribute " + std::to_string(index++));
+    attribute(a);
+    if (check_.failed()) return;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (const Comment& c : found.comments) {
+    spans.emplace_back(offset_in(c.raw, text_), c.raw.size());
+  }
+  for (const Attribute& a : found.attributes) {
+    spans.emplace_back(offset_in(a.raw, text_), a.raw.size());
+  }
+  std::sort(spans.begin(), spans.end());
+  check_.about("extraction");
+  for (std::size_t k = 1; k < spans.size(); ++k) {
+    check_.expect(spans[k].first >= spans[k - 1].first + spans[k - 1].second,
+                  "comments and attributes do not overlap");
+  }
+  puncts(found.puncts);
+}
+
+void ScanCheck::suppression(const Suppression& s, Tool tool,
+                            const tools::SourceFile& file) {
+  check_.expect(s.tool == tool, "tool is the scanner's");
+  check_.expect(s.path == file.path, "path is the file's path text");
+  check_.expect(s.line >= 1 && s.column >= 1, "positions are at least 1");
+  check_.expect(s.end_line >= s.line, "end_line >= line");
+  check_.expect(s.suppressed.start_line >= 1, "suppressed starts at line 1+");
+  check_.expect(!s.suppressed.end_line ||
+                    *s.suppressed.end_line >= s.suppressed.start_line,
+                "suppressed ends at or after its start");
+  check_.expect(!s.change, "no change outside --diff");
+  if (s.scope == scan::Scope::file) {
+    check_.expect(s.suppressed == scan::SuppressedRange{1, std::nullopt},
+                  "a file scope covers the whole file");
+  }
+  if (s.scope == scan::Scope::block) {
+    check_.expect(s.suppressed.start_line == s.line,
+                  "a block starts on its directive's line");
+  }
+  check_.expect(!s.raw.empty() && util::is_valid_utf8(s.raw),
+                "raw is non-empty UTF-8");
+  // wordwarden assembles a continued justification from several lines;
+  // every other tool copies one piece of the text.
+  const std::string_view copied =
+      tool == Tool::wordwarden
+          ? std::string_view(s.raw).substr(0, s.raw.find('\n'))
+          : std::string_view(s.raw);
+  const auto offset = positions_.offset_of(s.line, s.column);
+  check_.expect(offset && text_.substr(*offset).starts_with(copied),
+                "raw stands in the text at line:column");
+  check_.expect(
+      s.end_line == util::saturating_add(s.line, count_line_feeds(s.raw)),
+      "end_line is line plus the line feeds in raw");
+  for (const std::string& rule : s.rules) {
+    check_.expect(!rule.empty() && util::is_valid_utf8(rule),
+                  "rules are non-empty UTF-8");
+  }
+  if (s.reason) {
+    check_.expect(tools::normalize_reason(*s.reason) == s.reason,
+                  "a reason is present only normalised and non-empty");
+  }
+}
+
+void ScanCheck::suppressions(const tools::ToolScanner& scanner,
+                             const tools::SourceFile& file,
+                             const std::vector<Suppression>& found) {
+  Position last{0, 0};
+  std::size_t index = 0;
+  for (const Suppression& s : found) {
+    check_.about(std::string(scan::name_of(scanner.id())) + " suppression " +
+                 std::to_string(index++));
+    suppression(s, scanner.id(), file);
+    check_.expect(
+        s.line > last.line || (s.line == last.line && s.column > last.column),
+        "a tool's suppressions come in text order");
+    last = {s.line, s.column};
+    if (check_.failed()) return;
+  }
+}
+
+struct ScanResult {
+  std::vector<Suppression> ignores;
+  std::vector<scan::ScanError> errors;
+  friend bool operator==(const ScanResult&, const ScanResult&) = default;
+};
+
+// Every scanner that applies, in registry order, wordwarden with its errors.
+ScanResult run_scanners(const tools::SourceFile& file, ScanCheck* check) {
+  ScanResult result;
+  for (const tools::ToolScanner* scanner : tools::build_scanners({})) {
+    const bool applies = scanner->applies(file);
+    if (check != nullptr) {
+      check->checker().about(std::string(scan::name_of(scanner->id())));
+      check->checker().expect(
+          applies == should_apply(scanner->id(), file.language),
+          "applies exactly to its languages");
+    }
+    if (!applies) continue;
+    std::vector<Suppression> found;
+    if (scanner->id() == Tool::wordwarden) {
+      tools::WordwardenResult full = tools::scan_with_errors(file);
+      if (check != nullptr) {
+        check->checker().expect(scanner->scan(file) == full.suppressions,
+                                "scan is scan_with_errors without errors");
+        for (const scan::ScanError& error : full.errors) {
+          check->checker().expect(error.path == file.path &&
+                                      !error.message.empty() &&
+                                      util::is_valid_utf8(error.message),
+                                  "an error names the file and says why");
+        }
+      }
+      found = std::move(full.suppressions);
+      result.errors.insert(result.errors.end(), full.errors.begin(),
+                           full.errors.end());
+    } else {
+      found = scanner->scan(file);
+    }
+    if (check != nullptr) check->suppressions(*scanner, file, found);
+    result.ignores.insert(result.ignores.end(), found.begin(), found.end());
+  }
+  return result;
+}
+
+bool same_comments(const std::vector<Comment>& a,
+                   const std::vector<Comment>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Comment& x, const Comment& y) {
+                      return x.raw == y.raw && x.text == y.text &&
+                             x.line == y.line && x.column == y.column &&
+                             x.end_line == y.end_line &&
+                             x.end_column == y.end_column && x.kind == y.kind &&
+                             x.own_line == y.own_line;
+                    });
+}
+
+bool same_attributes(const std::vector<Attribute>& a,
+                     const std::vector<Attribute>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Attribute& x, const Attribute& y) {
+                      return x.raw == y.raw && x.text == y.text &&
+                             x.line == y.line && x.column == y.column &&
+                             x.end_line == y.end_line &&
+                             x.end_column == y.end_column && x.inner == y.inner;
+                    });
+}
+
+bool same_puncts(const std::vector<Punct>& a, const std::vector<Punct>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Punct& x, const Punct& y) {
+                      return x.ch == y.ch && x.line == y.line &&
+                             x.column == y.column;
+                    });
+}
+
+}  // namespace
+
+Verdict check_scan(std::string_view data) {
+  if (data.empty()) return std::nullopt;
+  const Language language =
+      k_languages[static_cast<unsigned char>(data[0]) % std::size(k_languages)];
+  const std::string_view text = data.substr(1);
+  // The pipeline reports such a file as an error and never lexes it.
+  if (!util::is_valid_utf8(text)) return std::nullopt;
+
+  const tools::SourceFile file =
+      scan::make_source_file(file_name_for(language), text);
+  ScanCheck check(text, language);
+  check.checker().about("file");
+  check.checker().expect(file.language == language && file.text == text,
+                         "the source file holds the text and its language");
+  check.extraction(file.extraction);
+  const ScanResult first = run_scanners(file, &check);
+
+  const tools::SourceFile again =
+      scan::make_source_file(file_name_for(language), text);
+  const ScanResult second = run_scanners(again, nullptr);
+  check.checker().about("second run");
+  check.checker().expect(
+      same_comments(file.extraction.comments, again.extraction.comments) &&
+          same_attributes(file.extraction.attributes,
+                          again.extraction.attributes) &&
+          same_puncts(file.extraction.puncts, again.extraction.puncts),
+      "a second extraction is the same");
+  check.checker().expect(first == second, "a second scan is the same");
+
+  const scan::Report report = scan::scan_source(file, {});
+  check.checker().about("scan_source");
+  check.checker().expect(report.ignores.size() == first.ignores.size() &&
+                             report.errors.size() == first.errors.size(),
+                         "the pipeline reports what the scanners found");
+  check.checker().expect(
+      std::is_sorted(report.ignores.begin(), report.ignores.end(),
+                     scan::suppression_less),
+      "the pipeline's report is sorted");
+  return std::move(check.checker()).verdict();
+}
+
+}  // namespace hushtally::fuzz

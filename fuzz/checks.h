@@ -1,0 +1,51 @@
+// The properties the fuzz targets assert, as plain functions of the input
+// bytes, so that the test suite replays every corpus file through exactly
+// the checks the fuzzer ran. Each returns nothing when the input passes and
+// a description of the first broken property otherwise.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hushtally::fuzz {
+
+using Verdict = std::optional<std::string>;
+
+// The first byte picks a language; the rest is a file of it. Text that is
+// not UTF-8 is passed over, as the pipeline never lexes it. Checks the
+// extraction (positions, views, order, the markers of each kind) and every
+// suppression of every scanner that applies (positions, ranges, raw text
+// where the tool copies it, normalised reasons), and that a second run gives
+// the same.
+Verdict check_scan(std::string_view data);
+
+// The input is `git diff --raw -z` output. Checks what the change-list reader
+// accepts (UTF-8 paths, object ids, an error text of the documented forms)
+// and that writing the records back out reads the same records again.
+Verdict check_change_list(std::string_view data);
+
+// The input is zero-context `git diff` output, decoded as the runner decodes
+// it. Checks every hunk read (a side at least, ranges in order), the error
+// text, and that the hunks written back as headers read the same.
+Verdict check_hunk_headers(std::string_view data);
+
+// The first byte picks flags, a NUL splits a pattern (or ignore file, or git
+// configuration) from a path. Checks that the glob matcher and the ignore
+// list agree with what escaping, `*` and `**` must give, and that the
+// excludes-file reader returns.
+Verdict check_ignore(std::string_view data);
+
+struct Target {
+  std::string_view name;  // also the corpus directory's name
+  Verdict (*check)(std::string_view data);
+};
+
+inline constexpr Target k_targets[] = {
+    {"scan", check_scan},
+    {"change_list", check_change_list},
+    {"hunk_headers", check_hunk_headers},
+    {"ignore", check_ignore},
+};
+
+}  // namespace hushtally::fuzz
