@@ -1,6 +1,7 @@
 #include "util/gitignore.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 namespace hushtally::util {
 namespace {
@@ -111,11 +112,40 @@ Wild match_bracket(std::string_view pat, std::size_t& p, unsigned char t,
   return Wild::match;
 }
 
-Wild dowild(std::string_view pat, std::string_view text, WildMode mode);
+// One match of a whole pattern against a whole text. Each recursive step
+// matches a suffix of the pattern against a suffix of the text, so the pair
+// of suffix lengths names it. With several "**" the same pair can come up
+// exponentially often (a hostile ignore file would hang the walk); past a
+// budget of steps every result is remembered, which bounds the work by the
+// number of distinct pairs.
+struct Search {
+  Search(WildMode m, std::size_t size) : mode(m), text_size(size) {}
+
+  WildMode mode;
+  std::size_t text_size;
+  std::size_t steps = 0;
+  std::unordered_map<std::size_t, Wild> known;
+};
+
+Wild dowild(std::string_view pat, std::string_view text, Search& search);
+
+Wild step(std::string_view pat, std::string_view text, Search& search) {
+  // Enough for every ordinary pattern to finish without the table.
+  constexpr std::size_t k_steps_before_memo = 1024;
+  if (++search.steps <= k_steps_before_memo) return dowild(pat, text, search);
+  const std::size_t key = pat.size() * (search.text_size + 1) + text.size();
+  if (const auto found = search.known.find(key); found != search.known.end()) {
+    return found->second;
+  }
+  const Wild result = dowild(pat, text, search);
+  search.known.emplace(key, result);
+  return result;
+}
 
 // The '*' or "**" at pat[p]; `t` is the text position it starts from.
 Wild match_star(std::string_view pat, std::size_t p, std::string_view text,
-                std::size_t& t, bool& consumed_slash, WildMode mode) {
+                std::size_t& t, bool& consumed_slash, Search& search) {
+  const WildMode mode = search.mode;
   const std::size_t first = p++;
   bool match_slash = false;
   if (at(pat, p) == '*') {
@@ -128,7 +158,7 @@ Wild match_star(std::string_view pat, std::size_t p, std::string_view text,
     if (after_boundary && before_boundary) {
       // "a/**/b" also matches "a/b": try "**/" as matching nothing.
       if (at(pat, p) == '/' &&
-          dowild(pat.substr(p + 1), text.substr(t), mode) == Wild::match) {
+          step(pat.substr(p + 1), text.substr(t), search) == Wild::match) {
         return Wild::match;
       }
       match_slash = true;
@@ -163,7 +193,7 @@ Wild match_star(std::string_view pat, std::size_t p, std::string_view text,
       if (t == text.size()) return Wild::abort_all;
       if (text[t] != rest[0]) return Wild::abort_to_starstar;
     }
-    const Wild result = dowild(rest, text.substr(t), mode);
+    const Wild result = step(rest, text.substr(t), search);
     if (result != Wild::no_match) {
       if (!match_slash || result != Wild::abort_to_starstar) return result;
     } else if (!match_slash && text[t] == '/') {
@@ -174,7 +204,8 @@ Wild match_star(std::string_view pat, std::size_t p, std::string_view text,
   return Wild::abort_all;
 }
 
-Wild dowild(std::string_view pat, std::string_view text, WildMode mode) {
+Wild dowild(std::string_view pat, std::string_view text, Search& search) {
+  const WildMode mode = search.mode;
   std::size_t t = 0;
   for (std::size_t p = 0; p < pat.size(); ++p, ++t) {
     unsigned char pc = at(pat, p);
@@ -190,7 +221,7 @@ Wild dowild(std::string_view pat, std::string_view text, WildMode mode) {
         break;
       case '*': {
         bool consumed_slash = false;
-        const Wild result = match_star(pat, p, text, t, consumed_slash, mode);
+        const Wild result = match_star(pat, p, text, t, consumed_slash, search);
         if (!consumed_slash) return result;
         if (result != Wild::match) return result;
         p = pat.find('/', p);
@@ -406,7 +437,8 @@ std::optional<std::string> env(const char* name) {
 }  // namespace
 
 bool wildmatch(std::string_view pattern, std::string_view text, WildMode mode) {
-  return dowild(pattern, text, mode) == Wild::match;
+  Search search(mode, text.size());
+  return dowild(pattern, text, search) == Wild::match;
 }
 
 IgnoreList IgnoreList::parse(std::string_view text) {

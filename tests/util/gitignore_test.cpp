@@ -94,6 +94,27 @@ TEST(Wildmatch, FollowsGitGlobSyntax) {
   }
 }
 
+// Each "**/" can match nothing or any number of directories; tried naively,
+// a line of them against a path that fails costs exponential time, and a
+// hostile ignore file would hang the walk. The verdicts must stay exact.
+TEST(Wildmatch, ManyDoubleStarsFinishWithTheRightVerdict) {
+  constexpr WildMode path = WildMode::pathname;
+  auto repeat = [](std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  const std::string stars = repeat("**/", 40);
+  EXPECT_FALSE(wildmatch(stars + "z", repeat("a/", 40) + "y", path));
+  EXPECT_TRUE(wildmatch(stars + "z", repeat("a/", 40) + "z", path));
+
+  const std::string twenty_as = repeat("**/a/", 20) + "b";
+  EXPECT_TRUE(wildmatch(twenty_as, repeat("a/", 30) + "b", path));
+  EXPECT_TRUE(wildmatch(twenty_as, repeat("x/a/", 20) + "b", path));
+  EXPECT_FALSE(wildmatch(twenty_as, repeat("a/", 19) + "b", path));
+  EXPECT_FALSE(wildmatch(twenty_as, repeat("a/", 30) + "c", path));
+}
+
 struct IgnoreCase {
   const char* name;
   const char* file;
