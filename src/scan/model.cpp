@@ -61,10 +61,22 @@ bool scan_error_less(const ScanError& a, const ScanError& b) {
   return a.message < b.message;
 }
 
+namespace {
+
+// Reports often arrive in order already (one file, one tool); checking first
+// spares stable_sort's buffer of half the records, which for a file of
+// millions of directives is the largest allocation of the run.
+template <typename T, typename Less>
+void sort_stably(std::vector<T>& items, Less less) {
+  if (std::is_sorted(items.begin(), items.end(), less)) return;
+  std::stable_sort(items.begin(), items.end(), less);
+}
+
+}  // namespace
+
 void sort_report(Report& report) {
-  std::stable_sort(report.ignores.begin(), report.ignores.end(),
-                   suppression_less);
-  std::stable_sort(report.errors.begin(), report.errors.end(), scan_error_less);
+  sort_stably(report.ignores, suppression_less);
+  sort_stably(report.errors, scan_error_less);
 }
 
 }  // namespace hushtally::scan
