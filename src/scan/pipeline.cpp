@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -47,8 +49,13 @@ class FileReader {
 
  private:
   std::optional<std::string> read_all(int fd, std::size_t size_hint);
+  // Keeps the `length_` bytes read so far.
+  void grow(std::size_t capacity);
 
-  std::string buffer_;  // its size is the capacity in use
+  // Left uninitialised: zero-filling it first would cost a pass over every
+  // byte of the largest file before read() fills it anyway.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
 };
 
@@ -72,7 +79,7 @@ util::Result<std::string_view, std::string> FileReader::read(
   if (std::optional<std::string> error = read_all(file.get(), size_hint)) {
     return util::fail(std::move(*error));
   }
-  return std::string_view(buffer_.data(), length_);
+  return std::string_view(buffer_.get(), length_);
 }
 
 // Reads to the end of the file, whatever its size said: files grow, and
@@ -81,11 +88,11 @@ std::optional<std::string> FileReader::read_all(int fd, std::size_t size_hint) {
   length_ = 0;
   // One byte more than the size, so the read that finds the end needs no
   // larger buffer.
-  if (buffer_.size() <= size_hint) buffer_.resize(size_hint + 1);
+  if (capacity_ <= size_hint) grow(size_hint + 1);
   for (;;) {
-    if (length_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    if (length_ == capacity_) grow(capacity_ * 2);
     const ssize_t n =
-        ::read(fd, buffer_.data() + length_, buffer_.size() - length_);
+        ::read(fd, buffer_.get() + length_, capacity_ - length_);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
@@ -93,6 +100,13 @@ std::optional<std::string> FileReader::read_all(int fd, std::size_t size_hint) {
     if (n == 0) return std::nullopt;
     length_ += static_cast<std::size_t>(n);
   }
+}
+
+void FileReader::grow(std::size_t capacity) {
+  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (length_ > 0) std::memcpy(larger.get(), buffer_.get(), length_);
+  buffer_ = std::move(larger);
+  capacity_ = capacity;
 }
 
 template <typename T>
