@@ -4,15 +4,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "comments.h"
+#include "scan/discovery.h"
 #include "scan/pipeline.h"
 #include "util/text.h"
 
@@ -299,6 +303,57 @@ void scan_tree(benchmark::State& state, Language language) {
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
 }
+
+// Real code next to the generated: HUSHTALLY_BENCH_FILES names files, ':'
+// between them (a concatenation of a project's sources, say), each lexed and
+// scanned as it is under the language its extension gives.
+const bool k_files_registered = [] {
+  const char* list = std::getenv("HUSHTALLY_BENCH_FILES");
+  if (list == nullptr) return false;
+  static std::vector<std::string> texts;
+  std::vector<std::string> names;
+  for (std::string_view rest = list; !rest.empty();) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    if (colon > 0) names.emplace_back(rest.substr(0, colon));
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  texts.reserve(names.size());
+  for (const std::string& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>());
+    const std::string& text = texts.back();
+    const Language language = scan::language_of(name);
+    const std::string label = std::filesystem::path(name).filename().string();
+    benchmark::RegisterBenchmark(
+        ("lex/" + label).c_str(), [&text, language](benchmark::State& state) {
+          comments::Extraction out;
+          for (auto _ : state) {
+            comments::extract_into(text, language, out);
+            benchmark::DoNotOptimize(out.comments.data());
+          }
+          count_bytes(state, text.size());
+        });
+    benchmark::RegisterBenchmark(
+        ("scan_text/" + label).c_str(),
+        [&text, language, name](benchmark::State& state) {
+          tools::SourceFile file;
+          file.native_path = name;
+          file.path = name;
+          file.text = text;
+          file.language = language;
+          for (auto _ : state) {
+            if (!util::is_valid_utf8(text))
+              state.SkipWithError("invalid UTF-8");
+            comments::extract_into(text, language, file.extraction);
+            const scan::Report report = scan::scan_source(file, {});
+            benchmark::DoNotOptimize(report.ignores.data());
+          }
+          count_bytes(state, text.size());
+        });
+  }
+  return true;
+}();
 
 BENCHMARK_CAPTURE(lex, python, Language::Python);
 BENCHMARK_CAPTURE(lex, typescript, Language::TypeScript);
