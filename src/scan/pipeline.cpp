@@ -91,8 +91,7 @@ std::optional<std::string> FileReader::read_all(int fd, std::size_t size_hint) {
   if (capacity_ <= size_hint) grow(size_hint + 1);
   for (;;) {
     if (length_ == capacity_) grow(capacity_ * 2);
-    const ssize_t n =
-        ::read(fd, buffer_.get() + length_, capacity_ - length_);
+    const ssize_t n = ::read(fd, buffer_.get() + length_, capacity_ - length_);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
