@@ -156,6 +156,14 @@ Wild match_star(std::string_view pat, std::size_t p, std::string_view text,
     const bool before_boundary = p == pat.size() || pat[p] == '/' ||
                                  (pat[p] == '\\' && at(pat, p + 1) == '/');
     if (after_boundary && before_boundary) {
+      // "**/**/" matches what one "**/" matches, and "**/**" at the end what
+      // "**" does; taking the repeats as one spares a search per repeat.
+      while (at(pat, p) == '/') {
+        std::size_t q = p + 1;
+        while (at(pat, q) == '*') ++q;
+        if (q - p - 1 < 2 || (q != pat.size() && pat[q] != '/')) break;
+        p = q;
+      }
       // "a/**/b" also matches "a/b": try "**/" as matching nothing.
       if (at(pat, p) == '/' &&
           step(pat.substr(p + 1), text.substr(t), search) == Wild::match) {
