@@ -240,8 +240,8 @@ void count_bytes(benchmark::State& state, std::size_t bytes) {
                           static_cast<std::int64_t>(bytes));
 }
 
-void lex(benchmark::State& state, Language language) {
-  const std::string& text = source(language);
+void lex_text(benchmark::State& state, const std::string& text,
+              Language language) {
   comments::Extraction out;
   for (auto _ : state) {
     comments::extract_into(text, language, out);
@@ -251,13 +251,17 @@ void lex(benchmark::State& state, Language language) {
   state.counters["comments"] = static_cast<double>(out.comments.size());
 }
 
+void lex(benchmark::State& state, Language language) {
+  lex_text(state, source(language), language);
+}
+
 // What the pipeline does with one file once it is read: validate it, lex
 // it and run every scanner that applies.
-void scan_text(benchmark::State& state, Language language) {
-  const std::string& text = source(language);
+void scan_named_text(benchmark::State& state, const std::string& name,
+                     const std::string& text, Language language) {
   tools::SourceFile file;
-  file.native_path = "bench." + std::string(family(language).extension);
-  file.path = file.native_path;
+  file.native_path = name;
+  file.path = name;
   file.text = text;
   file.language = language;
   std::size_t found = 0;
@@ -270,6 +274,11 @@ void scan_text(benchmark::State& state, Language language) {
   }
   count_bytes(state, text.size());
   state.counters["suppressions"] = static_cast<double>(found);
+}
+
+void scan_text(benchmark::State& state, Language language) {
+  scan_named_text(state, "bench." + std::string(family(language).extension),
+                  source(language), language);
 }
 
 // The whole of scan_files, from open to sorted report, on files of about
@@ -325,31 +334,14 @@ const bool k_files_registered = [] {
     const std::string& text = texts.back();
     const Language language = scan::language_of(name);
     const std::string label = std::filesystem::path(name).filename().string();
-    benchmark::RegisterBenchmark(
-        ("lex/" + label).c_str(), [&text, language](benchmark::State& state) {
-          comments::Extraction out;
-          for (auto _ : state) {
-            comments::extract_into(text, language, out);
-            benchmark::DoNotOptimize(out.comments.data());
-          }
-          count_bytes(state, text.size());
-        });
+    benchmark::RegisterBenchmark(("lex/" + label).c_str(),
+                                 [&text, language](benchmark::State& state) {
+                                   lex_text(state, text, language);
+                                 });
     benchmark::RegisterBenchmark(
         ("scan_text/" + label).c_str(),
         [&text, language, name](benchmark::State& state) {
-          tools::SourceFile file;
-          file.native_path = name;
-          file.path = name;
-          file.text = text;
-          file.language = language;
-          for (auto _ : state) {
-            if (!util::is_valid_utf8(text))
-              state.SkipWithError("invalid UTF-8");
-            comments::extract_into(text, language, file.extraction);
-            const scan::Report report = scan::scan_source(file, {});
-            benchmark::DoNotOptimize(report.ignores.data());
-          }
-          count_bytes(state, text.size());
+          scan_named_text(state, name, text, language);
         });
   }
   return true;
