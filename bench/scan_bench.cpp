@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "comments.h"
-#include "scan/discovery.h"
+#include "comments/lexer.h"
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "util/text.h"
 
 namespace hushtally {
 namespace {
 
-using scan::Language;
+using model::Language;
 
 constexpr std::size_t k_text_size = 4 << 20;
 constexpr std::size_t k_file_size = 64 << 10;
@@ -42,7 +42,7 @@ struct Family {
 // with a comment marker inside; entries holding line feeds stay whole.
 const std::vector<Family>& families() {
   static const std::vector<Family> all = {
-      {Language::Python,
+      {Language::python,
        "py",
        {
            "def handler_{}(request, *args, **kwargs):",
@@ -71,7 +71,7 @@ const std::vector<Family>& families() {
        },
        "    payload = {",
        "'field': {}, "},
-      {Language::TypeScript,
+      {Language::typescript,
        "ts",
        {
            "export function handler{}(req: Request): Response {",
@@ -99,7 +99,7 @@ const std::vector<Family>& families() {
        },
        "  const config = { ",
        "field{}: 1, "},
-      {Language::Rust,
+      {Language::rust,
        "rs",
        {
            "#[derive(Debug, Clone, PartialEq)]",
@@ -128,7 +128,7 @@ const std::vector<Family>& families() {
        },
        "    let values = vec![",
        "x{}, "},
-      {Language::Shell,
+      {Language::shell,
        "sh",
        {
            "set -euo pipefail",
@@ -150,7 +150,7 @@ const std::vector<Family>& families() {
        },
        "run_command ",
        "--flag{} "},
-      {Language::Yaml,
+      {Language::yaml,
        "yml",
        {
            "jobs:",
@@ -169,7 +169,7 @@ const std::vector<Family>& families() {
        },
        "    matrix: [",
        "v{}, "},
-      {Language::Toml,
+      {Language::toml,
        "toml",
        {
            "[package.metadata.item{}]",
@@ -268,7 +268,7 @@ void scan_named_text(benchmark::State& state, const std::string& name,
   for (auto _ : state) {
     if (!util::is_valid_utf8(text)) state.SkipWithError("invalid UTF-8");
     comments::extract_into(text, language, file.extraction);
-    const scan::Report report = scan::scan_source(file, {});
+    const model::Report report = scan::scan_source(file, {});
     found = report.ignores.size();
     benchmark::DoNotOptimize(report.ignores.data());
   }
@@ -289,7 +289,7 @@ void scan_tree(benchmark::State& state, Language language) {
       std::filesystem::temp_directory_path() /
       ("hushtally-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
-  std::vector<scan::NativePath> files;
+  std::vector<model::NativePath> files;
   std::size_t start = 0;
   while (start < text.size()) {
     // Files end at a line end, so each stays valid UTF-8.
@@ -303,7 +303,7 @@ void scan_tree(benchmark::State& state, Language language) {
     start = end;
   }
   for (auto _ : state) {
-    const scan::Report report = scan::scan_files(files, {});
+    const model::Report report = scan::scan_files(files, {});
     if (!report.errors.empty()) state.SkipWithError("scan errors");
     benchmark::DoNotOptimize(report.ignores.data());
   }
@@ -347,22 +347,22 @@ const bool k_files_registered = [] {
   return true;
 }();
 
-BENCHMARK_CAPTURE(lex, python, Language::Python);
-BENCHMARK_CAPTURE(lex, typescript, Language::TypeScript);
-BENCHMARK_CAPTURE(lex, rust, Language::Rust);
-BENCHMARK_CAPTURE(lex, shell, Language::Shell);
-BENCHMARK_CAPTURE(lex, yaml, Language::Yaml);
-BENCHMARK_CAPTURE(lex, toml, Language::Toml);
-BENCHMARK_CAPTURE(scan_text, python, Language::Python);
-BENCHMARK_CAPTURE(scan_text, typescript, Language::TypeScript);
-BENCHMARK_CAPTURE(scan_text, rust, Language::Rust);
-BENCHMARK_CAPTURE(scan_text, shell, Language::Shell);
-BENCHMARK_CAPTURE(scan_text, yaml, Language::Yaml);
-BENCHMARK_CAPTURE(scan_text, toml, Language::Toml);
-BENCHMARK_CAPTURE(scan_tree, python, Language::Python);
-BENCHMARK_CAPTURE(scan_tree, typescript, Language::TypeScript);
-BENCHMARK_CAPTURE(scan_tree, rust, Language::Rust);
-BENCHMARK_CAPTURE(scan_tree, shell, Language::Shell);
+BENCHMARK_CAPTURE(lex, python, Language::python);
+BENCHMARK_CAPTURE(lex, typescript, Language::typescript);
+BENCHMARK_CAPTURE(lex, rust, Language::rust);
+BENCHMARK_CAPTURE(lex, shell, Language::shell);
+BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
+BENCHMARK_CAPTURE(lex, toml, Language::toml);
+BENCHMARK_CAPTURE(scan_text, python, Language::python);
+BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
+BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
+BENCHMARK_CAPTURE(scan_text, shell, Language::shell);
+BENCHMARK_CAPTURE(scan_text, yaml, Language::yaml);
+BENCHMARK_CAPTURE(scan_text, toml, Language::toml);
+BENCHMARK_CAPTURE(scan_tree, python, Language::python);
+BENCHMARK_CAPTURE(scan_tree, typescript, Language::typescript);
+BENCHMARK_CAPTURE(scan_tree, rust, Language::rust);
+BENCHMARK_CAPTURE(scan_tree, shell, Language::shell);
 
 }  // namespace
 }  // namespace hushtally

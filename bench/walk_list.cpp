@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   using namespace hushtally;
-  std::vector<scan::NativePath> roots(argv + 1, argv + argc);
+  std::vector<model::NativePath> roots(argv + 1, argv + argc);
   if (roots.empty()) roots.emplace_back(".");
   auto files = scan::discover(roots);
   if (!files.ok()) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   util::FdWriter out(1);
-  for (const scan::NativePath& file : files.value()) {
+  for (const model::NativePath& file : files.value()) {
     if (out.write(file) || out.write("\n")) return 2;
   }
   return out.flush() ? 2 : 0;

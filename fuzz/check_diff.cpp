@@ -6,7 +6,7 @@
 
 #include "checker.h"
 #include "checks.h"
-#include "diff.h"
+#include "diff/git.h"
 #include "util/text.h"
 
 namespace hushtally::fuzz {

@@ -8,12 +8,12 @@
 
 #include "checker.h"
 #include "checks.h"
-#include "comments.h"
-#include "scan/discovery.h"
-#include "scan/model.h"
+#include "comments/lexer.h"
+#include "model/suppression.h"
+#include "scan/order.h"
 #include "scan/pipeline.h"
+#include "tools/registry.h"
 #include "tools/scanner.h"
-#include "tools/wordwarden.h"
 #include "util/text.h"
 
 namespace hushtally::fuzz {
@@ -24,41 +24,41 @@ using comments::Comment;
 using comments::CommentKind;
 using comments::Extraction;
 using comments::Punct;
-using scan::Language;
-using scan::Suppression;
-using scan::Tool;
+using model::Language;
+using model::Suppression;
+using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::Python,     Language::Rust,  Language::JavaScript,
-    Language::TypeScript, Language::Shell, Language::Yaml,
-    Language::Toml,       Language::Other,
+    Language::python,     Language::rust,  Language::javascript,
+    Language::typescript, Language::shell, Language::yaml,
+    Language::toml,       Language::other,
 };
 
 std::string_view file_name_for(Language language) {
   switch (language) {
-    case Language::Python:
+    case Language::python:
       return "fuzz.py";
-    case Language::Rust:
+    case Language::rust:
       return "fuzz.rs";
-    case Language::JavaScript:
+    case Language::javascript:
       return "fuzz.js";
-    case Language::TypeScript:
+    case Language::typescript:
       return "fuzz.ts";
-    case Language::Shell:
+    case Language::shell:
       return "fuzz.sh";
-    case Language::Yaml:
+    case Language::yaml:
       return "fuzz.yml";
-    case Language::Toml:
+    case Language::toml:
       return "fuzz.toml";
-    case Language::Other:
+    case Language::other:
       return "fuzz.txt";
   }
   return "fuzz.txt";
 }
 
 bool is_slash_language(Language language) {
-  return language == Language::JavaScript || language == Language::TypeScript ||
-         language == Language::Rust;
+  return language == Language::javascript || language == Language::typescript ||
+         language == Language::rust;
 }
 
 // Which tools may look at a file of `language`.
@@ -67,19 +67,19 @@ bool should_apply(Tool tool, Language language) {
     case Tool::eslint:
     case Tool::biome:
     case Tool::typescript:
-      return language == Language::JavaScript ||
-             language == Language::TypeScript;
+      return language == Language::javascript ||
+             language == Language::typescript;
     case Tool::ruff:
     case Tool::mypy:
     case Tool::pyright:
     case Tool::ty:
-      return language == Language::Python;
+      return language == Language::python;
     case Tool::rust:
-      return language == Language::Rust;
+      return language == Language::rust;
     case Tool::shellcheck:
-      return language == Language::Shell;
+      return language == Language::shell;
     case Tool::wordwarden:
-      return language != Language::Other;
+      return language != Language::other;
   }
   return false;
 }
@@ -161,8 +161,7 @@ class ScanCheck {
       : text_(text), language_(language), positions_(text) {}
 
   void extraction(const Extraction& found);
-  void suppressions(const tools::ToolScanner& scanner,
-                    const tools::SourceFile& file,
+  void suppressions(Tool tool, const tools::SourceFile& file,
                     const std::vector<Suppression>& found);
   Checker& checker() { return check_; }
 
@@ -285,7 +284,7 @@ void ScanCheck::extraction(const Extraction& found) {
     comment(c);
     if (check_.failed()) return;
   }
-  if (language_ != Language::Rust) {
+  if (language_ != Language::rust) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
                   "only Rust has attributes and puncts");
@@ -326,11 +325,11 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
                     *s.suppressed.end_line >= s.suppressed.start_line,
                 "suppressed ends at or after its start");
   check_.expect(!s.change, "no change outside --diff");
-  if (s.scope == scan::Scope::file) {
-    check_.expect(s.suppressed == scan::SuppressedRange{1, std::nullopt},
+  if (s.scope == model::Scope::file) {
+    check_.expect(s.suppressed == model::SuppressedRange{1, std::nullopt},
                   "a file scope covers the whole file");
   }
-  if (s.scope == scan::Scope::block) {
+  if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");
   }
@@ -358,15 +357,14 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
   }
 }
 
-void ScanCheck::suppressions(const tools::ToolScanner& scanner,
-                             const tools::SourceFile& file,
+void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                              const std::vector<Suppression>& found) {
   Position last{0, 0};
   std::size_t index = 0;
   for (const Suppression& s : found) {
-    check_.about(std::string(scan::name_of(scanner.id())) + " suppression " +
+    check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
-    suppression(s, scanner.id(), file);
+    suppression(s, tool, file);
     check_.expect(
         s.line > last.line || (s.line == last.line && s.column > last.column),
         "a tool's suppressions come in text order");
@@ -375,45 +373,37 @@ void ScanCheck::suppressions(const tools::ToolScanner& scanner,
   }
 }
 
-struct ScanResult {
+struct Scanned {
   std::vector<Suppression> ignores;
-  std::vector<scan::ScanError> errors;
-  friend bool operator==(const ScanResult&, const ScanResult&) = default;
+  std::vector<model::ScanError> errors;
+  friend bool operator==(const Scanned&, const Scanned&) = default;
 };
 
-// Every scanner that applies, in registry order, wordwarden with its errors.
-ScanResult run_scanners(const tools::SourceFile& file, ScanCheck* check) {
-  ScanResult result;
-  for (const tools::ToolScanner* scanner : tools::build_scanners({})) {
-    const bool applies = scanner->applies(file);
+// Every scanner whose tool reads the language, in table order.
+Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check) {
+  Scanned result;
+  for (const tools::ToolInfo* tool : tools::select_tools({})) {
+    const bool applies = tool->languages.contains(file.language);
     if (check != nullptr) {
-      check->checker().about(std::string(scan::name_of(scanner->id())));
-      check->checker().expect(
-          applies == should_apply(scanner->id(), file.language),
-          "applies exactly to its languages");
+      check->checker().about(std::string(tool->name));
+      check->checker().expect(applies == should_apply(tool->id, file.language),
+                              "applies exactly to its languages");
     }
     if (!applies) continue;
-    std::vector<Suppression> found;
-    if (scanner->id() == Tool::wordwarden) {
-      tools::WordwardenResult full = tools::scan_with_errors(file);
-      if (check != nullptr) {
-        check->checker().expect(scanner->scan(file) == full.suppressions,
-                                "scan is scan_with_errors without errors");
-        for (const scan::ScanError& error : full.errors) {
-          check->checker().expect(error.path == file.path &&
-                                      !error.message.empty() &&
-                                      util::is_valid_utf8(error.message),
-                                  "an error names the file and says why");
-        }
+    tools::ScanResult found = tool->scanner->scan(file);
+    if (check != nullptr) {
+      check->suppressions(tool->id, file, found.suppressions);
+      for (const model::ScanError& error : found.problems) {
+        check->checker().expect(error.path == file.path &&
+                                    !error.message.empty() &&
+                                    util::is_valid_utf8(error.message),
+                                "an error names the file and says why");
       }
-      found = std::move(full.suppressions);
-      result.errors.insert(result.errors.end(), full.errors.begin(),
-                           full.errors.end());
-    } else {
-      found = scanner->scan(file);
     }
-    if (check != nullptr) check->suppressions(*scanner, file, found);
-    result.ignores.insert(result.ignores.end(), found.begin(), found.end());
+    result.ignores.insert(result.ignores.end(), found.suppressions.begin(),
+                          found.suppressions.end());
+    result.errors.insert(result.errors.end(), found.problems.begin(),
+                         found.problems.end());
   }
   return result;
 }
@@ -466,11 +456,11 @@ Verdict check_scan(std::string_view data) {
   check.checker().expect(file.language == language && file.text == text,
                          "the source file holds the text and its language");
   check.extraction(file.extraction);
-  const ScanResult first = run_scanners(file, &check);
+  const Scanned first = run_scanners(file, &check);
 
   const tools::SourceFile again =
       scan::make_source_file(file_name_for(language), text);
-  const ScanResult second = run_scanners(again, nullptr);
+  const Scanned second = run_scanners(again, nullptr);
   check.checker().about("second run");
   check.checker().expect(
       same_comments(file.extraction.comments, again.extraction.comments) &&
@@ -480,7 +470,7 @@ Verdict check_scan(std::string_view data) {
       "a second extraction is the same");
   check.checker().expect(first == second, "a second scan is the same");
 
-  const scan::Report report = scan::scan_source(file, {});
+  const model::Report report = scan::scan_source(file, {});
   check.checker().about("scan_source");
   check.checker().expect(report.ignores.size() == first.ignores.size() &&
                              report.errors.size() == first.errors.size(),

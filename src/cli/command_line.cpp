@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "cli/options.h"
-#include "cli/values.h"
+#include "report/values.h"
 #include "util/result.h"
 #include "util/text.h"
 
@@ -21,7 +21,7 @@ EarlyExit usage_error(std::string message) {
   text += "\n\n";
   text += k_usage;
   text += "\n\nFor more information, try '--help'.\n";
-  return EarlyExit{std::move(text), 2, Stream::err};
+  return EarlyExit{std::move(text), ExitStatus::failure, Stream::err};
 }
 
 // An argument as messages show it: invalid UTF-8 becomes U+FFFD.
@@ -139,9 +139,9 @@ util::Result<std::uint32_t, std::string> read_max_entries(
     std::string_view text) {
   auto number = read_i64(text);
   if (!number.ok()) return util::fail(std::move(number.error()));
-  if (number.value() < 1 || number.value() > 4294967295) {
+  if (number.value() < 1 || number.value() > util::k_u32_max) {
     return util::fail(std::to_string(number.value()) +
-                      " is not in 1..=4294967295");
+                      " is not in 1..=" + std::to_string(util::k_u32_max));
   }
   return static_cast<std::uint32_t>(number.value());
 }
@@ -178,9 +178,9 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
   };
   switch (spec.id) {
     case OptionId::github_repo:
-      return refused(validate_owner_repo(value));
+      return refused(report::validate_owner_repo(value));
     case OptionId::github_sha:
-      return refused(validate_commit_sha(value));
+      return refused(report::validate_commit_sha(value));
     case OptionId::max_entries:
       return refused(read_max_entries(value));
     case OptionId::diff_base:
@@ -322,11 +322,12 @@ EarlyExit handle_parse_exception(const CLI::App& app,
   try {
     throw;
   } catch (const CLI::CallForHelp&) {
-    return EarlyExit{short_help(), 0, Stream::out};
+    return EarlyExit{short_help(), ExitStatus::success, Stream::out};
   } catch (const CLI::CallForAllHelp&) {
-    return EarlyExit{long_help(), 0, Stream::out};
+    return EarlyExit{long_help(), ExitStatus::success, Stream::out};
   } catch (const CLI::CallForVersion& version) {
-    return EarlyExit{std::string(version.what()) + "\n", 0, Stream::out};
+    return EarlyExit{std::string(version.what()) + "\n", ExitStatus::success,
+                     Stream::out};
   } catch (const CLI::ValidationError& error) {
     return usage_error(message_of(error, registered));
   } catch (const CLI::ArgumentMismatch& error) {
@@ -354,7 +355,7 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::tool:
       for (const std::string& name : values) {
-        cli.tools.push_back(scan::Tool(*index_of(spec.values, name)));
+        cli.tools.push_back(model::Tool(*index_of(spec.values, name)));
       }
       return;
     case OptionId::only:
@@ -428,8 +429,8 @@ ParseOutcome parse_command_line(std::span<const std::string> args) {
     return record_of(*paths, registered);
   } catch (const std::exception& error) {
     // A declaration CLI11 refuses, or no memory left.
-    return EarlyExit{"hushtally: " + std::string(error.what()) + "\n", 2,
-                     Stream::err};
+    return EarlyExit{"hushtally: " + std::string(error.what()) + "\n",
+                     ExitStatus::failure, Stream::err};
   }
 }
 

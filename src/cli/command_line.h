@@ -12,9 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include "scan/discovery.h"
+#include "cli/exit_status.h"
+#include "model/language.h"
+#include "model/suppression.h"
+#include "report/markdown.h"
 #include "scan/filter.h"
-#include "scan/model.h"
 
 namespace hushtally::cli {
 
@@ -30,15 +32,15 @@ std::string_view name_of(ColorMode mode);
 
 // What was typed, with the defaults filled in.
 struct Cli {
-  std::vector<scan::NativePath> paths{"."};  // raw bytes, never empty
+  std::vector<model::NativePath> paths{"."};  // raw bytes, never empty
   Format format = Format::human;
   ColorMode color = ColorMode::auto_;
-  std::vector<scan::Tool> tools;  // in the order given; empty: all tools
-  std::vector<scan::Kind> only;   // in the order given; empty: every kind
+  std::vector<model::Tool> tools;  // in the order given; empty: all tools
+  std::vector<scan::Kind> only;    // in the order given; empty: every kind
   bool fail_if_found = false;
   std::optional<std::string> github_repo;  // passed validate_owner_repo
   std::optional<std::string> github_sha;   // passed validate_commit_sha
-  std::uint32_t max_entries = 20;          // 1 to 4294967295
+  std::uint32_t max_entries = report::k_default_max_entries;  // 1 or more
   bool diff = false;
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
 
@@ -51,7 +53,7 @@ enum class Stream : std::uint8_t { out, err };
 // process with `status`.
 struct EarlyExit {
   std::string text;
-  int status = 0;
+  ExitStatus status = ExitStatus::success;
   Stream stream = Stream::out;
 };
 

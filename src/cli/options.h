@@ -4,14 +4,17 @@
 // the screens and the parse cannot drift apart.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "model/suppression.h"
+#include "report/markdown.h"
 #include "scan/filter.h"
-#include "scan/model.h"
+#include "tools/registry.h"
 
 namespace hushtally::cli {
 
@@ -34,28 +37,31 @@ inline constexpr ValueHelp k_color_values[] = {
     {"always", "Always emit color, even through a pipe"},
     {"never", "Never emit color"},
 };
-// In scan::Tool order; the parser maps a value to the tool of its index.
-inline constexpr ValueHelp k_tool_values[] = {
-    {"eslint", "ESLint (`// eslint-disable-next-line`, \u2026)"},
-    {"biome", "Biome (`// biome-ignore lint/\u2026`)"},
-    {"ruff", "Ruff (`# noqa`, `# ruff: noqa`)"},
-    {"typescript",
-     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)"},
-    {"mypy", "mypy (`# type: ignore`)"},
-    {"pyright", "Pyright (`# pyright: ignore`)"},
-    {"ty", "ty (`# ty: ignore`)"},
-    {"rust",
-     "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)"},
-    {"shellcheck", "ShellCheck (`# shellcheck disable=SC2086`)"},
-    {"wordwarden", "wordwarden (its inline `ignore[rule] reason` directive)"},
-};
-static_assert(std::size(k_tool_values) == scan::k_tool_count);
+// In model::Tool order, from the tool table; the parser maps a value to the
+// tool of its index.
+inline constexpr auto k_tool_values = [] {
+  std::array<ValueHelp, std::size(tools::k_tools)> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = {tools::k_tools[i].name, tools::k_tools[i].help};
+  }
+  return values;
+}();
 // In scan::Kind order.
 inline constexpr ValueHelp k_kind_values[] = {
     {"unjustified", "A suppression that gives no reason for silencing"},
     {"blanket", "A suppression that names no rule, so it silences them all"},
 };
 static_assert(std::size(k_kind_values) == scan::k_kind_count);
+
+// The --max-entries default as the help shows it.
+inline constexpr std::string_view k_max_entries_default = "20";
+static_assert([] {
+  std::uint64_t value = 0;
+  for (const char c : k_max_entries_default) {
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value == report::k_default_max_entries;
+}());
 
 enum class OptionId : std::uint8_t {
   format,
@@ -129,7 +135,7 @@ inline constexpr OptionSpec k_options[] = {
      "N",
      "Most suppressions the `markdown` format lists before it closes with a "
      "line counting the rest. Must be at least 1",
-     "20",
+     k_max_entries_default,
      {}},
     {OptionId::diff,
      "--diff",

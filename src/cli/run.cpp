@@ -6,20 +6,24 @@
 #include <exception>
 #include <utility>
 
-#include "cli/gitlab.h"
-#include "cli/human.h"
-#include "cli/json.h"
-#include "cli/markdown.h"
-#include "cli/sarif.h"
+#include "cli/run_error.h"
+#include "cli/source_texts.h"
+#include "cli/styling.h"
+#include "report/gitlab.h"
+#include "report/human.h"
+#include "report/json.h"
+#include "report/markdown.h"
+#include "report/sarif.h"
 #include "scan/filter.h"
+#include "scan/order.h"
 #include "util/color.h"
 
 namespace hushtally::cli {
 namespace {
 
 struct Collected {
-  std::vector<scan::NativePath> files;
-  std::vector<scan::ScanError> early_errors;
+  std::vector<model::NativePath> files;
+  std::vector<model::ScanError> early_errors;
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
@@ -27,15 +31,12 @@ util::Result<Collected, RunError> collect(const Cli& cli,
                                           const RunStages& stages) {
   if (!cli.diff) {
     auto found = stages.discover(cli.paths);
-    if (!found.ok()) {
-      return util::fail<RunError>(
-          ReadError{found.error().path, found.error().message});
-    }
+    if (!found.ok()) return util::fail(run_error_of(found.error()));
     return Collected{std::move(found.value()), {}, std::nullopt};
   }
   auto changed = stages.collect_changed(cli.paths, cli.diff_base);
-  if (!changed.ok()) return util::fail(std::move(changed.error()));
-  ChangedCollection& collection = changed.value();
+  if (!changed.ok()) return util::fail(run_error_of(changed.error()));
+  diff::ChangedCollection& collection = changed.value();
   return Collected{std::move(collection.files),
                    std::move(collection.early_errors),
                    std::move(collection.diff_map)};
@@ -44,7 +45,7 @@ util::Result<Collected, RunError> collect(const Cli& cli,
 // Error lines are never styled, and their paths and messages can come from
 // the scanned checkout, so none of their escape sequences may reach a
 // terminal.
-int report_fatal(const RunError& error, util::Writer& err) {
+ExitStatus report_fatal(const RunError& error, util::Writer& err) {
   std::string text = "hushtally: ";
   util::append_terminal_safe(text, message_of(error));
   text += "\nhint: ";
@@ -52,14 +53,14 @@ int report_fatal(const RunError& error, util::Writer& err) {
   text += '\n';
   (void)err.write(text);
   (void)err.flush();
-  return 2;
+  return ExitStatus::failure;
 }
 
 // One line per error, whatever its path holds. Flushed at once, so the
 // lines come before the report on a shared terminal.
-void write_error_lines(const scan::Report& report, util::Writer& err) {
+void write_error_lines(const model::Report& report, util::Writer& err) {
   std::string line;
-  for (const scan::ScanError& error : report.errors) {
+  for (const model::ScanError& error : report.errors) {
     line = "hushtally: error: ";
     util::append_line_safe(line, error.path);
     line += ": ";
@@ -70,55 +71,58 @@ void write_error_lines(const scan::Report& report, util::Writer& err) {
   (void)err.flush();
 }
 
-std::error_code render(const Cli& cli, const scan::Report& report,
-                       util::Writer& out, util::Writer& err) {
+std::error_code render(const Cli& cli, report::Styling styling,
+                       const model::Report& report, util::Writer& out,
+                       util::Writer& err) {
   switch (cli.format) {
     case Format::human:
-      return render_human(report, out, err, should_color(cli.color));
+      return report::render_human(report, out, err, styling);
     case Format::json:
-      return render_json(report, out);
+      return report::render_json(report, out);
     case Format::markdown:
-      return render_markdown(
+      return report::render_markdown(
           report,
-          MarkdownOptions{cli.github_repo, cli.github_sha, cli.max_entries},
-          out);
+          report::MarkdownOptions{cli.github_repo, cli.github_sha,
+                                  cli.max_entries},
+          FileTexts(), out);
     case Format::sarif:
-      return render_sarif(report, out);
+      return report::render_sarif(report, out);
     case Format::gitlab:
-      return render_gitlab(report, out);
+      return report::render_gitlab(report, out);
   }
   return {};
 }
 
-int exit_status(const Cli& cli, const scan::Report& report) {
-  if (!report.errors.empty()) return 2;
-  return cli.fail_if_found && !report.ignores.empty() ? 1 : 0;
+ExitStatus exit_status(const Cli& cli, const model::Report& report) {
+  if (!report.errors.empty()) return ExitStatus::failure;
+  return cli.fail_if_found && !report.ignores.empty() ? ExitStatus::found
+                                                      : ExitStatus::success;
 }
 
 }  // namespace
 
-int run(const Cli& cli, util::Writer& out, util::Writer& err,
-        const RunStages& stages) {
+ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
+               util::Writer& err, const RunStages& stages) {
   auto collected = collect(cli, stages);
   if (!collected.ok()) return report_fatal(collected.error(), err);
   Collected& input = collected.value();
-  scan::Report report = stages.scan_files(input.files, cli.tools);
+  model::Report report = stages.scan_files(input.files, cli.tools);
   if (input.diff_map)
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
   scan::keep_kinds(report, cli.only);
   if (!input.early_errors.empty()) {
-    for (scan::ScanError& error : input.early_errors) {
+    for (model::ScanError& error : input.early_errors) {
       report.errors.push_back(std::move(error));
     }
     scan::sort_report(report);
   }
   if (!report.errors.empty()) write_error_lines(report, err);
-  if (const std::error_code error = render(cli, report, out, err);
+  if (const std::error_code error = render(cli, styling, report, out, err);
       error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");
     (void)err.flush();
-    return 2;
+    return ExitStatus::failure;
   }
   return exit_status(cli, report);
 }
@@ -136,24 +140,24 @@ int main_entry(int argc, char** argv) {
                                                          : STDERR_FILENO);
       (void)stream.write(early->text);
       (void)stream.flush();
-      return early->status;
+      return code_of(early->status);
     }
     const Cli& cli = std::get<Cli>(outcome);
-    // Only the human report is styled; the other formats never need an
-    // escape sequence to pass, so data in them cannot drive the terminal.
-    const util::Escapes escapes =
-        cli.format == Format::human && should_color(cli.color)
-            ? util::Escapes::pass
-            : util::Escapes::strip;
+    // Only a styled report needs an escape sequence to pass; otherwise none
+    // does, so data in the report cannot drive the terminal.
+    const report::Styling styling = styling_for(cli);
+    const util::Escapes escapes = styling == report::Styling::colored
+                                      ? util::Escapes::pass
+                                      : util::Escapes::strip;
     util::FdWriter stdout_fd(STDOUT_FILENO);
     util::FdWriter stderr_fd(STDERR_FILENO);
     util::ColorWriter out(stdout_fd, escapes);
     util::ColorWriter err(stderr_fd, escapes);
-    return run(cli, out, err);
+    return code_of(run(cli, styling, out, err));
   } catch (const std::exception& e) {
     util::FdWriter err(STDERR_FILENO);
     (void)err.write(std::string("hushtally: ") + e.what() + "\n");
-    return 2;
+    return code_of(ExitStatus::failure);
   }
 }
 

@@ -1,5 +1,5 @@
 // The process entry point and the run driver: parse the command line, decide
-// color once, then take one run from paths to report and exit status.
+// styling once, then take one run from paths to report and exit status.
 #pragma once
 
 #include <functional>
@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/diff_run.h"
-#include "cli/run_error.h"
-#include "diff.h"
+#include "cli/exit_status.h"
+#include "diff/collect.h"
+#include "model/language.h"
+#include "model/suppression.h"
+#include "report/human.h"
 #include "scan/discovery.h"
-#include "scan/model.h"
 #include "scan/pipeline.h"
 #include "util/result.h"
 #include "util/writer.h"
@@ -23,29 +24,29 @@ namespace hushtally::cli {
 // drive the driver from fixed inputs.
 struct RunStages {
   std::function<
-      util::Result<std::vector<scan::NativePath>, scan::DiscoverError>(
-          const std::vector<scan::NativePath>&)>
+      util::Result<std::vector<model::NativePath>, scan::DiscoverError>(
+          const std::vector<model::NativePath>&)>
       discover = scan::discover;
-  std::function<scan::Report(const std::vector<scan::NativePath>&,
-                             const std::vector<scan::Tool>&)>
+  std::function<model::Report(const std::vector<model::NativePath>&,
+                              const std::vector<model::Tool>&)>
       scan_files = scan::scan_files;
-  std::function<util::Result<ChangedCollection, RunError>(
-      const std::vector<scan::NativePath>&, const std::optional<std::string>&)>
-      collect_changed = cli::collect_changed;
-  std::function<void(scan::Report&, const diff::DiffMap&,
-                     const std::vector<scan::Tool>&)>
-      narrow_to_change = cli::narrow_to_change;
+  std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
+      const std::vector<model::NativePath>&, const std::optional<std::string>&)>
+      collect_changed = diff::collect_changed;
+  std::function<void(model::Report&, const diff::DiffMap&,
+                     const std::vector<model::Tool>&)>
+      narrow_to_change = diff::narrow_to_change;
 };
 
 // One run: collect the files (walk, or the change in --diff mode), scan,
 // narrow to the change, keep the kinds --only names, merge the early errors,
-// print each error on `err`, render the report on `out`, and return the exit
-// status: 2 on a fatal error, any error in the report, or a failed write of
-// the report other than a closed pipe; else 1 with --fail-if-found and a
-// reported suppression; else 0.
+// print each error on `err`, render the report on `out` with `styling`, and
+// return the exit status: failure on a fatal error, any error in the report,
+// or a failed write of the report other than a closed pipe; else found with
+// --fail-if-found and a reported suppression; else success.
 // Neither writer is closed.
-int run(const Cli& cli, util::Writer& out, util::Writer& err,
-        const RunStages& stages = {});
+ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
+               util::Writer& err, const RunStages& stages = {});
 
 // Everything main() does; returns the exit status.
 int main_entry(int argc, char** argv);

@@ -4,6 +4,19 @@
 
 namespace hushtally::cli {
 
+RunError run_error_of(const scan::DiscoverError& error) {
+  return ReadError{error.path, error.message};
+}
+
+RunError run_error_of(const diff::CollectError& error) {
+  return std::visit(
+      util::Overloaded{
+          [](const scan::DiscoverError& e) { return run_error_of(e); },
+          [](const diff::GitError& e) { return RunError{DiffError{e}}; },
+      },
+      error);
+}
+
 std::string message_of(const RunError& error) {
   return std::visit(
       util::Overloaded{

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "diff.h"
+#include "diff/collect.h"
+#include "diff/git.h"
+#include "scan/discovery.h"
 
 namespace hushtally::cli {
 
@@ -22,6 +24,9 @@ struct DiffError {
 };
 
 using RunError = std::variant<ReadError, DiffError>;
+
+RunError run_error_of(const scan::DiscoverError& error);
+RunError run_error_of(const diff::CollectError& error);
 
 // "cannot read {path}: {message}" or "cannot diff: {git error}".
 std::string message_of(const RunError& error);

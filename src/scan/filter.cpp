@@ -4,7 +4,7 @@
 
 namespace hushtally::scan {
 
-bool is_of_kind(const Suppression& suppression, Kind kind) {
+bool is_of_kind(const model::Suppression& suppression, Kind kind) {
   switch (kind) {
     case Kind::unjustified:
       return !suppression.reason || suppression.reason->empty();
@@ -14,9 +14,9 @@ bool is_of_kind(const Suppression& suppression, Kind kind) {
   return false;
 }
 
-void keep_kinds(Report& report, std::span<const Kind> kinds) {
+void keep_kinds(model::Report& report, std::span<const Kind> kinds) {
   if (kinds.empty()) return;
-  std::erase_if(report.ignores, [kinds](const Suppression& suppression) {
+  std::erase_if(report.ignores, [kinds](const model::Suppression& suppression) {
     return std::none_of(kinds.begin(), kinds.end(), [&](Kind kind) {
       return is_of_kind(suppression, kind);
     });

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "scan/model.h"
+#include "model/suppression.h"
 
 namespace hushtally::scan {
 
@@ -17,10 +17,10 @@ constexpr std::size_t k_kind_count = 2;
 
 // Whether `suppression` is of `kind`. A reason that is present but empty
 // says no more than a missing one, so it is unjustified too.
-bool is_of_kind(const Suppression& suppression, Kind kind);
+bool is_of_kind(const model::Suppression& suppression, Kind kind);
 
 // Drops the suppressions that are of none of `kinds`, keeping the order of
 // the rest; an empty `kinds` keeps everything. The errors are not touched.
-void keep_kinds(Report& report, std::span<const Kind> kinds);
+void keep_kinds(model::Report& report, std::span<const Kind> kinds);
 
 }  // namespace hushtally::scan

@@ -1,10 +1,11 @@
-#include <array>
+#include "scan/language.h"
 
-#include "scan/discovery.h"
-#include "util/text.h"
+#include <array>
 
 namespace hushtally::scan {
 namespace {
+
+using model::Language;
 
 struct Extension {
   std::string_view name;
@@ -12,21 +13,21 @@ struct Extension {
 };
 
 constexpr std::array<Extension, 19> k_extensions = {{
-    {"py", Language::Python},      {"pyi", Language::Python},
-    {"pyw", Language::Python},     {"rs", Language::Rust},
-    {"js", Language::JavaScript},  {"jsx", Language::JavaScript},
-    {"mjs", Language::JavaScript}, {"cjs", Language::JavaScript},
-    {"ts", Language::TypeScript},  {"tsx", Language::TypeScript},
-    {"mts", Language::TypeScript}, {"cts", Language::TypeScript},
-    {"sh", Language::Shell},       {"bash", Language::Shell},
-    {"zsh", Language::Shell},      {"ksh", Language::Shell},
-    {"yml", Language::Yaml},       {"yaml", Language::Yaml},
-    {"toml", Language::Toml},
+    {"py", Language::python},      {"pyi", Language::python},
+    {"pyw", Language::python},     {"rs", Language::rust},
+    {"js", Language::javascript},  {"jsx", Language::javascript},
+    {"mjs", Language::javascript}, {"cjs", Language::javascript},
+    {"ts", Language::typescript},  {"tsx", Language::typescript},
+    {"mts", Language::typescript}, {"cts", Language::typescript},
+    {"sh", Language::shell},       {"bash", Language::shell},
+    {"zsh", Language::shell},      {"ksh", Language::shell},
+    {"yml", Language::yaml},       {"yaml", Language::yaml},
+    {"toml", Language::toml},
 }};
 
 }  // namespace
 
-Language language_of(std::string_view path) {
+model::Language language_of(std::string_view path) {
   // The file name is what follows the last separator; trailing separators
   // and "." components (as in "src/" or "src/.") leave the last real
   // component.
@@ -42,11 +43,11 @@ Language language_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return Language::Other;
+  if (name.empty() || name == "." || name == "..") return Language::other;
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return Language::Other;
+  if (dot == std::string_view::npos || dot == 0) return Language::other;
   const std::string_view extension = name.substr(dot + 1);
-  if (extension.empty() || extension.size() > 4) return Language::Other;
+  if (extension.empty() || extension.size() > 4) return Language::other;
   char lowered[4];
   for (std::size_t i = 0; i < extension.size(); ++i) {
     const char c = extension[i];
@@ -56,17 +57,7 @@ Language language_of(std::string_view path) {
   for (const Extension& entry : k_extensions) {
     if (entry.name == key) return entry.language;
   }
-  return Language::Other;
-}
-
-std::string path_text(std::string_view path) {
-  std::string text =
-      util::is_valid_utf8(path) ? std::string(path) : util::lossy_utf8(path);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  if (text.size() >= 2 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
-  return text;
+  return Language::other;
 }
 
 }  // namespace hushtally::scan

@@ -7,24 +7,25 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/discovery.h"
-#include "scan/model.h"
+#include "model/language.h"
+#include "model/suppression.h"
+#include "tools/registry.h"
 #include "tools/scanner.h"
 
 namespace hushtally::scan {
 
-// Scans `files` in order with the scanners the filter selects (empty: all);
-// the report comes back sorted. Files of language Other are never opened;
+// Scans `files` in order with the tools the filter selects (empty: all);
+// the report comes back sorted. Files of language other are never opened;
 // only regular files are read (anything else is an error, never a blocked
 // read).
-Report scan_files(const std::vector<NativePath>& files,
-                  const std::vector<Tool>& tools);
+model::Report scan_files(const std::vector<model::NativePath>& files,
+                         const std::vector<model::Tool>& tools);
 
-// The same with the scanners given, which run on each file in list order;
-// scan_files passes the registry's list. The wordwarden scanner's errors are
-// collected through tools::scan_with_errors.
-Report scan_files_using(const std::vector<NativePath>& files,
-                        const std::vector<const tools::ToolScanner*>& scanners);
+// The same with the tools given, whose scanners run on each file in list
+// order where the tool applies; scan_files passes the table's selection.
+model::Report scan_files_using(
+    const std::vector<model::NativePath>& files,
+    const std::vector<const tools::ToolInfo*>& tools);
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result.
@@ -32,8 +33,8 @@ tools::SourceFile make_source_file(std::string_view native_path,
                                    std::string_view text);
 
 // The sorted report for one file already read; nothing when the native
-// path's language is Other.
-Report scan_source(const tools::SourceFile& file,
-                   const std::vector<Tool>& tools);
+// path's language is other.
+model::Report scan_source(const tools::SourceFile& file,
+                          const std::vector<model::Tool>& tools);
 
 }  // namespace hushtally::scan

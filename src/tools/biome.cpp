@@ -100,14 +100,8 @@ bool is_biome_directive(std::string_view text) {
   return match_biome(text).has_value();
 }
 
-bool BiomeScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::JavaScript ||
-         file.language == scan::Language::TypeScript;
-}
-
-std::vector<scan::Suppression> BiomeScanner::scan(
-    const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult BiomeScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   std::vector<std::size_t> open;  // indices into `found`, most recent last
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<BiomeDirective> directive = parse_biome(comment.text);
@@ -123,18 +117,19 @@ std::vector<scan::Suppression> BiomeScanner::scan(
       }
       continue;
     }
-    scan::Suppression suppression = suppression_from(id(), file, comment);
+    model::Suppression suppression =
+        suppression_from(model::Tool::biome, file, comment);
     switch (directive->kind) {
       case BiomeKind::ignore:
-        suppression.scope = scan::Scope::next_line;
+        suppression.scope = model::Scope::next_line;
         suppression.suppressed = next_line(comment.end_line);
         break;
       case BiomeKind::all:
-        suppression.scope = scan::Scope::file;
+        suppression.scope = model::Scope::file;
         suppression.suppressed = whole_file();
         break;
       case BiomeKind::start:
-        suppression.scope = scan::Scope::block;
+        suppression.scope = model::Scope::block;
         suppression.suppressed = open_region(comment.line);
         open.push_back(found.size());
         break;
@@ -145,7 +140,7 @@ std::vector<scan::Suppression> BiomeScanner::scan(
     suppression.reason = std::move(directive->reason);
     found.push_back(std::move(suppression));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

@@ -38,9 +38,7 @@ bool is_biome_directive(std::string_view text);
 // open region that shares a rule with it, and only that one.
 class BiomeScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::biome; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

@@ -105,7 +105,7 @@ bool closes(const std::vector<std::string>& enabled,
       });
 }
 
-void close_regions(std::vector<scan::Suppression>& found,
+void close_regions(std::vector<model::Suppression>& found,
                    std::vector<std::size_t>& open,
                    const std::vector<std::string>& enabled,
                    std::uint32_t line) {
@@ -137,14 +137,8 @@ bool is_eslint_directive(std::string_view text) {
   return match_eslint(text, CommentKind::line).has_value();
 }
 
-bool EslintScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::JavaScript ||
-         file.language == scan::Language::TypeScript;
-}
-
-std::vector<scan::Suppression> EslintScanner::scan(
-    const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult EslintScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   std::vector<std::size_t> open;  // indices into `found`, in opening order
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<EslintDirective> directive =
@@ -154,18 +148,19 @@ std::vector<scan::Suppression> EslintScanner::scan(
       close_regions(found, open, directive->rules, comment.line);
       continue;
     }
-    scan::Suppression suppression = suppression_from(id(), file, comment);
+    model::Suppression suppression =
+        suppression_from(model::Tool::eslint, file, comment);
     switch (directive->kind) {
       case EslintKind::disable_next_line:
-        suppression.scope = scan::Scope::next_line;
+        suppression.scope = model::Scope::next_line;
         suppression.suppressed = next_line(comment.end_line);
         break;
       case EslintKind::disable_line:
-        suppression.scope = scan::Scope::line;
+        suppression.scope = model::Scope::line;
         suppression.suppressed = this_line(comment.line);
         break;
       case EslintKind::disable:
-        suppression.scope = scan::Scope::block;
+        suppression.scope = model::Scope::block;
         suppression.suppressed = open_region(comment.line);
         open.push_back(found.size());
         break;
@@ -176,7 +171,7 @@ std::vector<scan::Suppression> EslintScanner::scan(
     suppression.reason = std::move(directive->reason);
     found.push_back(std::move(suppression));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

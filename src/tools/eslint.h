@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comments.h"
+#include "comments/lexer.h"
 #include "tools/scanner.h"
 
 namespace hushtally::tools {
@@ -45,9 +45,7 @@ bool is_eslint_directive(std::string_view text);
 // whose rules it all names; a blanket one closes every region.
 class EslintScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::eslint; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

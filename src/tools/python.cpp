@@ -29,19 +29,19 @@ std::optional<std::string> hash_reason(std::string_view text) {
 }
 
 // A suppression whose raw and column are its segment's.
-scan::Suppression from_segment(scan::Tool tool, const SourceFile& file,
-                               const comments::Comment& comment,
-                               const CommentSegment& segment, scan::Scope scope,
-                               RulesAndReason found) {
-  scan::Suppression s = suppression_from(tool, file, comment);
+model::Suppression from_segment(model::Tool tool, const SourceFile& file,
+                                const comments::Comment& comment,
+                                const CommentSegment& segment,
+                                model::Scope scope, RulesAndReason found) {
+  model::Suppression s = suppression_from(tool, file, comment);
   s.column = segment.column;
   s.raw = std::string(segment.text);
   s.scope = scope;
   s.rules = std::move(found.rules);
   s.reason = std::move(found.reason);
-  if (scope == scan::Scope::file) {
+  if (scope == model::Scope::file) {
     s.suppressed = whole_file();
-  } else if (scope == scan::Scope::next_line) {
+  } else if (scope == model::Scope::next_line) {
     s.suppressed = next_line(comment.line);
   } else {
     s.suppressed = this_line(comment.line);
@@ -78,31 +78,33 @@ std::optional<std::pair<CommentSegment, std::string_view>> find_ignore(
 
 // What a mypy directive says, given the trimmed body of a comment's first
 // segment; the mypy: forms count only on a line of their own.
-std::optional<std::pair<scan::Scope, RulesAndReason>> read_mypy(
+std::optional<std::pair<model::Scope, RulesAndReason>> read_mypy(
     std::string_view t, bool own_line) {
   if (const auto rest = prefixed_keyword(t, "type:", "ignore")) {
-    return std::pair{scan::Scope::line, bracket_rules_and_reason(*rest)};
+    return std::pair{model::Scope::line, bracket_rules_and_reason(*rest)};
   }
   if (!own_line) return std::nullopt;
   if (const auto rest = prefixed_keyword(t, "mypy:", "ignore-errors")) {
-    return std::pair{scan::Scope::file, RulesAndReason{{}, hash_reason(*rest)}};
+    return std::pair{model::Scope::file,
+                     RulesAndReason{{}, hash_reason(*rest)}};
   }
   const auto rest = prefixed_keyword(t, "mypy:", "disable-error-code");
   if (!rest) return std::nullopt;
   const std::string_view after = util::trim_start(*rest);
   if (!after.starts_with('=')) {
-    return std::pair{scan::Scope::file, RulesAndReason{{}, hash_reason(after)}};
+    return std::pair{model::Scope::file,
+                     RulesAndReason{{}, hash_reason(after)}};
   }
   const std::string_view value = after.substr(1);
   const std::size_t hash = value.find('#');
   RulesAndReason found;
   found.rules = split_rules(value.substr(0, hash));
   if (hash != k_none) found.reason = normalize_reason(value.substr(hash + 1));
-  return std::pair{scan::Scope::file, std::move(found)};
+  return std::pair{model::Scope::file, std::move(found)};
 }
 
-std::optional<scan::Suppression> mypy_in(const SourceFile& file,
-                                         const comments::Comment& comment) {
+std::optional<model::Suppression> mypy_in(const SourceFile& file,
+                                          const comments::Comment& comment) {
   std::optional<CommentSegment> segment = first_segment_if(comment, "type:");
   if (!segment && comment.own_line) {
     segment = first_segment_if(comment, "mypy:");
@@ -110,7 +112,7 @@ std::optional<scan::Suppression> mypy_in(const SourceFile& file,
   if (!segment) return std::nullopt;
   auto found = read_mypy(util::trim_start(segment->body), comment.own_line);
   if (!found) return std::nullopt;
-  return from_segment(scan::Tool::mypy, file, comment, *segment, found->first,
+  return from_segment(model::Tool::mypy, file, comment, *segment, found->first,
                       std::move(found->second));
 }
 
@@ -149,16 +151,16 @@ std::optional<std::vector<std::string>> pyright_settings(
   return rules;
 }
 
-std::optional<scan::Suppression> pyright_settings_in(
+std::optional<model::Suppression> pyright_settings_in(
     const SourceFile& file, const comments::Comment& comment) {
   if (!comment.raw.starts_with('#')) return std::nullopt;
   const std::string_view t = util::trim_start(comment.raw.substr(1));
   if (!t.starts_with("pyright:")) return std::nullopt;
   auto rules = pyright_settings(util::trim(t.substr(8)));
   if (!rules) return std::nullopt;
-  scan::Suppression s = suppression_from(scan::Tool::pyright, file, comment);
+  model::Suppression s = suppression_from(model::Tool::pyright, file, comment);
   s.raw = std::string(util::trim_end(comment.raw));
-  s.scope = scan::Scope::file;
+  s.scope = model::Scope::file;
   s.rules = std::move(*rules);
   s.suppressed = whole_file();
   return s;
@@ -299,60 +301,47 @@ RulesAndReason bracket_rules_and_reason(std::string_view text) {
   return found;
 }
 
-bool MypyScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Python;
-}
-
-std::vector<scan::Suppression> MypyScanner::scan(const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult MypyScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   for (const comments::Comment& comment : file.extraction.comments) {
     if (auto s = mypy_in(file, comment)) found.push_back(std::move(*s));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
-bool PyrightScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Python;
-}
-
-std::vector<scan::Suppression> PyrightScanner::scan(
-    const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult PyrightScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   for (const comments::Comment& comment : file.extraction.comments) {
     if (const auto match = find_ignore(comment, "pyright:")) {
-      found.push_back(from_segment(scan::Tool::pyright, file, comment,
-                                   match->first, scan::Scope::line,
+      found.push_back(from_segment(model::Tool::pyright, file, comment,
+                                   match->first, model::Scope::line,
                                    bracket_rules_and_reason(match->second)));
     } else if (auto settings = pyright_settings_in(file, comment)) {
       found.push_back(std::move(*settings));
     }
   }
-  return found;
+  return {std::move(found), {}};
 }
 
-bool TyScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Python;
-}
-
-std::vector<scan::Suppression> TyScanner::scan(const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult TyScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   std::optional<std::uint32_t> first_code;  // computed when first needed
   for (const comments::Comment& comment : file.extraction.comments) {
     const auto match = find_ignore(comment, "ty:");
     if (!match) continue;
     // Above all code (only blank lines and own-line comments before it) an
     // own-line comment covers the file; further down, the line below it.
-    scan::Scope scope = scan::Scope::line;
+    model::Scope scope = model::Scope::line;
     if (comment.own_line) {
       if (!first_code) first_code = first_code_line(file);
-      scope = *first_code > comment.line ? scan::Scope::file
-                                         : scan::Scope::next_line;
+      scope = *first_code > comment.line ? model::Scope::file
+                                         : model::Scope::next_line;
     }
-    found.push_back(from_segment(scan::Tool::ty, file, comment, match->first,
+    found.push_back(from_segment(model::Tool::ty, file, comment, match->first,
                                  scope,
                                  bracket_rules_and_reason(match->second)));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comments.h"
+#include "comments/lexer.h"
 #include "tools/scanner.h"
 
 namespace hushtally::tools {
@@ -85,23 +85,17 @@ RulesAndReason bracket_rules_and_reason(std::string_view text);
 
 class MypyScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::mypy; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 class PyrightScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::pyright; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 class TyScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::ty; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

@@ -70,14 +70,14 @@ std::string_view read_codes(std::string_view text,
   }
 }
 
-scan::Suppression ruff_suppression(const SourceFile& file,
-                                   const comments::Comment& comment,
-                                   const CommentSegment& segment,
-                                   const NoqaMatch& match) {
-  scan::Suppression s = suppression_from(scan::Tool::ruff, file, comment);
+model::Suppression ruff_suppression(const SourceFile& file,
+                                    const comments::Comment& comment,
+                                    const CommentSegment& segment,
+                                    const NoqaMatch& match) {
+  model::Suppression s = suppression_from(model::Tool::ruff, file, comment);
   s.column = segment.column;
   s.raw = std::string(segment.text);
-  s.scope = match.file_level ? scan::Scope::file : scan::Scope::line;
+  s.scope = match.file_level ? model::Scope::file : model::Scope::line;
   s.suppressed = match.file_level ? whole_file() : this_line(comment.line);
   std::string_view justification = match.rest;
   const std::string_view after_noqa = util::trim_start(match.rest);
@@ -93,12 +93,8 @@ scan::Suppression ruff_suppression(const SourceFile& file,
 
 }  // namespace
 
-bool RuffScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Python;
-}
-
-std::vector<scan::Suppression> RuffScanner::scan(const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult RuffScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   for (const comments::Comment& comment : file.extraction.comments) {
     if (!mentions_noqa(comment.raw)) continue;
     SegmentReader reader(comment);
@@ -109,7 +105,7 @@ std::vector<scan::Suppression> RuffScanner::scan(const SourceFile& file) const {
       }
     }
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

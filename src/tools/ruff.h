@@ -10,9 +10,7 @@ namespace hushtally::tools {
 
 class RuffScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::ruff; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

@@ -171,10 +171,10 @@ bool is_lint_segment(std::string_view segment) {
   return true;
 }
 
-scan::Suppression attribute_suppression(const SourceFile& file,
-                                        const comments::Attribute& attribute) {
-  scan::Suppression s;
-  s.tool = scan::Tool::rust;
+model::Suppression attribute_suppression(const SourceFile& file,
+                                         const comments::Attribute& attribute) {
+  model::Suppression s;
+  s.tool = model::Tool::rust;
   s.path = file.path;
   s.line = attribute.line;
   s.end_line = attribute.end_line;
@@ -327,32 +327,28 @@ std::optional<std::uint32_t> ItemEnds::after(std::uint32_t line,
   return end;
 }
 
-bool RustScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Rust;
-}
-
-std::vector<scan::Suppression> RustScanner::scan(const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult RustScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   // Built on the first outer attribute: most files have none.
   std::optional<ItemEnds> item_ends;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
     std::optional<LintAttribute> lints = parse_lint_attribute(attribute.text);
     if (!lints) continue;
-    scan::Suppression s = attribute_suppression(file, attribute);
+    model::Suppression s = attribute_suppression(file, attribute);
     s.rules = std::move(lints->rules);
     s.reason = std::move(lints->reason);
     if (attribute.inner) {
-      s.scope = scan::Scope::file;
+      s.scope = model::Scope::file;
       s.suppressed = whole_file();
     } else {
-      s.scope = scan::Scope::next_line;
+      s.scope = model::Scope::next_line;
       if (!item_ends) item_ends.emplace(file.extraction.puncts);
       s.suppressed = {attribute.line, item_ends->after(attribute.end_line,
                                                        attribute.end_column)};
     }
     found.push_back(std::move(s));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

@@ -67,12 +67,10 @@ class ItemEnds {
 
 class RustScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::rust; }
-  bool applies(const SourceFile& file) const override;
   // One suppression per allow/expect attribute, in attribute order: an inner
   // one covers the file, an outer one runs from the attribute to the end of
   // the item it is attached to (or to the end of the file).
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

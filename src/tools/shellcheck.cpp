@@ -112,14 +112,9 @@ bool is_shellcheck_directive(std::string_view text) {
   return parse_shellcheck(text).has_value();
 }
 
-bool ShellcheckScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::Shell;
-}
-
-std::vector<scan::Suppression> ShellcheckScanner::scan(
-    const SourceFile& file) const {
+ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
   const std::vector<comments::Comment>& all = file.extraction.comments;
-  std::vector<scan::Suppression> found;
+  std::vector<model::Suppression> found;
   // Found on the first directive only: most scripts have none.
   bool located = false;
   std::optional<std::uint32_t> first_code;
@@ -134,20 +129,20 @@ std::vector<scan::Suppression> ShellcheckScanner::scan(
       first_code = first_code_line(file.text, all);
       located = true;
     }
-    scan::Suppression s =
-        suppression_from(scan::Tool::shellcheck, file, comment);
+    model::Suppression s =
+        suppression_from(model::Tool::shellcheck, file, comment);
     s.rules = std::move(directive->rules);
     s.reason = std::move(directive->reason);
     if (!first_code || comment.line < *first_code) {
-      s.scope = scan::Scope::file;
+      s.scope = model::Scope::file;
       s.suppressed = whole_file();
     } else {
-      s.scope = scan::Scope::next_line;
+      s.scope = model::Scope::next_line;
       s.suppressed = next_line(comment.line);
     }
     found.push_back(std::move(s));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

@@ -32,10 +32,8 @@ bool is_shellcheck_directive(std::string_view text);
 
 class ShellcheckScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::shellcheck; }
-  bool applies(const SourceFile& file) const override;
   // Directives in own-line # comments, in comment order.
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

@@ -1,5 +1,7 @@
 #include "tools/typescript.h"
 
+#include <utility>
+
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -60,21 +62,16 @@ bool is_typescript_directive(std::string_view text) {
          match_next_line_pragma(strip_comment_lead(text)).has_value();
 }
 
-bool TypescriptScanner::applies(const SourceFile& file) const {
-  return file.language == scan::Language::JavaScript ||
-         file.language == scan::Language::TypeScript;
-}
-
-std::vector<scan::Suppression> TypescriptScanner::scan(
-    const SourceFile& file) const {
-  std::vector<scan::Suppression> found;
+ScanResult TypescriptScanner::scan(const SourceFile& file) const {
+  std::vector<model::Suppression> found;
   for (const comments::Comment& comment : file.extraction.comments) {
     // Every pragma holds an '@'; most comments do not.
     if (comment.raw.find('@') == std::string_view::npos) continue;
     if (comment.kind == comments::CommentKind::line) {
       if (const auto rest = match_nocheck(comment.text)) {
-        scan::Suppression suppression = suppression_from(id(), file, comment);
-        suppression.scope = scan::Scope::file;
+        model::Suppression suppression =
+            suppression_from(model::Tool::typescript, file, comment);
+        suppression.scope = model::Scope::file;
         suppression.suppressed = whole_file();
         suppression.reason = normalize_reason(*rest);
         found.push_back(std::move(suppression));
@@ -84,13 +81,14 @@ std::vector<scan::Suppression> TypescriptScanner::scan(
     const std::optional<std::string_view> reason =
         next_line_pragma(comment.raw);
     if (!reason) continue;
-    scan::Suppression suppression = suppression_from(id(), file, comment);
-    suppression.scope = scan::Scope::next_line;
+    model::Suppression suppression =
+        suppression_from(model::Tool::typescript, file, comment);
+    suppression.scope = model::Scope::next_line;
     suppression.suppressed = next_line(comment.end_line);
     suppression.reason = normalize_reason(*reason);
     found.push_back(std::move(suppression));
   }
-  return found;
+  return {std::move(found), {}};
 }
 
 }  // namespace hushtally::tools

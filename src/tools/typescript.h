@@ -26,9 +26,7 @@ bool is_typescript_directive(std::string_view text);
 // line of a comment.
 class TypescriptScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::typescript; }
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

@@ -9,6 +9,7 @@
 #include "tools/python.h"
 #include "tools/shellcheck.h"
 #include "tools/typescript.h"
+#include "util/lines.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -16,8 +17,8 @@ namespace {
 
 using comments::Comment;
 using comments::CommentKind;
-using scan::Scope;
-using scan::Suppression;
+using model::Scope;
+using model::Suppression;
 
 constexpr std::string_view k_word = "wordwarden";
 
@@ -141,23 +142,16 @@ class SourceLines {
   // Line `number` without its line feed and one trailing '\r'; empty past
   // the end.
   std::string_view at(std::uint32_t number) {
-    if (starts_.empty()) {
-      starts_.push_back(0);
-      for (std::size_t feed = text_.find('\n'); feed != std::string_view::npos;
-           feed = text_.find('\n', feed + 1)) {
-        starts_.push_back(feed + 1);
-      }
-    }
-    if (number == 0 || number > starts_.size()) return {};
-    std::string_view line = text_.substr(starts_[number - 1]);
-    line = line.substr(0, line.find('\n'));
+    if (!index_) index_.emplace(text_);
+    if (number == 0) return {};
+    std::string_view line = (*index_)[number - 1];
     if (line.ends_with('\r')) line.remove_suffix(1);
     return line;
   }
 
  private:
   std::string_view text_;
-  std::vector<std::size_t> starts_;
+  std::optional<util::LineIndex> index_;
 };
 
 // Pyright's and ty's ignore form: `prefix`, optional whitespace, `ignore`.
@@ -238,8 +232,8 @@ class FileScan {
     }
   }
 
-  WordwardenResult finish() && {
-    WordwardenResult result;
+  ScanResult finish() && {
+    ScanResult result;
     for (const OpenRegion& region : open_) {
       const std::string& rule = rule_of(region);
       std::string message = "unclosed wordwarden ignore-block for rule ";
@@ -249,7 +243,7 @@ class FileScan {
       message += "; add a matching `wordwarden: ignore-end[";
       message += rule;
       message += "]`";
-      result.errors.push_back({file_.path, std::move(message)});
+      result.problems.push_back({file_.path, std::move(message)});
     }
     result.suppressions = std::move(found_);
     return result;
@@ -261,7 +255,7 @@ class FileScan {
            bool first_line, const CommentLines& following) {
     const Comment& comment = file_.extraction.comments[index];
     Suppression s;
-    s.tool = scan::Tool::wordwarden;
+    s.tool = model::Tool::wordwarden;
     s.path = file_.path;
     for_each_rule(match.list,
                   [&](std::string_view rule) { s.rules.emplace_back(rule); });
@@ -382,21 +376,12 @@ std::optional<WordwardenDirective> parse_wordwarden(std::string_view text) {
   return directive;
 }
 
-WordwardenResult scan_with_errors(const SourceFile& file) {
+ScanResult WordwardenScanner::scan(const SourceFile& file) const {
   FileScan state(file);
   for (std::size_t i = 0; i < file.extraction.comments.size(); ++i) {
     state.scan_comment(i);
   }
   return std::move(state).finish();
-}
-
-bool WordwardenScanner::applies(const SourceFile& file) const {
-  return file.language != scan::Language::Other;
-}
-
-std::vector<scan::Suppression> WordwardenScanner::scan(
-    const SourceFile& file) const {
-  return scan_with_errors(file).suppressions;
 }
 
 }  // namespace hushtally::tools

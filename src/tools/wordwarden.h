@@ -43,23 +43,11 @@ struct WordwardenDirective {
 // next occurrence on the line.
 std::optional<WordwardenDirective> parse_wordwarden(std::string_view text);
 
-struct WordwardenResult {
-  std::vector<scan::Suppression> suppressions;  // in directive order
-  std::vector<scan::ScanError> errors;  // one per region left unclosed, in
-                                        // the order the regions were opened
-};
-
-// Every wordwarden directive of the file and the problems found with them.
-// The scan pipeline calls this instead of WordwardenScanner::scan, which
-// drops the errors.
-WordwardenResult scan_with_errors(const SourceFile& file);
-
+// Every directive of the file in directive order, and one problem per
+// region left unclosed, in the order the regions were opened.
 class WordwardenScanner final : public ToolScanner {
  public:
-  scan::Tool id() const override { return scan::Tool::wordwarden; }
-  // Every language but Other.
-  bool applies(const SourceFile& file) const override;
-  std::vector<scan::Suppression> scan(const SourceFile& file) const override;
+  ScanResult scan(const SourceFile& file) const override;
 };
 
 }  // namespace hushtally::tools

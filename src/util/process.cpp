@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "util/file.h"
+
 extern "C" char** environ;
 
 namespace hushtally::util {
@@ -21,53 +23,27 @@ std::error_code last_error() {
   return {errno, std::system_category()};
 }
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-
-  int get() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read;
-  Fd write;
+  UniqueFd read;
+  UniqueFd write;
 };
 
 // Moves `fd` above the standard descriptors. When our own stdout is closed,
 // pipe2 may hand out 1, and a dup2 onto the same number would keep
 // close-on-exec set, so the child would lose the stream.
-std::error_code lift(Fd& fd) {
+std::error_code lift(UniqueFd& fd) {
   if (fd.get() > 2) return {};
   const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3);
   if (moved < 0) return last_error();
-  fd = Fd(moved);
+  fd = UniqueFd(moved);
   return {};
 }
 
 std::error_code open_pipe(Pipe& pipe) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return last_error();
-  pipe.read = Fd(fds[0]);
-  pipe.write = Fd(fds[1]);
+  pipe.read = UniqueFd(fds[0]);
+  pipe.write = UniqueFd(fds[1]);
   if (auto error = lift(pipe.read)) return error;
   return lift(pipe.write);
 }
@@ -159,10 +135,10 @@ class SpawnSetup {
 
 // Reads both pipes until each reaches end of file, whichever the child
 // writes to first.
-std::error_code drain(Fd& out_fd, Fd& err_fd, std::string& out,
+std::error_code drain(UniqueFd& out_fd, UniqueFd& err_fd, std::string& out,
                       std::string& err) {
   constexpr std::size_t k_chunk = std::size_t{64} << 10;
-  Fd* fds[2] = {&out_fd, &err_fd};
+  UniqueFd* fds[2] = {&out_fd, &err_fd};
   std::string* sinks[2] = {&out, &err};
   while (out_fd.is_open() || err_fd.is_open()) {
     pollfd polled[2];

@@ -216,6 +216,26 @@ std::size_t trailing_whitespace(std::string_view text) {
   return text.size() - end;
 }
 
+std::string collapse_whitespace(std::string_view text) {
+  std::string words;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    pos += leading_whitespace(text.substr(pos));
+    if (pos >= text.size()) break;
+    // The word ends at the next whitespace code point.
+    std::size_t end = pos;
+    while (end < text.size()) {
+      std::size_t next = end;
+      if (is_whitespace(decode_at(text, next))) break;
+      end = next;
+    }
+    if (!words.empty()) words += ' ';
+    words.append(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return words;
+}
+
 std::string_view trim_start(std::string_view text) {
   return text.substr(leading_whitespace(text));
 }
@@ -244,6 +264,27 @@ bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
     if (a != b) return false;
   }
   return true;
+}
+
+std::string percent_encode_path(std::string_view path) {
+  static constexpr char k_hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool keep = (byte >= 'a' && byte <= 'z') ||
+                      (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9') || byte == '-' ||
+                      byte == '.' || byte == '/' || byte == '_' || byte == '~';
+    if (keep) {
+      out += c;
+    } else {
+      out += '%';
+      out += k_hex[byte >> 4];
+      out += k_hex[byte & 0xF];
+    }
+  }
+  return out;
 }
 
 std::string quote_literal(std::string_view text) {

@@ -50,6 +50,10 @@ bool is_alphanumeric(char32_t c);
 std::size_t leading_whitespace(std::string_view text);
 std::size_t trailing_whitespace(std::string_view text);
 
+// The words of `text` (runs of non-whitespace) joined by single spaces;
+// empty when there are none.
+std::string collapse_whitespace(std::string_view text);
+
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);
@@ -61,6 +65,10 @@ bool starts_with_whitespace(std::string_view text);
 // Prefix test where ASCII letters compare case-insensitively and every other
 // byte exactly.
 bool starts_with_ascii_ci(std::string_view text, std::string_view prefix);
+
+// `path` with every byte other than an ASCII letter, digit, '-', '.', '/',
+// '_' or '~' written as '%' and two upper-case hex digits, for URLs.
+std::string percent_encode_path(std::string_view path);
 
 // `text` as a double-quoted literal for error messages: backslash, double
 // quote, tab, carriage return, line feed and NUL become \\ \" \t \r \n \0;

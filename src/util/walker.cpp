@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/file.h"
 #include "util/result.h"
 #include "util/text.h"
 #include "util/writer.h"
@@ -46,61 +47,19 @@ WalkError error_at(std::string_view what, std::string_view path, int code) {
   return WalkError{std::move(message)};
 }
 
-int open_at(int dirfd, const char* path, int flags) {
-  int fd = -1;
-  do {
-    fd = ::openat(dirfd, path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_;
-};
-
-enum class Follow : std::uint8_t { no, yes };
-
 // The contents of the regular file at `path` (relative to `dirfd`), or
 // nothing when there is none: missing, a symbolic link not followed, a
 // directory, a FIFO or another special file. Fails with errno otherwise.
 Result<std::optional<std::string>, int> read_regular_file(
     int dirfd, const std::string& path, Follow follow) {
-  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (follow == Follow::no) flags |= O_NOFOLLOW;
-  const int fd = open_at(dirfd, path.c_str(), flags);
-  if (fd < 0) {
-    const int code = errno;
-    if (code == ENOENT || code == ENOTDIR || code == ELOOP || code == ENXIO) {
-      return std::optional<std::string>();
-    }
-    return fail(code);
+  auto text = read_file(path, follow, dirfd);
+  if (text.ok()) return std::optional<std::string>(std::move(text.value()));
+  const int code = text.error().code;
+  if (text.error().not_regular() || code == ENOENT || code == ENOTDIR ||
+      code == ELOOP || code == ENXIO || code == EISDIR || code == EINVAL) {
+    return std::optional<std::string>();
   }
-  const FdGuard guard(fd);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return fail(errno);
-  if (!S_ISREG(info.st_mode)) return std::optional<std::string>();
-  std::string text;
-  text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return std::optional<std::string>(std::move(text));
+  return fail(code);
 }
 
 bool is_absolute(std::string_view path) {
@@ -274,7 +233,7 @@ std::optional<WalkError> Walk::load_ancestors(const std::string& real) {
     std::string dir = end == 0 ? std::string("/") : real.substr(0, end);
     const int fd = open_at(AT_FDCWD, dir.c_str(), k_lookup_flags);
     if (fd < 0) return error_at("failed to open directory", dir, errno);
-    const FdGuard guard(fd);
+    const UniqueFd guard(fd);
     Markers markers;
     struct stat info {};
     markers.git = ::fstatat(fd, ".git", &info, AT_SYMLINK_NOFOLLOW) == 0;

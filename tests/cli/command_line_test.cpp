@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
+
 namespace hushtally::cli {
 namespace {
 
-using scan::Tool;
+using model::Tool;
 
 ParseOutcome parse(const std::vector<std::string>& args) {
   return parse_command_line(args);
@@ -157,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommandLine, EveryToolNameSelectsItsTool) {
-  for (std::size_t i = 0; i < scan::k_tool_count; ++i) {
+  for (std::size_t i = 0; i < model::k_tool_count; ++i) {
     const Tool tool = static_cast<Tool>(i);
     const ParseOutcome outcome =
-        parse({"--tool", std::string(scan::name_of(tool))});
-    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << scan::name_of(tool);
+        parse({"--tool", std::string(tools::name_of(tool))});
+    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << tools::name_of(tool);
     EXPECT_EQ(std::get<Cli>(outcome).tools, std::vector<Tool>{tool});
   }
 }
@@ -176,7 +178,7 @@ class Rejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(Rejects, OnStandardErrorWithStatusTwo) {
   const EarlyExit early = early_exit_of(GetParam().args);
-  EXPECT_EQ(early.status, 2);
+  EXPECT_EQ(early.status, ExitStatus::failure);
   EXPECT_EQ(early.stream, Stream::err);
   EXPECT_EQ(early.text.rfind("error: ", 0), 0u) << early.text;
   EXPECT_NE(early.text.find("Usage: hushtally [OPTIONS] [PATHS]..."),
@@ -386,7 +388,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   const EarlyExit early = early_exit_of({"a", "-h", "--bogus"});
-  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.status, ExitStatus::success);
   EXPECT_EQ(early.stream, Stream::out);
   EXPECT_EQ(early.text.rfind(
                 "Report every lint and type-check suppression comment in a "
@@ -409,7 +411,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
 
 TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
   const EarlyExit early = early_exit_of({"--help"});
-  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(early.status, ExitStatus::success);
   EXPECT_EQ(early.stream, Stream::out);
   const std::string about =
       "Report every lint and type-check suppression comment in a source "
@@ -441,7 +443,7 @@ TEST(CommandLine, VersionLine) {
   for (const char* flag : {"-V", "--version"}) {
     const EarlyExit early = early_exit_of({flag});
     EXPECT_EQ(early.text, "hushtally 0.1.18\n");
-    EXPECT_EQ(early.status, 0);
+    EXPECT_EQ(early.status, ExitStatus::success);
     EXPECT_EQ(early.stream, Stream::out);
   }
 }
@@ -449,11 +451,16 @@ TEST(CommandLine, VersionLine) {
 // Values are checked once every argument is read, before help is looked at;
 // --version answers as soon as it is read.
 TEST(CommandLine, WhichOfHelpVersionAndAnErrorWins) {
-  EXPECT_EQ(early_exit_of({"--format", "x", "--help"}).status, 2);
-  EXPECT_EQ(early_exit_of({"--help", "--format", "x"}).status, 2);
-  EXPECT_EQ(early_exit_of({"--diff-base", "main", "--help"}).status, 0);
-  EXPECT_EQ(early_exit_of({"--version", "--format", "x"}).status, 0);
-  EXPECT_EQ(early_exit_of({"--format", "x", "--version"}).status, 0);
+  EXPECT_EQ(early_exit_of({"--format", "x", "--help"}).status,
+            ExitStatus::failure);
+  EXPECT_EQ(early_exit_of({"--help", "--format", "x"}).status,
+            ExitStatus::failure);
+  EXPECT_EQ(early_exit_of({"--diff-base", "main", "--help"}).status,
+            ExitStatus::success);
+  EXPECT_EQ(early_exit_of({"--version", "--format", "x"}).status,
+            ExitStatus::success);
+  EXPECT_EQ(early_exit_of({"--format", "x", "--version"}).status,
+            ExitStatus::success);
   // After "--" a help flag is only a path.
   EXPECT_TRUE(std::holds_alternative<Cli>(parse({"--", "--help"})));
 }

@@ -10,13 +10,19 @@
 namespace hushtally::cli {
 namespace {
 
-using scan::Report;
-using scan::ScanError;
-using scan::Suppression;
+using model::Report;
+using model::ScanError;
+using model::Suppression;
+
+// The driver's exit code for a run whose human report is plain.
+int run_plain(const Cli& cli, util::Writer& out, util::Writer& err,
+              const RunStages& stages) {
+  return code_of(run(cli, report::Styling::plain, out, err, stages));
+}
 
 Suppression ruff_at(std::string path, std::uint32_t line) {
   Suppression s;
-  s.tool = scan::Tool::ruff;
+  s.tool = model::Tool::ruff;
   s.rules = {"E501"};
   s.path = std::move(path);
   s.line = line;
@@ -28,33 +34,33 @@ Suppression ruff_at(std::string path, std::uint32_t line) {
 // Walk-mode stages that find `files` and scan them into `report`, recording
 // what the driver handed over.
 struct FakeWalk {
-  std::vector<scan::NativePath> files = {"a.py"};
+  std::vector<model::NativePath> files = {"a.py"};
   Report report;
-  std::vector<scan::NativePath> discovered_from;
-  std::vector<scan::NativePath> scanned;
-  std::vector<scan::Tool> scanned_tools;
+  std::vector<model::NativePath> discovered_from;
+  std::vector<model::NativePath> scanned;
+  std::vector<model::Tool> scanned_tools;
 
   RunStages stages() {
     RunStages s;
-    s.discover = [this](const std::vector<scan::NativePath>& paths)
-        -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+    s.discover = [this](const std::vector<model::NativePath>& paths)
+        -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
       discovered_from = paths;
       return files;
     };
-    s.scan_files = [this](const std::vector<scan::NativePath>& list,
-                          const std::vector<scan::Tool>& tools) {
+    s.scan_files = [this](const std::vector<model::NativePath>& list,
+                          const std::vector<model::Tool>& tools) {
       scanned = list;
       scanned_tools = tools;
       return report;
     };
-    s.collect_changed = [](const std::vector<scan::NativePath>&,
+    s.collect_changed = [](const std::vector<model::NativePath>&,
                            const std::optional<std::string>&)
-        -> util::Result<ChangedCollection, RunError> {
+        -> util::Result<diff::ChangedCollection, diff::CollectError> {
       ADD_FAILURE() << "walk mode asked git";
-      return ChangedCollection{};
+      return diff::ChangedCollection{};
     };
     s.narrow_to_change = [](Report&, const diff::DiffMap&,
-                            const std::vector<scan::Tool>&) {
+                            const std::vector<model::Tool>&) {
       ADD_FAILURE() << "walk mode narrowed the report";
     };
     return s;
@@ -73,10 +79,10 @@ TEST(Run, WalkModeScansWhatDiscoveryFound) {
   walk.report.ignores = {ruff_at("src/a.py", 3)};
   Cli cli = plain_cli();
   cli.paths = {"src"};
-  cli.tools = {scan::Tool::ruff, scan::Tool::mypy};
+  cli.tools = {model::Tool::ruff, model::Tool::mypy};
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, walk.stages()), 0);
+  EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 0);
   EXPECT_EQ(walk.discovered_from, cli.paths);
   EXPECT_EQ(walk.scanned, walk.files);
   EXPECT_EQ(walk.scanned_tools, cli.tools);
@@ -107,7 +113,7 @@ TEST(Run, ExitStatusRule) {
       cli.format = format;
       util::StringWriter out;
       util::StringWriter err;
-      EXPECT_EQ(run(cli, out, err, walk.stages()), row.expected);
+      EXPECT_EQ(run_plain(cli, out, err, walk.stages()), row.expected);
     }
   }
 }
@@ -124,7 +130,7 @@ TEST(Run, ErrorLinesComeFirstInReportOrder) {
   cli.format = Format::json;
   cli.fail_if_found = true;
   util::StringWriter both;
-  EXPECT_EQ(run(cli, both, both, walk.stages()), 2);
+  EXPECT_EQ(run_plain(cli, both, both, walk.stages()), 2);
   const std::string lines =
       "hushtally: error: bad.py: stream did not contain valid UTF-8\n"
       "hushtally: error: gone.py: No such file or directory\n";
@@ -142,7 +148,7 @@ TEST(Run, FailedErrorLineStopsTheLinesButNotTheRun) {
   cli.format = Format::json;
   util::StringWriter out;
   testing::FailingWriter err(0, std::errc::bad_file_descriptor);
-  EXPECT_EQ(run(cli, out, err, walk.stages()), 2);
+  EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 2);
   EXPECT_EQ(err.refused_writes(), 1);
   EXPECT_NE(out.text().find("\"path\": \"b.py\""), std::string::npos);
 }
@@ -150,12 +156,12 @@ TEST(Run, FailedErrorLineStopsTheLinesButNotTheRun) {
 TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
   FakeWalk walk;
   RunStages stages = walk.stages();
-  stages.discover = [](const std::vector<scan::NativePath>&)
-      -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+  stages.discover = [](const std::vector<model::NativePath>&)
+      -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
     return util::fail(scan::DiscoverError{"nope", "no such file or directory"});
   };
-  stages.scan_files = [](const std::vector<scan::NativePath>&,
-                         const std::vector<scan::Tool>&) {
+  stages.scan_files = [](const std::vector<model::NativePath>&,
+                         const std::vector<model::Tool>&) {
     ADD_FAILURE() << "scanned after a fatal error";
     return Report{};
   };
@@ -163,7 +169,7 @@ TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
   cli.paths = {"nope"};
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(run_plain(cli, out, err, stages), 2);
   EXPECT_EQ(out.text(), "");
   EXPECT_EQ(err.text(),
             "hushtally: cannot read nope: no such file or directory\n"
@@ -174,22 +180,22 @@ TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
 TEST(Run, FatalDiffErrorAndItsHint) {
   FakeWalk walk;
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<scan::NativePath>&,
+  stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&)
-      -> util::Result<ChangedCollection, RunError> {
-    return util::fail<RunError>(DiffError{
-        {diff::GitErrorKind::NotARepo, "not inside a git work tree"}});
+      -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    return util::fail<diff::CollectError>(diff::GitError{
+        diff::GitErrorKind::not_a_repo, "not inside a git work tree"});
   };
   Cli cli = plain_cli();
   cli.diff = true;
   cli.format = Format::json;
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(run_plain(cli, out, err, stages), 2);
   EXPECT_EQ(out.text(), "");
   EXPECT_EQ(err.text(),
             "hushtally: cannot diff: not inside a git work tree\nhint: " +
-                std::string(diff::hint_of(diff::GitErrorKind::NotARepo)) +
+                std::string(diff::hint_of(diff::GitErrorKind::not_a_repo)) +
                 "\n");
 }
 
@@ -199,17 +205,17 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   walk.report.errors = {{"src/z.py", "unreadable"}};
   RunStages stages = walk.stages();
   std::optional<std::string> base_seen;
-  stages.discover = [](const std::vector<scan::NativePath>&)
-      -> util::Result<std::vector<scan::NativePath>, scan::DiscoverError> {
+  stages.discover = [](const std::vector<model::NativePath>&)
+      -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
     ADD_FAILURE() << "--diff mode walked the tree";
-    return std::vector<scan::NativePath>{};
+    return std::vector<model::NativePath>{};
   };
-  stages.collect_changed = [&](const std::vector<scan::NativePath>& paths,
+  stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
                                const std::optional<std::string>& base)
-      -> util::Result<ChangedCollection, RunError> {
-    EXPECT_EQ(paths, std::vector<scan::NativePath>{"src"});
+      -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    EXPECT_EQ(paths, std::vector<model::NativePath>{"src"});
     base_seen = base;
-    ChangedCollection collection;
+    diff::ChangedCollection collection;
     collection.files = {"src/a.py"};
     collection.early_errors = {
         {"lib/\xef\xbf\xbd.py",
@@ -218,23 +224,23 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap& diff_map,
-                               const std::vector<scan::Tool>& tools) {
+                               const std::vector<model::Tool>& tools) {
     EXPECT_EQ(diff_map.count("src/a.py"), 1u);
-    EXPECT_EQ(tools, std::vector<scan::Tool>{scan::Tool::ruff});
+    EXPECT_EQ(tools, std::vector<model::Tool>{model::Tool::ruff});
     EXPECT_EQ(report.errors.size(), 1u);  // the early error is not in yet
     report.ignores.pop_back();
-    report.ignores.front().change = scan::Change::added;
+    report.ignores.front().change = model::Change::added;
   };
   Cli cli = plain_cli();
   cli.paths = {"src"};
   cli.diff = true;
   cli.diff_base = "main";
-  cli.tools = {scan::Tool::ruff};
+  cli.tools = {model::Tool::ruff};
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, stages), 2);
+  EXPECT_EQ(run_plain(cli, out, err, stages), 2);
   EXPECT_EQ(base_seen, "main");
-  EXPECT_EQ(walk.scanned, std::vector<scan::NativePath>{"src/a.py"});
+  EXPECT_EQ(walk.scanned, std::vector<model::NativePath>{"src/a.py"});
   EXPECT_EQ(out.text(), "src/a.py:1:1 ruff E501 (line)\n");
   // The early error was appended last and sorts first.
   EXPECT_EQ(err.text(),
@@ -296,7 +302,7 @@ TEST(Run, OnlyFiltersTheReportBeforeItIsRendered) {
     cli.fail_if_found = true;
     util::StringWriter out;
     util::StringWriter err;
-    EXPECT_EQ(run(cli, out, err, walk.stages()), row.status);
+    EXPECT_EQ(run_plain(cli, out, err, walk.stages()), row.status);
     EXPECT_EQ(out.text(), row.out);
     EXPECT_EQ(err.text(), row.summary);
   }
@@ -310,18 +316,18 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   justified.reason = "legacy";
   walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<scan::NativePath>&,
+  stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&)
-      -> util::Result<ChangedCollection, RunError> {
-    ChangedCollection collection;
+      -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    diff::ChangedCollection collection;
     collection.files = {"a.py"};
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                               const std::vector<scan::Tool>&) {
+                               const std::vector<model::Tool>&) {
     EXPECT_EQ(report.ignores.size(), 3u);
     report.ignores.pop_back();
-    for (Suppression& s : report.ignores) s.change = scan::Change::added;
+    for (Suppression& s : report.ignores) s.change = model::Change::added;
   };
   Cli cli = plain_cli();
   cli.diff = true;
@@ -329,7 +335,7 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   cli.fail_if_found = true;
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, stages), 1);
+  EXPECT_EQ(run_plain(cli, out, err, stages), 1);
   EXPECT_EQ(out.text(), "a.py:2:1 ruff E501 (line)\n");
   EXPECT_EQ(err.text(),
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
@@ -346,7 +352,7 @@ TEST(Run, MarkdownGetsTheGithubOptionsAndEntryLimit) {
   cli.max_entries = 2;
   util::StringWriter out;
   util::StringWriter err;
-  EXPECT_EQ(run(cli, out, err, walk.stages()), 0);
+  EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 0);
   EXPECT_NE(out.text().find("1 more not shown (3 total)"), std::string::npos)
       << out.text();
   EXPECT_NE(out.text().find("octo/widgets/blob/abcdef1234/no/such/a.py#L2"),
@@ -362,7 +368,7 @@ TEST(Run, BrokenPipeEndsTheReportQuietly) {
     cli.fail_if_found = fail_if_found;
     testing::FailingWriter out(1, std::errc::broken_pipe);
     util::StringWriter err;
-    EXPECT_EQ(run(cli, out, err, walk.stages()), fail_if_found ? 1 : 0);
+    EXPECT_EQ(run_plain(cli, out, err, walk.stages()), fail_if_found ? 1 : 0);
     EXPECT_EQ(err.text(), "");
   }
 }
@@ -377,7 +383,7 @@ TEST(Run, OtherWriteFailuresAreReported) {
     cli.format = format;
     testing::FailingWriter out(0, std::errc::no_space_on_device);
     util::StringWriter err;
-    EXPECT_EQ(run(cli, out, err, walk.stages()), 2);
+    EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 2);
     EXPECT_EQ(err.text(), "hushtally: cannot write report: " +
                               util::describe_os_error(std::make_error_code(
                                   std::errc::no_space_on_device)) +

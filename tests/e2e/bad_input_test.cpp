@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "scan/discovery.h"
+#include "scan/paths.h"
 #include "support/run_binary.h"
 #include "support/temp_tree.h"
 

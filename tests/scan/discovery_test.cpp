@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/paths.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 

@@ -9,6 +9,10 @@
 namespace hushtally::scan {
 namespace {
 
+using model::Report;
+using model::Suppression;
+using model::Tool;
+
 Suppression at(std::uint32_t line, std::vector<std::string> rules,
                std::optional<std::string> reason) {
   Suppression s;

@@ -1,28 +1,32 @@
+#include "scan/language.h"
+
 #include <gtest/gtest.h>
 
-#include "scan/discovery.h"
+#include "scan/paths.h"
 
 namespace hushtally::scan {
 namespace {
 
+using model::Language;
+
 TEST(LanguageOf, MapsTheLastExtensionOnly) {
   const std::pair<const char*, Language> cases[] = {
-      {"Makefile", Language::Other},     {".bashrc", Language::Other},
-      {"README", Language::Other},       {"x.", Language::Other},
-      {"X.PY", Language::Python},        {"lib.Rs", Language::Rust},
-      {"a.d.ts", Language::TypeScript},  {"config.yml", Language::Yaml},
-      {"settings.toml", Language::Toml}, {"x.tar.py", Language::Python},
-      {"x.py.bak", Language::Other},     {"src/app.pyi", Language::Python},
-      {"w.pyw", Language::Python},       {"m.mjs", Language::JavaScript},
-      {"c.cjs", Language::JavaScript},   {"j.jsx", Language::JavaScript},
-      {"t.tsx", Language::TypeScript},   {"t.mts", Language::TypeScript},
-      {"t.cts", Language::TypeScript},   {"s.sh", Language::Shell},
-      {"s.bash", Language::Shell},       {"s.zsh", Language::Shell},
-      {"s.KSH", Language::Shell},        {"c.yaml", Language::Yaml},
-      {"dir.py/", Language::Python},     {"..", Language::Other},
-      {"a/..", Language::Other},         {"", Language::Other},
-      {"x.py\xFF", Language::Other},     {".py", Language::Other},
-      {"\xFF.py", Language::Python},     {"x.pyx", Language::Other},
+      {"Makefile", Language::other},     {".bashrc", Language::other},
+      {"README", Language::other},       {"x.", Language::other},
+      {"X.PY", Language::python},        {"lib.Rs", Language::rust},
+      {"a.d.ts", Language::typescript},  {"config.yml", Language::yaml},
+      {"settings.toml", Language::toml}, {"x.tar.py", Language::python},
+      {"x.py.bak", Language::other},     {"src/app.pyi", Language::python},
+      {"w.pyw", Language::python},       {"m.mjs", Language::javascript},
+      {"c.cjs", Language::javascript},   {"j.jsx", Language::javascript},
+      {"t.tsx", Language::typescript},   {"t.mts", Language::typescript},
+      {"t.cts", Language::typescript},   {"s.sh", Language::shell},
+      {"s.bash", Language::shell},       {"s.zsh", Language::shell},
+      {"s.KSH", Language::shell},        {"c.yaml", Language::yaml},
+      {"dir.py/", Language::python},     {"..", Language::other},
+      {"a/..", Language::other},         {"", Language::other},
+      {"x.py\xFF", Language::other},     {".py", Language::other},
+      {"\xFF.py", Language::python},     {"x.pyx", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);

@@ -18,35 +18,40 @@
 namespace hushtally::scan {
 namespace {
 
+using model::Language;
+using model::Report;
+using model::ScanError;
+using model::Scope;
+using model::Suppression;
+using model::Tool;
+using tools::name_of;
+
 using testing::ScopedCwd;
 using testing::TempTree;
 
-// One suppression per comment of the languages it applies to, carrying the
+// One suppression per comment of the languages it reads, carrying the
 // comment's raw text; it also keeps every text it was handed.
 class FakeScanner final : public tools::ToolScanner {
  public:
-  FakeScanner(Tool tool, std::vector<Language> languages)
-      : tool_(tool), languages_(std::move(languages)) {}
+  FakeScanner(Tool tool, std::initializer_list<Language> languages)
+      : info{tool, "fake", "", model::LanguageSet(languages), this},
+        tool_(tool) {}
 
-  Tool id() const override { return tool_; }
-  bool applies(const tools::SourceFile& file) const override {
-    return std::find(languages_.begin(), languages_.end(), file.language) !=
-           languages_.end();
-  }
-  std::vector<Suppression> scan(const tools::SourceFile& file) const override {
+  tools::ScanResult scan(const tools::SourceFile& file) const override {
     texts.emplace_back(file.text);
-    std::vector<Suppression> found;
+    tools::ScanResult found;
     for (const comments::Comment& comment : file.extraction.comments) {
-      found.push_back(tools::suppression_from(tool_, file, comment));
+      found.suppressions.push_back(
+          tools::suppression_from(tool_, file, comment));
     }
     return found;
   }
 
+  const tools::ToolInfo info;
   mutable std::vector<std::string> texts;
 
  private:
   Tool tool_;
-  std::vector<Language> languages_;
 };
 
 std::vector<std::string> keys(const Report& report) {
@@ -89,13 +94,13 @@ TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
   // Reading this device would never end.
   ASSERT_EQ(::symlink("/dev/zero", (tree / "zero.py").c_str()), 0);
   ScopedCwd cwd(tree.root());
-  const FakeScanner ruff(Tool::ruff, {Language::Python});
+  const FakeScanner ruff(Tool::ruff, {Language::python});
   const std::string with_nul("nul\0.py", 7);
 
   const Report report =
       scan_files_using({"./pipe.py", "gone.py", "ok.py", "dir.py", "a.txt/b.py",
                         "zero.py", with_nul},
-                       {&ruff});
+                       {&ruff.info});
   EXPECT_EQ(errors(report),
             (std::vector<std::string>{
                 "a.txt/b.py: " + os_error(ENOTDIR),
@@ -128,9 +133,9 @@ TEST(ScanFiles, ReportsAFileItMayNotRead) {
 TEST(ScanFiles, RejectsTextThatIsNotUtf8) {
   TempTree tree({{"data.py", "x = 1  # caf\xE9\n"}, {"good.py", "# ok\n"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner ruff(Tool::ruff, {Language::Python});
+  const FakeScanner ruff(Tool::ruff, {Language::python});
 
-  const Report report = scan_files_using({"data.py", "good.py"}, {&ruff});
+  const Report report = scan_files_using({"data.py", "good.py"}, {&ruff.info});
   EXPECT_EQ(errors(report), std::vector<std::string>{
                                 "data.py: stream did not contain valid UTF-8"});
   EXPECT_EQ(keys(report), std::vector<std::string>{"good.py:1:1:ruff:# ok"});
@@ -154,12 +159,12 @@ TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
                  {"big.py", big},
                  {"small.py", "# s"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner eslint(Tool::eslint, {Language::JavaScript});
-  const FakeScanner ruff(Tool::ruff, {Language::Python});
+  const FakeScanner eslint(Tool::eslint, {Language::javascript});
+  const FakeScanner ruff(Tool::ruff, {Language::python});
 
   const Report report =
       scan_files_using({"empty.py", "bom.py", "crlf.js", "big.py", "small.py"},
-                       {&eslint, &ruff});
+                       {&eslint.info, &ruff.info});
   EXPECT_TRUE(report.errors.empty());
   EXPECT_EQ(keys(report), (std::vector<std::string>{
                               "big.py:2:1:ruff:# big",
@@ -176,11 +181,11 @@ TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
 TEST(ScanFiles, ScansAFileListedTwiceTwice) {
   TempTree tree({{"b.py", "x  # b\n"}, {"a.py", "# a\n"}, {"bad.py", "\xC0"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner mypy(Tool::mypy, {Language::Python});
-  const FakeScanner ruff(Tool::ruff, {Language::Python});
+  const FakeScanner mypy(Tool::mypy, {Language::python});
+  const FakeScanner ruff(Tool::ruff, {Language::python});
 
   const Report report = scan_files_using(
-      {"b.py", "bad.py", "a.py", "./b.py", "bad.py"}, {&ruff, &mypy});
+      {"b.py", "bad.py", "a.py", "./b.py", "bad.py"}, {&ruff.info, &mypy.info});
   EXPECT_EQ(keys(report), (std::vector<std::string>{
                               "a.py:1:1:mypy:# a",
                               "a.py:1:1:ruff:# a",
@@ -195,14 +200,13 @@ TEST(ScanFiles, ScansAFileListedTwiceTwice) {
                             }));
 }
 
-TEST(ScanFiles, CollectsWordwardenThroughItsFullEntryPoint) {
+TEST(ScanFiles, ListsWhatAScannerFindsWrongAsErrors) {
   TempTree tree;
   tree.write("ci.yml", "# wordwarden: ignore-block[pin]\nkey: v\n");
   ScopedCwd cwd(tree.root());
-  const FakeScanner wordwarden(Tool::wordwarden, {Language::Yaml});
 
-  const Report report = scan_files_using({"ci.yml"}, {&wordwarden});
-  EXPECT_TRUE(wordwarden.texts.empty());
+  const Report report =
+      scan_files_using({"ci.yml"}, {&tools::info_of(Tool::wordwarden)});
   ASSERT_EQ(report.ignores.size(), 1u);
   EXPECT_EQ(report.ignores[0].scope, Scope::block);
   EXPECT_EQ(errors(report),
@@ -218,7 +222,7 @@ TEST(MakeSourceFile, PreparesTheFileForTheScanners) {
   EXPECT_EQ(file.native_path, "./src/lib.rs");
   EXPECT_EQ(file.path, "src/lib.rs");
   EXPECT_EQ(file.text.data(), text.data());
-  EXPECT_EQ(file.language, Language::Rust);
+  EXPECT_EQ(file.language, Language::rust);
   EXPECT_EQ(file.extraction.attributes.size(), 1u);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   EXPECT_EQ(file.extraction.comments[0].line, 2u);

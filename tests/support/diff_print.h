@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "diff.h"
+#include "diff/git.h"
 
 namespace hushtally::diff {
 

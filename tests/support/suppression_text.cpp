@@ -1,13 +1,14 @@
 #include "support/suppression_text.h"
 
 #include "scan/pipeline.h"
+#include "tools/registry.h"
 
 namespace hushtally::testing {
 
-std::string describe(const scan::Suppression& suppression) {
-  std::string out(scan::name_of(suppression.tool));
+std::string describe(const model::Suppression& suppression) {
+  std::string out(tools::name_of(suppression.tool));
   out += ' ';
-  out += scan::name_of(suppression.scope);
+  out += model::name_of(suppression.scope);
   out += ' ' + std::to_string(suppression.line);
   if (suppression.end_line != suppression.line) {
     out += '-' + std::to_string(suppression.end_line);
@@ -26,18 +27,18 @@ std::string describe(const scan::Suppression& suppression) {
   out += " raw=" + suppression.raw;
   if (suppression.change) {
     out += " change=";
-    out += scan::name_of(*suppression.change);
+    out += model::name_of(*suppression.change);
   }
   return out;
 }
 
-std::vector<std::string> scan_text(const tools::ToolScanner& scanner,
-                                   std::string_view path,
+std::vector<std::string> scan_text(model::Tool tool, std::string_view path,
                                    std::string_view text) {
   const tools::SourceFile file = scan::make_source_file(path, text);
   std::vector<std::string> out;
-  if (!scanner.applies(file)) return out;
-  for (const scan::Suppression& s : scanner.scan(file)) {
+  if (!tools::applies(tool, file.language)) return out;
+  for (const model::Suppression& s :
+       tools::info_of(tool).scanner->scan(file).suppressions) {
     out.push_back(describe(s));
   }
   return out;

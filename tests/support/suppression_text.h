@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/model.h"
+#include "model/suppression.h"
 #include "tools/scanner.h"
 
 namespace hushtally::testing {
@@ -15,11 +15,11 @@ namespace hushtally::testing {
 // tool, scope, line (with "-end_line" when it differs), column, rules,
 // reason ("reason=-" when absent), suppressed lines ("1.." when open-ended)
 // and raw.
-std::string describe(const scan::Suppression& suppression);
+std::string describe(const model::Suppression& suppression);
 
-// What `scanner` finds in a file named `path` holding `text`, described.
-std::vector<std::string> scan_text(const tools::ToolScanner& scanner,
-                                   std::string_view path,
+// What `tool` finds in a file named `path` holding `text`, described;
+// nothing when the tool does not read that language.
+std::vector<std::string> scan_text(model::Tool tool, std::string_view path,
                                    std::string_view text);
 
 }  // namespace hushtally::testing

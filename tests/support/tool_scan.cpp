@@ -4,17 +4,17 @@
 
 namespace hushtally::testing::compact {
 
-std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
-                                         std::string_view path,
-                                         std::string_view text) {
+std::vector<model::Suppression> scan_text(const tools::ToolScanner& scanner,
+                                          std::string_view path,
+                                          std::string_view text) {
   const tools::SourceFile file = scan::make_source_file(path, text);
-  return scanner.scan(file);
+  return scanner.scan(file).suppressions;
 }
 
-std::string describe(const scan::Suppression& suppression) {
+std::string describe(const model::Suppression& suppression) {
   std::string out = std::to_string(suppression.line) + ":" +
                     std::to_string(suppression.column) + " " +
-                    std::string(scan::name_of(suppression.scope)) + " " +
+                    std::string(model::name_of(suppression.scope)) + " " +
                     std::to_string(suppression.suppressed.start_line) + "..";
   if (suppression.suppressed.end_line) {
     out += std::to_string(*suppression.suppressed.end_line);
@@ -30,10 +30,10 @@ std::string describe(const scan::Suppression& suppression) {
 }
 
 std::vector<std::string> describe(
-    const std::vector<scan::Suppression>& suppressions) {
+    const std::vector<model::Suppression>& suppressions) {
   std::vector<std::string> out;
   out.reserve(suppressions.size());
-  for (const scan::Suppression& suppression : suppressions) {
+  for (const model::Suppression& suppression : suppressions) {
     out.push_back(describe(suppression));
   }
   return out;

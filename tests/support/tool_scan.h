@@ -7,20 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/model.h"
+#include "model/suppression.h"
 #include "tools/scanner.h"
 
 namespace hushtally::testing::compact {
 
 // The suppressions `scanner` finds in `text` read as the file `path`.
-std::vector<scan::Suppression> scan_text(const tools::ToolScanner& scanner,
-                                         std::string_view path,
-                                         std::string_view text);
+std::vector<model::Suppression> scan_text(const tools::ToolScanner& scanner,
+                                          std::string_view path,
+                                          std::string_view text);
 
 // "4:1 next-line 5..5 [no-console] debugging only": position, scope,
 // suppressed range (no end after ".."), rules, and the reason when present.
-std::string describe(const scan::Suppression& suppression);
+std::string describe(const model::Suppression& suppression);
 std::vector<std::string> describe(
-    const std::vector<scan::Suppression>& suppressions);
+    const std::vector<model::Suppression>& suppressions);
 
 }  // namespace hushtally::testing::compact

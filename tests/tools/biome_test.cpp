@@ -5,8 +5,10 @@
 
 #include <ostream>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "support/tool_scan.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -88,16 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Empty", "", std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
-std::vector<scan::Suppression> scan_js(std::string_view text) {
+std::vector<model::Suppression> scan_js(std::string_view text) {
   return scan_text(BiomeScanner(), "lib/x.js", text);
 }
 
 TEST(BiomeScanner, AppliesToJavaScriptAndTypeScriptOnly) {
-  const BiomeScanner scanner;
-  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.cjs", "")));
-  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.mts", "")));
-  EXPECT_FALSE(scanner.applies(scan::make_source_file("a.py", "")));
-  EXPECT_FALSE(scanner.applies(scan::make_source_file("a.toml", "")));
+  EXPECT_TRUE(applies(model::Tool::biome, scan::language_of("a.cjs")));
+  EXPECT_TRUE(applies(model::Tool::biome, scan::language_of("a.mts")));
+  EXPECT_FALSE(applies(model::Tool::biome, scan::language_of("a.py")));
+  EXPECT_FALSE(applies(model::Tool::biome, scan::language_of("a.toml")));
 }
 
 TEST(BiomeScanner, FillsTheSuppressionFromTheComment) {
@@ -106,9 +107,9 @@ TEST(BiomeScanner, FillsTheSuppressionFromTheComment) {
       "let p = {}; // biome-ignore lint/suspicious/noExplicitAny: legacy "
       "payload\n"
       "let q: any = p;\n");
-  scan::Suppression expected;
-  expected.tool = scan::Tool::biome;
-  expected.scope = scan::Scope::next_line;
+  model::Suppression expected;
+  expected.tool = model::Tool::biome;
+  expected.scope = model::Scope::next_line;
   expected.rules = {"lint/suspicious/noExplicitAny"};
   expected.reason = "legacy payload";
   expected.path = "lib/x.js";
@@ -171,10 +172,10 @@ TEST(BiomeScanner, NextLineSaturatesOnTheLastLine) {
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   file.extraction.comments[0].line = util::k_u32_max;
   file.extraction.comments[0].end_line = util::k_u32_max;
-  const auto found = BiomeScanner().scan(file);
+  const auto found = BiomeScanner().scan(file).suppressions;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].suppressed,
-            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+            (model::SuppressedRange{util::k_u32_max, util::k_u32_max}));
 }
 
 }  // namespace

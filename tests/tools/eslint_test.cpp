@@ -5,8 +5,10 @@
 
 #include <ostream>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "support/tool_scan.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -126,16 +128,15 @@ TEST(IsEslintDirective, RecognisesOnlyTheLineForms) {
 }
 
 TEST(EslintScanner, AppliesToJavaScriptAndTypeScriptOnly) {
-  const EslintScanner scanner;
   for (const char* path : {"a.js", "a.mjs", "a.jsx", "a.ts", "a.tsx"}) {
-    EXPECT_TRUE(scanner.applies(scan::make_source_file(path, ""))) << path;
+    EXPECT_TRUE(applies(model::Tool::eslint, scan::language_of(path))) << path;
   }
   for (const char* path : {"a.py", "a.rs", "a.sh", "a.yml", "a.txt"}) {
-    EXPECT_FALSE(scanner.applies(scan::make_source_file(path, ""))) << path;
+    EXPECT_FALSE(applies(model::Tool::eslint, scan::language_of(path))) << path;
   }
 }
 
-std::vector<scan::Suppression> scan_ts(std::string_view text) {
+std::vector<model::Suppression> scan_ts(std::string_view text) {
   return scan_text(EslintScanner(), "src/x.ts", text);
 }
 
@@ -143,9 +144,9 @@ TEST(EslintScanner, FillsTheSuppressionFromTheComment) {
   const auto found = scan_ts(
       "let a;\nlet b;\nlet c;\n  // eslint-disable-next-line "
       "no-console -- debugging only\r\nconsole.log(a);\n");
-  scan::Suppression expected;
-  expected.tool = scan::Tool::eslint;
-  expected.scope = scan::Scope::next_line;
+  model::Suppression expected;
+  expected.tool = model::Tool::eslint;
+  expected.scope = model::Scope::next_line;
   expected.rules = {"no-console"};
   expected.reason = "debugging only";
   expected.path = "src/x.ts";
@@ -170,8 +171,8 @@ TEST(EslintScanner, LineCommentsDoNotOpenOrCloseRegions) {
       scan_ts("// eslint-disable no-console\n"
               "/* eslint-disable */\n"
               "// eslint-enable\n"),
-      ElementsAre(::testing::Field(&scan::Suppression::suppressed,
-                                   scan::SuppressedRange{2, std::nullopt})));
+      ElementsAre(::testing::Field(&model::Suppression::suppressed,
+                                   model::SuppressedRange{2, std::nullopt})));
 }
 
 TEST(EslintScanner, EnableMustNameEveryRuleOfARegion) {
@@ -237,10 +238,10 @@ TEST(EslintScanner, NextLineSaturatesOnTheLastLine) {
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   file.extraction.comments[0].line = util::k_u32_max;
   file.extraction.comments[0].end_line = util::k_u32_max;
-  const auto found = EslintScanner().scan(file);
+  const auto found = EslintScanner().scan(file).suppressions;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].suppressed,
-            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+            (model::SuppressedRange{util::k_u32_max, util::k_u32_max}));
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <ostream>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "support/suppression_text.h"
+#include "tools/registry.h"
 #include "tools/ruff.h"
 #include "util/text.h"
 
@@ -235,7 +237,7 @@ std::string case_name(const ::testing::TestParamInfo<ScanCase>& test) {
 
 class MypyScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(MypyScan, FindsTheFirstSegmentsDirective) {
-  EXPECT_EQ(testing::scan_text(MypyScanner{}, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(model::Tool::mypy, "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PyrightScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(PyrightScan, FindsIgnoreOrSettings) {
-  EXPECT_EQ(testing::scan_text(PyrightScanner{}, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(model::Tool::pyright, "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -352,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TyScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(TyScan, ScopeFollowsWhatStandsAbove) {
-  EXPECT_EQ(testing::scan_text(TyScanner{}, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(model::Tool::ty, "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -390,14 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PythonScanners, EachToolTakesItsOwnSegmentOfOneComment) {
   const std::string text =
       "x = f()  # type: ignore  # pyright: ignore  # ty: ignore  # noqa\n";
-  const RuffScanner ruff;
-  const MypyScanner mypy;
-  const PyrightScanner pyright;
-  const TyScanner ty;
   Lines got;
-  for (const ToolScanner* scanner :
-       std::vector<const ToolScanner*>{&ruff, &mypy, &pyright, &ty}) {
-    const Lines found = testing::scan_text(*scanner, "x.py", text);
+  for (const model::Tool tool : {model::Tool::ruff, model::Tool::mypy,
+                                 model::Tool::pyright, model::Tool::ty}) {
+    const Lines found = testing::scan_text(tool, "x.py", text);
     got.insert(got.end(), found.begin(), found.end());
   }
   EXPECT_EQ(got, (Lines{"ruff line 1:59 [] reason=- 1..1 raw=# noqa",
@@ -410,9 +408,9 @@ TEST(PythonScanners, EachToolTakesItsOwnSegmentOfOneComment) {
 TEST(PythonScanners, FillTheWholeSuppression) {
   const std::string text = "import os\n\n  # ty: ignore[a] # why\nx = 1\n";
   const SourceFile file = scan::make_source_file("./pkg/mod.py", text);
-  scan::Suppression expected;
-  expected.tool = scan::Tool::ty;
-  expected.scope = scan::Scope::next_line;
+  model::Suppression expected;
+  expected.tool = model::Tool::ty;
+  expected.scope = model::Scope::next_line;
   expected.rules = {"a"};
   expected.reason = "why";
   expected.path = "pkg/mod.py";
@@ -421,20 +419,18 @@ TEST(PythonScanners, FillTheWholeSuppression) {
   expected.column = 3;
   expected.raw = "# ty: ignore[a] # why";
   expected.suppressed = {4, 4};
-  EXPECT_EQ(TyScanner{}.scan(file), std::vector<scan::Suppression>{expected});
+  EXPECT_EQ(TyScanner{}.scan(file).suppressions,
+            std::vector<model::Suppression>{expected});
 }
 
 TEST(PythonScanners, ApplyToPythonOnly) {
-  const MypyScanner mypy;
-  const PyrightScanner pyright;
-  const TyScanner ty;
   for (const char* path : {"a.py", "a.toml", "a.sh", "a.yaml", "a.rs", "a"}) {
     SCOPED_TRACE(path);
-    const SourceFile file = scan::make_source_file(path, "");
-    const bool python = file.language == scan::Language::Python;
-    EXPECT_EQ(mypy.applies(file), python);
-    EXPECT_EQ(pyright.applies(file), python);
-    EXPECT_EQ(ty.applies(file), python);
+    const model::Language language = scan::language_of(path);
+    const bool python = language == model::Language::python;
+    EXPECT_EQ(applies(model::Tool::mypy, language), python);
+    EXPECT_EQ(applies(model::Tool::pyright, language), python);
+    EXPECT_EQ(applies(model::Tool::ty, language), python);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <ostream>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "support/suppression_text.h"
+#include "tools/registry.h"
 
 namespace hushtally::tools {
 namespace {
@@ -20,7 +22,7 @@ struct RuffCase {
 };
 class RuffScan : public ::testing::TestWithParam<RuffCase> {};
 TEST_P(RuffScan, FindsNoqa) {
-  EXPECT_EQ(testing::scan_text(RuffScanner{}, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(model::Tool::ruff, "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -107,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RuffScanner, FillsTheWholeSuppression) {
   const std::string text = "import os\nx = 1  # type: ignore  # noqa: E501\n";
   const SourceFile file = scan::make_source_file("src/app.py", text);
-  scan::Suppression expected;
-  expected.tool = scan::Tool::ruff;
-  expected.scope = scan::Scope::line;
+  model::Suppression expected;
+  expected.tool = model::Tool::ruff;
+  expected.scope = model::Scope::line;
   expected.rules = {"E501"};
   expected.path = "src/app.py";
   expected.line = 2;
@@ -117,15 +119,16 @@ TEST(RuffScanner, FillsTheWholeSuppression) {
   expected.column = 24;
   expected.raw = "# noqa: E501";
   expected.suppressed = {2, 2};
-  EXPECT_EQ(RuffScanner{}.scan(file), std::vector<scan::Suppression>{expected});
+  EXPECT_EQ(RuffScanner{}.scan(file).suppressions,
+            std::vector<model::Suppression>{expected});
 }
 
 TEST(RuffScanner, AppliesToPythonOnly) {
   for (const char* path : {"a.py", "pyproject.toml", "run.sh", "a.yaml"}) {
     SCOPED_TRACE(path);
-    const SourceFile file = scan::make_source_file(path, "x = 1  # noqa\n");
-    EXPECT_EQ(RuffScanner{}.applies(file),
-              file.language == scan::Language::Python);
+    const model::Language language = scan::language_of(path);
+    EXPECT_EQ(applies(model::Tool::ruff, language),
+              language == model::Language::python);
   }
 }
 

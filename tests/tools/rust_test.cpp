@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
+#include "tools/registry.h"
 
 namespace hushtally::tools {
 namespace {
@@ -243,10 +245,10 @@ TEST(ItemEnds, AgreesWithTheStepByStepWalk) {
 std::vector<std::string> scan_rust(std::string_view text) {
   const SourceFile file = scan::make_source_file("src/lib.rs", text);
   std::vector<std::string> out;
-  for (const scan::Suppression& s : RustScanner().scan(file)) {
+  for (const model::Suppression& s : RustScanner().scan(file).suppressions) {
     std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
                        "-" + std::to_string(s.end_line) + " " +
-                       std::string(scan::name_of(s.scope)) + " " +
+                       std::string(model::name_of(s.scope)) + " " +
                        std::to_string(s.suppressed.start_line) + "..";
     if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
     line += " [";
@@ -382,10 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RustScanner, FillsTheWholeRecord) {
   const std::string text = "  #[allow(a, b, reason = \"r\")] fn f() {}\n";
   const SourceFile file = scan::make_source_file("./src/main.rs", text);
-  const std::vector<scan::Suppression> found = RustScanner().scan(file);
-  scan::Suppression expected;
-  expected.tool = scan::Tool::rust;
-  expected.scope = scan::Scope::next_line;
+  const std::vector<model::Suppression> found =
+      RustScanner().scan(file).suppressions;
+  model::Suppression expected;
+  expected.tool = model::Tool::rust;
+  expected.scope = model::Scope::next_line;
   expected.rules = {"a", "b"};
   expected.reason = "r";
   expected.path = "src/main.rs";
@@ -394,13 +397,13 @@ TEST(RustScanner, FillsTheWholeRecord) {
   expected.column = 3;
   expected.raw = "#[allow(a, b, reason = \"r\")]";
   expected.suppressed = {1, 1};
-  EXPECT_EQ(found, std::vector<scan::Suppression>{expected});
+  EXPECT_EQ(found, std::vector<model::Suppression>{expected});
 }
 
 TEST(RustScanner, AppliesToRustOnly) {
-  EXPECT_TRUE(RustScanner().applies(scan::make_source_file("a.rs", "")));
-  EXPECT_FALSE(RustScanner().applies(scan::make_source_file("a.py", "")));
-  EXPECT_FALSE(RustScanner().applies(scan::make_source_file("a.sh", "")));
+  EXPECT_TRUE(applies(model::Tool::rust, scan::language_of("a.rs")));
+  EXPECT_FALSE(applies(model::Tool::rust, scan::language_of("a.py")));
+  EXPECT_FALSE(applies(model::Tool::rust, scan::language_of("a.sh")));
 }
 
 }  // namespace

@@ -10,63 +10,8 @@
 namespace hushtally::tools {
 namespace {
 
-using scan::Language;
-using scan::Tool;
-
-std::vector<Tool> ids(const std::vector<const ToolScanner*>& scanners) {
-  std::vector<Tool> out;
-  for (const ToolScanner* scanner : scanners) out.push_back(scanner->id());
-  return out;
-}
-
-TEST(BuildScanners, KeepsToolOrderWhateverTheFilterOrder) {
-  EXPECT_EQ(
-      ids(build_scanners({})),
-      (std::vector<Tool>{Tool::eslint, Tool::biome, Tool::ruff,
-                         Tool::typescript, Tool::mypy, Tool::pyright, Tool::ty,
-                         Tool::rust, Tool::shellcheck, Tool::wordwarden}));
-  EXPECT_EQ(ids(build_scanners({Tool::shellcheck, Tool::eslint, Tool::eslint})),
-            (std::vector<Tool>{Tool::eslint, Tool::shellcheck}));
-  for (std::size_t i = 0; i < scan::k_tool_count; ++i) {
-    const auto tool = static_cast<Tool>(i);
-    EXPECT_EQ(ids(build_scanners({tool})), std::vector<Tool>{tool});
-  }
-}
-
-TEST(BuildScanners, SharesTheStatelessScanners) {
-  EXPECT_EQ(build_scanners({}), build_scanners({}));
-  EXPECT_EQ(build_scanners({Tool::ty}).front(), build_scanners({})[6]);
-}
-
-TEST(Applies, FollowsTheLanguage) {
-  struct Row {
-    Language language;
-    std::vector<Tool> tools;
-  };
-  const Row rows[] = {
-      {Language::JavaScript,
-       {Tool::eslint, Tool::biome, Tool::typescript, Tool::wordwarden}},
-      {Language::TypeScript,
-       {Tool::eslint, Tool::biome, Tool::typescript, Tool::wordwarden}},
-      {Language::Python,
-       {Tool::ruff, Tool::mypy, Tool::pyright, Tool::ty, Tool::wordwarden}},
-      {Language::Rust, {Tool::rust, Tool::wordwarden}},
-      {Language::Shell, {Tool::shellcheck, Tool::wordwarden}},
-      {Language::Yaml, {Tool::wordwarden}},
-      {Language::Toml, {Tool::wordwarden}},
-      {Language::Other, {}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(static_cast<int>(row.language));
-    SourceFile file;
-    file.language = row.language;
-    std::vector<Tool> applying;
-    for (const ToolScanner* scanner : build_scanners({})) {
-      if (scanner->applies(file)) applying.push_back(scanner->id());
-    }
-    EXPECT_EQ(applying, row.tools);
-  }
-}
+using model::Language;
+using model::Tool;
 
 TEST(NormalizeReason, JoinsTheWordsWithSingleSpaces) {
   struct Row {
@@ -126,11 +71,11 @@ TEST(SuppressionFrom, CopiesThePlaceOfTheComment) {
   SourceFile file;
   file.path = "src/a.js";
   file.text = text;
-  file.language = Language::JavaScript;
+  file.language = Language::javascript;
   file.extraction = comments::extract(text, file.language);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
 
-  const scan::Suppression s =
+  const model::Suppression s =
       suppression_from(Tool::eslint, file, file.extraction.comments[0]);
   EXPECT_EQ(s.tool, Tool::eslint);
   EXPECT_EQ(s.path, "src/a.js");
@@ -144,12 +89,12 @@ TEST(SuppressionFrom, CopiesThePlaceOfTheComment) {
 }
 
 TEST(RangeShapes, SaturateInsteadOfWrapping) {
-  EXPECT_EQ(this_line(7), (scan::SuppressedRange{7, 7}));
-  EXPECT_EQ(next_line(7), (scan::SuppressedRange{8, 8}));
+  EXPECT_EQ(this_line(7), (model::SuppressedRange{7, 7}));
+  EXPECT_EQ(next_line(7), (model::SuppressedRange{8, 8}));
   EXPECT_EQ(next_line(util::k_u32_max),
-            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
-  EXPECT_EQ(whole_file(), (scan::SuppressedRange{1, std::nullopt}));
-  EXPECT_EQ(open_region(4), (scan::SuppressedRange{4, std::nullopt}));
+            (model::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+  EXPECT_EQ(whole_file(), (model::SuppressedRange{1, std::nullopt}));
+  EXPECT_EQ(open_region(4), (model::SuppressedRange{4, std::nullopt}));
 }
 
 }  // namespace

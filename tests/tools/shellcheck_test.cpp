@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -90,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::string> scan_shell(std::string_view text) {
   const SourceFile file = scan::make_source_file("bin/x.sh", text);
   std::vector<std::string> out;
-  for (const scan::Suppression& s : ShellcheckScanner().scan(file)) {
+  for (const model::Suppression& s :
+       ShellcheckScanner().scan(file).suppressions) {
     std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
-                       " " + std::string(scan::name_of(s.scope)) + " " +
+                       " " + std::string(model::name_of(s.scope)) + " " +
                        std::to_string(s.suppressed.start_line) + "..";
     if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
     line += " [";
@@ -186,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShellcheckScanner, FillsTheWholeRecord) {
   const std::string text = "ls\n\t# shellcheck disable=SC1 # why\r\nls\n";
   const SourceFile file = scan::make_source_file("./bin/run.sh", text);
-  scan::Suppression expected;
-  expected.tool = scan::Tool::shellcheck;
-  expected.scope = scan::Scope::next_line;
+  model::Suppression expected;
+  expected.tool = model::Tool::shellcheck;
+  expected.scope = model::Scope::next_line;
   expected.rules = {"SC1"};
   expected.reason = "why";
   expected.path = "bin/run.sh";
@@ -197,17 +200,15 @@ TEST(ShellcheckScanner, FillsTheWholeRecord) {
   expected.column = 2;
   expected.raw = "# shellcheck disable=SC1 # why";
   expected.suppressed = {3, 3};
-  EXPECT_EQ(ShellcheckScanner().scan(file),
-            std::vector<scan::Suppression>{expected});
+  EXPECT_EQ(ShellcheckScanner().scan(file).suppressions,
+            std::vector<model::Suppression>{expected});
 }
 
 TEST(ShellcheckScanner, AppliesToShellOnly) {
-  EXPECT_TRUE(ShellcheckScanner().applies(scan::make_source_file("a.sh", "")));
-  EXPECT_TRUE(
-      ShellcheckScanner().applies(scan::make_source_file("a.bash", "")));
-  EXPECT_FALSE(
-      ShellcheckScanner().applies(scan::make_source_file("a.yml", "")));
-  EXPECT_FALSE(ShellcheckScanner().applies(scan::make_source_file("a.py", "")));
+  EXPECT_TRUE(applies(model::Tool::shellcheck, scan::language_of("a.sh")));
+  EXPECT_TRUE(applies(model::Tool::shellcheck, scan::language_of("a.bash")));
+  EXPECT_FALSE(applies(model::Tool::shellcheck, scan::language_of("a.yml")));
+  EXPECT_FALSE(applies(model::Tool::shellcheck, scan::language_of("a.py")));
 }
 
 }  // namespace

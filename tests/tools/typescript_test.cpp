@@ -5,8 +5,10 @@
 
 #include <ostream>
 
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "support/tool_scan.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -152,9 +154,9 @@ TEST(TypescriptScanner, FillsTheSuppressionFromTheComment) {
   std::string text;
   for (int i = 0; i < 11; ++i) text += "let a = 1;\n";
   text += "\t// @ts-ignore\nconst b: number = 'x';\n";
-  scan::Suppression expected;
-  expected.tool = scan::Tool::typescript;
-  expected.scope = scan::Scope::next_line;
+  model::Suppression expected;
+  expected.tool = model::Tool::typescript;
+  expected.scope = model::Scope::next_line;
   expected.path = "src/app.tsx";
   expected.line = 12;
   expected.end_line = 12;
@@ -166,11 +168,10 @@ TEST(TypescriptScanner, FillsTheSuppressionFromTheComment) {
 }
 
 TEST(TypescriptScanner, AppliesToJavaScriptAndTypeScriptOnly) {
-  const TypescriptScanner scanner;
-  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.js", "")));
-  EXPECT_TRUE(scanner.applies(scan::make_source_file("a.cts", "")));
-  EXPECT_FALSE(scanner.applies(scan::make_source_file("a.rs", "")));
-  EXPECT_FALSE(scanner.applies(scan::make_source_file("a", "")));
+  EXPECT_TRUE(applies(model::Tool::typescript, scan::language_of("a.js")));
+  EXPECT_TRUE(applies(model::Tool::typescript, scan::language_of("a.cts")));
+  EXPECT_FALSE(applies(model::Tool::typescript, scan::language_of("a.rs")));
+  EXPECT_FALSE(applies(model::Tool::typescript, scan::language_of("a")));
 }
 
 TEST(TypescriptScanner, NextLineSaturatesOnTheLastLine) {
@@ -179,10 +180,10 @@ TEST(TypescriptScanner, NextLineSaturatesOnTheLastLine) {
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   file.extraction.comments[0].line = util::k_u32_max;
   file.extraction.comments[0].end_line = util::k_u32_max;
-  const auto found = TypescriptScanner().scan(file);
+  const auto found = TypescriptScanner().scan(file).suppressions;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].suppressed,
-            (scan::SuppressedRange{util::k_u32_max, util::k_u32_max}));
+            (model::SuppressedRange{util::k_u32_max, util::k_u32_max}));
 }
 
 }  // namespace

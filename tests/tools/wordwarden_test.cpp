@@ -103,19 +103,20 @@ struct Outcome {
   Lines errors;  // "path: message"
 };
 
-Outcome outcome_of(const WordwardenResult& result) {
+Outcome outcome_of(const ScanResult& result) {
   Outcome out;
-  for (const scan::Suppression& s : result.suppressions) {
+  for (const model::Suppression& s : result.suppressions) {
     out.suppressions.push_back(testing::describe(s));
   }
-  for (const scan::ScanError& e : result.errors) {
+  for (const model::ScanError& e : result.problems) {
     out.errors.push_back(e.path + ": " + e.message);
   }
   return out;
 }
 
 Outcome scan_source_text(std::string_view path, std::string_view text) {
-  return outcome_of(scan_with_errors(scan::make_source_file(path, text)));
+  return outcome_of(
+      WordwardenScanner().scan(scan::make_source_file(path, text)));
 }
 
 struct ScanCase {
@@ -378,8 +379,10 @@ TEST(WordwardenScan, ContinuationStopsAtOtherToolsDirectives) {
                                    : "#";
     const std::string text =
         marker + " wordwarden: ignore[a] why\n" + row.second + "\n";
-    const std::vector<scan::Suppression> found =
-        scan_with_errors(scan::make_source_file(row.path, text)).suppressions;
+    const std::vector<model::Suppression> found =
+        WordwardenScanner()
+            .scan(scan::make_source_file(row.path, text))
+            .suppressions;
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].end_line, row.stops ? 1u : 2u);
     EXPECT_EQ(found[0].suppressed.start_line, row.stops ? 2u : 3u);
@@ -500,7 +503,7 @@ TEST(WordwardenScan, PositionsSaturate) {
   comment.end_line = util::k_u32_max;
   comment.column = util::k_u32_max - 3;
   comment.own_line = false;
-  EXPECT_EQ(outcome_of(scan_with_errors(file)).suppressions,
+  EXPECT_EQ(outcome_of(WordwardenScanner().scan(file)).suppressions,
             (Lines{"wordwarden line 4294967294:4294967295 [a] reason=- "
                    "4294967294..4294967294 raw=wordwarden: ignore[a]",
                    "wordwarden next-line 4294967295:2 [b] reason=\"why more\" "
@@ -508,14 +511,13 @@ TEST(WordwardenScan, PositionsSaturate) {
                    " more"}));
 }
 
-TEST(WordwardenScanner, ScanDropsTheErrors) {
+TEST(WordwardenScanner, ReturnsTheUnclosedRegionsAsProblems) {
   const std::string text =
       "// wordwarden: ignore-block[a]\n// wordwarden: ignore[b]\n";
-  const SourceFile file = scan::make_source_file("a.ts", text);
-  const WordwardenResult full = scan_with_errors(file);
-  EXPECT_EQ(full.errors.size(), 1u);
-  EXPECT_EQ(WordwardenScanner().scan(file), full.suppressions);
-  EXPECT_EQ(full.suppressions.size(), 2u);
+  const ScanResult found =
+      WordwardenScanner().scan(scan::make_source_file("a.ts", text));
+  EXPECT_EQ(found.problems.size(), 1u);
+  EXPECT_EQ(found.suppressions.size(), 2u);
 }
 
 }  // namespace

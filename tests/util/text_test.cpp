@@ -103,5 +103,12 @@ TEST(QuoteLiteral, EscapesLikeADebugString) {
   EXPECT_EQ(quote_literal("\u200B"), "\"\\u{200b}\"");
 }
 
+TEST(PercentEncodePath, EncodesAllButSafePathBytes) {
+  EXPECT_EQ(percent_encode_path("src/a-b_c.d~/Z9.py"), "src/a-b_c.d~/Z9.py");
+  EXPECT_EQ(percent_encode_path("my app.py"), "my%20app.py");
+  EXPECT_EQ(percent_encode_path("caf\u00e9"), "caf%C3%A9");
+  EXPECT_EQ(percent_encode_path("a#b?c%d(e)"), "a%23b%3Fc%25d%28e%29");
+}
+
 }  // namespace
 }  // namespace hushtally::util

@@ -1,0 +1,17 @@
+#include "cli/source_texts.h"
+
+#include <utility>
+
+#include "util/file.h"
+#include "util/text.h"
+
+namespace hushtally::cli {
+
+std::optional<std::string> FileTexts::text_of(std::string_view path) const {
+  if (path.empty()) return std::nullopt;
+  auto text = util::read_file(path);
+  if (!text.ok() || !util::is_valid_utf8(text.value())) return std::nullopt;
+  return std::move(text.value());
+}
+
+}  // namespace hushtally::cli

@@ -1,0 +1,664 @@
+#include "comments/lexer.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <type_traits>
+
+#include "util/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hushtally::comments {
+namespace {
+
+using model::Language;
+
+constexpr std::size_t k_npos = std::string_view::npos;
+
+// A set of bytes at which a lexer must stop and look; every other byte is
+// ordinary code. Whitespace matters only before the first code of a line,
+// and the lexers look for it only then.
+template <char... Bytes>
+struct Stops {
+  static constexpr std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> set{};
+    ((set[static_cast<unsigned char>(Bytes)] = 1), ...);
+    return set;
+  }();
+
+  static bool contains(char c) { return table[static_cast<unsigned char>(c)]; }
+
+  // The first stop at or after `from`, or the end of the text.
+  static std::size_t next(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: runs of code between stops are often long.
+    while (i + 16 <= text.size()) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      __m128i hits = _mm_setzero_si128();
+      ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))),
+       ...);
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+      i += 16;
+    }
+#endif
+    while (i < text.size() && !contains(text[i])) ++i;
+    return i;
+  }
+};
+
+using ScriptStops = Stops<'\n', '/', '"', '\'', '`'>;
+using RustStops =
+    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
+using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
+
+struct SlashSwitches {
+  bool backtick_strings = false;
+  bool nested_comments = false;
+  bool raw_strings = false;
+  bool char_literals = false;
+  bool attributes = false;
+  bool punctuation = false;
+};
+
+struct HashSwitches {
+  bool triple_quotes = false;
+  bool single_quote_escapes = false;
+  bool hash_at_word_boundary = false;
+};
+
+// Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
+std::size_t sequence_length(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+bool is_ascii_blank(unsigned char b) {
+  return b == ' ' || (b >= '\t' && b <= '\r' && b != '\n');
+}
+
+struct Position {
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+};
+
+// The code points of [from, to), where `end` is the end of the text (bytes
+// up to it may be read). Valid UTF-8 has one byte per code point that is
+// not a continuation byte (0x80 to 0xBF).
+std::size_t count_code_points(const char* from, const char* to,
+                              const char* end) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // As signed bytes, continuation bytes are the ones below -64.
+  const __m128i above_continuation = _mm_set1_epi8(-65);
+  while (to - from >= 16) {
+    // Byte-wide counters, summed before they can overflow.
+    __m128i counters = zero;
+    for (int round = 0; round < 255 && to - from >= 16; ++round) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      counters =
+          _mm_sub_epi8(counters, _mm_cmpgt_epi8(chunk, above_continuation));
+      from += 16;
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count +=
+        static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+        static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+  // The short rest, often all there is (Rust punctuation asks every few
+  // bytes), in one load when the text goes on far enough.
+  if (from < to && end - from >= 16) {
+    const auto length = static_cast<std::size_t>(to - from);
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto continuations = static_cast<unsigned>(_mm_movemask_epi8(
+                                   _mm_cmplt_epi8(chunk, _mm_set1_epi8(-64)))) &
+                               ((1u << length) - 1);
+    // Mostly ASCII: no continuation byte to count.
+    if (continuations == 0) return count + length;
+    return count + length -
+           static_cast<std::size_t>(std::popcount(continuations));
+  }
+#else
+  static_cast<void>(end);
+#endif
+  for (; from < to; ++from) {
+    if ((static_cast<unsigned char>(*from) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// The first byte at or after `from` that is neither a space nor a tab.
+std::size_t skip_blanks(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  while (i + 16 <= text.size()) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i blanks =
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+    const auto others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+    if (others != 0) return i + static_cast<std::size_t>(__builtin_ctz(others));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i;
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, Extraction& out)
+      : text_(text), n_(text.size()), out_(out) {}
+
+  template <typename S>
+  void run_slash(const SlashSwitches& on);
+  void run_hash(const HashSwitches& on);
+
+ private:
+  unsigned char byte(std::size_t i) const {
+    return static_cast<unsigned char>(text_[i]);
+  }
+  // The byte at `i`, or 0 past the end (0 is never a byte the rules test for).
+  char peek(std::size_t i) const { return i < n_ ? text_[i] : '\0'; }
+
+  // Every line feed is counted where it is consumed (in code, strings,
+  // comments, attributes and literals alike), so the line and its start
+  // are always known and a position costs only a column count.
+  void line_feed_at(std::size_t offset) {
+    ++line_;
+    line_start_ = offset + 1;
+  }
+  // The position of `offset`, which lies on the current line at or after
+  // the last position asked for.
+  Position position_at(std::size_t offset);
+
+  template <typename S>
+  void skip_plain();
+  template <char Quote, bool Escapes, bool Triple>
+  std::size_t string_end(std::size_t open);
+  template <char Quote, bool Escapes>
+  std::size_t python_string_end(std::size_t open);
+  void code() {
+    ++i_;
+    code_seen_ = true;
+  }
+  void line_comment(std::size_t marker);
+  void block_comment(bool nested);
+  std::size_t block_comment_end(std::size_t open, bool nested);
+
+  bool continues_identifier(std::size_t at) const;
+  bool raw_string_may_open(std::size_t r) const;
+  bool skip_raw_string();
+  std::size_t raw_string_opener(std::size_t at) const;
+  std::size_t raw_string_end(std::size_t at, std::size_t opener);
+  void char_literal();
+  bool attribute_starts() const;
+  void attribute();
+  bool hash_at_word_boundary() const;
+
+  std::string_view text_;
+  std::size_t n_;
+  Extraction& out_;
+  std::size_t i_ = 0;
+  // Counted wide and saturated in the records: no text has 2^64 lines.
+  std::size_t line_ = 1;
+  std::size_t line_start_ = 0;
+  std::size_t column_offset_ = 0;  // the last offset a position was asked for
+  std::size_t column_ = 1;         // and its column
+  bool code_seen_ = false;  // something other than whitespace on this line
+  std::size_t escape_end_ = k_npos;  // where the last backslash pair ended
+};
+
+// Consumes ordinary bytes up to the next stop. Before the first code of a
+// line whitespace keeps the line blank, so it is told apart from code there;
+// after it every ordinary byte is just skipped.
+template <typename S>
+void Lexer::skip_plain() {
+  std::size_t i = i_;
+  while (!code_seen_) {
+    i = skip_blanks(text_, i);
+    if (i == n_ || S::contains(text_[i])) {
+      i_ = i;
+      return;
+    }
+    const unsigned char b = byte(i);
+    if (is_ascii_blank(b)) {
+      ++i;
+      continue;
+    }
+    if (b >= 0x80) {
+      std::size_t next = i;
+      if (util::is_whitespace(util::decode_at(text_, next))) {
+        i = next;
+        continue;
+      }
+    }
+    code_seen_ = true;
+  }
+  i_ = S::next(text_, i);
+}
+
+Position Lexer::position_at(std::size_t offset) {
+  if (column_offset_ < line_start_) {
+    column_offset_ = line_start_;
+    column_ = 1;
+  }
+  column_ += count_code_points(text_.data() + column_offset_,
+                               text_.data() + offset, text_.data() + n_);
+  column_offset_ = offset;
+  return {util::saturate_u32(line_), util::saturate_u32(column_)};
+}
+
+// Just after the string whose delimiter (one or, with `Triple`, three
+// `Quote`s) opens at `open`, or the end of the text when it is unterminated.
+template <char Quote, bool Escapes, bool Triple>
+std::size_t Lexer::string_end(std::size_t open) {
+  using Ends =
+      std::conditional_t<Escapes, Stops<Quote, '\\', '\n'>, Stops<Quote, '\n'>>;
+  std::size_t j = open + (Triple ? 3 : 1);
+  for (;;) {
+    j = Ends::next(text_, j);
+    if (j >= n_) return n_;
+    const char c = text_[j];
+    if (c == '\n') {
+      line_feed_at(j);
+      ++j;
+    } else if (Escapes && c == '\\') {
+      // The escaped character may be the delimiter or a line feed; of a
+      // multi-byte one only continuation bytes remain, which match nothing.
+      if (peek(j + 1) == '\n') line_feed_at(j + 1);
+      j += 2;
+    } else if (!Triple) {
+      return j + 1;
+    } else if (j + 2 < n_ && text_[j + 1] == Quote && text_[j + 2] == Quote) {
+      return j + 3;
+    } else {
+      ++j;
+    }
+  }
+}
+
+// A Python or TOML string: triple-quoted when three quotes open it.
+template <char Quote, bool Escapes>
+std::size_t Lexer::python_string_end(std::size_t open) {
+  if (peek(open + 1) == Quote && peek(open + 2) == Quote) {
+    return string_end<Quote, Escapes, true>(open);
+  }
+  return string_end<Quote, Escapes, false>(open);
+}
+
+void Lexer::line_comment(std::size_t marker) {
+  const std::size_t start = i_;
+  const Position at = position_at(start);
+  const std::size_t feed = text_.find('\n', start);
+  const std::size_t end = feed == k_npos ? n_ : feed;
+  std::size_t raw_end = end;
+  // A line ending in CR LF keeps no carriage return; the marker stops it.
+  while (text_[raw_end - 1] == '\r') --raw_end;
+  Comment& comment = out_.comments.emplace_back();
+  comment.raw = text_.substr(start, raw_end - start);
+  comment.text = comment.raw.substr(marker);
+  comment.line = at.line;
+  comment.column = at.column;
+  comment.end_line = at.line;
+  comment.end_column = util::saturating_add(
+      at.column,
+      util::saturate_u32(count_code_points(
+          comment.raw.data(), comment.raw.data() + comment.raw.size(),
+          text_.data() + n_)));
+  comment.kind = CommentKind::line;
+  comment.own_line = !code_seen_;
+  code_seen_ = true;
+  i_ = end;
+}
+
+std::size_t Lexer::block_comment_end(std::size_t open, bool nested) {
+  std::size_t depth = 1;
+  std::size_t j = open + 2;
+  for (;;) {
+    j = nested ? Stops<'*', '/', '\n'>::next(text_, j)
+               : Stops<'*', '\n'>::next(text_, j);
+    if (j >= n_) return n_;
+    const char c = text_[j];
+    if (c == '\n') {
+      line_feed_at(j);
+      ++j;
+    } else if (c == '/' && peek(j + 1) == '*') {
+      ++depth;
+      j += 2;
+    } else if (c == '*' && peek(j + 1) == '/') {
+      j += 2;
+      if (--depth == 0) return j;
+    } else {
+      ++j;
+    }
+  }
+}
+
+void Lexer::block_comment(bool nested) {
+  const std::size_t start = i_;
+  const Position at = position_at(start);
+  const std::size_t end = block_comment_end(start, nested);
+  const Position after = position_at(end);
+  Comment& comment = out_.comments.emplace_back();
+  comment.raw = text_.substr(start, end - start);
+  comment.text = comment.raw.substr(2);
+  // "/*/" is unterminated: its "*/" overlaps the opening marker.
+  if (comment.raw.size() >= 4 && comment.raw.ends_with("*/")) {
+    comment.text.remove_suffix(2);
+  }
+  comment.line = at.line;
+  comment.column = at.column;
+  comment.end_line = after.line;
+  comment.end_column = after.column;
+  comment.kind = CommentKind::block;
+  comment.own_line = !code_seen_;
+  code_seen_ = true;
+  i_ = end;
+}
+
+// Whether the character before `at` is alphanumeric or `_`, so that what
+// stands at `at` continues an identifier.
+bool Lexer::continues_identifier(std::size_t at) const {
+  if (at == 0) return false;
+  const unsigned char before = byte(at - 1);
+  if (before < 0x80) return before == '_' || util::is_alphanumeric(before);
+  return util::is_alphanumeric(util::decode_before(text_, at));
+}
+
+// A raw string opens at an `r` that starts no identifier's tail (`for"x"`
+// and `attr#"` open nothing), or at the `r` of a `br` whose `b` does.
+bool Lexer::raw_string_may_open(std::size_t r) const {
+  if (!continues_identifier(r)) return true;
+  return text_[r - 1] == 'b' && !continues_identifier(r - 1);
+}
+
+// Raw strings are recognised from their first `#` or quote, looking back at
+// the `r`, so that the letters `r` and `b` need not stop the scan of code.
+// An `r` before the cursor is always where a step of the lexer began: no
+// string, comment, literal or attribute ends with one.
+bool Lexer::skip_raw_string() {
+  if (i_ == 0 || text_[i_ - 1] != 'r' || !raw_string_may_open(i_ - 1)) {
+    return false;
+  }
+  const std::size_t opener = raw_string_opener(i_ - 1);
+  if (opener == 0) return false;
+  i_ = raw_string_end(i_ - 1, opener);
+  code_seen_ = true;
+  return true;
+}
+
+// The length of `r`, its `#`s and the quote when a raw string opens at
+// `at`, or 0.
+std::size_t Lexer::raw_string_opener(std::size_t at) const {
+  std::size_t j = at + 1;
+  while (j < n_ && text_[j] == '#') ++j;
+  return j < n_ && text_[j] == '"' ? j + 1 - at : 0;
+}
+
+std::size_t Lexer::raw_string_end(std::size_t at, std::size_t opener) {
+  const std::size_t hashes = opener - 2;
+  std::size_t j = at + opener;
+  for (;;) {
+    j = Stops<'"', '\n'>::next(text_, j);
+    if (j >= n_) return n_;
+    if (text_[j] == '\n') {
+      line_feed_at(j);
+      ++j;
+      continue;
+    }
+    std::size_t k = j + 1;
+    while (k < n_ && k - j - 1 < hashes && text_[k] == '#') ++k;
+    if (k - j - 1 == hashes) return k;
+    j = j + 1;
+  }
+}
+
+// `'x'` and `'"'` are literals; `'a` in `&'a str` is a lifetime, of which
+// only the quote is consumed.
+void Lexer::char_literal() {
+  if (peek(i_ + 1) == '\\') {
+    i_ = string_end<'\'', true, false>(i_);
+  } else if (i_ + 1 < n_) {
+    const std::size_t after = i_ + 1 + sequence_length(byte(i_ + 1));
+    if (peek(after) == '\'') {
+      if (text_[i_ + 1] == '\n') line_feed_at(i_ + 1);
+      i_ = after + 1;
+    } else {
+      ++i_;
+    }
+  } else {
+    ++i_;
+  }
+  code_seen_ = true;
+}
+
+bool Lexer::attribute_starts() const {
+  const char next = peek(i_ + 1);
+  return next == '[' || (next == '!' && peek(i_ + 2) == '[');
+}
+
+void Lexer::attribute() {
+  const std::size_t start = i_;
+  const bool inner = text_[start + 1] == '!';
+  const Position at = position_at(start);
+  std::size_t j = start + (inner ? 2 : 1);
+  std::size_t end = n_;
+  std::size_t depth = 0;
+  for (;;) {
+    j = Stops<'"', '[', ']', '\n'>::next(text_, j);
+    if (j >= n_) break;
+    const char c = text_[j];
+    if (c == '"') {
+      j = string_end<'"', true, false>(j);
+      continue;
+    }
+    if (c == '\n') {
+      line_feed_at(j);
+    } else if (c == '[') {
+      ++depth;
+    } else if (--depth == 0) {
+      end = j + 1;
+      break;
+    }
+    ++j;
+  }
+  const Position after = position_at(end);
+  Attribute& attribute = out_.attributes.emplace_back();
+  attribute.raw = text_.substr(start, end - start);
+  attribute.text = attribute.raw.substr(inner ? 3 : 2);
+  if (attribute.text.ends_with(']')) attribute.text.remove_suffix(1);
+  attribute.line = at.line;
+  attribute.column = at.column;
+  attribute.end_line = after.line;
+  attribute.end_column = after.column;
+  attribute.inner = inner;
+  code_seen_ = true;
+  i_ = end;
+}
+
+template <typename S>
+void Lexer::run_slash(const SlashSwitches& on) {
+  while (i_ < n_) {
+    const char c = text_[i_];
+    if (!S::contains(c)) {
+      skip_plain<S>();
+      continue;
+    }
+    switch (c) {
+      case '/':
+        if (peek(i_ + 1) == '*') {
+          block_comment(on.nested_comments);
+        } else if (peek(i_ + 1) == '/') {
+          line_comment(2);
+        } else {
+          code();
+        }
+        break;
+      case '\n':
+        line_feed_at(i_);
+        ++i_;
+        code_seen_ = false;
+        break;
+      case '#':
+        if (on.raw_strings && skip_raw_string()) break;
+        if (on.attributes && attribute_starts()) {
+          attribute();
+        } else {
+          code();
+        }
+        break;
+      case '"':
+        if (!(on.raw_strings && skip_raw_string())) {
+          i_ = string_end<'"', true, false>(i_);
+          code_seen_ = true;
+        }
+        break;
+      case '`':
+        if (on.backtick_strings) {
+          i_ = string_end<'`', true, false>(i_);
+          code_seen_ = true;
+        } else {
+          code();
+        }
+        break;
+      case '\'':
+        if (on.char_literals) {
+          char_literal();
+        } else {
+          i_ = string_end<'\'', true, false>(i_);
+          code_seen_ = true;
+        }
+        break;
+      default:
+        if (on.punctuation) {
+          const Position at = position_at(i_);
+          out_.puncts.push_back(Punct{c, at.line, at.column});
+        }
+        code();
+        break;
+    }
+  }
+}
+
+// In Shell and YAML a `#` opens a comment only at the start of a word:
+// `$#`, `${#x}` and `a#b` are code. The character before it counts as the
+// previous step's first one: after a string that is its opening quote, the
+// same kind as the closing quote before the `#`; after a backslash pair it
+// is the backslash, whatever was escaped.
+bool Lexer::hash_at_word_boundary() const {
+  if (i_ == 0) return true;
+  if (escape_end_ == i_) return false;
+  const char32_t before = util::decode_before(text_, i_);
+  if (util::is_whitespace(before)) return true;
+  switch (before) {
+    case U'&':
+    case U'(':
+    case U')':
+    case U';':
+    case U'<':
+    case U'>':
+    case U'|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Lexer::run_hash(const HashSwitches& on) {
+  while (i_ < n_) {
+    const char c = text_[i_];
+    if (!HashStops::contains(c)) {
+      skip_plain<HashStops>();
+      continue;
+    }
+    switch (c) {
+      case '\n':
+        line_feed_at(i_);
+        ++i_;
+        code_seen_ = false;
+        break;
+      case '"':
+        i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
+                              : string_end<'"', true, false>(i_);
+        code_seen_ = true;
+        break;
+      case '\'':
+        if (on.triple_quotes) {
+          i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
+                                       : python_string_end<'\'', false>(i_);
+        } else {
+          i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
+                                       : string_end<'\'', false, false>(i_);
+        }
+        code_seen_ = true;
+        break;
+      case '#':
+        if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
+          line_comment(1);
+        } else {
+          code();
+        }
+        break;
+      default:  // a backslash: it and the next character, a line feed too
+        ++i_;
+        if (i_ < n_) {
+          if (text_[i_] == '\n') line_feed_at(i_);
+          i_ += sequence_length(byte(i_));
+        }
+        escape_end_ = i_;
+        code_seen_ = true;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void extract_into(std::string_view text, model::Language language,
+                  Extraction& out) {
+  out.comments.clear();
+  out.attributes.clear();
+  out.puncts.clear();
+  Lexer lexer(text, out);
+  switch (language) {
+    case Language::python:
+    case Language::toml:
+      lexer.run_hash({.triple_quotes = true, .single_quote_escapes = true});
+      break;
+    case Language::shell:
+    case Language::yaml:
+      lexer.run_hash({.hash_at_word_boundary = true});
+      break;
+    case Language::javascript:
+    case Language::typescript:
+      lexer.run_slash<ScriptStops>({.backtick_strings = true});
+      break;
+    case Language::rust:
+      lexer.run_slash<RustStops>({.nested_comments = true,
+                                  .raw_strings = true,
+                                  .char_literals = true,
+                                  .attributes = true,
+                                  .punctuation = true});
+      break;
+    case Language::other:
+      break;
+  }
+}
+
+Extraction extract(std::string_view text, model::Language language) {
+  Extraction out;
+  extract_into(text, language, out);
+  return out;
+}
+
+}  // namespace hushtally::comments

@@ -1,0 +1,66 @@
+// Splits the text of one source file into its comments, each with its exact
+// position, so that directive parsers never look at code or string contents.
+// For Rust it also returns the attributes (#[...], #![...]) and the
+// structural punctuation outside comments, strings and attributes.
+//
+// Positions are 1-based; a column counts code points; only '\n' ends a line.
+// The lexer never fails: an unterminated string, comment or attribute runs to
+// the end of the text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/language.h"
+
+namespace hushtally::comments {
+
+enum class CommentKind : std::uint8_t { line, block };
+
+// All string views point into the text given to extract() and are valid as
+// long as that text is.
+struct Comment {
+  std::string_view raw;   // as written, markers included; a line comment
+                          // without the line feed and trailing '\r's
+  std::string_view text;  // raw without the opening marker and, for a
+                          // terminated block comment, without "*/"
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  std::uint32_t end_line = 1;  // position just after the comment
+  std::uint32_t end_column = 1;
+  CommentKind kind = CommentKind::line;
+  bool own_line = false;  // only whitespace before it on its line
+};
+
+struct Attribute {
+  std::string_view raw;   // from '#' through the closing ']'
+  std::string_view text;  // between "#[" or "#![" and the final ']'
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  std::uint32_t end_line = 1;  // position just after the closing ']'
+  std::uint32_t end_column = 1;
+  bool inner = false;  // #![...]
+};
+
+struct Punct {
+  char ch = '(';  // one of ( ) [ ] { } ;
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+};
+
+struct Extraction {
+  std::vector<Comment> comments;
+  std::vector<Attribute> attributes;  // Rust only
+  std::vector<Punct> puncts;          // Rust only
+};
+
+// The comments (and for Rust the attributes and puncts) of `text`, which
+// must be valid UTF-8, in text order.
+Extraction extract(std::string_view text, model::Language language);
+
+// The same, reusing the capacity of `out` (cleared first).
+void extract_into(std::string_view text, model::Language language,
+                  Extraction& out);
+
+}  // namespace hushtally::comments

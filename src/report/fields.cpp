@@ -1,0 +1,35 @@
+#include "report/fields.h"
+
+#include <string>
+
+namespace hushtally::report {
+
+void write_rules_and_reason(util::JsonWriter& json,
+                            const model::Suppression& s) {
+  json.key("rules");
+  json.begin_array();
+  for (const std::string& rule : s.rules) json.string(rule);
+  json.end_array();
+  json.key("reason");
+  if (s.reason) {
+    json.string(*s.reason);
+  } else {
+    json.null();
+  }
+}
+
+void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r) {
+  json.key("suppressed");
+  json.begin_object();
+  json.key("start_line");
+  json.number(r.start_line);
+  json.key("end_line");
+  if (r.end_line) {
+    json.number(*r.end_line);
+  } else {
+    json.null();
+  }
+  json.end_object();
+}
+
+}  // namespace hushtally::report

@@ -1,0 +1,15 @@
+// The members that carry a suppression's own fields in the JSON report's
+// shapes; every JSON-based format that repeats them writes them here.
+#pragma once
+
+#include "model/suppression.h"
+#include "util/json_writer.h"
+
+namespace hushtally::report {
+
+// "rules" (an array) and "reason" (null when absent).
+void write_rules_and_reason(util::JsonWriter& json, const model::Suppression& s);
+// "suppressed": {"start_line", "end_line"}, end_line null when open.
+void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r);
+
+}  // namespace hushtally::report

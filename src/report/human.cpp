@@ -1,0 +1,149 @@
+#include "report/human.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <unordered_set>
+
+#include "tools/registry.h"
+#include "util/color.h"
+
+namespace hushtally::report {
+namespace {
+
+using util::BasicColor;
+using util::Style;
+
+constexpr Style k_location{BasicColor::cyan};
+constexpr Style k_tool{BasicColor::magenta, true};
+constexpr Style k_rules{BasicColor::yellow, true};
+constexpr Style k_all_rules{BasicColor::red, true};
+constexpr Style k_scope{BasicColor::blue};
+constexpr Style k_edited{BasicColor::green};
+constexpr Style k_reason{std::nullopt, false, true};
+constexpr Style k_dim{std::nullopt, false, true};
+constexpr Style k_nonzero{BasicColor::yellow, true};
+constexpr Style k_zero{BasicColor::green, true};
+
+void append_piece(std::string& out, const Style& style, std::string_view text,
+                  bool color) {
+  if (color) {
+    util::append_styled(out, style, text);
+  } else {
+    out += text;
+  }
+}
+
+const Style& count_style(std::size_t count) {
+  return count > 0 ? k_nonzero : k_zero;
+}
+
+void append_number(std::string& out, std::uint64_t number) {
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, result.ptr);
+}
+
+// "{count} {singular}" or "{count} {plural}".
+std::string counted(std::size_t count, std::string_view singular,
+                    std::string_view plural) {
+  return std::to_string(count) + " " +
+         std::string(count == 1 ? singular : plural);
+}
+
+void append_entry(std::string& line, std::string& piece,
+                  const model::Suppression& s, bool color) {
+  piece.clear();
+  util::append_line_safe(piece, s.path);
+  piece += ':';
+  append_number(piece, s.line);
+  piece += ':';
+  append_number(piece, s.column);
+  append_piece(line, k_location, piece, color);
+  line += ' ';
+  append_piece(line, k_tool, tools::name_of(s.tool), color);
+  line += ' ';
+  if (s.rules.empty()) {
+    append_piece(line, k_all_rules, "*", color);
+  } else {
+    piece.clear();
+    for (std::size_t i = 0; i < s.rules.size(); ++i) {
+      if (i > 0) piece += ',';
+      util::append_line_safe(piece, s.rules[i]);
+    }
+    append_piece(line, k_rules, piece, color);
+  }
+  line += ' ';
+  piece = "(";
+  piece += model::name_of(s.scope);
+  piece += ')';
+  append_piece(line, k_scope, piece, color);
+  if (s.change == model::Change::justification_edited) {
+    line += ' ';
+    append_piece(line, k_edited, "(justification edited)", color);
+  }
+  if (s.reason) {
+    piece = "-- ";
+    util::append_line_safe(piece, *s.reason);
+    line += ' ';
+    append_piece(line, k_reason, piece, color);
+  }
+  line += '\n';
+}
+
+std::string summary_line(const model::Report& report, bool color) {
+  const std::size_t n = report.ignores.size();
+  std::unordered_set<std::string_view> paths;
+  std::size_t edited = 0;
+  bool any_change = false;
+  const std::string* previous_path = nullptr;
+  for (const model::Suppression& s : report.ignores) {
+    // Reports come sorted by path, so most entries repeat the last path.
+    if (previous_path == nullptr || *previous_path != s.path) {
+      paths.insert(s.path);
+    }
+    previous_path = &s.path;
+    any_change = any_change || s.change.has_value();
+    if (s.change == model::Change::justification_edited) ++edited;
+  }
+  std::string line;
+  append_piece(line, k_dim, "hushtally:", color);
+  line += ' ';
+  if (any_change) {
+    const std::size_t added = n - edited;
+    append_piece(line, count_style(added), std::to_string(added) + " added",
+                 color);
+    line += ", ";
+    append_piece(line, count_style(edited),
+                 counted(edited, "justification", "justifications") + " edited",
+                 color);
+  } else {
+    append_piece(line, count_style(n), counted(n, "ignore", "ignores"), color);
+  }
+  line += ' ';
+  append_piece(line, k_dim, "in", color);
+  line += ' ';
+  append_piece(line, count_style(n), counted(paths.size(), "file", "files"),
+               color);
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+std::error_code render_human(const model::Report& report, util::Writer& out,
+                             util::Writer& err, Styling styling) {
+  const bool color = styling == Styling::colored;
+  std::string line;
+  std::string piece;
+  for (const model::Suppression& suppression : report.ignores) {
+    line.clear();
+    append_entry(line, piece, suppression, color);
+    if (auto error = out.write(line)) return error;
+  }
+  if (auto error = out.flush()) return error;
+  if (auto error = err.write(summary_line(report, color))) return error;
+  return err.flush();
+}
+
+}  // namespace hushtally::report

@@ -1,0 +1,69 @@
+#include "report/json.h"
+
+#include "report/fields.h"
+#include "tools/registry.h"
+#include "util/json_writer.h"
+
+namespace hushtally::report {
+namespace {
+
+void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
+  json.begin_object();
+  json.key("tool");
+  json.string(tools::name_of(s.tool));
+  json.key("scope");
+  json.string(model::name_of(s.scope));
+  write_rules_and_reason(json, s);
+  json.key("path");
+  json.string(s.path);
+  json.key("line");
+  json.number(s.line);
+  json.key("end_line");
+  json.number(s.end_line);
+  json.key("column");
+  json.number(s.column);
+  json.key("raw");
+  json.string(s.raw);
+  write_suppressed(json, s.suppressed);
+  if (s.change) {
+    json.key("change");
+    json.string(model::name_of(*s.change));
+  }
+  json.end_object();
+}
+
+void write_error(util::JsonWriter& json, const model::ScanError& error) {
+  json.begin_object();
+  json.key("path");
+  json.string(error.path);
+  json.key("message");
+  json.string(error.message);
+  json.end_object();
+}
+
+}  // namespace
+
+std::error_code render_json(const model::Report& report, util::Writer& out) {
+  util::JsonWriter json(out);
+  json.begin_object();
+  json.key("version");
+  json.number(report.version);
+  json.key("ignores");
+  json.begin_array();
+  for (const model::Suppression& suppression : report.ignores) {
+    write_suppression(json, suppression);
+    if (json.error()) return json.error();
+  }
+  json.end_array();
+  json.key("errors");
+  json.begin_array();
+  for (const model::ScanError& error : report.errors) {
+    write_error(json, error);
+    if (json.error()) return json.error();
+  }
+  json.end_array();
+  json.end_object();
+  return json.finish();
+}
+
+}  // namespace hushtally::report

@@ -1,0 +1,18 @@
+// The JSON report: the whole report envelope as one pretty-printed
+// document, for machines. Never colored.
+#pragma once
+
+#include <system_error>
+
+#include "model/suppression.h"
+#include "util/writer.h"
+
+namespace hushtally::report {
+
+// Writes {"version", "ignores", "errors"} in report order, a final newline,
+// and flushes, streaming piece by piece; returns the first write failure and
+// writes nothing after it. A suppression has a "change" member only when it
+// carries a change.
+std::error_code render_json(const model::Report& report, util::Writer& out);
+
+}  // namespace hushtally::report

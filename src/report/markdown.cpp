@@ -1,0 +1,499 @@
+#include "report/markdown.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "report/values.h"
+#include "scan/language.h"
+#include "tools/registry.h"
+#include "util/lines.h"
+#include "util/text.h"
+
+namespace hushtally::report {
+namespace {
+
+using model::Language;
+using model::Report;
+using model::Scope;
+using model::Suppression;
+
+constexpr std::uint32_t k_excerpt_limit = 10;
+constexpr std::uint32_t k_context_lines = 2;
+constexpr std::size_t k_min_fence = 3;
+constexpr std::size_t k_short_sha = 7;
+constexpr std::string_view k_replacement = "\xEF\xBF\xBD";
+constexpr std::string_view k_em_dash = " \xE2\x80\x94 ";
+
+void append_number(std::string& out, std::uint64_t value) {
+  char buffer[20];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+std::size_t digit_count(std::uint32_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// "1 suppression", "2 suppressions".
+void append_count(std::string& out, std::size_t count, std::string_view word) {
+  append_number(out, count);
+  out += ' ';
+  out += word;
+  if (count != 1) out += 's';
+}
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// The bytes of the control character at text[i]: 1 for a C0 control or
+// DEL, 2 for a C1 control (U+0080 to U+009F, which some terminals obey like
+// escapes), 0 for anything else.
+std::size_t control_at(std::string_view text, std::size_t i) {
+  if (is_control(text[i])) return 1;
+  const bool c1 = static_cast<unsigned char>(text[i]) == 0xC2 &&
+                  i + 1 < text.size() &&
+                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+  return c1 ? 2 : 0;
+}
+
+// Appends `text` with every control character but those `keep` accepts
+// replaced by U+FFFD.
+template <typename Keep>
+void append_controls_replaced(std::string& out, std::string_view text,
+                              Keep keep) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t control = control_at(text, i);
+    if (control == 0 || keep(text[i])) {
+      out += text[i];
+    } else {
+      out += k_replacement;
+      i += control - 1;
+    }
+  }
+}
+
+// Scanned text placed on an entry or error line: every control character,
+// line feed and carriage return included, becomes U+FFFD so the text can
+// never start a markdown line of its own, nor reach a terminal as a control.
+std::string one_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_controls_replaced(out, text, [](char) { return false; });
+  return out;
+}
+
+std::size_t longest_backtick_run(std::string_view text) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A code span that stays one span whatever backticks `text` holds: the
+// delimiter is longer than any run inside, and a space pads it away from a
+// backtick at either end (the renderer strips that space again).
+void append_code_span(std::string& out, std::string_view text) {
+  const std::size_t run = longest_backtick_run(text);
+  if (run == 0) {
+    out += '`';
+    out += text;
+    out += '`';
+    return;
+  }
+  const std::string delimiter(run + 1, '`');
+  const bool pad = text.front() == '`' || text.back() == '`';
+  out += delimiter;
+  if (pad) out += ' ';
+  out += text;
+  if (pad) out += ' ';
+  out += delimiter;
+}
+
+void ensure_blank_line(std::string& out) {
+  if (out.size() < 2 || out.compare(out.size() - 2, 2, "\n\n") != 0) {
+    out += '\n';
+  }
+}
+
+std::string summary(const Report& report) {
+  const std::size_t n = report.ignores.size();
+  std::size_t edited = 0;
+  bool any_change = false;
+  for (const Suppression& s : report.ignores) {
+    if (!s.change) continue;
+    any_change = true;
+    if (*s.change == model::Change::justification_edited) ++edited;
+  }
+  std::string text;
+  if (!any_change) {
+    append_count(text, n, "suppression");
+    return text;
+  }
+  const std::size_t added = n - edited;
+  if (added > 0) {
+    append_count(text, added, "suppression");
+    text += " added";
+  }
+  if (added > 0 && edited > 0) text += ", ";
+  if (edited > 0) {
+    append_count(text, edited, "justification");
+    text += " edited";
+  }
+  return text;
+}
+
+// What locations and the footer point at: `sha` is set when it passes its
+// check, `repo` only when both do (a link needs both).
+struct Links {
+  std::string_view base;
+  std::optional<std::string_view> repo;
+  std::optional<std::string_view> sha;
+};
+
+Links links_for(const MarkdownOptions& options, std::string_view base) {
+  Links links{base, std::nullopt, std::nullopt};
+  const bool sha_ok =
+      options.github_sha && validate_commit_sha(*options.github_sha).ok();
+  if (sha_ok) links.sha = *options.github_sha;
+  if (sha_ok && options.github_repo &&
+      validate_owner_repo(*options.github_repo).ok()) {
+    links.repo = *options.github_repo;
+  }
+  return links;
+}
+
+void append_location(std::string& out, const Suppression& s,
+                     const Links& links) {
+  std::string spot = one_line(s.path);
+  spot += ':';
+  append_number(spot, s.line);
+  if (!links.repo) {
+    append_code_span(out, spot);
+    return;
+  }
+  out += '[';
+  out += escape_markdown(spot);
+  out += "](";
+  out += links.base;
+  out += *links.repo;
+  out += "/blob/";
+  out += *links.sha;
+  out += '/';
+  out += util::percent_encode_path(s.path);
+  out += "#L";
+  append_number(out, s.line);
+  out += ')';
+}
+
+void append_entry_line(std::string& out, const Suppression& s,
+                       const Links& links) {
+  out += "- **";
+  out += tools::name_of(s.tool);
+  out += ' ';
+  if (s.rules.empty()) {
+    out += "(all rules)";
+  } else {
+    for (std::size_t i = 0; i < s.rules.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += escape_markdown(one_line(s.rules[i]));
+    }
+  }
+  out += "**";
+  if (s.change == model::Change::justification_edited) {
+    out += " _(justification edited)_";
+  }
+  out += k_em_dash;
+  if (s.reason) {
+    out += '_';
+    out += escape_markdown(one_line(*s.reason));
+    out += '_';
+  } else {
+    out += "_no reason given_";
+  }
+  out += k_em_dash;
+  append_location(out, s, links);
+  out += '\n';
+}
+
+// The lines one excerpt shows, chosen from the suppression and the file's
+// line count alone.
+struct Window {
+  std::uint32_t first = 1;
+  std::uint32_t last = 1;
+  std::uint32_t marked_line = 0;  // 0: no single-line marker
+  std::uint32_t suppressed = 0;
+};
+
+std::optional<Window> choose_window(const Suppression& s,
+                                    std::uint32_t line_count) {
+  if (s.scope == Scope::file) {
+    return Window{1, std::min(k_excerpt_limit, line_count), 0, line_count};
+  }
+  const std::uint32_t start = s.suppressed.start_line;
+  if (start == 0 || start > line_count) return std::nullopt;
+  const std::uint32_t end =
+      std::clamp(s.suppressed.end_line.value_or(line_count), start, line_count);
+  if (end == start) {
+    const std::uint32_t first =
+        start > k_context_lines ? start - k_context_lines : 1;
+    const std::uint32_t last =
+        std::min(util::saturating_add(start, k_context_lines), line_count);
+    return Window{first, last, start, 1};
+  }
+  return Window{start,
+                std::min(util::saturating_add(start, k_excerpt_limit - 1), end),
+                0, end - start + 1};
+}
+
+std::string_view info_string(Language language) {
+  switch (language) {
+    case Language::python:
+      return "python";
+    case Language::rust:
+      return "rust";
+    case Language::javascript:
+      return "javascript";
+    case Language::typescript:
+      return "typescript";
+    case Language::shell:
+      return "bash";
+    case Language::yaml:
+      return "yaml";
+    case Language::toml:
+      return "toml";
+    case Language::other:
+      return "";
+  }
+  return "";
+}
+
+void append_note(std::string& out, const Suppression& s, const Window& w) {
+  if (s.scope == Scope::file) {
+    if (w.suppressed <= k_excerpt_limit) {
+      out += "  _the whole file is suppressed._\n\n";
+      return;
+    }
+    out += "  _the whole file is suppressed; showing its first ";
+  } else {
+    if (w.suppressed <= k_excerpt_limit) return;
+    out += "  _showing the first ";
+  }
+  append_number(out, k_excerpt_limit);
+  out += " of ";
+  append_number(out, w.suppressed);
+  out += s.scope == Scope::file ? " lines._\n\n" : " suppressed lines._\n\n";
+}
+
+// A lone carriage return is a line ending to a markdown reader: left in a
+// shown line it would end the list item, and the code block with it. Other
+// controls, ESC above all, must not reach a terminal the report is printed
+// on. Tabs are code.
+void append_code_text(std::string& out, std::string_view text) {
+  append_controls_replaced(out, text, [](char c) { return c == '\t'; });
+}
+
+void append_excerpt(std::string& out, const Suppression& s, const Window& w,
+                    const util::LineIndex& lines) {
+  // Counting up to `last` inclusive: a plain `k <= last` would never end
+  // when last is the largest u32.
+  std::size_t run = 0;
+  for (std::uint32_t k = w.first;; ++k) {
+    run = std::max(run, longest_backtick_run(lines[k - 1]));
+    if (k == w.last) break;
+  }
+  const std::string fence(std::max(k_min_fence, run + 1), '`');
+  const std::size_t width = digit_count(w.last);
+
+  out += "\n  <details>\n  <summary>suppressed code</summary>\n\n";
+  append_note(out, s, w);
+  out += "  ";
+  out += fence;
+  out += info_string(scan::language_of(s.path));
+  out += '\n';
+  for (std::uint32_t k = w.first;; ++k) {
+    out += "  ";
+    if (w.marked_line != 0) out += k == w.marked_line ? "> " : "  ";
+    out.append(width - digit_count(k), ' ');
+    append_number(out, k);
+    const std::string_view text = util::trim_end(lines[k - 1]);
+    if (text.empty()) {
+      out += " |\n";
+    } else {
+      out += " | ";
+      append_code_text(out, text);
+      out += '\n';
+    }
+    if (k == w.last) break;
+  }
+  out += "  ";
+  out += fence;
+  out += "\n\n  </details>\n\n";
+}
+
+// The last file's text and lines, kept while the entries that follow are in
+// the same file (reports are sorted by path), so a file is asked for once
+// per run of entries rather than once per entry.
+class LastFile {
+ public:
+  explicit LastFile(const SourceTexts& sources) : sources_(sources) {}
+
+  // The lines of the file at `path`; empty when it cannot be shown.
+  const util::LineIndex& lines_of(const std::string& path) {
+    if (path_ == nullptr || *path_ != path) {
+      path_ = &path;
+      text_ = sources_.text_of(path);
+      lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
+    }
+    return lines_;
+  }
+
+ private:
+  const SourceTexts& sources_;
+  const std::string* path_ = nullptr;
+  std::optional<std::string> text_;
+  util::LineIndex lines_;
+};
+
+void append_scan_errors(std::string& out, const Report& report) {
+  if (report.errors.empty()) return;
+  ensure_blank_line(out);
+  out += "#### Could not be scanned\n\n";
+  for (const model::ScanError& error : report.errors) {
+    out += "- ";
+    append_code_span(out, one_line(error.path));
+    out += k_em_dash;
+    out += escape_markdown(one_line(error.message));
+    out += '\n';
+  }
+}
+
+void append_footer(std::string& out, const Links& links) {
+  if (!links.sha) return;
+  const std::string_view sha = *links.sha;
+  std::string reference;
+  if (links.repo) reference += '[';
+  append_code_span(reference, sha.substr(0, k_short_sha));
+  if (links.repo) {
+    reference += "](";
+    reference += links.base;
+    reference += *links.repo;
+    reference += "/commit/";
+    reference += sha;
+    reference += ')';
+  }
+  ensure_blank_line(out);
+  out += "---\n\n<sub>Suppressions as of ";
+  out += reference;
+  out += ".</sub>\n";
+}
+
+bool is_url_safe(std::string_view text) {
+  for (const char c : text) {
+    if (is_control(c) || c == ' ' || c == '(' || c == ')' || c == '<' ||
+        c == '>' || c == '`' || c == '"' || c == '\\') {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string escape_markdown(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '*':
+      case '<':
+      case '[':
+      case '\\':
+      case ']':
+      case '_':
+      case '`':
+        out += '\\';
+        break;
+      default:
+        break;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string code_host_base(std::optional<std::string_view> server_url) {
+  if (!server_url) return std::string(k_default_code_host);
+  const std::string_view url = *server_url;
+  std::size_t scheme = 0;
+  if (util::starts_with_ascii_ci(url, "https://")) {
+    scheme = 8;
+  } else if (util::starts_with_ascii_ci(url, "http://")) {
+    scheme = 7;
+  }
+  if (scheme == 0 || url.size() == scheme || url[scheme] == '/' ||
+      !is_url_safe(url)) {
+    return std::string(k_default_code_host);
+  }
+  std::string base(url);
+  if (base.back() != '/') base += '/';
+  return base;
+}
+
+std::string markdown_body(const Report& report, const MarkdownOptions& options,
+                          const SourceTexts& sources, std::string_view base) {
+  const Links links = links_for(options, base);
+  std::string out = "<!-- hushtally-report -->\n\n";
+  const std::size_t n = report.ignores.size();
+  if (n == 0) {
+    out += "### hushtally\n\nNo lint or type-check suppressions found.\n";
+  } else {
+    out += "### hushtally: ";
+    out += summary(report);
+    out += "\n\n";
+    const std::size_t shown = std::min<std::size_t>(n, options.max_entries);
+    LastFile last(sources);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const Suppression& s = report.ignores[i];
+      append_entry_line(out, s, links);
+      const util::LineIndex& lines = last.lines_of(s.path);
+      if (lines.size() == 0) continue;
+      const auto window = choose_window(s, util::saturate_u32(lines.size()));
+      if (window) append_excerpt(out, s, *window, lines);
+    }
+    if (n > options.max_entries) {
+      ensure_blank_line(out);
+      out += "_\xE2\x80\xA6 and ";
+      append_number(out, n - options.max_entries);
+      out += " more not shown (";
+      append_number(out, n);
+      out += " total)._\n";
+    }
+  }
+  append_scan_errors(out, report);
+  append_footer(out, links);
+  return out;
+}
+
+std::error_code render_markdown(const Report& report,
+                                const MarkdownOptions& options,
+                                const SourceTexts& sources, util::Writer& out) {
+  const char* server_url = std::getenv("GITHUB_SERVER_URL");
+  const std::string base = code_host_base(
+      server_url == nullptr ? std::nullopt
+                            : std::optional<std::string_view>(server_url));
+  if (auto error = out.write(markdown_body(report, options, sources, base))) {
+    return error;
+  }
+  return out.flush();
+}
+
+}  // namespace hushtally::report

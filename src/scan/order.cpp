@@ -1,0 +1,41 @@
+#include "scan/order.h"
+
+#include <algorithm>
+
+#include "tools/registry.h"
+
+namespace hushtally::scan {
+
+bool suppression_less(const model::Suppression& a,
+                      const model::Suppression& b) {
+  // std::string compares bytes as unsigned char, which is the order we want.
+  if (const int c = a.path.compare(b.path); c != 0) return c < 0;
+  if (a.line != b.line) return a.line < b.line;
+  if (a.column != b.column) return a.column < b.column;
+  return tools::name_of(a.tool) < tools::name_of(b.tool);
+}
+
+bool scan_error_less(const model::ScanError& a, const model::ScanError& b) {
+  if (const int c = a.path.compare(b.path); c != 0) return c < 0;
+  return a.message < b.message;
+}
+
+namespace {
+
+// Reports often arrive in order already (one file, one tool); checking first
+// spares stable_sort's buffer of half the records, which for a file of
+// millions of directives is the largest allocation of the run.
+template <typename T, typename Less>
+void sort_stably(std::vector<T>& items, Less less) {
+  if (std::is_sorted(items.begin(), items.end(), less)) return;
+  std::stable_sort(items.begin(), items.end(), less);
+}
+
+}  // namespace
+
+void sort_report(model::Report& report) {
+  sort_stably(report.ignores, suppression_less);
+  sort_stably(report.errors, scan_error_less);
+}
+
+}  // namespace hushtally::scan

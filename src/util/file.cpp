@@ -1,0 +1,101 @@
+#include "util/file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "util/writer.h"
+
+namespace hushtally::util {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void UniqueFd::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int open_at(int dirfd, const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::openat(dirfd, path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string describe(const FileError& error) {
+  if (error.not_regular()) return "not a regular file";
+  return describe_os_error(std::error_code(error.code, std::system_category()));
+}
+
+Result<std::string_view, FileError> FileReader::read(std::string_view path,
+                                                     Follow follow,
+                                                     int dirfd) {
+  if (path.find('\0') != std::string_view::npos) {
+    return fail(FileError{EINVAL});
+  }
+  // O_NONBLOCK: a FIFO met by a race must not block the open; only regular
+  // files are read below.
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (follow == Follow::no) flags |= O_NOFOLLOW;
+  const UniqueFd file(open_at(dirfd, std::string(path).c_str(), flags));
+  if (!file.is_open()) return fail(FileError{errno});
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return fail(FileError{errno});
+  if (S_ISDIR(status.st_mode)) return fail(FileError{EISDIR});
+  if (!S_ISREG(status.st_mode)) return fail(FileError{});
+  const std::size_t size_hint =
+      status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+  if (std::optional<FileError> error = read_all(file.get(), size_hint)) {
+    return fail(*error);
+  }
+  return std::string_view(buffer_.get(), length_);
+}
+
+// Reads to the end of the file, whatever its size said: files grow, and
+// some report no size at all.
+std::optional<FileError> FileReader::read_all(int fd, std::size_t size_hint) {
+  length_ = 0;
+  // One byte more than the size, so the read that finds the end needs no
+  // larger buffer.
+  if (capacity_ <= size_hint) grow(size_hint + 1);
+  for (;;) {
+    if (length_ == capacity_) grow(capacity_ * 2);
+    const ssize_t n = ::read(fd, buffer_.get() + length_, capacity_ - length_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileError{errno};
+    }
+    if (n == 0) return std::nullopt;
+    length_ += static_cast<std::size_t>(n);
+  }
+}
+
+void FileReader::grow(std::size_t capacity) {
+  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (length_ > 0) std::memcpy(larger.get(), buffer_.get(), length_);
+  buffer_ = std::move(larger);
+  capacity_ = capacity;
+}
+
+Result<std::string, FileError> read_file(std::string_view path, Follow follow,
+                                         int dirfd) {
+  FileReader reader;
+  auto content = reader.read(path, follow, dirfd);
+  if (!content.ok()) return fail(content.error());
+  return std::string(content.value());
+}
+
+}  // namespace hushtally::util

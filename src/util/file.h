@@ -1,0 +1,82 @@
+// Opening and reading files: one owner of a file descriptor, and one reader
+// that takes a regular file whole. Only regular files are read; a FIFO, a
+// device or a directory is turned away without ever blocking the caller.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace hushtally::util {
+
+// Owns one file descriptor and closes it.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// openat() retried while a signal interrupts it; -1 and errno on failure.
+int open_at(int dirfd, const char* path, int flags);
+
+enum class Follow : std::uint8_t { no, yes };
+
+// Why a file could not be read: the operating system's errno (EISDIR for a
+// directory), or 0 for a file that is neither a directory nor regular.
+struct FileError {
+  int code = 0;
+  bool not_regular() const { return code == 0; }
+};
+
+// "not a regular file", or the operating system's description of the code.
+std::string describe(const FileError& error);
+
+// Reads regular files whole into one buffer that every read reuses, so a
+// caller reading many files allocates only for a file larger than any
+// before.
+class FileReader {
+ public:
+  // The content of the regular file at `path` (relative to `dirfd`), valid
+  // until the next read. With Follow::no a symbolic link fails (ELOOP). A
+  // path holding a NUL fails with EINVAL: open() would stop at it and read
+  // another file.
+  Result<std::string_view, FileError> read(std::string_view path,
+                                           Follow follow = Follow::yes,
+                                           int dirfd = AT_FDCWD);
+
+ private:
+  std::optional<FileError> read_all(int fd, std::size_t size_hint);
+  // Keeps the `length_` bytes read so far.
+  void grow(std::size_t capacity);
+
+  // Left uninitialised: zero-filling it first would cost a pass over every
+  // byte of the largest file before read() fills it anyway.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
+};
+
+// The whole content of one regular file, as FileReader::read gives it.
+Result<std::string, FileError> read_file(std::string_view path,
+                                         Follow follow = Follow::yes,
+                                         int dirfd = AT_FDCWD);
+
+}  // namespace hushtally::util

@@ -1,0 +1,38 @@
+#include "cli/source_texts.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/temp_tree.h"
+
+namespace hushtally::cli {
+namespace {
+
+using testing::ScopedCwd;
+using testing::TempTree;
+
+TEST(FileTexts, GivesNothingForWhatCannotBeShown) {
+  TempTree tree({{"bad.py", "ok\n\xC3("}, {"dir/", ""}});
+  ScopedCwd cwd(tree.root());
+  ASSERT_EQ(::mkfifo("pipe.py", 0600), 0);
+  const FileTexts texts;
+  EXPECT_FALSE(texts.text_of("bad.py"));
+  EXPECT_FALSE(texts.text_of("dir"));
+  EXPECT_FALSE(texts.text_of("missing.py"));
+  EXPECT_FALSE(texts.text_of(""));
+  EXPECT_FALSE(texts.text_of(std::string("bad.py\0x", 8)));
+  // Opening a FIFO with no writer would block without O_NONBLOCK.
+  EXPECT_FALSE(texts.text_of("pipe.py"));
+}
+
+
+TEST(FileTexts, GivesTheTextOfARegularFile) {
+  TempTree tree({{std::string("a.py"), std::string("x = 1\r\n")}});
+  ScopedCwd cwd(tree.root());
+  EXPECT_EQ(FileTexts().text_of("a.py"), "x = 1\r\n");
+}
+
+}  // namespace
+}  // namespace hushtally::cli

@@ -1,0 +1,256 @@
+#include "diff/classify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/pipeline.h"
+#include "support/diff_print.h"
+
+namespace hushtally::diff {
+namespace {
+
+using model::Scope;
+using model::Suppression;
+using model::Tool;
+
+Suppression at(std::uint32_t line, Tool tool = Tool::ruff,
+               std::optional<std::string> reason = std::nullopt,
+               std::vector<std::string> rules = {"E501"}) {
+  Suppression s;
+  s.tool = tool;
+  s.scope = Scope::line;
+  s.rules = std::move(rules);
+  s.reason = std::move(reason);
+  s.path = "a.py";
+  s.line = line;
+  s.end_line = line;
+  s.suppressed = model::SuppressedRange{line, line};
+  return s;
+}
+
+Hunk changed(std::uint32_t old_start, std::uint32_t old_end,
+             std::uint32_t new_start, std::uint32_t new_end) {
+  return Hunk{LineRange{old_start, old_end}, LineRange{new_start, new_end}};
+}
+Hunk added(std::uint32_t start, std::uint32_t end) {
+  return Hunk{std::nullopt, LineRange{start, end}};
+}
+Hunk removed(std::uint32_t start, std::uint32_t end) {
+  return Hunk{LineRange{start, end}, std::nullopt};
+}
+
+std::vector<std::uint32_t> lines_of(const std::vector<Suppression>& list) {
+  std::vector<std::uint32_t> lines;
+  for (const Suppression& s : list) lines.push_back(s.line);
+  return lines;
+}
+
+TEST(RetainTouching, KeepsDirectivesOnAddedOrRewrittenLinesOnly) {
+  Suppression block = at(10);
+  block.end_line = 12;  // a block comment over three lines
+  Suppression elsewhere = at(3);
+  elsewhere.path = "b.py";
+  Suppression unlisted = at(3);
+  unlisted.path = "c.py";
+  std::vector<Suppression> ignores = {at(1), at(3),     at(5),   at(7),
+                                      block, elsewhere, unlisted};
+  DiffMap map;
+  map["a.py"].hunks = {changed(1, 1, 1, 1), added(4, 4), removed(7, 9),
+                       changed(20, 20, 12, 12)};
+  map["b.py"].hunks = {removed(3, 3)};
+  retain_touching(ignores, map);
+  // 3 and 5 only border the added line 4; 7 sits where lines were removed.
+  EXPECT_EQ(lines_of(ignores), (std::vector<std::uint32_t>{1, 10}));
+}
+
+// One rewritten line 12, before and after.
+bool edited_on_one_line(const Suppression& now, const Suppression& before) {
+  const std::vector<const Suppression*> current = {&now};
+  return find_justification_edits(current, {before},
+                                  {changed(12, 12, 12, 12)})[0];
+}
+
+TEST(JustificationEdits, OnlyAChangedReasonOfTheSameDirective) {
+  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "long URL"), at(12)));
+  EXPECT_TRUE(
+      edited_on_one_line(at(12, Tool::ruff, "new"), at(12, Tool::ruff, "old")));
+  EXPECT_TRUE(edited_on_one_line(at(12), at(12, Tool::ruff, "old")));
+  // Same justification: only the code around it changed.
+  EXPECT_FALSE(edited_on_one_line(at(12), at(12)));
+  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "same"),
+                                  at(12, Tool::ruff, "same")));
+  // Reasons compare exactly.
+  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "Same"),
+                                 at(12, Tool::ruff, "same")));
+  // Another rule list, even with a new reason.
+  EXPECT_FALSE(edited_on_one_line(
+      at(12, Tool::ruff, "long URL", {"E501", "W291"}), at(12)));
+  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "r", {"e501"}), at(12)));
+  EXPECT_FALSE(
+      edited_on_one_line(at(12, Tool::ruff, "r", {"W291", "E501"}),
+                         at(12, Tool::ruff, std::nullopt, {"E501", "W291"})));
+  // Another tool never pairs.
+  EXPECT_FALSE(edited_on_one_line(at(12, Tool::wordwarden, "r"), at(12)));
+}
+
+TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
+  Suppression next_line = at(12, Tool::ruff, "r");
+  next_line.scope = Scope::next_line;
+  EXPECT_FALSE(edited_on_one_line(next_line, at(12)));
+
+  // The same span at other absolute lines is the same shape.
+  Suppression moved_region = at(12, Tool::ruff, "r");
+  moved_region.suppressed = {13, 20};
+  Suppression old_region = at(12);
+  old_region.suppressed = {3, 10};
+  EXPECT_TRUE(edited_on_one_line(moved_region, old_region));
+  old_region.suppressed = {3, 11};
+  EXPECT_FALSE(edited_on_one_line(moved_region, old_region));
+
+  // Open to the end of the file on one side only.
+  Suppression open_region = at(12, Tool::ruff, "r");
+  open_region.suppressed = {12, std::nullopt};
+  EXPECT_FALSE(edited_on_one_line(open_region, at(12)));
+  Suppression old_open = at(12);
+  old_open.suppressed = {1, std::nullopt};
+  EXPECT_TRUE(edited_on_one_line(open_region, old_open));
+
+  // An end before the start counts as a span of 0.
+  Suppression backwards = at(12, Tool::ruff, "r");
+  backwards.suppressed = {12, 5};
+  EXPECT_TRUE(edited_on_one_line(backwards, at(12)));
+}
+
+std::vector<bool> edits(const std::vector<Suppression>& now,
+                        const std::vector<Suppression>& before,
+                        const std::vector<Hunk>& hunks) {
+  std::vector<const Suppression*> current;
+  for (const Suppression& s : now) current.push_back(&s);
+  return find_justification_edits(current, before, hunks);
+}
+
+TEST(JustificationEdits, PairsInOrderWithinOneRewrittenHunk) {
+  // Two rewritten lines with a type: ignore each; only the second's
+  // justification changed.
+  EXPECT_EQ(
+      edits({at(4, Tool::mypy), at(5, Tool::mypy, "now explained")},
+            {at(4, Tool::mypy), at(5, Tool::mypy)}, {changed(4, 5, 4, 5)}),
+      (std::vector<bool>{false, true}));
+
+  // The first new directive takes the first old one, whatever follows; the
+  // second finds no old one left.
+  EXPECT_EQ(edits({at(4, Tool::ruff, "a"), at(5, Tool::ruff, "b")},
+                  {at(4, Tool::ruff, "a")}, {changed(4, 4, 4, 5)}),
+            (std::vector<bool>{false, false}));
+
+  // Old directives of another tool are passed over, not consumed.
+  EXPECT_EQ(
+      edits({at(4, Tool::ruff, "why")}, {at(4, Tool::mypy), at(4, Tool::ruff)},
+            {changed(4, 4, 4, 4)}),
+      (std::vector<bool>{true}));
+}
+
+TEST(JustificationEdits, NeverAcrossHunksOrOutsideRewrites) {
+  // Lines only added have nothing to compare with.
+  EXPECT_EQ(edits({at(4, Tool::ruff, "r")}, {at(4)}, {added(4, 4)}),
+            std::vector<bool>{false});
+  // A directive moved from one rewritten region to another.
+  EXPECT_EQ(edits({at(20, Tool::ruff, "r")}, {at(4)},
+                  {changed(4, 4, 4, 4), changed(20, 20, 20, 20)}),
+            std::vector<bool>{false});
+  // Old and new sides are each matched against their own range.
+  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(9)}, {changed(3, 3, 9, 9)}),
+            std::vector<bool>{false});
+  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(3)}, {changed(3, 3, 9, 9)}),
+            std::vector<bool>{true});
+}
+
+TEST(JustificationEdits, APairIsFinalForLaterHunks) {
+  // A block directive spanning both hunks pairs in the first one, with an
+  // unchanged directive, and is not offered the edited one of the second.
+  Suppression block = at(2, Tool::ruff, "r");
+  block.end_line = 6;
+  Suppression first_before = at(2, Tool::ruff, "r");
+  first_before.end_line = 2;
+  EXPECT_EQ(edits({block}, {first_before, at(6)},
+                  {changed(2, 2, 2, 2), changed(6, 6, 6, 6)}),
+            std::vector<bool>{false});
+}
+
+TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
+  Suppression other = at(1, Tool::ruff, "r");
+  other.path = "b.py";
+  std::vector<Suppression> ignores = {at(1, Tool::ruff, "r"), other};
+  DiffMap map;
+  map["a.py"].hunks = {changed(1, 1, 1, 1)};  // no previous content
+  classify(ignores, map, {});
+  for (const Suppression& s : ignores) {
+    EXPECT_EQ(s.change, model::Change::added) << s.path;
+  }
+}
+
+// The suppressions a scan of `text` under `path` finds, as the run driver
+// would have them.
+std::vector<Suppression> scanned(const std::string& path,
+                                 const std::string& text,
+                                 const std::vector<Tool>& tools = {}) {
+  return scan::scan_source(scan::make_source_file(path, text), tools).ignores;
+}
+
+std::vector<std::optional<model::Change>> changes_of(
+    const std::vector<Suppression>& list) {
+  std::vector<std::optional<model::Change>> changes;
+  for (const Suppression& s : list) changes.push_back(s.change);
+  return changes;
+}
+
+constexpr auto k_added = model::Change::added;
+constexpr auto k_edited = model::Change::justification_edited;
+
+TEST(Classify, RescansThePreviousVersionUnderItsOldName) {
+  const std::string before =
+      "x = f()  # noqa: E501\n"
+      "y = 0\n"
+      "z = f()  # type: ignore[attr-defined]\n";
+  const std::string after =
+      "x = f()  # noqa: E501  # long URL\n"
+      "y = 1  # noqa: F401\n"
+      "z = g()  # type: ignore[attr-defined]\n";
+  for (const std::string old_name : {"app.py", "renamed_from.py"}) {
+    SCOPED_TRACE(old_name);
+    std::vector<Suppression> ignores = scanned("app.py", after);
+    ASSERT_EQ(ignores.size(), 3u);
+    DiffMap map;
+    map["app.py"] = FileDiff{{changed(1, 3, 1, 3)}, OldFile{old_name, before}};
+    classify(ignores, map, {});
+    EXPECT_EQ(changes_of(ignores), (std::vector<std::optional<model::Change>>{
+                                       k_edited, k_added, k_added}));
+  }
+
+  // Before the change the file had a name no tool reads: nothing to pair.
+  std::vector<Suppression> ignores = scanned("app.py", after);
+  DiffMap map;
+  map["app.py"] = FileDiff{{changed(1, 3, 1, 3)}, OldFile{"app.txt", before}};
+  classify(ignores, map, {});
+  EXPECT_EQ(changes_of(ignores), (std::vector<std::optional<model::Change>>{
+                                     k_added, k_added, k_added}));
+}
+
+TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
+  std::vector<Suppression> ignores =
+      scanned("app.py", "x = f()  # noqa: E501  # why\n", {Tool::ruff});
+  ASSERT_EQ(ignores.size(), 1u);
+  DiffMap map;
+  map["app.py"] = FileDiff{{changed(1, 1, 1, 1)},
+                           OldFile{"app.py", "x = f()  # noqa: E501\n"}};
+  classify(ignores, map, {Tool::ruff});
+  EXPECT_EQ(ignores[0].change, k_edited);
+  // Scanned for mypy only, the previous version has nothing to pair with.
+  classify(ignores, map, {Tool::mypy});
+  EXPECT_EQ(ignores[0].change, k_added);
+}
+
+}  // namespace
+}  // namespace hushtally::diff

@@ -1,0 +1,201 @@
+#include "diff/collect.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_error.h"
+#include "support/diff_print.h"
+#include "support/git_repo.h"
+#include "support/temp_tree.h"
+#include "util/process.h"
+
+namespace hushtally::diff {
+namespace {
+
+using diff::Hunk;
+using diff::LineRange;
+using hushtally::testing::git;
+using hushtally::testing::git_commit_all;
+using hushtally::testing::git_init;
+using hushtally::testing::ScopedCwd;
+using hushtally::testing::ScopedEnv;
+using hushtally::testing::TempTree;
+
+// What the run driver prints for a collection failure.
+std::string message_of(const CollectError& error) {
+  return cli::message_of(cli::run_error_of(error));
+}
+std::string_view hint_of(const CollectError& error) {
+  return cli::hint_of(cli::run_error_of(error));
+}
+
+class CollectChanged : public ::testing::Test {
+ protected:
+  // A history with one of each kind of change, left uncommitted.
+  void build_change() {
+    git_init(tree_.root());
+    tree_.write("src/a.py", "a = 1\n");
+    tree_.write("lib/b.py", "b = 1\n");
+    tree_.write("README.md", "read me\n");
+    tree_.write("deleted.py", "d = 1\n");
+    tree_.write("shrunk.py", "s = 1\nt = 2\n");
+    tree_.write("old_name.py", "r = 1\nq = 1\np = 1\no = 1\n");
+    git_commit_all(tree_.root(), "base");
+    tree_.write("src/a.py", "a = 1\nx = 2  # noqa: E501\n");
+    tree_.write("lib/b.py", "b = 2\n");
+    tree_.write("README.md", "read me twice\n");
+    std::filesystem::remove(tree_ / "deleted.py");
+    tree_.write("shrunk.py", "s = 1\n");
+    git(tree_.root(), {"mv", "old_name.py", "new_name.py"});
+    tree_.write("new_name.py", "r = 1\nq = 1\np = 1\no = 2\n");
+    tree_.write("added.py", "n = 1\n");
+    git(tree_.root(), {"add", "-A"});
+  }
+
+  ChangedCollection collect_ok(const std::vector<model::NativePath>& paths) {
+    auto result = collect_changed(paths, std::nullopt);
+    if (!result.ok()) {
+      ADD_FAILURE() << message_of(result.error());
+      return {};
+    }
+    return std::move(result.value());
+  }
+
+  hushtally::testing::HermeticGit hermetic_;
+  TempTree tree_;
+};
+
+TEST_F(CollectChanged, KeepsChangedSourceFilesWithNewLines) {
+  build_change();
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  EXPECT_EQ(got.files, (std::vector<model::NativePath>{
+                           "added.py", "lib/b.py", "new_name.py", "src/a.py"}));
+  EXPECT_TRUE(got.early_errors.empty());
+  ASSERT_EQ(got.diff_map.size(), 4u);
+
+  const diff::FileDiff& added = got.diff_map.at("added.py");
+  EXPECT_EQ(added.hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{1, 1}}}));
+  EXPECT_FALSE(added.old.has_value());
+
+  const diff::FileDiff& renamed = got.diff_map.at("new_name.py");
+  EXPECT_EQ(renamed.hunks,
+            (std::vector<Hunk>{Hunk{LineRange{4, 4}, LineRange{4, 4}}}));
+  ASSERT_TRUE(renamed.old.has_value());
+  EXPECT_EQ(renamed.old->path, "old_name.py");
+  EXPECT_EQ(renamed.old->text, "r = 1\nq = 1\np = 1\no = 1\n");
+
+  const diff::FileDiff& edited = got.diff_map.at("src/a.py");
+  EXPECT_EQ(edited.hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{2, 2}}}));
+  ASSERT_TRUE(edited.old.has_value());
+  EXPECT_EQ(edited.old->text, "a = 1\n");
+}
+
+TEST_F(CollectChanged, AsksGitNothingAboutSkippedFiles) {
+  build_change();
+  // A git that logs its arguments, then does the real work.
+  auto located = util::run_command({"sh", {"-c", "command -v git"}, {}, {}});
+  ASSERT_TRUE(located.ok() && located.value().succeeded());
+  std::string real_git = located.value().out;
+  real_git.pop_back();
+  TempTree wrapper;
+  const std::string log = (wrapper / "log").string();
+  wrapper.write("git", "#!/bin/sh\necho \"$*\" >>'" + log + "'\nexec '" +
+                           real_git + "' \"$@\"\n");
+  ::chmod((wrapper / "git").c_str(), 0755);
+  const char* old_path = ::getenv("PATH");
+  ScopedEnv path("PATH", wrapper.root().string() + ":" +
+                             (old_path ? old_path : "/usr/bin"));
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"src", "README.md"});
+  EXPECT_EQ(got.files, std::vector<model::NativePath>{"src/a.py"});
+
+  std::ifstream in(log);
+  std::stringstream runs;
+  runs << in.rdbuf();
+  const std::string blob = git(tree_.root(), {"rev-parse", "HEAD:src/a.py"});
+  EXPECT_EQ(runs.str(),
+            "-C . rev-parse --is-inside-work-tree\n"
+            "-C . rev-parse --verify --quiet HEAD\n"
+            "-C . diff --raw -z --abbrev=40 --relative HEAD\n"
+            "-C . diff --no-color --unified=0 --relative HEAD -- src/a.py\n"
+            "-C . cat-file blob " +
+                blob);
+}
+
+TEST_F(CollectChanged, PathsThatAreNotUtf8BecomeEarlyErrors) {
+  git_init(tree_.root());
+  tree_.write("ok.py", "x = 1\n");
+  git_commit_all(tree_.root(), "base");
+  tree_.write("bad\xFF.py", "x = 1\n");
+  tree_.write("ok.py", "x = 2\n");
+  git(tree_.root(), {"add", "-A"});
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  EXPECT_EQ(got.files, std::vector<model::NativePath>{"ok.py"});
+  EXPECT_EQ(got.early_errors,
+            (std::vector<model::ScanError>{
+                {"bad\xEF\xBF\xBD.py",
+                 "path is not valid UTF-8, so it cannot be scanned"}}));
+}
+
+TEST_F(CollectChanged, FailuresAreFatalRunErrors) {
+  {
+    ScopedCwd cwd(tree_.root());
+    auto outside = collect_changed({"."}, std::nullopt);
+    ASSERT_FALSE(outside.ok());
+    EXPECT_EQ(message_of(outside.error()),
+              "cannot diff: not inside a git work tree: .");
+    EXPECT_EQ(hint_of(outside.error()),
+              "run --diff from inside a git work tree, or drop --diff to scan "
+              "the whole tree");
+  }
+  build_change();
+  ScopedCwd cwd(tree_.root());
+  auto missing = collect_changed({"src", "gone"}, std::nullopt);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(message_of(missing.error()),
+            "cannot read gone: no such file or directory");
+
+  auto bad_base = collect_changed({"."}, std::string("nosuchbranch"));
+  ASSERT_FALSE(bad_base.ok());
+  EXPECT_EQ(message_of(bad_base.error())
+                .rfind("cannot diff: `git diff --raw -z --abbrev=40 "
+                       "--relative nosuchbranch` failed: ",
+                       0),
+            0u);
+}
+
+TEST(NarrowToChange, DropsUntouchedAndMarksTheRest) {
+  model::Report report;
+  for (std::uint32_t line : {1u, 2u, 3u}) {
+    model::Suppression s;
+    s.tool = model::Tool::ruff;
+    s.path = "a.py";
+    s.line = line;
+    s.end_line = line;
+    report.ignores.push_back(s);
+  }
+  report.errors = {{"z.py", "stream did not contain valid UTF-8"}};
+  diff::DiffMap map;
+  map["a.py"].hunks = {Hunk{std::nullopt, LineRange{3, 3}},
+                       Hunk{LineRange{1, 1}, LineRange{1, 1}}};
+  narrow_to_change(report, map, {});
+  ASSERT_EQ(report.ignores.size(), 2u);
+  EXPECT_EQ(report.ignores[0].line, 1u);
+  EXPECT_EQ(report.ignores[1].line, 3u);
+  for (const model::Suppression& s : report.ignores) {
+    EXPECT_EQ(s.change, model::Change::added);
+  }
+  EXPECT_EQ(report.errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace hushtally::diff

@@ -1,0 +1,149 @@
+#include "report/json.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/failing_writer.h"
+
+namespace hushtally::report {
+namespace {
+
+using model::Change;
+using model::Scope;
+using model::Suppression;
+using model::Tool;
+
+std::string rendered(const model::Report& report) {
+  util::StringWriter out;
+  EXPECT_FALSE(render_json(report, out));
+  return out.text();
+}
+
+Suppression ruff_e501() {
+  Suppression s;
+  s.tool = Tool::ruff;
+  s.rules = {"E501"};
+  s.path = "src/app.py";
+  s.line = 3;
+  s.end_line = 3;
+  s.column = 12;
+  s.raw = "# noqa: E501";
+  s.suppressed = {3, 3};
+  return s;
+}
+
+TEST(RenderJson, EmptyReport) {
+  EXPECT_EQ(rendered({}),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"ignores\": [],\n"
+            "  \"errors\": []\n"
+            "}\n");
+}
+
+TEST(RenderJson, OneSuppression) {
+  model::Report report;
+  report.ignores.push_back(ruff_e501());
+  EXPECT_EQ(rendered(report),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"ignores\": [\n"
+            "    {\n"
+            "      \"tool\": \"ruff\",\n"
+            "      \"scope\": \"line\",\n"
+            "      \"rules\": [\n"
+            "        \"E501\"\n"
+            "      ],\n"
+            "      \"reason\": null,\n"
+            "      \"path\": \"src/app.py\",\n"
+            "      \"line\": 3,\n"
+            "      \"end_line\": 3,\n"
+            "      \"column\": 12,\n"
+            "      \"raw\": \"# noqa: E501\",\n"
+            "      \"suppressed\": {\n"
+            "        \"start_line\": 3,\n"
+            "        \"end_line\": 3\n"
+            "      }\n"
+            "    }\n"
+            "  ],\n"
+            "  \"errors\": []\n"
+            "}\n");
+}
+
+TEST(RenderJson, DiffRunWithOpenRangeEscapesAndErrors) {
+  Suppression s;
+  s.tool = Tool::mypy;
+  s.scope = Scope::file;
+  s.reason = "say \"hi\" \\ now\tand \x1b[2J";
+  s.path = "src/caf\xc3\xa9.py";
+  s.line = 1;
+  s.end_line = 2;
+  s.column = 4294967295u;
+  s.raw = "# mypy: ignore-errors";
+  s.suppressed = {1, std::nullopt};
+  s.change = Change::justification_edited;
+  model::Report report;
+  report.ignores.push_back(s);
+  report.errors.push_back({"bad.py", "stream did not contain valid UTF-8"});
+  EXPECT_EQ(rendered(report),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"ignores\": [\n"
+            "    {\n"
+            "      \"tool\": \"mypy\",\n"
+            "      \"scope\": \"file\",\n"
+            "      \"rules\": [],\n"
+            "      \"reason\": \"say \\\"hi\\\" \\\\ now\\tand \\u001b[2J\",\n"
+            "      \"path\": \"src/caf\xc3\xa9.py\",\n"
+            "      \"line\": 1,\n"
+            "      \"end_line\": 2,\n"
+            "      \"column\": 4294967295,\n"
+            "      \"raw\": \"# mypy: ignore-errors\",\n"
+            "      \"suppressed\": {\n"
+            "        \"start_line\": 1,\n"
+            "        \"end_line\": null\n"
+            "      },\n"
+            "      \"change\": \"justification-edited\"\n"
+            "    }\n"
+            "  ],\n"
+            "  \"errors\": [\n"
+            "    {\n"
+            "      \"path\": \"bad.py\",\n"
+            "      \"message\": \"stream did not contain valid UTF-8\"\n"
+            "    }\n"
+            "  ]\n"
+            "}\n");
+}
+
+TEST(RenderJson, ParsesBackToTheSameValues) {
+  model::Report report;
+  Suppression a = ruff_e501();
+  a.rules = {"E501", "F401"};
+  a.reason = "";
+  a.change = Change::added;
+  Suppression b = ruff_e501();
+  b.path = "z.py";
+  report.ignores = {a, b};
+  const auto doc = nlohmann::json::parse(rendered(report));
+  ASSERT_EQ(doc["ignores"].size(), 2u);
+  EXPECT_EQ(doc["ignores"][0]["rules"], nlohmann::json({"E501", "F401"}));
+  EXPECT_EQ(doc["ignores"][0]["reason"], "");
+  EXPECT_EQ(doc["ignores"][0]["change"], "added");
+  EXPECT_FALSE(doc["ignores"][1].contains("change"));
+  EXPECT_EQ(doc["ignores"][1]["path"], "z.py");
+}
+
+TEST(RenderJson, StopsAtTheFirstWriteFailure) {
+  model::Report report;
+  report.ignores.assign(1000, ruff_e501());
+  testing::FailingWriter out(1, std::errc::no_space_on_device);
+  EXPECT_EQ(render_json(report, out), std::errc::no_space_on_device);
+  EXPECT_EQ(out.refused_writes(), 1);
+  EXPECT_GT(out.text().size(), 0u);
+  EXPECT_LT(out.text().size(), 100000u);
+}
+
+}  // namespace
+}  // namespace hushtally::report

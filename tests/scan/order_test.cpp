@@ -1,0 +1,107 @@
+#include "scan/order.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/registry.h"
+
+namespace hushtally::scan {
+namespace {
+
+using model::Change;
+using model::k_tool_count;
+using model::name_of;
+using model::Report;
+using model::ScanError;
+using model::Scope;
+using model::Suppression;
+using model::Tool;
+using tools::name_of;
+using tools::tool_named;
+
+Suppression at(std::string path, std::uint32_t line, std::uint32_t column,
+               Tool tool, std::string raw = "") {
+  Suppression s;
+  s.tool = tool;
+  s.path = std::move(path);
+  s.line = line;
+  s.end_line = line;
+  s.column = column;
+  s.raw = std::move(raw);
+  return s;
+}
+
+std::vector<std::string> keys(const Report& report) {
+  std::vector<std::string> out;
+  for (const Suppression& s : report.ignores) {
+    out.push_back(s.path + ":" + std::to_string(s.line) + ":" +
+                  std::to_string(s.column) + ":" +
+                  std::string(name_of(s.tool)) +
+                  (s.raw.empty() ? "" : ":" + s.raw));
+  }
+  return out;
+}
+
+TEST(Names, AreTheReportNames) {
+  EXPECT_EQ(name_of(Tool::eslint), "eslint");
+  EXPECT_EQ(name_of(Tool::typescript), "typescript");
+  EXPECT_EQ(name_of(Tool::wordwarden), "wordwarden");
+  EXPECT_EQ(name_of(Scope::next_line), "next-line");
+  EXPECT_EQ(name_of(Scope::block), "block");
+  EXPECT_EQ(name_of(Change::justification_edited), "justification-edited");
+  EXPECT_EQ(tool_named("shellcheck"), Tool::shellcheck);
+  EXPECT_EQ(tool_named("ESLint"), std::nullopt);
+  for (std::size_t i = 0; i < k_tool_count; ++i) {
+    const auto tool = static_cast<Tool>(i);
+    EXPECT_EQ(tool_named(name_of(tool)), tool);
+  }
+}
+
+TEST(SortReport, OrdersByPathBytesLineColumnThenToolName) {
+  Report report;
+  report.ignores = {
+      at("src/a.py", 10, 1, Tool::ruff),  at("src/a.py", 9, 1, Tool::ruff),
+      at("src.py", 1, 1, Tool::ruff),     at("a.py", 1, 1, Tool::ruff),
+      at("B.py", 1, 1, Tool::ruff),       at("a/b/c.py", 1, 1, Tool::ruff),
+      at("a/b.py", 1, 1, Tool::ruff),     at("a/b", 1, 1, Tool::ruff),
+      at("x.py", 1, 5, Tool::ruff),       at("x.py", 1, 5, Tool::mypy),
+      at("x.py", 1, 5, Tool::typescript), at("x.py", 1, 5, Tool::ty),
+      at("x.py", 1, 5, Tool::shellcheck), at("x.py", 1, 5, Tool::rust),
+      at("x.py", 1, 2, Tool::wordwarden),
+  };
+  sort_report(report);
+  EXPECT_EQ(
+      keys(report),
+      (std::vector<std::string>{
+          "B.py:1:1:ruff", "a.py:1:1:ruff", "a/b:1:1:ruff", "a/b.py:1:1:ruff",
+          "a/b/c.py:1:1:ruff", "src.py:1:1:ruff", "src/a.py:9:1:ruff",
+          "src/a.py:10:1:ruff", "x.py:1:2:wordwarden", "x.py:1:5:mypy",
+          "x.py:1:5:ruff", "x.py:1:5:rust", "x.py:1:5:shellcheck",
+          "x.py:1:5:ty", "x.py:1:5:typescript"}));
+}
+
+TEST(SortReport, IsStableAndKeepsDuplicates) {
+  Report report;
+  report.ignores = {at("a.py", 2, 1, Tool::ruff, "second"),
+                    at("a.py", 1, 1, Tool::ruff, "first"),
+                    at("a.py", 2, 1, Tool::ruff, "third"),
+                    at("a.py", 2, 1, Tool::ruff, "third")};
+  report.errors = {{"b", "y"}, {"a", "z"}, {"b", "x"}, {"a", "z"}};
+  sort_report(report);
+  EXPECT_EQ(keys(report), (std::vector<std::string>{
+                              "a.py:1:1:ruff:first", "a.py:2:1:ruff:second",
+                              "a.py:2:1:ruff:third", "a.py:2:1:ruff:third"}));
+  EXPECT_EQ(
+      report.errors,
+      (std::vector<ScanError>{{"a", "z"}, {"a", "z"}, {"b", "x"}, {"b", "y"}}));
+}
+
+TEST(SortReport, NonAsciiPathsCompareAsUnsignedBytes) {
+  Report report;
+  report.ignores = {at("\xC3\xA9.py", 1, 1, Tool::ruff),
+                    at("z.py", 1, 1, Tool::ruff)};
+  sort_report(report);
+  EXPECT_EQ(report.ignores[0].path, "z.py");
+}
+
+}  // namespace
+}  // namespace hushtally::scan
