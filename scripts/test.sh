@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, checks the formatting, then runs the whole test
-# suite twice: an optimised GCC build with warnings as errors, and a clang
-# debug build under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# Sets up what is missing, checks the formatting and the layering of the
+# source folders, then runs the whole test suite twice: an optimised GCC
+# build with warnings as errors, and a clang debug build under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then
 # each fuzz target for a short while (HUSHTALLY_FUZZ_SECONDS, 30 by default),
 # where any finding fails.
 set -euo pipefail
@@ -22,6 +23,9 @@ build_and_test() {
 step "formatting"
 (cd "$repo" && git ls-files -z '*.h' '*.cpp' |
   xargs -0 clang-format-14 --dry-run --Werror)
+
+step "layers: every include points down (ARCHITECTURE.md)"
+bash "$repo/scripts/check_layers.sh"
 
 # The GCC build is the optimised one scripts/run.sh makes, so the tests run
 # on what users get and its warnings at -O3 are checked; the clang build
