@@ -126,12 +126,13 @@ def make_change(dest, changed, base_files, seed):
     moved_plain = others[:renamed - len(moved_edited)]
     staying = others[len(moved_plain):]
     expected = 0
-    for path in staying[:edited]:
+    for number, path in enumerate(staying[:edited]):
         source = files[path]
         if rng.random() < 0.3:  # a rewritten line as well
             source.lines[rng.randrange(len(source.lines))] = source.line(False)
         new = [source.line(False) for _ in range(rng.randint(1, 4))]
-        if source.directive_capable and rng.random() < 0.5:
+        # The first edit always adds one, so that even N=1 is checked.
+        if source.directive_capable and (number == 0 or rng.random() < 0.5):
             new.insert(rng.randrange(len(new) + 1), source.line(True))
             expected += 1
         spot = rng.randrange(len(source.lines) + 1)
