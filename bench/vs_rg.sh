@@ -14,9 +14,9 @@
 # (split on blanks); both binaries get them. Compare a run with -j1 against
 # rg -j1 and a run with the default threads against rg -jN.
 #
-# The file sets: ripgrep gets case-insensitive globs for the scanned
-# extensions plus `!.*` (a glob whitelist would otherwise let hidden files
-# back in); the floor filters the same way by itself; what hushtally reads is
+# The file sets: ripgrep gets a file type of the scanned extensions and the
+# glob `!.*` for hidden entries; the floor filters by itself; what hushtally
+# reads is
 # taken from `strace -e openat` (unless --no-strace). All listings are
 # compared before timing; ripgrep and the floor must agree, and a binary that
 # reads a different set is reported (its ratios then compare unequal work).
@@ -73,11 +73,20 @@ mkdir -p "$HOME"
 unset RIPGREP_CONFIG_PATH GIT_CONFIG_GLOBAL GIT_DIR GIT_WORK_TREE
 cd "$tree"
 
-globs=()
+# A file type, not --glob, for the extensions: a glob that includes a file
+# overrides every ignore rule. Case-insensitive, as hushtally compares them.
+globs=() c=
 for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml; do
-  globs+=(--iglob "*.$ext")
+  glob=
+  for ((k = 0; k < ${#ext}; k++)); do
+    c=${ext:k:1}
+    glob+="[${c^^}$c]"
+  done
+  globs+=(--type-add "scan:*.$glob")
 done
-globs+=(--iglob '!.*')
+# A type lets hidden files back in; a glob that only excludes does not
+# override anything else.
+globs+=(-tscan --glob '!.*')
 # Every directive's keyword, as a plain scan for them would look.
 pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:'
 
