@@ -51,6 +51,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A signal must still run the clean-up above (once the running command
+# ends): the repositories are large.
+trap 'exit 130' INT TERM
 # The same git configuration, none, for the repositories, hushtally's git
 # runs and the git diff it is compared with.
 export HOME=$work/home GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1

@@ -67,6 +67,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A signal must still run the clean-up above.
+trap 'exit 130' INT TERM
 # No user configuration for anyone: no global git excludes, no rg config.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
