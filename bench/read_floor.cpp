@@ -127,8 +127,8 @@ bool scanned_extension(std::string_view name) {
   std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   static const char* const known[] = {
-      "py", "pyi", "pyw", "rs",  "js",   "jsx", "mjs", "cjs",  "ts", "tsx",
-      "mts", "cts", "sh", "bash", "zsh", "ksh", "yml", "yaml", "toml"};
+      "py",  "pyi", "pyw", "rs",   "js",  "jsx", "mjs", "cjs",  "ts",  "tsx",
+      "mts", "cts", "sh",  "bash", "zsh", "ksh", "yml", "yaml", "toml"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;
@@ -147,7 +147,8 @@ struct Walker {
     Level level;
     level.dir = dir;
     std::string text;
-    if (read_whole(dirfd, ".ignore", text)) level.ignore_rules = parse_rules(text);
+    if (read_whole(dirfd, ".ignore", text))
+      level.ignore_rules = parse_rules(text);
     if (has_git || has_jj) {
       level.repo_root = true;
       in_repo = true;
@@ -221,11 +222,14 @@ struct Walker {
         struct stat st;
         if (fstatat(dirfd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
           continue;
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        type = S_ISDIR(st.st_mode)   ? DT_DIR
+               : S_ISREG(st.st_mode) ? DT_REG
+                                     : DT_LNK;
       }
       if (type != DT_DIR && type != DT_REG) continue;
       const std::string child_abs = abs + "/" + e.name;
-      const std::string child_shown = shown.empty() ? e.name : shown + "/" + e.name;
+      const std::string child_shown =
+          shown.empty() ? e.name : shown + "/" + e.name;
       if (ignored(child_abs, e.name, type == DT_DIR)) continue;
       if (type == DT_DIR) {
         int fd = openat(dirfd, e.name.c_str(),
@@ -249,8 +253,8 @@ struct Walker {
     }
     for (size_t i = dirs.size(); i-- > 0;) {
       const std::string& d = dirs[i];
-      int fd = open(d.empty() ? "/" : d.c_str(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int fd =
+          open(d.empty() ? "/" : d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) continue;
       struct stat st;
       bool git = fstatat(fd, ".git", &st, AT_SYMLINK_NOFOLLOW) == 0;

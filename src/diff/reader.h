@@ -19,7 +19,7 @@ namespace hushtally::diff {
 struct ChangedFile {
   model::NativePath path;
   std::optional<model::NativePath> old_path;  // renames and copies
-  std::optional<std::string> old_blob;       // absent for added files
+  std::optional<std::string> old_blob;        // absent for added files
 };
 
 struct LineRange {
@@ -36,7 +36,7 @@ struct Hunk {
 
 struct OldFile {
   model::NativePath path;  // the name before the change
-  std::string text;       // valid UTF-8
+  std::string text;        // valid UTF-8
 };
 
 struct FileDiff {

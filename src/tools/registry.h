@@ -23,8 +23,8 @@ namespace hushtally::tools {
 
 struct ToolInfo {
   model::Tool id;
-  std::string_view name;  // the report and command-line name
-  std::string_view help;  // one line: the tool and its directives
+  std::string_view name;         // the report and command-line name
+  std::string_view help;         // one line: the tool and its directives
   model::LanguageSet languages;  // where its directives can occur
   const ToolScanner* scanner;
 };
@@ -64,11 +64,15 @@ inline constexpr ToolInfo k_tools[] = {
      detail::k_python, &detail::k_pyright},
     {model::Tool::ty, "ty", "ty (`# ty: ignore`)", detail::k_python,
      &detail::k_ty},
-    {model::Tool::rust, "rust",
+    {model::Tool::rust,
+     "rust",
      "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)",
-     {model::Language::rust}, &detail::k_rust},
-    {model::Tool::shellcheck, "shellcheck",
-     "ShellCheck (`# shellcheck disable=SC2086`)", {model::Language::shell},
+     {model::Language::rust},
+     &detail::k_rust},
+    {model::Tool::shellcheck,
+     "shellcheck",
+     "ShellCheck (`# shellcheck disable=SC2086`)",
+     {model::Language::shell},
      &detail::k_shellcheck},
     {model::Tool::wordwarden, "wordwarden",
      "wordwarden (its inline `ignore[rule] reason` directive)",
