@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "tools/blanket.h"
 #include "tools/registry.h"
 
 namespace hushtally::cli {
@@ -195,6 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
                      c.format = Format::json;
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The help of --only blanket names what the table of whole-tool names holds.
+TEST(CommandLine, BlanketHelpNamesEveryWholeToolRule) {
+  const std::string_view help =
+      k_kind_values[static_cast<std::size_t>(scan::Kind::blanket)].help;
+  for (const tools::WholeToolRule& entry : tools::k_whole_tool_rules) {
+    const std::string named = "`" + std::string(entry.rule) + "`";
+    EXPECT_NE(help.find(named), std::string_view::npos) << named;
+  }
+}
 
 TEST(CommandLine, EveryToolNameSelectsItsTool) {
   for (std::size_t i = 0; i < model::k_tool_count; ++i) {
