@@ -10,6 +10,8 @@
 
 #include "cli/options.h"
 #include "report/values.h"
+#include "util/date.h"
+#include "util/gitignore.h"
 #include "util/result.h"
 #include "util/text.h"
 
@@ -135,15 +137,47 @@ util::Result<std::int64_t, std::string> read_i64(std::string_view text) {
   return number;
 }
 
-util::Result<std::uint32_t, std::string> read_max_entries(
-    std::string_view text) {
+// A count from `least` to the largest u32.
+util::Result<std::uint32_t, std::string> read_count(std::string_view text,
+                                                    std::int64_t least) {
   auto number = read_i64(text);
   if (!number.ok()) return util::fail(std::move(number.error()));
-  if (number.value() < 1 || number.value() > util::k_u32_max) {
-    return util::fail(std::to_string(number.value()) +
-                      " is not in 1..=" + std::to_string(util::k_u32_max));
+  if (number.value() < least || number.value() > util::k_u32_max) {
+    return util::fail(std::to_string(number.value()) + " is not in " +
+                      std::to_string(least) +
+                      "..=" + std::to_string(util::k_u32_max));
   }
   return static_cast<std::uint32_t>(number.value());
+}
+
+util::Result<std::uint32_t, std::string> read_max_entries(
+    std::string_view text) {
+  return read_count(text, 1);
+}
+
+util::Result<util::CivilDate, std::string> read_date(std::string_view text) {
+  if (auto date = util::parse_date(text)) return *date;
+  return util::fail("expected a date as YYYY-MM-DD, got " +
+                    util::quote_literal(text));
+}
+
+// One --exclude value is one line of an ignore file. A line that is blank
+// or a comment there would silently exclude nothing here.
+util::Result<std::string, std::string> check_pattern(std::string_view text) {
+  if (text.find_first_of("\n\r") != std::string_view::npos) {
+    return util::fail(std::string("a pattern is one line"));
+  }
+  if (util::IgnoreList::parse(text).empty()) {
+    return util::fail(std::string(
+        "a blank pattern or a comment excludes nothing; write a leading # "
+        "as \\#"));
+  }
+  return std::string(text);
+}
+
+util::Result<std::string, std::string> check_file_name(std::string_view text) {
+  if (text.empty()) return util::fail(std::string("the file name is empty"));
+  return std::string(text);
 }
 
 // A value that starts with '-' would reach `git diff` as an option (say
@@ -185,10 +219,23 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
       return refused(read_max_entries(value));
     case OptionId::diff_base:
       return refused(check_diff_base(value));
+    case OptionId::as_of:
+      return refused(read_date(value));
+    case OptionId::exclude:
+      return refused(check_pattern(value));
+    case OptionId::baseline:
+    case OptionId::write_baseline:
+      return refused(check_file_name(value));
+    case OptionId::stats_depth:
+      return refused(read_count(value, 1));
+    case OptionId::stats_limit:
+      return refused(read_count(value, 0));
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
     case OptionId::only:
+    case OptionId::hidden:
+    case OptionId::stats:
     case OptionId::fail_if_found:
     case OptionId::diff:
     case OptionId::help:
@@ -363,6 +410,30 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
         cli.only.push_back(scan::Kind(*index_of(spec.values, name)));
       }
       return;
+    case OptionId::as_of:
+      cli.as_of = util::parse_date(value);
+      return;
+    case OptionId::exclude:
+      cli.exclude = values;
+      return;
+    case OptionId::hidden:
+      cli.hidden = true;
+      return;
+    case OptionId::baseline:
+      cli.baseline = value;
+      return;
+    case OptionId::write_baseline:
+      cli.write_baseline = value;
+      return;
+    case OptionId::stats:
+      cli.stats = true;
+      return;
+    case OptionId::stats_depth:
+      cli.stats_depth = read_count(value, 1).value();
+      return;
+    case OptionId::stats_limit:
+      cli.stats_limit = read_count(value, 0).value();
+      return;
     case OptionId::fail_if_found:
       cli.fail_if_found = true;
       return;
@@ -399,6 +470,30 @@ Cli record_of(const CLI::Option& paths,
   return cli;
 }
 
+// Options that parse alone but cannot go together; nothing when all can.
+std::optional<std::string> conflict_in(const Cli& cli) {
+  if (cli.write_baseline && cli.diff) {
+    // A change holds only some files; a baseline written from it would
+    // drop every other file's entries.
+    return std::string(
+        "the argument '--write-baseline <FILE>' cannot be used with "
+        "'--diff'");
+  }
+  if (!cli.stats) return std::nullopt;
+  switch (cli.format) {
+    case Format::human:
+    case Format::json:
+    case Format::markdown:
+      return std::nullopt;
+    case Format::sarif:
+    case Format::gitlab:
+      break;
+  }
+  return "the argument '--stats' cannot be used with '--format " +
+         std::string(name_of(cli.format)) +
+         "'\n\n  tip: --stats writes the human, json and markdown formats";
+}
+
 }  // namespace
 
 std::string_view name_of(Format format) {
@@ -426,7 +521,9 @@ ParseOutcome parse_command_line(std::span<const std::string> args) {
     } catch (const CLI::Error&) {
       return handle_parse_exception(app, registered);
     }
-    return record_of(*paths, registered);
+    Cli cli = record_of(*paths, registered);
+    if (auto conflict = conflict_in(cli)) return usage_error(*conflict);
+    return cli;
   } catch (const std::exception& error) {
     // A declaration CLI11 refuses, or no memory left.
     return EarlyExit{"hushtally: " + std::string(error.what()) + "\n",

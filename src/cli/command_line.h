@@ -16,7 +16,9 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "report/markdown.h"
+#include "report/stats.h"
 #include "scan/filter.h"
+#include "util/date.h"
 
 namespace hushtally::cli {
 
@@ -37,6 +39,14 @@ struct Cli {
   ColorMode color = ColorMode::auto_;
   std::vector<model::Tool> tools;  // in the order given; empty: all tools
   std::vector<scan::Kind> only;    // in the order given; empty: every kind
+  std::optional<util::CivilDate> as_of;  // absent: today (UTC)
+  std::vector<std::string> exclude;      // gitignore patterns, in order
+  bool hidden = false;
+  std::optional<std::string> baseline;        // a file to read
+  std::optional<std::string> write_baseline;  // a file to write; not --diff
+  bool stats = false;
+  std::uint32_t stats_depth = report::k_default_stats_depth;  // 1 or more
+  std::uint32_t stats_limit = report::k_default_stats_limit;  // 0: no limit
   bool fail_if_found = false;
   std::optional<std::string> github_repo;  // passed validate_owner_repo
   std::optional<std::string> github_sha;   // passed validate_commit_sha

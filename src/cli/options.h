@@ -13,6 +13,7 @@
 
 #include "model/suppression.h"
 #include "report/markdown.h"
+#include "report/stats.h"
 #include "scan/filter.h"
 #include "tools/registry.h"
 
@@ -49,25 +50,50 @@ inline constexpr auto k_tool_values = [] {
 // In scan::Kind order.
 inline constexpr ValueHelp k_kind_values[] = {
     {"unjustified", "A suppression that gives no reason for silencing"},
-    {"blanket", "A suppression that names no rule, so it silences them all"},
+    {"blanket",
+     "A suppression that silences every rule of its tool: it names no rule, "
+     "or a name that stands for them all (`warnings` and `clippy::all` for "
+     "rust, `lint` for biome)"},
+    {"expired",
+     "A suppression whose justification says `until YYYY-MM-DD` or "
+     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of"},
 };
 static_assert(std::size(k_kind_values) == scan::k_kind_count);
 
-// The --max-entries default as the help shows it.
-inline constexpr std::string_view k_max_entries_default = "20";
-static_assert([] {
+// The value of a default as the help shows it, for the checks below.
+constexpr std::uint64_t decimal_value(std::string_view digits) {
   std::uint64_t value = 0;
-  for (const char c : k_max_entries_default) {
+  for (const char c : digits) {
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return value == report::k_default_max_entries;
-}());
+  return value;
+}
+
+// The --max-entries, --stats-depth and --stats-limit defaults as the help
+// shows them.
+inline constexpr std::string_view k_max_entries_default = "20";
+inline constexpr std::string_view k_stats_depth_default = "1";
+inline constexpr std::string_view k_stats_limit_default = "20";
+static_assert(decimal_value(k_max_entries_default) ==
+              report::k_default_max_entries);
+static_assert(decimal_value(k_stats_depth_default) ==
+              report::k_default_stats_depth);
+static_assert(decimal_value(k_stats_limit_default) ==
+              report::k_default_stats_limit);
 
 enum class OptionId : std::uint8_t {
   format,
   color,
   tool,
   only,
+  as_of,
+  exclude,
+  hidden,
+  baseline,
+  write_baseline,
+  stats,
+  stats_depth,
+  stats_limit,
   fail_if_found,
   github_repo,
   github_sha,
@@ -107,6 +133,80 @@ inline constexpr OptionSpec k_options[] = {
      "Only report this kind of suppression. Repeat to allow several; omit for "
      "all of them",
      "", k_kind_values, true},
+    {OptionId::as_of,
+     "--as-of",
+     "",
+     "DATE",
+     "The day expiry dates are judged against, as YYYY-MM-DD, for --only "
+     "expired and --stats. Defaults to today (UTC)",
+     "",
+     {}},
+    {OptionId::exclude,
+     "--exclude",
+     "",
+     "GLOB",
+     "Leave out the files and directories this pattern matches, in "
+     "gitignore syntax, relative to each given path; a directory it matches "
+     "is not walked. Repeat for several. Applies to --diff too",
+     "",
+     {},
+     true},
+    {OptionId::hidden,
+     "--hidden",
+     "",
+     "",
+     "Walk hidden files and directories too (never .git). The --diff "
+     "change takes every changed file anyway",
+     "",
+     {}},
+    {OptionId::baseline,
+     "--baseline",
+     "",
+     "FILE",
+     "Report only the suppressions this baseline file does not hold, matched "
+     "by path, tool, scope, rules and directive text, not by line. A missing "
+     "or malformed file stops the run",
+     "",
+     {}},
+    {OptionId::write_baseline,
+     "--write-baseline",
+     "",
+     "FILE",
+     "Write what would be reported to this baseline file, then report "
+     "against it. With --baseline, write only the entries that still match "
+     "(stale ones drop, new suppressions are not taken in). Not with --diff",
+     "",
+     {}},
+    {OptionId::stats,
+     "--stats",
+     "",
+     "",
+     "Report totals instead of entries: per tool, per rule and per "
+     "directory, justified and unjustified, with the counts of files, "
+     "errors and expired suppressions. In the human, json and markdown "
+     "formats",
+     "",
+     {}},
+    {OptionId::stats_depth,
+     "--stats-depth",
+     "",
+     "N",
+     "How many directory levels below each given path --stats counts by. "
+     "Must be at least 1",
+     k_stats_depth_default,
+     {},
+     false,
+     "--stats"},
+    {OptionId::stats_limit,
+     "--stats-limit",
+     "",
+     "N",
+     "Most rows each --stats table shows in the human and markdown formats, "
+     "with a line counting the rest; 0 shows every row",
+     k_stats_limit_default,
+     {},
+     false,
+     "--stats"},
     {OptionId::fail_if_found,
      "--fail-if-found",
      "",

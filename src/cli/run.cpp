@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "cli/audit.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
 #include "cli/styling.h"
@@ -14,6 +15,7 @@
 #include "report/json.h"
 #include "report/markdown.h"
 #include "report/sarif.h"
+#include "scan/exclude.h"
 #include "scan/filter.h"
 #include "scan/order.h"
 #include "util/color.h"
@@ -29,14 +31,22 @@ struct Collected {
 
 util::Result<Collected, RunError> collect(const Cli& cli,
                                           const RunStages& stages) {
+  scan::WalkFilters filters{
+      cli.hidden ? util::Hidden::walk : util::Hidden::skip,
+      exclude_patterns(cli)};
   if (!cli.diff) {
-    auto found = stages.discover(cli.paths);
+    auto found = stages.discover(cli.paths, filters);
     if (!found.ok()) return util::fail(run_error_of(found.error()));
     return Collected{std::move(found.value()), {}, std::nullopt};
   }
   auto changed = stages.collect_changed(cli.paths, cli.diff_base);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
+  // The gate leaves out what the walk would, so both judge the same files.
+  scan::drop_excluded(collection.files, cli.paths, filters.exclude);
+  std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
+    return scan::is_excluded(cli.paths, error.path, filters.exclude);
+  });
   return Collected{std::move(collection.files),
                    std::move(collection.early_errors),
                    std::move(collection.diff_map)};
@@ -103,13 +113,21 @@ ExitStatus exit_status(const Cli& cli, const model::Report& report) {
 
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
+  const util::CivilDate today = judging_day(cli);
+  auto baseline = read_baseline(cli);
+  if (!baseline.ok()) return report_fatal(baseline.error(), err);
   auto collected = collect(cli, stages);
   if (!collected.ok()) return report_fatal(collected.error(), err);
   Collected& input = collected.value();
   model::Report report = stages.scan_files(input.files, cli.tools);
+  // A baseline is matched against the changed files whole: what the change
+  // did not touch takes its entries first.
+  model::Report unnarrowed;
+  if (input.diff_map && baseline.value()) unnarrowed.ignores = report.ignores;
   if (input.diff_map)
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
-  scan::keep_kinds(report, cli.only);
+  scan::keep_kinds(report, cli.only, today);
+  scan::keep_kinds(unnarrowed, cli.only, today);
   if (!input.early_errors.empty()) {
     for (model::ScanError& error : input.early_errors) {
       report.errors.push_back(std::move(error));
@@ -117,8 +135,14 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
     scan::sort_report(report);
   }
   if (!report.errors.empty()) write_error_lines(report, err);
-  if (const std::error_code error = render(cli, styling, report, out, err);
-      error && error != std::errc::broken_pipe) {
+  auto stale = settle_baseline(
+      cli, baseline.value(),
+      input.diff_map ? unnarrowed.ignores : report.ignores, report, err);
+  if (!stale.ok()) return report_fatal(stale.error(), err);
+  const std::error_code error =
+      cli.stats ? render_stats(cli, styling, report, stale.value(), today, out)
+                : render(cli, styling, report, out, err);
+  if (error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");
     (void)err.flush();

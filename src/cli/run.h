@@ -25,7 +25,7 @@ namespace hushtally::cli {
 struct RunStages {
   std::function<
       util::Result<std::vector<model::NativePath>, scan::DiscoverError>(
-          const std::vector<model::NativePath>&)>
+          const std::vector<model::NativePath>&, const scan::WalkFilters&)>
       discover = scan::discover;
   std::function<model::Report(const std::vector<model::NativePath>&,
                               const std::vector<model::Tool>&)>
@@ -38,9 +38,11 @@ struct RunStages {
       narrow_to_change = diff::narrow_to_change;
 };
 
-// One run: collect the files (walk, or the change in --diff mode), scan,
-// narrow to the change, keep the kinds --only names, merge the early errors,
-// print each error on `err`, render the report on `out` with `styling`, and
+// One run: read the baseline, collect the files (walk, or the change in
+// --diff mode, both without what --exclude leaves out), scan, narrow to the
+// change, keep the kinds --only names, merge the early errors, print each
+// error on `err`, drop what the baseline holds and write --write-baseline,
+// render the report (or its --stats totals) on `out` with `styling`, and
 // return the exit status: failure on a fatal error, any error in the report,
 // or a failed write of the report other than a closed pipe; else found with
 // --fail-if-found and a reported suppression; else success.

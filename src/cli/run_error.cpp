@@ -24,6 +24,12 @@ std::string message_of(const RunError& error) {
             return "cannot read " + e.path + ": " + e.message;
           },
           [](const DiffError& e) { return "cannot diff: " + e.error.message; },
+          [](const BaselineError& e) {
+            return std::string(e.step == BaselineError::Step::read
+                                   ? "cannot read baseline "
+                                   : "cannot write baseline ") +
+                   e.path + ": " + e.message;
+          },
       },
       error);
 }
@@ -36,6 +42,21 @@ std::string_view hint_of(const RunError& error) {
                    "directory";
           },
           [](const DiffError& e) { return diff::hint_of(e.error.kind); },
+          [](const BaselineError& e) -> std::string_view {
+            switch (e.step) {
+              case BaselineError::Step::read:
+                return "pass the file --write-baseline wrote, or write one "
+                       "with --write-baseline FILE";
+              case BaselineError::Step::incomplete:
+                return "a baseline written now would miss the suppressions of "
+                       "what could not be scanned; fix those files, or leave "
+                       "them out with --exclude";
+              case BaselineError::Step::write:
+                return "pass a regular file, or a new name, in a directory "
+                       "you can write to";
+            }
+            return {};
+          },
       },
       error);
 }

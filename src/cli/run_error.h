@@ -1,7 +1,9 @@
-// The failures that stop a run before any file is scanned. The run driver
-// prints "hushtally: {message}" and "hint: {hint}" and exits with 2.
+// The failures that stop a run: before any file is scanned, or, for a
+// baseline that cannot be written, before the report. The run driver prints
+// "hushtally: {message}" and "hint: {hint}" and exits with 2.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,12 +25,25 @@ struct DiffError {
   diff::GitError error;
 };
 
-using RunError = std::variant<ReadError, DiffError>;
+// A baseline file that cannot be read or parsed, or written.
+struct BaselineError {
+  enum class Step : std::uint8_t {
+    read,        // --baseline: missing, unreadable or malformed
+    incomplete,  // --write-baseline after a scan with errors
+    write,       // --write-baseline: the file could not be replaced
+  };
+  Step step = Step::read;
+  std::string path;
+  std::string message;
+};
+
+using RunError = std::variant<ReadError, DiffError, BaselineError>;
 
 RunError run_error_of(const scan::DiscoverError& error);
 RunError run_error_of(const diff::CollectError& error);
 
-// "cannot read {path}: {message}" or "cannot diff: {git error}".
+// "cannot read {path}: {message}", "cannot diff: {git error}", "cannot read
+// baseline {path}: {message}" or "cannot write baseline {path}: {message}".
 std::string message_of(const RunError& error);
 std::string_view hint_of(const RunError& error);
 

@@ -76,6 +76,9 @@ struct Report {
   std::uint32_t version = 1;
   std::vector<Suppression> ignores;
   std::vector<ScanError> errors;
+  // Files read and handed to the scanners; not part of any listing, only
+  // of the --stats totals.
+  std::uint64_t files_scanned = 0;
 };
 
 }  // namespace hushtally::model

@@ -19,9 +19,10 @@ bool component_less(const NativePath& a, const NativePath& b) {
 }  // namespace
 
 util::Result<std::vector<NativePath>, DiscoverError> discover(
-    const std::vector<NativePath>& paths) {
+    const std::vector<NativePath>& paths, const WalkFilters& filters) {
   std::vector<NativePath> files;
-  const util::WalkOptions options{util::GitEnvironment::from_process()};
+  const util::WalkOptions options{util::GitEnvironment::from_process(),
+                                  filters.hidden, filters.exclude};
   const util::WalkVisitor collect = [&files](const util::WalkEntry& entry) {
     if (entry.kind == util::EntryKind::file) files.emplace_back(entry.path);
   };

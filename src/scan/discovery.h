@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "model/language.h"
+#include "util/gitignore.h"
 #include "util/result.h"
+#include "util/walker.h"
 
 namespace hushtally::scan {
 
@@ -17,12 +19,19 @@ struct DiscoverError {
   std::string message;
 };
 
-// Walks every given path (files and directories) with hidden entries skipped
-// and .gitignore/.ignore rules honoured, and returns the regular files found,
-// ordered by path components, each spelling once. The given paths themselves
-// are never filtered. Fails at the first root that does not exist or the
-// first error the walker meets.
+// What a walk leaves out besides the ignore files: hidden entries unless
+// `hidden` says to walk them, and what the --exclude patterns match.
+struct WalkFilters {
+  util::Hidden hidden = util::Hidden::skip;
+  util::IgnoreList exclude = {};  // relative to each given path
+};
+
+// Walks every given path (files and directories) with .gitignore/.ignore
+// rules honoured and the filters applied, and returns the regular files
+// found, ordered by path components, each spelling once. The given paths
+// themselves are never filtered. Fails at the first root that does not
+// exist or the first error the walker meets.
 util::Result<std::vector<NativePath>, DiscoverError> discover(
-    const std::vector<NativePath>& paths);
+    const std::vector<NativePath>& paths, const WalkFilters& filters = {});
 
 }  // namespace hushtally::scan

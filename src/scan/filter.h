@@ -6,21 +6,28 @@
 #include <span>
 
 #include "model/suppression.h"
+#include "util/date.h"
 
 namespace hushtally::scan {
 
 enum class Kind : std::uint8_t {
   unjustified,  // gives no reason
-  blanket,      // names no rule, so silences every rule of its tool
+  blanket,      // silences every rule of its tool
+  expired,      // its justification names a date that has passed
 };
-constexpr std::size_t k_kind_count = 2;
+constexpr std::size_t k_kind_count = 3;
 
-// Whether `suppression` is of `kind`. A reason that is present but empty
-// says no more than a missing one, so it is unjustified too.
-bool is_of_kind(const model::Suppression& suppression, Kind kind);
+// Whether `suppression` is of `kind` on the day `today`. A reason that is
+// present but empty says no more than a missing one, so it is unjustified
+// too. A blanket suppression names no rule, or a rule that stands for the
+// whole tool (tools/blanket.h).
+bool is_of_kind(const model::Suppression& suppression, Kind kind,
+                util::CivilDate today);
 
-// Drops the suppressions that are of none of `kinds`, keeping the order of
-// the rest; an empty `kinds` keeps everything. The errors are not touched.
-void keep_kinds(model::Report& report, std::span<const Kind> kinds);
+// Drops the suppressions that are of none of `kinds` on `today`, keeping the
+// order of the rest; an empty `kinds` keeps everything. The errors are not
+// touched.
+void keep_kinds(model::Report& report, std::span<const Kind> kinds,
+                util::CivilDate today);
 
 }  // namespace hushtally::scan

@@ -74,6 +74,7 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
           {path_text(path), "stream did not contain valid UTF-8"});
       continue;
     }
+    ++report.files_scanned;
     prepare(file, path, content.value(), language);
     run_scanners(tools, file, report);
   }

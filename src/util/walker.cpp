@@ -175,6 +175,7 @@ class Walk {
                                      : frames_[index - ancestors_.size()].level;
   }
   bool is_ignored(std::string_view name, bool is_dir) const;
+  bool is_excluded(std::string_view name, bool is_dir) const;
 
   const WalkOptions& options_;
   const WalkVisitor& visit_;
@@ -304,7 +305,12 @@ std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
       } else if (hidden == ".ignore") {
         markers.ignore = true;
       }
-      continue;
+      // A repository's own store is never source, even when hidden entries
+      // are walked.
+      if (options_.hidden == Hidden::skip || hidden == "." || hidden == ".." ||
+          hidden == ".git" || hidden == ".jj") {
+        continue;
+      }
     }
     const std::size_t size = std::strlen(name);
     frame.children.push_back(Child{frame.names.size(), size, entry->d_type});
@@ -390,7 +396,9 @@ std::optional<WalkError> Walk::step() {
       break;
   }
   const bool is_dir = kind == EntryKind::directory;
-  if (is_ignored(name_view, is_dir)) return std::nullopt;
+  if (is_excluded(name_view, is_dir) || is_ignored(name_view, is_dir)) {
+    return std::nullopt;
+  }
   visit_(WalkEntry{out_, kind, depth_});
   if (!is_dir) return std::nullopt;
   const int fd =
@@ -402,6 +410,14 @@ std::optional<WalkError> Walk::step() {
     return error_at("failed to open directory", out_, code);
   }
   return push(fd);
+}
+
+bool Walk::is_excluded(std::string_view name, bool is_dir) const {
+  if (options_.exclude.empty()) return false;
+  // frames_[0] is the root, whose children's names start at its out_len.
+  const std::string_view relative =
+      std::string_view(out_).substr(frames_[0].out_len);
+  return options_.exclude.match(relative, name, is_dir) == IgnoreMatch::ignore;
 }
 
 bool Walk::is_ignored(std::string_view name, bool is_dir) const {

@@ -1,7 +1,10 @@
 // A gitignore-aware recursive directory walker. From a root it visits every
 // entry below, depth first and in path order (names byte by byte), with the
 // standard filters always on:
-// - hidden entries (names starting with '.', .git included) are skipped;
+// - hidden entries (names starting with '.', .git included) are skipped,
+//   unless the options ask for them; .git and .jj are skipped even then;
+// - the options' own exclude patterns, matched against the path relative to
+//   the root, skip what they match;
 // - .gitignore files, the repository's info/exclude and the user's global
 //   excludes file apply inside a repository (a directory that has, or has an
 //   ancestor that has, a .git or .jj entry), each within its own repository;
@@ -40,8 +43,14 @@ struct WalkError {
   std::string message;  // names the entry and the operating system's reason
 };
 
+enum class Hidden : std::uint8_t { skip, walk };
+
 struct WalkOptions {
   GitEnvironment environment;  // where the global excludes file is found
+  Hidden hidden = Hidden::skip;
+  // Gitignore patterns for paths relative to the root; an entry they
+  // ignore is skipped, a directory with everything below it.
+  IgnoreList exclude = {};
 };
 
 using WalkVisitor = std::function<void(const WalkEntry&)>;

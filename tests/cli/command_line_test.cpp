@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "tools/blanket.h"
 #include "tools/registry.h"
 
 namespace hushtally::cli {
@@ -155,8 +157,56 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Cli& c) {
                      c.diff = true;
                      c.diff_base = "A..B";
+                   }},
+        AcceptCase{"AsOfLeapDay",
+                   {"--only", "expired", "--as-of", "2028-02-29"},
+                   [](Cli& c) {
+                     c.only = {scan::Kind::expired};
+                     c.as_of = util::CivilDate{2028, 2, 29};
+                   }},
+        AcceptCase{"ExcludesInOrderWithNegation",
+                   {"--exclude", "vendor/", "--exclude=*.gen.py", "--exclude",
+                    "!keep.gen.py", "--hidden"},
+                   [](Cli& c) {
+                     c.exclude = {"vendor/", "*.gen.py", "!keep.gen.py"};
+                     c.hidden = true;
+                   }},
+        AcceptCase{"EscapedHashIsAPattern",
+                   {"--exclude", "\\#scratch"},
+                   [](Cli& c) { c.exclude = {"\\#scratch"}; }},
+        AcceptCase{"BaselineReadAndWrittenToOneFile",
+                   {"--baseline", "b.json", "--write-baseline", "b.json"},
+                   [](Cli& c) {
+                     c.baseline = "b.json";
+                     c.write_baseline = "b.json";
+                   }},
+        AcceptCase{"StatsWithDepthAndNoLimit",
+                   {"--stats", "--stats-depth", "3", "--stats-limit=0",
+                    "--format", "markdown"},
+                   [](Cli& c) {
+                     c.stats = true;
+                     c.stats_depth = 3;
+                     c.stats_limit = 0;
+                     c.format = Format::markdown;
+                   }},
+        AcceptCase{"StatsWithDiff",
+                   {"--stats", "--diff", "--format", "json"},
+                   [](Cli& c) {
+                     c.stats = true;
+                     c.diff = true;
+                     c.format = Format::json;
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The help of --only blanket names what the table of whole-tool names holds.
+TEST(CommandLine, BlanketHelpNamesEveryWholeToolRule) {
+  const std::string_view help =
+      k_kind_values[static_cast<std::size_t>(scan::Kind::blanket)].help;
+  for (const tools::WholeToolRule& entry : tools::k_whole_tool_rules) {
+    const std::string named = "`" + std::string(entry.rule) + "`";
+    EXPECT_NE(help.find(named), std::string_view::npos) << named;
+  }
+}
 
 TEST(CommandLine, EveryToolNameSelectsItsTool) {
   for (std::size_t i = 0; i < model::k_tool_count; ++i) {
@@ -314,7 +364,41 @@ INSTANTIATE_TEST_SUITE_P(
             {"--diff", "--diff-base", "ma\xffin"},
             {"--diff-base <REF>", "ma\xef\xbf\xbdin", "not valid UTF-8"}},
         RejectCase{
-            "NonUtf8UnknownOption", {"--fo\xff"}, {"'--fo\xef\xbf\xbd'"}}),
+            "NonUtf8UnknownOption", {"--fo\xff"}, {"'--fo\xef\xbf\xbd'"}},
+        RejectCase{"AsOfNoSuchDay",
+                   {"--as-of", "2027-02-30"},
+                   {"--as-of <DATE>",
+                    "expected a date as YYYY-MM-DD, got \"2027-02-30\""}},
+        RejectCase{"AsOfOtherShape",
+                   {"--as-of=27-1-5"},
+                   {"expected a date as YYYY-MM-DD"}},
+        RejectCase{"ExcludeComment",
+                   {"--exclude", "#tmp"},
+                   {"--exclude <GLOB>", "a comment excludes nothing"}},
+        RejectCase{"ExcludeBlank",
+                   {"--exclude", "  "},
+                   {"--exclude <GLOB>", "blank pattern"}},
+        RejectCase{"ExcludeTwoLines",
+                   {"--exclude", "a\nb"},
+                   {"a pattern is one line"}},
+        RejectCase{
+            "BaselineEmptyName", {"--baseline="}, {"'--baseline <FILE>'"}},
+        RejectCase{"WriteBaselineWithDiff",
+                   {"--diff", "--write-baseline", "b.json"},
+                   {"'--write-baseline <FILE>'", "'--diff'"}},
+        RejectCase{
+            "StatsWithSarif",
+            {"--stats", "--format", "sarif"},
+            {"'--stats'", "'--format sarif'", "human, json and markdown"}},
+        RejectCase{"StatsDepthWithoutStats",
+                   {"--stats-depth", "2"},
+                   {"required arguments were not provided", "--stats"}},
+        RejectCase{"StatsDepthZero",
+                   {"--stats", "--stats-depth", "0"},
+                   {"0 is not in 1..=4294967295"}},
+        RejectCase{"StatsLimitNegative",
+                   {"--stats", "--stats-limit=-1"},
+                   {"-1 is not in 0..=4294967295"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 const std::vector<std::string> k_help_texts = {
@@ -350,6 +434,12 @@ const std::vector<std::string> k_help_texts = {
     "--github-sha <SHA>",
     "--max-entries <N>",
     "--diff-base <REF>",
+    "--as-of <DATE>",
+    "--exclude <GLOB>",
+    "--baseline <FILE>",
+    "--write-baseline <FILE>",
+    "--stats-depth <N>",
+    "--stats-limit <N>",
     "[PATHS]...",
     "Usage: hushtally [OPTIONS] [PATHS]...",
     "[default: human]",
@@ -379,7 +469,11 @@ const std::vector<std::string> k_value_help_lines = {
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
-    "A suppression that names no rule, so it silences them all",
+    "A suppression that silences every rule of its tool: it names no rule, "
+    "or a name that stands for them all (`warnings` and `clippy::all` for "
+    "rust, `lint` for biome)",
+    "A suppression whose justification says `until YYYY-MM-DD` or "
+    "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
 };
 
 bool contains(const std::string& text, const std::string& part) {
@@ -399,7 +493,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
     EXPECT_TRUE(contains(early.text, text)) << text;
   }
   EXPECT_TRUE(contains(early.text, "human, json, markdown, sarif, gitlab"));
-  EXPECT_TRUE(contains(early.text, "unjustified, blanket"));
+  EXPECT_TRUE(contains(early.text, "unjustified, blanket, expired"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, shellcheck, wordwarden"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/failing_writer.h"
+#include "support/temp_tree.h"
 
 namespace hushtally::cli {
 namespace {
@@ -42,7 +43,8 @@ struct FakeWalk {
 
   RunStages stages() {
     RunStages s;
-    s.discover = [this](const std::vector<model::NativePath>& paths)
+    s.discover = [this](const std::vector<model::NativePath>& paths,
+                        const scan::WalkFilters&)
         -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
       discovered_from = paths;
       return files;
@@ -156,7 +158,8 @@ TEST(Run, FailedErrorLineStopsTheLinesButNotTheRun) {
 TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
   FakeWalk walk;
   RunStages stages = walk.stages();
-  stages.discover = [](const std::vector<model::NativePath>&)
+  stages.discover = [](const std::vector<model::NativePath>&,
+                       const scan::WalkFilters&)
       -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
     return util::fail(scan::DiscoverError{"nope", "no such file or directory"});
   };
@@ -205,7 +208,8 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   walk.report.errors = {{"src/z.py", "unreadable"}};
   RunStages stages = walk.stages();
   std::optional<std::string> base_seen;
-  stages.discover = [](const std::vector<model::NativePath>&)
+  stages.discover = [](const std::vector<model::NativePath>&,
+                       const scan::WalkFilters&)
       -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
     ADD_FAILURE() << "--diff mode walked the tree";
     return std::vector<model::NativePath>{};
@@ -339,6 +343,92 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   EXPECT_EQ(out.text(), "a.py:2:1 ruff E501 (line)\n");
   EXPECT_EQ(err.text(),
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
+}
+
+// A changed file git names is held to the --exclude patterns as the walk
+// would be, its unreadable name included.
+TEST(Run, DiffModeLeavesOutWhatExcludeMatches) {
+  FakeWalk walk;
+  RunStages stages = walk.stages();
+  stages.collect_changed = [](const std::vector<model::NativePath>&,
+                              const std::optional<std::string>&)
+      -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    diff::ChangedCollection collection;
+    collection.files = {"src/a.py", "src/vendor/b.py", "vendor/c.py"};
+    collection.early_errors = {
+        {"vendor/\xef\xbf\xbd.py", "path is not valid UTF-8"}};
+    return collection;
+  };
+  stages.narrow_to_change = [](Report&, const diff::DiffMap&,
+                               const std::vector<model::Tool>&) {};
+  Cli cli = plain_cli();
+  cli.diff = true;
+  cli.exclude = {"vendor/"};
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run_plain(cli, out, err, stages), 0);
+  EXPECT_EQ(walk.scanned, std::vector<model::NativePath>{"src/a.py"});
+  EXPECT_EQ(err.text(), "hushtally: 0 ignores in 0 files\n");
+}
+
+TEST(Run, BaselineThatCannotBeReadStopsBeforeTheScan) {
+  testing::TempTree tree;
+  tree.write("bad.json", "{\"version\": 1, \"entries\": {}}");
+  for (const std::string name : {"bad.json", "missing.json"}) {
+    SCOPED_TRACE(name);
+    FakeWalk walk;
+    RunStages stages = walk.stages();
+    stages.discover = [](const std::vector<model::NativePath>&,
+                         const scan::WalkFilters&)
+        -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
+      ADD_FAILURE() << "walked with a baseline it could not read";
+      return std::vector<model::NativePath>{};
+    };
+    Cli cli = plain_cli();
+    cli.baseline = (tree / name).string();
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_EQ(run_plain(cli, out, err, stages), 2);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text().rfind(
+                  "hushtally: cannot read baseline " + *cli.baseline + ": ", 0),
+              0u)
+        << err.text();
+    EXPECT_NE(err.text().find("\nhint: "), std::string::npos);
+  }
+}
+
+// In --diff mode the baseline is matched against the changed file whole:
+// the untouched directive keeps its entry, so its added copy is new.
+TEST(Run, DiffModeBaselineCountsTheUntouchedDirectivesFirst) {
+  testing::TempTree tree;
+  tree.write("b.json",
+             "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
+             "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
+             "\"raw\": \"# noqa: E501\"}]}\n");
+  FakeWalk walk;
+  walk.report.ignores = {ruff_at("a.py", 2), ruff_at("a.py", 9)};
+  RunStages stages = walk.stages();
+  stages.collect_changed = [](const std::vector<model::NativePath>&,
+                              const std::optional<std::string>&)
+      -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    diff::ChangedCollection collection;
+    collection.files = {"a.py"};
+    return collection;
+  };
+  stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
+                               const std::vector<model::Tool>&) {
+    report.ignores.erase(report.ignores.begin());
+    report.ignores.front().change = model::Change::added;
+  };
+  Cli cli = plain_cli();
+  cli.diff = true;
+  cli.baseline = (tree / "b.json").string();
+  cli.fail_if_found = true;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run_plain(cli, out, err, stages), 1);
+  EXPECT_EQ(out.text(), "a.py:9:1 ruff E501 (line)\n");
 }
 
 TEST(Run, MarkdownGetsTheGithubOptionsAndEntryLimit) {

@@ -95,6 +95,10 @@ def main():
         kind = format_of(case) if (case / "args").is_file() else None
         if kind not in checked:
             continue
+        # A command line refused before any report is written (--stats with
+        # these formats) leaves nothing to check.
+        if not (case / "stdout").read_text(encoding="utf-8"):
+            continue
         document = json.loads((case / "stdout").read_text(encoding="utf-8"))
         check = sarif_problems(document, validator) if kind == "sarif" \
             else gitlab_problems(document)

@@ -5,8 +5,11 @@
 # a fresh directory (files named dot-gitignore / dot-ignore become
 # .gitignore / .ignore, so this repository's git never applies them), an
 # optional `setup.sh` run in that directory first (to build a git history),
-# and the expected `status`, `stdout` and, when it matters, `stderr`.
-# HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr when present).
+# the expected `status`, `stdout` and, when it matters, `stderr`, and an
+# optional `after/` holding the expected content of files the run writes,
+# each compared with the file at the same path in the run's directory.
+# HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr and the files of
+# after/ when present).
 set -euo pipefail
 bin=$1 case_dir=$2
 work=$(mktemp -d) out=$(mktemp -d) home=$(mktemp -d)
@@ -32,6 +35,10 @@ echo "$status" >"$out/status"
 if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
   cp "$out/stdout" "$out/status" "$case_dir/"
   if [[ -f $case_dir/stderr ]]; then cp "$out/stderr" "$case_dir/"; fi
+  if [[ -d $case_dir/after ]]; then
+    (cd "$case_dir/after" && find . -type f -print0) |
+      while IFS= read -r -d '' f; do cp "$work/$f" "$case_dir/after/$f"; done
+  fi
   exit 0
 fi
 if [[ ! -f $case_dir/status ]]; then
@@ -44,4 +51,9 @@ for f in status stdout stderr; do
     diff -u "$case_dir/$f" "$out/$f" || failed=1
   fi
 done
+if [[ -d $case_dir/after ]]; then
+  while IFS= read -r -d '' f; do
+    diff -u "$case_dir/after/$f" "$work/$f" || failed=1
+  done < <(cd "$case_dir/after" && find . -type f -print0)
+fi
 exit "$failed"

@@ -69,8 +69,8 @@ class Discover : public ::testing::Test {
     }
   }
 
-  static Paths found(const Paths& roots) {
-    auto result = discover(roots);
+  static Paths found(const Paths& roots, const WalkFilters& filters = {}) {
+    auto result = discover(roots, filters);
     EXPECT_TRUE(result.ok())
         << result.error().path << ": " << result.error().message;
     return result.ok() ? result.value() : Paths{};
@@ -113,6 +113,48 @@ TEST_F(Discover, SkipsHiddenEntriesUnlessNamed) {
   EXPECT_EQ(found({"."}), Paths{"./src/app.py"});
   EXPECT_EQ(found({".hidden.py", ".github"}),
             (Paths{".github/ci.yml", ".hidden.py"}));
+}
+
+TEST_F(Discover, WalksHiddenEntriesWhenAskedButNeverTheRepositoryStore) {
+  TempTree tree({{".git/hooks/pre-commit.sh", ""},
+                 {".jj/repo/store.py", ""},
+                 {".gitignore", "/.cache/\n"},
+                 {".cache/a.py", ""},
+                 {".github/workflows/ci.yml", ""},
+                 {"src/.env.py", ""},
+                 {"src/app.py", ""}});
+  ScopedCwd cwd(tree.root());
+  const WalkFilters hidden{util::Hidden::walk, {}};
+  EXPECT_EQ(found({"."}, hidden),
+            (Paths{"./.github/workflows/ci.yml", "./.gitignore",
+                   "./src/.env.py", "./src/app.py"}));
+  EXPECT_EQ(found({"."}), Paths{"./src/app.py"});
+}
+
+TEST_F(Discover, ExcludePatternsMatchBelowEachGivenPath) {
+  TempTree tree({{"src/app.py", ""},
+                 {"src/top.py", ""},
+                 {"src/vendor/lib.py", ""},
+                 {"src/vendor/keep.py", ""},
+                 {"src/gen/a.gen.py", ""},
+                 {"src/gen/keep.gen.py", ""},
+                 {"lib/top.py", ""},
+                 {"vendor", ""}});
+  ScopedCwd cwd(tree.root());
+  // A directory pattern prunes the walk, so nothing below it comes back.
+  const WalkFilters filters{
+      util::Hidden::skip,
+      util::IgnoreList::parse("vendor/\n!vendor/keep.py\n*.gen.py\n"
+                              "!keep.gen.py\n/top.py\n")};
+  EXPECT_EQ(found({"src"}, filters),
+            (Paths{"src/app.py", "src/gen/keep.gen.py"}));
+  // "/top.py" is anchored at each given path; the file named vendor is no
+  // directory.
+  EXPECT_EQ(found({"."}, filters),
+            (Paths{"./lib/top.py", "./src/app.py", "./src/gen/keep.gen.py",
+                   "./src/top.py", "./vendor"}));
+  EXPECT_EQ(found({"src/vendor/lib.py", "src/vendor"}, filters),
+            (Paths{"src/vendor/keep.py", "src/vendor/lib.py"}));
 }
 
 TEST_F(Discover, HonoursIgnoreFilesButNeverFiltersANamedPath) {

@@ -40,9 +40,43 @@ TEST(Kinds, FollowTheRulesAndTheReason) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(is_of_kind(row.suppression, Kind::unjustified), row.unjustified);
-    EXPECT_EQ(is_of_kind(row.suppression, Kind::blanket), row.blanket);
+    EXPECT_EQ(is_of_kind(row.suppression, Kind::unjustified, {}),
+              row.unjustified);
+    EXPECT_EQ(is_of_kind(row.suppression, Kind::blanket, {}), row.blanket);
   }
+}
+
+TEST(Kinds, NamesThatSilenceAWholeToolAreBlanket) {
+  const struct {
+    Tool tool;
+    std::vector<std::string> rules;
+    bool blanket;
+  } rows[] = {
+      {Tool::rust, {"warnings"}, true},
+      {Tool::rust, {"dead_code", "clippy::all"}, true},
+      {Tool::rust, {"clippy::pedantic"}, false},  // a group, not the tool
+      {Tool::rust, {"unused"}, false},
+      {Tool::rust, {"clippy::all_x"}, false},
+      {Tool::biome, {"lint"}, true},
+      {Tool::biome, {"lint/suspicious"}, false},
+      // The names belong to their tool alone.
+      {Tool::eslint, {"warnings"}, false},
+      {Tool::ruff, {"lint"}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.rules.back());
+    Suppression s = at(1, row.rules, "why");
+    s.tool = row.tool;
+    EXPECT_EQ(is_of_kind(s, Kind::blanket, {}), row.blanket);
+  }
+}
+
+TEST(Kinds, ExpiredJudgedOnTheGivenDay) {
+  const Suppression s = at(1, {"E501"}, "flaky, until 2027-01-05");
+  EXPECT_FALSE(is_of_kind(s, Kind::expired, util::CivilDate{2027, 1, 5}));
+  EXPECT_TRUE(is_of_kind(s, Kind::expired, util::CivilDate{2027, 1, 6}));
+  EXPECT_FALSE(is_of_kind(at(1, {"E501"}, "flaky"), Kind::expired,
+                          util::CivilDate{2027, 1, 6}));
 }
 
 // Line n of the fixture: 1 justified with rules, 2 unjustified with rules,
@@ -75,7 +109,7 @@ TEST(KeepKinds, KeepsWhatMatchesAnyGivenKindInOrder) {
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << "kinds: " << row.kinds.size());
     Report report = fixture();
-    keep_kinds(report, row.kinds);
+    keep_kinds(report, row.kinds, {});
     EXPECT_EQ(lines_of(report), row.lines);
     EXPECT_EQ(report.errors, fixture().errors);
   }

@@ -86,6 +86,7 @@ TEST(ScanFiles, NeverOpensFilesOfNoKnownLanguage) {
   EXPECT_EQ(report.version, 1u);
   EXPECT_TRUE(report.ignores.empty());
   EXPECT_TRUE(report.errors.empty());
+  EXPECT_EQ(report.files_scanned, 0u);
 }
 
 TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
@@ -111,6 +112,7 @@ TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
                 "zero.py: not a regular file",
             }));
   EXPECT_EQ(keys(report), std::vector<std::string>{"ok.py:1:1:ruff:# fine"});
+  EXPECT_EQ(report.files_scanned, 1u);
 }
 
 TEST(ScanFiles, ReportsAFileItMayNotRead) {
@@ -140,6 +142,7 @@ TEST(ScanFiles, RejectsTextThatIsNotUtf8) {
                                 "data.py: stream did not contain valid UTF-8"});
   EXPECT_EQ(keys(report), std::vector<std::string>{"good.py:1:1:ruff:# ok"});
   EXPECT_EQ(ruff.texts, std::vector<std::string>{"# ok\n"});
+  EXPECT_EQ(report.files_scanned, 1u);
 }
 
 TEST(ScanFiles, ReadsFilesThatNoSelectedToolAppliesTo) {

@@ -1,0 +1,1 @@
+import a  # noqa: F401

@@ -1,0 +1,4 @@
+#!/bin/sh
+echo start
+# shellcheck disable=SC2086
+echo $1

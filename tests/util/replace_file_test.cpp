@@ -1,0 +1,85 @@
+#include "util/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/temp_tree.h"
+#include "support/unprivileged.h"
+
+namespace hushtally::util {
+namespace {
+
+namespace fs = std::filesystem;
+using hushtally::testing::TempTree;
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string content_of(const fs::path& path) {
+  auto text = read_file(path.string());
+  return text.ok() ? text.value() : "<unreadable>";
+}
+
+TEST(ReplaceFile, CreatesOrReplacesWholeKeepingTheMode) {
+  TempTree tree;
+  const fs::path path = tree / "b.json";
+  ASSERT_EQ(replace_file(path.string(), "first\n"), std::nullopt);
+  EXPECT_EQ(content_of(path), "first\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(replace_file(path.string(), "second\n"), std::nullopt);
+  EXPECT_EQ(content_of(path), "second\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(names_in(tree.root()), std::set<std::string>{"b.json"});
+}
+
+TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
+  TempTree tree({{"target.json", "kept\n"}, {"dir/", ""}});
+  ASSERT_EQ(::symlink("target.json", (tree / "link.json").c_str()), 0);
+  ASSERT_EQ(::mkfifo((tree / "fifo").c_str(), 0600), 0);
+  for (const char* name : {"link.json", "dir", "fifo"}) {
+    SCOPED_TRACE(name);
+    const auto error = replace_file((tree / name).string(), "new\n");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->not_regular());
+  }
+  EXPECT_EQ(content_of(tree / "target.json"), "kept\n");
+  EXPECT_TRUE(fs::is_symlink(tree / "link.json"));
+  EXPECT_EQ(names_in(tree.root()),
+            (std::set<std::string>{"dir", "fifo", "link.json", "target.json"}));
+  const auto missing_dir = replace_file((tree / "no/b.json").string(), "x");
+  ASSERT_TRUE(missing_dir);
+  EXPECT_EQ(missing_dir->code, ENOENT);
+  EXPECT_EQ(replace_file("", "x")->code, EINVAL);
+}
+
+TEST(ReplaceFile, LeavesTheOldFileWhenTheDirectoryIsReadOnly) {
+  TempTree tree;
+  tree.write("ro/b.json", "old\n");
+  ::chmod(tree.root().c_str(), 0755);
+  ::chmod((tree / "ro").c_str(), 0555);
+  const std::string path = (tree / "ro/b.json").string();
+  const auto outcome = hushtally::testing::unprivileged([&] {
+    const auto error = replace_file(path, "new\n");
+    return error ? std::to_string(error->code) : std::string("written");
+  });
+  ::chmod((tree / "ro").c_str(), 0755);
+  if (!outcome) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(*outcome, std::to_string(EACCES));
+  EXPECT_EQ(content_of(tree / "ro/b.json"), "old\n");
+  EXPECT_EQ(names_in(tree / "ro"), std::set<std::string>{"b.json"});
+}
+
+}  // namespace
+}  // namespace hushtally::util
