@@ -30,6 +30,11 @@ inline constexpr ValueHelp k_format_values[] = {
     {"markdown", "A pull-request comment body, for the GitHub Action"},
     {"sarif", "A SARIF 2.1.0 log, for code-scanning uploads"},
     {"gitlab", "A GitLab Code Quality report, for merge requests"},
+    {"github",
+     "GitHub Actions annotations, and the markdown report in the job summary "
+     "when GITHUB_STEP_SUMMARY names a file"},
+    {"rdjsonl", "reviewdog diagnostics, one JSON object per line"},
+    {"checkstyle", "Checkstyle XML, for review tools that read it"},
 };
 inline constexpr ValueHelp k_color_values[] = {
     {"auto",

@@ -8,7 +8,8 @@
 namespace hushtally::report {
 
 // "rules" (an array) and "reason" (null when absent).
-void write_rules_and_reason(util::JsonWriter& json, const model::Suppression& s);
+void write_rules_and_reason(util::JsonWriter& json,
+                            const model::Suppression& s);
 // "suppressed": {"start_line", "end_line"}, end_line null when open.
 void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r);
 
