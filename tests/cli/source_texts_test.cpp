@@ -27,7 +27,6 @@ TEST(FileTexts, GivesNothingForWhatCannotBeShown) {
   EXPECT_FALSE(texts.text_of("pipe.py"));
 }
 
-
 TEST(FileTexts, GivesTheTextOfARegularFile) {
   TempTree tree({{std::string("a.py"), std::string("x = 1\r\n")}});
   ScopedCwd cwd(tree.root());
