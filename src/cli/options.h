@@ -179,7 +179,11 @@ std::string display_of(const OptionSpec& spec);
 // "human, json, markdown": the value names, in order.
 std::string joined_value_names(std::span<const ValueHelp> values);
 
-// The -h screen: one line per option, value names only.
+// The help screens fit a terminal this many columns wide: help texts are
+// wrapped between words.
+inline constexpr std::size_t k_help_width = 80;
+
+// The -h screen: one entry per option, value names only.
 std::string short_help();
 
 // The --help screen: the long description, and every listed value with its
