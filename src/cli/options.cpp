@@ -8,34 +8,6 @@
 namespace hushtally::cli {
 namespace {
 
-constexpr std::string_view k_about =
-    "Report every lint and type-check suppression comment in a source tree.";
-constexpr std::string_view k_long_about =
-    "Report every lint and type-check suppression comment in a source tree.\n"
-    "\n"
-    "Suppressions are parsed natively \u2014 the tools whose rules are being "
-    "silenced are never invoked \u2014 so this is fast enough to run on every "
-    "pull request.\n"
-    "\n"
-    "With --diff, only the suppressions the change added are reported, which "
-    "is the review case: `hushtally --diff --diff-base main`.\n"
-    "\n"
-    "--format markdown renders that report as a pull-request comment body; "
-    "pass --github-repo and --github-sha to link each suppression to its "
-    "source, and --max-entries to change how many it lists.\n"
-    "\n"
-    "Exit codes:\n"
-    "  0  the scan completed\n"
-    "  1  --fail-if-found was given and at least one suppression was "
-    "reported\n"
-    "  2  the scan could not run or could not complete (a bad argument, or an "
-    "unreadable path or file)";
-constexpr std::string_view k_paths_label = "[PATHS]...";
-constexpr std::string_view k_paths_help =
-    "Files and/or directories to scan. Directories are walked recursively, "
-    "honouring .gitignore";
-constexpr std::string_view k_paths_default = ".";
-
 enum class HelpForm : std::uint8_t { short_form, long_form };
 
 std::size_t width_of(std::string_view text) {
@@ -206,8 +178,16 @@ std::string short_help() {
 }
 
 std::string long_help() {
+  std::string about(k_description);
+  about += "\n\nExit codes:";
+  for (const ExitCodeHelp& code : k_exit_codes) {
+    about += "\n  ";
+    about += code.status;
+    about += "  ";
+    about += code.meaning;
+  }
   std::string out;
-  append_wrapped_lines(out, k_long_about);
+  append_wrapped_lines(out, about);
   out += "\n\n";
   out += k_usage;
   out += "\n\nArguments:\n  ";
