@@ -104,10 +104,12 @@ report::MarkdownOptions markdown_options(const Cli& cli,
 
 // The job summary of --format github. A summary that cannot be written
 // costs the run nothing but a warning: the annotations are the report.
-void write_step_summary(const Cli& cli, const model::Report& report,
-                        const report::Locations& locations, util::Writer& err) {
+report::JobSummary write_step_summary(const Cli& cli,
+                                      const model::Report& report,
+                                      const report::Locations& locations,
+                                      util::Writer& err) {
   const std::optional<std::string> path = step_summary_path();
-  if (!path) return;
+  if (!path) return report::JobSummary::none;
   const std::string body = report::markdown_body(
       report, markdown_options(cli, locations), FileTexts(),
       report::code_host_base_from_environment());
@@ -119,7 +121,9 @@ void write_step_summary(const Cli& cli, const model::Report& report,
     line += '\n';
     (void)err.write(line);
     (void)err.flush();
+    return report::JobSummary::none;
   }
+  return report::JobSummary::written;
 }
 
 std::error_code render(const Cli& cli, report::Styling styling,
@@ -140,8 +144,9 @@ std::error_code render(const Cli& cli, report::Styling styling,
     case Format::gitlab:
       return report::render_gitlab(report, locations, out);
     case Format::github:
-      write_step_summary(cli, report, locations, err);
-      return report::render_github(report, locations, out);
+      return report::render_github(
+          report, locations, write_step_summary(cli, report, locations, err),
+          out);
     case Format::rdjsonl:
       return report::render_rdjsonl(report, locations, FileTexts(), out);
     case Format::checkstyle:

@@ -117,7 +117,8 @@ void append_count(std::string& out, std::size_t count, std::string_view one,
   out += count == 1 ? one : many;
 }
 
-std::string overflow_notice(std::size_t suppressions, std::size_t errors) {
+std::string overflow_notice(std::size_t suppressions, std::size_t errors,
+                            JobSummary summary) {
   std::string text;
   if (suppressions > 0) {
     append_count(text, suppressions, "more suppression", "more suppressions");
@@ -128,9 +129,11 @@ std::string overflow_notice(std::size_t suppressions, std::size_t errors) {
   }
   text += errors + suppressions == 1 ? " is" : " are";
   text +=
-      " not annotated: GitHub shows 10 annotations of each level in a step. "
-      "The job summary lists the suppressions, and hushtally --format human "
-      "prints every one.";
+      " not annotated: GitHub shows 10 annotations of each level in a step. ";
+  text += summary == JobSummary::written
+              ? "The job summary lists the suppressions, and hushtally "
+                "--format human prints every one."
+              : "hushtally --format human prints every one.";
   return "::notice title=hushtally::" + escape_github_message(text) + "\n";
 }
 
@@ -145,7 +148,8 @@ std::string escape_github_property(std::string_view text) {
 }
 
 std::error_code render_github(const model::Report& report,
-                              const Locations& locations, util::Writer& out) {
+                              const Locations& locations, JobSummary summary,
+                              util::Writer& out) {
   const Counts counts = count_levels(report);
   const std::size_t cap = k_annotations_per_level;
   const bool overflow = counts.warnings > cap || counts.notices > cap ||
@@ -171,8 +175,9 @@ std::error_code render_github(const model::Report& report,
     ++errors;
     text += error_annotation(error, locations);
   }
-  if (overflow)
-    text += overflow_notice(left_out, report.errors.size() - errors);
+  if (overflow) {
+    text += overflow_notice(left_out, report.errors.size() - errors, summary);
+  }
   if (auto error = out.write(text)) return error;
   return out.flush();
 }

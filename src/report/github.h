@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,11 +24,14 @@ inline constexpr std::size_t k_annotations_per_level = 10;
 // repository root as `locations` gives it. When a level holds more than
 // GitHub shows, only its first ones are written, and a last notice tells
 // how many were left out and where to find them (it takes one of the
-// notices' places). Scanned text cannot start a command of its own: '%',
+// notices' places): the job summary too when `summary` says one was
+// written. Scanned text cannot start a command of its own: '%',
 // CR and LF are escaped as the Actions toolkit does (':' and ',' too in
 // properties), and other control characters become U+FFFD.
+enum class JobSummary : std::uint8_t { none, written };
 std::error_code render_github(const model::Report& report,
-                              const Locations& locations, util::Writer& out);
+                              const Locations& locations, JobSummary summary,
+                              util::Writer& out);
 
 // `text` as a command's message: '%' as %25, CR as %0D, LF as %0A.
 std::string escape_github_message(std::string_view text);

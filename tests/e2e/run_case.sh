@@ -5,7 +5,9 @@
 # a fresh directory (files named dot-gitignore / dot-ignore become
 # .gitignore / .ignore, so this repository's git never applies them), an
 # optional `setup.sh` run in that directory first (to build a git history),
-# and the expected `status`, `stdout` and, when it matters, `stderr`.
+# and the expected `status`, `stdout` and, when it matters, `stderr`. An
+# optional `cwd` names the directory (relative to the tree) to run in, and
+# an optional `env` holds NAME=VALUE lines to set for the run.
 # HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr when present).
 set -euo pipefail
 bin=$1 case_dir=$2
@@ -25,9 +27,13 @@ if [[ -f $case_dir/setup.sh ]]; then
 fi
 args=()
 if [[ -f $case_dir/args ]]; then mapfile -t args <"$case_dir/args"; fi
+run_dir=$work
+if [[ -f $case_dir/cwd ]]; then run_dir=$work/$(<"$case_dir/cwd"); fi
+run_env=()
+if [[ -f $case_dir/env ]]; then mapfile -t run_env <"$case_dir/env"; fi
 status=0
-(cd "$work" && TERM=dumb "$bin" "${args[@]}") >"$out/stdout" 2>"$out/stderr" ||
-  status=$?
+(cd "$run_dir" && env TERM=dumb "${run_env[@]}" "$bin" "${args[@]}") \
+  >"$out/stdout" 2>"$out/stderr" || status=$?
 echo "$status" >"$out/status"
 if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
   cp "$out/stdout" "$out/status" "$case_dir/"

@@ -15,9 +15,10 @@ using model::Suppression;
 using model::Tool;
 
 std::string rendered(const model::Report& report,
-                     const Locations& locations = {}) {
+                     const Locations& locations = {},
+                     JobSummary summary = JobSummary::written) {
   util::StringWriter out;
-  EXPECT_FALSE(render_github(report, locations, out));
+  EXPECT_FALSE(render_github(report, locations, summary, out));
   return out.text();
 }
 
@@ -163,6 +164,21 @@ TEST_P(GithubLimits, KeepTheFirstOfEachLevelAndCountTheRest) {
   }
 }
 
+TEST(RenderGithub, PointsAtTheJobSummaryOnlyWhenOneWasWritten) {
+  model::Report report;
+  for (std::uint32_t line = 1; line <= 11; ++line) {
+    report.ignores.push_back(ruff_at(line, {}));
+  }
+  const std::string without = rendered(report, {}, JobSummary::none);
+  EXPECT_TRUE(without.ends_with(
+      "in a step. hushtally --format human prints every one.\n"))
+      << without;
+  EXPECT_NE(rendered(report).find("in a step. The job summary lists the "
+                                  "suppressions, and hushtally --format human "
+                                  "prints every one.\n"),
+            std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GithubLimits,
     ::testing::Values(
@@ -182,7 +198,8 @@ TEST(RenderGithub, ReturnsTheWriteFailure) {
   model::Report report;
   report.ignores = {ruff_at(1, {})};
   testing::FailingWriter out(0, std::errc::io_error);
-  EXPECT_EQ(render_github(report, Locations(), out), std::errc::io_error);
+  EXPECT_EQ(render_github(report, Locations(), JobSummary::none, out),
+            std::errc::io_error);
 }
 
 }  // namespace
