@@ -141,7 +141,17 @@ def check_action(root, binary, tmp):
                 "octo/widgets/blob/abcdef1/src/app.py#L2" not in text:
             problem(f"gate {gate}: job summary\n{text}")
 
-    # Outside a pull request the whole tree is reported and nothing gated.
+    # Outside a pull request, or asked to, the action reports the whole tree
+    # and gates nothing.
+    whole = clean_env(bin_dir, ACTION_PATH=str(root),
+                      GITHUB_EVENT_NAME="pull_request", GITHUB_BASE_REF="main",
+                      INPUT_WHOLE_TREE="true", INPUT_FORMAT="checkstyle",
+                      INPUT_GATE="any")
+    run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=whole,
+                         capture_output=True, text=True)
+    if run.returncode != 0 or run.stdout.count("<error ") != 3:
+        problem(f"whole-tree run: status {run.returncode}\n{run.stdout}"
+                f"{run.stderr}")
     env = clean_env(bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="push",
                     INPUT_FORMAT="rdjsonl", INPUT_GATE="unjustified",
                     INPUT_PATHS="src\n", INPUT_SUMMARY="false",
