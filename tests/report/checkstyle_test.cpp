@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "util/text.h"
 
 namespace hushtally::report {
 namespace {
@@ -83,6 +84,40 @@ TEST(XmlAttribute, EscapesMarkupAndReplacesWhatXmlCannotHold) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(escape_xml_attribute(row.input), row.expected);
+  }
+}
+
+// XML 1.0's Char production, less what a parser would normalise away.
+bool is_xml_attribute_char(char32_t c) {
+  return c >= 0x20 && c != '<' && c != '&' && c != '"' &&
+         (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000);
+}
+
+// Every code point around the edges XML cares about comes out as allowed
+// characters, or as an entity or character reference.
+TEST(XmlAttribute, NothingXmlForbidsGetsThrough) {
+  std::string text;
+  for (char32_t c = 0; c < 0x2000; ++c) util::append_utf8(text, c);
+  for (char32_t c = 0xD000; c < 0xD800; ++c) util::append_utf8(text, c);
+  for (char32_t c = 0xE000; c < 0x10100; ++c) util::append_utf8(text, c);
+  const std::string escaped = escape_xml_attribute(text);
+  ASSERT_TRUE(util::is_valid_utf8(escaped));
+  for (std::size_t at = 0; at < escaped.size();) {
+    const std::size_t start = at;
+    const char32_t c = util::decode_at(escaped, at);
+    if (c == '&') {
+      const std::size_t end = escaped.find(';', start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string entity = escaped.substr(start, end + 1 - start);
+      EXPECT_TRUE(entity == "&amp;" || entity == "&lt;" || entity == "&gt;" ||
+                  entity == "&quot;" || entity == "&apos;" ||
+                  entity == "&#9;" || entity == "&#10;" || entity == "&#13;")
+          << entity;
+      at = end + 1;
+      continue;
+    }
+    EXPECT_TRUE(is_xml_attribute_char(c) && !(c >= 0x7F && c <= 0x9F))
+        << std::hex << static_cast<std::uint32_t>(c);
   }
 }
 

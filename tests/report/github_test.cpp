@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/failing_writer.h"
+#include "util/text.h"
 
 namespace hushtally::report {
 namespace {
@@ -84,6 +85,32 @@ TEST(GithubEscaping, NoScannedTextStartsAnotherCommand) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(escape_github_message(row.input), row.message);
     EXPECT_EQ(escape_github_property(row.input), row.property);
+  }
+}
+
+// Over every code point of the first planes' edges: no line break, no
+// control, and in a property no ':' or ','; '%' only as an escape.
+TEST(GithubEscaping, LeavesNothingTheRunnerWouldReadAsSyntax) {
+  std::string text;
+  for (char32_t c = 0; c < 0x800; ++c) util::append_utf8(text, c);
+  for (const bool property : {false, true}) {
+    const std::string out =
+        property ? escape_github_property(text) : escape_github_message(text);
+    for (std::size_t at = 0; at < out.size();) {
+      const std::size_t start = at;
+      const char32_t c = util::decode_at(out, at);
+      EXPECT_FALSE(c < 0x20 && c != '\t') << start;
+      EXPECT_FALSE(c >= 0x7F && c <= 0x9F) << start;
+      if (property) {
+        EXPECT_FALSE(c == ':' || c == ',') << start;
+      }
+      if (c == '%') {
+        const std::string escape = out.substr(start, 3);
+        EXPECT_TRUE(escape == "%25" || escape == "%0D" || escape == "%0A" ||
+                    escape == "%3A" || escape == "%2C")
+            << escape;
+      }
+    }
   }
 }
 
