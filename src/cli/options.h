@@ -192,7 +192,8 @@ struct ExitCodeHelp {
 };
 inline constexpr ExitCodeHelp k_exit_codes[] = {
     {"0", "the scan completed"},
-    {"1", "--fail-if-found was given and at least one suppression was reported"},
+    {"1",
+     "--fail-if-found was given and at least one suppression was reported"},
     {"2",
      "the scan could not run or could not complete (a bad argument, or an "
      "unreadable path or file)"},

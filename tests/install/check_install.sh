@@ -72,11 +72,13 @@ done
 
 # fish: completes option names and --format values.
 fish_file=$prefix/share/fish/vendor_completions.d/hushtally.fish
+# shellcheck disable=SC2016 # $argv is fish's own, for fish to expand
 fish_options=$(fish -c 'source $argv[1]; complete -C "hushtally --"' \
   "$fish_file" | cut -f1)
 for option in "${options[@]}"; do
   grep -qxF -- "$option" <<<"$fish_options" || fail "fish does not complete $option"
 done
+# shellcheck disable=SC2016 # $argv is fish's own, for fish to expand
 fish_formats=$(fish -c 'source $argv[1]; complete -C "hushtally --format "' \
   "$fish_file" | cut -f1 | tr '\n' ' ')
 [[ $fish_formats == *"checkstyle "*"rdjsonl "* ]] ||
@@ -85,7 +87,9 @@ fish_formats=$(fish -c 'source $argv[1]; complete -C "hushtally --format "' \
 # The .deb: the same files under /usr, and the libraries it needs named.
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 debs=("$work"/deb/hushtally_*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "no single .deb: ${debs[*]}"
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+  fail "no single .deb: ${debs[*]}"
+fi
 listed=$(dpkg-deb -c "${debs[0]}" | awk '$1 !~ /^d/ {print $6}' |
   sed 's|^\./usr/||' | LC_ALL=C sort)
 if [[ $listed != "$expected" ]]; then
