@@ -28,9 +28,10 @@ constexpr EnvironmentHelp k_environment[] = {
      "https://github.com/ when unset or not an http(s) URL."},
 };
 
-// Text for a roff line: backslashes escaped, the dashes and ellipsis GNU
-// roff names, `code` in bold, and a leading '.' or '\'' kept from reading
-// as a request.
+// Text for a roff line: backslashes escaped, the em dash by its roff name
+// and the ellipsis as three dots (both render on an ASCII terminal too),
+// `code` in bold, and a leading '.' or '\'' kept from reading as a
+// request.
 std::string roff(std::string_view text) {
   std::string out;
   bool code = false;
@@ -40,7 +41,7 @@ std::string roff(std::string_view text) {
       out += "\\(em";
       i += 2;
     } else if (rest.starts_with("\u2026")) {
-      out += "\\[u2026]";
+      out += "...";
       i += 2;
     } else if (text[i] == '`') {
       out += code ? "\\fR" : "\\fB";

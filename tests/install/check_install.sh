@@ -39,7 +39,8 @@ mapfile -t options < <("$bin" --help | grep -oE '^ +(-[A-Za-z], )?--[a-z-]+' |
 ((${#options[@]} > 5)) || fail "found only ${#options[@]} options in --help"
 
 man=$prefix/share/man/man1/hushtally.1
-warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1)
+warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1
+  groff -man -Tascii -ww -z "$man" 2>&1)
 [[ -z $warnings ]] || fail "groff warns about the manual page: $warnings"
 rendered=$(groff -man -Tascii -P-cbou "$man" 2>/dev/null)
 for option in "${options[@]}"; do
