@@ -13,6 +13,11 @@ if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   packages+=(clang-14 libclang-rt-14-dev clang-format-14 python3)
   # The check of the SARIF and GitLab outputs against the SARIF schema.
   packages+=(python3-jsonschema python3-rfc3987)
+  # The Action's and the pre-commit hook's YAML files are parsed by a test.
+  packages+=(python3-yaml)
+  # The install test: cpack's .deb (dpkg-shlibdeps, file), the manual page
+  # (groff) and the zsh and fish completions, which the shells load.
+  packages+=(dpkg-dev file groff-base zsh fish)
 fi
 
 missing=()

@@ -100,9 +100,12 @@ std::error_code render_stats(const Cli& cli, report::Styling styling,
     case Format::markdown:
       return report::render_stats_markdown(stats, cli.stats_limit, out);
     case Format::json:
-    // The command line refuses --stats with the code-scanning formats.
+    // The command line refuses --stats with the formats for code hosts.
     case Format::sarif:
     case Format::gitlab:
+    case Format::github:
+    case Format::rdjsonl:
+    case Format::checkstyle:
       return report::render_stats_json(stats, out);
   }
   return {};

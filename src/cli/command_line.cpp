@@ -487,6 +487,9 @@ std::optional<std::string> conflict_in(const Cli& cli) {
       return std::nullopt;
     case Format::sarif:
     case Format::gitlab:
+    case Format::github:
+    case Format::rdjsonl:
+    case Format::checkstyle:
       break;
   }
   return "the argument '--stats' cannot be used with '--format " +

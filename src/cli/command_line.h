@@ -22,7 +22,16 @@
 
 namespace hushtally::cli {
 
-enum class Format : std::uint8_t { human, json, markdown, sarif, gitlab };
+enum class Format : std::uint8_t {
+  human,
+  json,
+  markdown,
+  sarif,
+  gitlab,
+  github,
+  rdjsonl,
+  checkstyle,
+};
 
 // `auto` is a keyword, hence the underscore; the command-line name is "auto".
 enum class ColorMode : std::uint8_t { auto_, always, never };

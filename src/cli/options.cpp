@@ -3,38 +3,68 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "util/text.h"
+
 namespace hushtally::cli {
 namespace {
 
-constexpr std::string_view k_about =
-    "Report every lint and type-check suppression comment in a source tree.";
-constexpr std::string_view k_long_about =
-    "Report every lint and type-check suppression comment in a source tree.\n"
-    "\n"
-    "Suppressions are parsed natively \u2014 the tools whose rules are being "
-    "silenced are never invoked \u2014 so this is fast enough to run on every "
-    "pull request.\n"
-    "\n"
-    "With --diff, only the suppressions the change added are reported, which "
-    "is the review case: `hushtally --diff --diff-base main`.\n"
-    "\n"
-    "--format markdown renders that report as a pull-request comment body; "
-    "pass --github-repo and --github-sha to link each suppression to its "
-    "source, and --max-entries to change how many it lists.\n"
-    "\n"
-    "Exit codes:\n"
-    "  0  the scan completed\n"
-    "  1  --fail-if-found was given and at least one suppression was "
-    "reported\n"
-    "  2  the scan could not run or could not complete (a bad argument, or an "
-    "unreadable path or file)";
-constexpr std::string_view k_paths_label = "[PATHS]...";
-constexpr std::string_view k_paths_help =
-    "Files and/or directories to scan. Directories are walked recursively, "
-    "honouring .gitignore";
-constexpr std::string_view k_paths_default = ".";
-
 enum class HelpForm : std::uint8_t { short_form, long_form };
+
+std::size_t width_of(std::string_view text) {
+  return util::count_code_points(text);
+}
+
+// Appends `text` at column `column` of the current line, breaking between
+// words so no line passes k_help_width; continuation lines start at
+// `indent`. A word longer than a whole line stands alone on its line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t column,
+                    std::size_t indent) {
+  bool line_has_word = false;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view()
+                                           : text.substr(space + 1);
+    if (word.empty()) continue;
+    const std::size_t width = width_of(word);
+    if (line_has_word && column + 1 + width > k_help_width) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+      line_has_word = false;
+    }
+    if (line_has_word) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += width;
+    line_has_word = true;
+  }
+}
+
+// Each line of `text` wrapped on its own; a line's continuation lines are
+// indented like its text (after its leading spaces and, for "  2  text",
+// its number).
+void append_wrapped_lines(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    const std::size_t lead = line.find_first_not_of(' ');
+    std::size_t indent = lead == std::string_view::npos ? 0 : lead;
+    if (lead != std::string_view::npos && lead > 0) {
+      const std::size_t gap = line.find("  ", lead);
+      if (gap != std::string_view::npos) indent = gap + 2;
+    }
+    out.append(indent < line.size() ? line.substr(0, indent) : line);
+    if (indent < line.size()) {
+      append_wrapped(out, line.substr(indent), indent, indent);
+    }
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+}
 
 std::string_view help_of(const OptionSpec& spec, HelpForm form) {
   if (spec.id != OptionId::help) return spec.help;
@@ -55,7 +85,7 @@ std::string label_of(const OptionSpec& spec) {
 
 void append_padded(std::string& out, std::string_view text, std::size_t width) {
   out += text;
-  out.append(width - text.size(), ' ');
+  out.append(width - width_of(text), ' ');
 }
 
 constexpr std::string_view k_long_indent = "          ";
@@ -64,7 +94,8 @@ void append_long_entry(std::string& out, const OptionSpec& spec) {
   out += label_of(spec);
   out += '\n';
   out += k_long_indent;
-  out += help_of(spec, HelpForm::long_form);
+  append_wrapped(out, help_of(spec, HelpForm::long_form), k_long_indent.size(),
+                 k_long_indent.size());
   out += '\n';
   if (!spec.values.empty()) {
     std::size_t width = 0;
@@ -74,11 +105,12 @@ void append_long_entry(std::string& out, const OptionSpec& spec) {
     out += '\n';
     out += k_long_indent;
     out += "Possible values:\n";
+    const std::size_t column = k_long_indent.size() + 2 + width + 1;
     for (const ValueHelp& value : spec.values) {
       out += k_long_indent;
       out += "- ";
       append_padded(out, std::string(value.name) + ":", width + 1);
-      out += value.help;
+      append_wrapped(out, value.help, column, column);
       out += '\n';
     }
   }
@@ -121,36 +153,48 @@ std::string short_help() {
   out += "\n\n";
   out += k_usage;
   out += "\n\nArguments:\n";
-  append_padded(out, "  " + std::string(k_paths_label), width + 2);
-  out += k_paths_help;
-  out += " [default: ";
-  out += k_paths_default;
-  out += "]\n\nOptions:\n";
+  const std::size_t column = width + 2;
+  append_padded(out, "  " + std::string(k_paths_label), column);
+  append_wrapped(out,
+                 std::string(k_paths_help) +
+                     " [default: " + std::string(k_paths_default) + "]",
+                 column, column);
+  out += "\n\nOptions:\n";
   for (const OptionSpec& spec : k_options) {
-    append_padded(out, label_of(spec), width + 2);
-    out += help_of(spec, HelpForm::short_form);
+    append_padded(out, label_of(spec), column);
+    std::string help(help_of(spec, HelpForm::short_form));
     if (!spec.default_value.empty()) {
-      out += " [default: ";
-      out += spec.default_value;
-      out += ']';
+      help += " [default: ";
+      help += spec.default_value;
+      help += ']';
     }
     if (!spec.values.empty()) {
-      out += " [possible values: " + joined_value_names(spec.values) + "]";
+      help += " [possible values: " + joined_value_names(spec.values) + "]";
     }
+    append_wrapped(out, help, column, column);
     out += '\n';
   }
   return out;
 }
 
 std::string long_help() {
-  std::string out(k_long_about);
+  std::string about(k_description);
+  about += "\n\nExit codes:";
+  for (const ExitCodeHelp& code : k_exit_codes) {
+    about += "\n  ";
+    about += code.status;
+    about += "  ";
+    about += code.meaning;
+  }
+  std::string out;
+  append_wrapped_lines(out, about);
   out += "\n\n";
   out += k_usage;
   out += "\n\nArguments:\n  ";
   out += k_paths_label;
   out += '\n';
   out += k_long_indent;
-  out += k_paths_help;
+  append_wrapped(out, k_paths_help, k_long_indent.size(), k_long_indent.size());
   out += "\n\n";
   out += k_long_indent;
   out += "[default: ";

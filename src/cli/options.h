@@ -31,6 +31,11 @@ inline constexpr ValueHelp k_format_values[] = {
     {"markdown", "A pull-request comment body, for the GitHub Action"},
     {"sarif", "A SARIF 2.1.0 log, for code-scanning uploads"},
     {"gitlab", "A GitLab Code Quality report, for merge requests"},
+    {"github",
+     "GitHub Actions annotations, and the markdown report in the job summary "
+     "when GITHUB_STEP_SUMMARY names a file"},
+    {"rdjsonl", "reviewdog diagnostics, one JSON object per line"},
+    {"checkstyle", "Checkstyle XML, for review tools that read it"},
 };
 inline constexpr ValueHelp k_color_values[] = {
     {"auto",
@@ -263,6 +268,44 @@ inline constexpr OptionSpec k_options[] = {
     {OptionId::version, "--version", "-V", "", "Print version", "", {}},
 };
 
+inline constexpr std::string_view k_about =
+    "Report every lint and type-check suppression comment in a source tree.";
+// The paragraphs of the --help screen before the exit codes, the first being
+// k_about.
+inline constexpr std::string_view k_description =
+    "Report every lint and type-check suppression comment in a source tree.\n"
+    "\n"
+    "Suppressions are parsed natively \u2014 the tools whose rules are being "
+    "silenced are never invoked \u2014 so this is fast enough to run on every "
+    "pull request.\n"
+    "\n"
+    "With --diff, only the suppressions the change added are reported, which "
+    "is the review case: `hushtally --diff --diff-base main`.\n"
+    "\n"
+    "--format markdown renders that report as a pull-request comment body; "
+    "pass --github-repo and --github-sha to link each suppression to its "
+    "source, and --max-entries to change how many it lists.";
+
+struct ExitCodeHelp {
+  std::string_view status;
+  std::string_view meaning;
+};
+inline constexpr ExitCodeHelp k_exit_codes[] = {
+    {"0", "the scan completed"},
+    {"1",
+     "--fail-if-found was given and at least one suppression was reported"},
+    {"2",
+     "the scan could not run or could not complete (a bad argument, or an "
+     "unreadable path or file)"},
+};
+
+inline constexpr std::string_view k_paths_label = "[PATHS]...";
+inline constexpr std::string_view k_paths_value_name = "PATHS";
+inline constexpr std::string_view k_paths_help =
+    "Files and/or directories to scan. Directories are walked recursively, "
+    "honouring .gitignore";
+inline constexpr std::string_view k_paths_default = ".";
+
 inline constexpr std::string_view k_usage =
     "Usage: hushtally [OPTIONS] [PATHS]...";
 inline constexpr std::string_view k_version_line =
@@ -274,7 +317,11 @@ std::string display_of(const OptionSpec& spec);
 // "human, json, markdown": the value names, in order.
 std::string joined_value_names(std::span<const ValueHelp> values);
 
-// The -h screen: one line per option, value names only.
+// The help screens fit a terminal this many columns wide: help texts are
+// wrapped between words.
+inline constexpr std::size_t k_help_width = 80;
+
+// The -h screen: one entry per option, value names only.
 std::string short_help();
 
 // The --help screen: the long description, and every listed value with its

@@ -9,11 +9,16 @@
 #include "cli/audit.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
+#include "cli/step_summary.h"
 #include "cli/styling.h"
+#include "report/checkstyle.h"
+#include "report/findings.h"
+#include "report/github.h"
 #include "report/gitlab.h"
 #include "report/human.h"
 #include "report/json.h"
 #include "report/markdown.h"
+#include "report/rdjsonl.h"
 #include "report/sarif.h"
 #include "scan/exclude.h"
 #include "scan/filter.h"
@@ -81,24 +86,81 @@ void write_error_lines(const model::Report& report, util::Writer& err) {
   (void)err.flush();
 }
 
+bool names_host_paths(Format format) {
+  switch (format) {
+    case Format::human:
+    case Format::json:
+      return false;
+    case Format::markdown:
+    case Format::sarif:
+    case Format::gitlab:
+    case Format::github:
+    case Format::rdjsonl:
+    case Format::checkstyle:
+      return true;
+  }
+  return false;
+}
+
+bool fingerprints(Format format) {
+  return format == Format::sarif || format == Format::gitlab;
+}
+
+report::MarkdownOptions markdown_options(const Cli& cli,
+                                         const report::Locations& locations) {
+  return report::MarkdownOptions{cli.github_repo, cli.github_sha,
+                                 cli.max_entries, locations};
+}
+
+// The job summary of --format github. A summary that cannot be written
+// costs the run nothing but a warning: the annotations are the report.
+report::JobSummary write_step_summary(const Cli& cli,
+                                      const model::Report& report,
+                                      const report::Locations& locations,
+                                      util::Writer& err) {
+  const std::optional<std::string> path = step_summary_path();
+  if (!path) return report::JobSummary::none;
+  const std::string body = report::markdown_body(
+      report, markdown_options(cli, locations), FileTexts(),
+      report::code_host_base_from_environment());
+  if (const auto problem = append_step_summary(*path, body)) {
+    std::string line = "hushtally: warning: cannot write the job summary to ";
+    util::append_line_safe(line, *path);
+    line += ": ";
+    line += *problem;
+    line += '\n';
+    (void)err.write(line);
+    (void)err.flush();
+    return report::JobSummary::none;
+  }
+  return report::JobSummary::written;
+}
+
 std::error_code render(const Cli& cli, report::Styling styling,
                        const model::Report& report, util::Writer& out,
-                       util::Writer& err) {
+                       util::Writer& err, const RunStages& stages) {
+  const report::Locations locations =
+      names_host_paths(cli.format) ? stages.locations() : report::Locations();
   switch (cli.format) {
     case Format::human:
       return report::render_human(report, out, err, styling);
     case Format::json:
       return report::render_json(report, out);
     case Format::markdown:
-      return report::render_markdown(
-          report,
-          report::MarkdownOptions{cli.github_repo, cli.github_sha,
-                                  cli.max_entries},
-          FileTexts(), out);
+      return report::render_markdown(report, markdown_options(cli, locations),
+                                     FileTexts(), out);
     case Format::sarif:
-      return report::render_sarif(report, out);
+      return report::render_sarif(report, locations, out);
     case Format::gitlab:
-      return report::render_gitlab(report, out);
+      return report::render_gitlab(report, locations, out);
+    case Format::github:
+      return report::render_github(
+          report, locations, write_step_summary(cli, report, locations, err),
+          out);
+    case Format::rdjsonl:
+      return report::render_rdjsonl(report, locations, FileTexts(), out);
+    case Format::checkstyle:
+      return report::render_checkstyle(report, locations, out);
   }
   return {};
 }
@@ -120,6 +182,9 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   if (!collected.ok()) return report_fatal(collected.error(), err);
   Collected& input = collected.value();
   model::Report report = stages.scan_files(input.files, cli.tools);
+  // Before the change narrows the report, so a --diff run numbers identical
+  // suppressions as a full scan does.
+  if (fingerprints(cli.format)) report::number_occurrences(report.ignores);
   // A baseline is matched against the changed files whole: what the change
   // did not touch takes its entries first.
   model::Report unnarrowed;
@@ -141,7 +206,7 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   if (!stale.ok()) return report_fatal(stale.error(), err);
   const std::error_code error =
       cli.stats ? render_stats(cli, styling, report, stale.value(), today, out)
-                : render(cli, styling, report, out, err);
+                : render(cli, styling, report, out, err, stages);
   if (error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");

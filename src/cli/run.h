@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "cli/locations.h"
 #include "diff/collect.h"
 #include "model/language.h"
 #include "model/suppression.h"
@@ -36,6 +37,8 @@ struct RunStages {
   std::function<void(model::Report&, const diff::DiffMap&,
                      const std::vector<model::Tool>&)>
       narrow_to_change = diff::narrow_to_change;
+  // Where the run stands in a repository, for the host formats' paths.
+  std::function<report::Locations()> locations = current_locations;
 };
 
 // One run: read the baseline, collect the files (walk, or the change in

@@ -61,6 +61,10 @@ struct Suppression {
   std::string raw;
   SuppressedRange suppressed;
   std::optional<Change> change;
+  // How many earlier suppressions of the scan share its identity (the
+  // fingerprint's key): 0 for the first. Set only for the formats that
+  // fingerprint.
+  std::uint32_t occurrence = 0;
 
   friend bool operator==(const Suppression&, const Suppression&) = default;
 };

@@ -1,12 +1,22 @@
 #include "report/findings.h"
 
-#include <map>
+#include <cstdint>
+#include <unordered_map>
 
 #include "tools/registry.h"
 #include "util/hash.h"
 #include "util/text.h"
 
 namespace hushtally::report {
+namespace {
+
+void append_field(std::string& key, std::string_view field) {
+  key += std::to_string(field.size());
+  key += ':';
+  key += field;
+}
+
+}  // namespace
 
 std::string finding_message(const model::Suppression& suppression) {
   std::string text(tools::name_of(suppression.tool));
@@ -19,7 +29,7 @@ std::string finding_message(const model::Suppression& suppression) {
       text += suppression.rules[i];
     }
   }
-  if (suppression.reason && !suppression.reason->empty()) {
+  if (is_justified(suppression)) {
     text += ", justified as \"";
     text += *suppression.reason;
     text += "\".";
@@ -29,24 +39,40 @@ std::string finding_message(const model::Suppression& suppression) {
   return text;
 }
 
-std::vector<std::string> fingerprints(
-    const std::vector<model::Suppression>& ignores) {
-  std::vector<std::string> result;
-  result.reserve(ignores.size());
-  // Re-indenting a multi-line comment or attribute changes only whitespace.
-  std::map<std::string, std::uint32_t, std::less<>> seen;
-  for (const model::Suppression& suppression : ignores) {
-    std::string key(tools::name_of(suppression.tool));
-    key += '\0';
-    key += suppression.path;
-    key += '\0';
-    key += util::collapse_whitespace(suppression.raw);
-    const std::uint32_t occurrence = seen[key]++;
-    key += '\0';
-    key += std::to_string(occurrence);
-    result.push_back(util::xxh3_128_hex(key));
+bool is_justified(const model::Suppression& suppression) {
+  return suppression.reason && !suppression.reason->empty();
+}
+
+std::string suppression_identity(const model::Suppression& suppression,
+                                 std::string_view path) {
+  std::string key;
+  append_field(key, path);
+  append_field(key, tools::name_of(suppression.tool));
+  append_field(key, model::name_of(suppression.scope));
+  key += std::to_string(suppression.rules.size());
+  key += ':';
+  for (const std::string& rule : suppression.rules) append_field(key, rule);
+  append_field(key, util::collapse_whitespace(suppression.raw));
+  return key;
+}
+
+void number_occurrences(std::vector<model::Suppression>& ignores) {
+  std::unordered_map<std::string, std::uint32_t> seen;
+  seen.reserve(ignores.size());
+  for (model::Suppression& suppression : ignores) {
+    std::uint32_t& count =
+        seen[suppression_identity(suppression, suppression.path)];
+    suppression.occurrence = count;
+    count = util::saturating_add(count, 1);
   }
-  return result;
+}
+
+std::string fingerprint_of(const model::Suppression& suppression,
+                           std::string_view path) {
+  std::string key = suppression_identity(suppression, path);
+  key += '#';
+  key += std::to_string(suppression.occurrence);
+  return util::xxh3_128_hex(key);
 }
 
 }  // namespace hushtally::report

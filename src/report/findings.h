@@ -1,9 +1,10 @@
-// What the code-scanning formats (SARIF and GitLab Code Quality) say about
-// each suppression: one sentence for a reviewer, and a fingerprint by which
-// a service follows the same finding from one run to the next.
+// What the code-host formats say about each suppression: one sentence for a
+// reviewer, whether it asks for attention, and a fingerprint by which a
+// service follows the same finding from one run to the next.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/suppression.h"
@@ -14,12 +15,27 @@ namespace hushtally::report {
 // "mypy suppresses all rules, justified as \"legacy API\"."
 std::string finding_message(const model::Suppression& suppression);
 
-// One fingerprint per suppression, in order: the hex digest of the tool, the
-// path, the raw text with its whitespace runs collapsed, and the number of
-// earlier suppressions in `ignores` that share those three. No line number
-// goes in, so a suppression that moves keeps its fingerprint, and the count
-// keeps identical directives of one file apart.
-std::vector<std::string> fingerprints(
-    const std::vector<model::Suppression>& ignores);
+// True when the suppression gives a non-empty reason; the host formats show
+// the others at a higher level.
+bool is_justified(const model::Suppression& suppression);
+
+// What identifies a suppression from one run to the next, whatever line it
+// moves to: `path` (the form the caller keys on), the tool, the scope, the
+// rules and the raw text with its whitespace runs collapsed, so re-indenting
+// a multi-line comment keeps it. Each field is written with its length
+// first, so no two different suppressions share a key. Identical
+// directives in one file share it; `occurrence` tells them apart.
+std::string suppression_identity(const model::Suppression& suppression,
+                                 std::string_view path);
+
+// Sets each suppression's `occurrence`: the number of earlier ones in
+// `ignores` with the same identity. Run on the whole scan, before a --diff
+// run narrows it, so the numbers are those of a full scan.
+void number_occurrences(std::vector<model::Suppression>& ignores);
+
+// 32 lower-case hex digits: the hash of the identity under `path` and the
+// occurrence number. No line number goes in.
+std::string fingerprint_of(const model::Suppression& suppression,
+                           std::string_view path);
 
 }  // namespace hushtally::report

@@ -12,20 +12,21 @@ namespace hushtally::report {
 namespace {
 
 void write_finding(util::JsonWriter& json, const model::Suppression& s,
-                   std::string_view fingerprint) {
+                   const Locations& locations) {
+  const std::string host_path = locations.of(s.path);
   json.begin_object();
   json.key("description");
   json.string(finding_message(s));
   json.key("check_name");
   json.string(tools::name_of(s.tool));
   json.key("fingerprint");
-  json.string(fingerprint);
+  json.string(fingerprint_of(s, host_path));
   json.key("severity");
   json.string("info");
   json.key("location");
   json.begin_object();
   json.key("path");
-  json.string(s.path);
+  json.string(host_path);
   json.key("lines");
   json.begin_object();
   json.key("begin");
@@ -37,12 +38,12 @@ void write_finding(util::JsonWriter& json, const model::Suppression& s,
 
 }  // namespace
 
-std::error_code render_gitlab(const model::Report& report, util::Writer& out) {
+std::error_code render_gitlab(const model::Report& report,
+                              const Locations& locations, util::Writer& out) {
   util::JsonWriter json(out);
   json.begin_array();
-  const std::vector<std::string> prints = fingerprints(report.ignores);
-  for (std::size_t i = 0; i < report.ignores.size(); ++i) {
-    write_finding(json, report.ignores[i], prints[i]);
+  for (const model::Suppression& s : report.ignores) {
+    write_finding(json, s, locations);
     if (json.error()) return json.error();
   }
   json.end_array();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "report/controls.h"
 #include "report/values.h"
 #include "scan/language.h"
 #include "tools/registry.h"
@@ -22,8 +23,11 @@ constexpr std::uint32_t k_excerpt_limit = 10;
 constexpr std::uint32_t k_context_lines = 2;
 constexpr std::size_t k_min_fence = 3;
 constexpr std::size_t k_short_sha = 7;
-constexpr std::string_view k_replacement = "\xEF\xBF\xBD";
 constexpr std::string_view k_em_dash = " \xE2\x80\x94 ";
+constexpr std::string_view k_word_joiner = "\xE2\x81\xA0";
+// The most the overflow line takes, with the blank line before it and two
+// 20-digit numbers.
+constexpr std::size_t k_overflow_room = 80;
 
 void append_number(std::string& out, std::uint64_t value) {
   char buffer[20];
@@ -45,37 +49,14 @@ void append_count(std::string& out, std::size_t count, std::string_view word) {
   if (count != 1) out += 's';
 }
 
+bool is_ascii_alphanumeric(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9');
+}
+
 bool is_control(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 || byte == 0x7F;
-}
-
-// The bytes of the control character at text[i]: 1 for a C0 control or
-// DEL, 2 for a C1 control (U+0080 to U+009F, which some terminals obey like
-// escapes), 0 for anything else.
-std::size_t control_at(std::string_view text, std::size_t i) {
-  if (is_control(text[i])) return 1;
-  const bool c1 = static_cast<unsigned char>(text[i]) == 0xC2 &&
-                  i + 1 < text.size() &&
-                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                  static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-  return c1 ? 2 : 0;
-}
-
-// Appends `text` with every control character but those `keep` accepts
-// replaced by U+FFFD.
-template <typename Keep>
-void append_controls_replaced(std::string& out, std::string_view text,
-                              Keep keep) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t control = control_at(text, i);
-    if (control == 0 || keep(text[i])) {
-      out += text[i];
-    } else {
-      out += k_replacement;
-      i += control - 1;
-    }
-  }
 }
 
 // Scanned text placed on an entry or error line: every control character,
@@ -84,7 +65,7 @@ void append_controls_replaced(std::string& out, std::string_view text,
 std::string one_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  append_controls_replaced(out, text, [](char) { return false; });
+  append_controls_replaced(out, text);
   return out;
 }
 
@@ -171,31 +152,42 @@ Links links_for(const MarkdownOptions& options, std::string_view base) {
   return links;
 }
 
-void append_location(std::string& out, const Suppression& s,
-                     const Links& links) {
-  std::string spot = one_line(s.path);
-  spot += ':';
-  append_number(spot, s.line);
+// Scanned text outside a code span: one line, markdown escaped, mentions
+// neutralized.
+std::string inline_text(std::string_view text) {
+  return neutralize_mentions(escape_markdown(one_line(text)));
+}
+
+void append_location(std::string& out, const Suppression& s, const Links& links,
+                     const Locations& locations) {
   if (!links.repo) {
+    std::string spot = one_line(s.path);
+    spot += ':';
+    append_number(spot, s.line);
     append_code_span(out, spot);
     return;
   }
+  // The link and its text name the file as the code host does.
+  const std::string host_path = locations.of(s.path);
+  std::string spot = host_path;
+  spot += ':';
+  append_number(spot, s.line);
   out += '[';
-  out += escape_markdown(spot);
+  out += inline_text(spot);
   out += "](";
   out += links.base;
   out += *links.repo;
   out += "/blob/";
   out += *links.sha;
   out += '/';
-  out += util::percent_encode_path(s.path);
+  out += util::percent_encode_path(host_path);
   out += "#L";
   append_number(out, s.line);
   out += ')';
 }
 
 void append_entry_line(std::string& out, const Suppression& s,
-                       const Links& links) {
+                       const Links& links, const Locations& locations) {
   out += "- **";
   out += tools::name_of(s.tool);
   out += ' ';
@@ -204,7 +196,7 @@ void append_entry_line(std::string& out, const Suppression& s,
   } else {
     for (std::size_t i = 0; i < s.rules.size(); ++i) {
       if (i > 0) out += ", ";
-      out += escape_markdown(one_line(s.rules[i]));
+      out += inline_text(s.rules[i]);
     }
   }
   out += "**";
@@ -214,13 +206,13 @@ void append_entry_line(std::string& out, const Suppression& s,
   out += k_em_dash;
   if (s.reason) {
     out += '_';
-    out += escape_markdown(one_line(*s.reason));
+    out += inline_text(*s.reason);
     out += '_';
   } else {
     out += "_no reason given_";
   }
   out += k_em_dash;
-  append_location(out, s, links);
+  append_location(out, s, links, locations);
   out += '\n';
 }
 
@@ -298,7 +290,7 @@ void append_note(std::string& out, const Suppression& s, const Window& w) {
 // controls, ESC above all, must not reach a terminal the report is printed
 // on. Tabs are code.
 void append_code_text(std::string& out, std::string_view text) {
-  append_controls_replaced(out, text, [](char c) { return c == '\t'; });
+  append_controls_replaced(out, text, "\t");
 }
 
 void append_excerpt(std::string& out, const Suppression& s, const Window& w,
@@ -339,45 +331,41 @@ void append_excerpt(std::string& out, const Suppression& s, const Window& w,
   out += "\n\n  </details>\n\n";
 }
 
-// The last file's text and lines, kept while the entries that follow are in
-// the same file (reports are sorted by path), so a file is asked for once
-// per run of entries rather than once per entry.
-class LastFile {
- public:
-  explicit LastFile(const SourceTexts& sources) : sources_(sources) {}
-
-  // The lines of the file at `path`; empty when it cannot be shown.
-  const util::LineIndex& lines_of(const std::string& path) {
-    if (path_ == nullptr || *path_ != path) {
-      path_ = &path;
-      text_ = sources_.text_of(path);
-      lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
-    }
-    return lines_;
-  }
-
- private:
-  const SourceTexts& sources_;
-  const std::string* path_ = nullptr;
-  std::optional<std::string> text_;
-  util::LineIndex lines_;
-};
-
-void append_scan_errors(std::string& out, const Report& report) {
-  if (report.errors.empty()) return;
+void append_overflow_line(std::string& out, std::size_t total,
+                          std::size_t shown) {
   ensure_blank_line(out);
-  out += "#### Could not be scanned\n\n";
-  for (const model::ScanError& error : report.errors) {
-    out += "- ";
-    append_code_span(out, one_line(error.path));
-    out += k_em_dash;
-    out += escape_markdown(one_line(error.message));
-    out += '\n';
-  }
+  out += "_\xE2\x80\xA6 and ";
+  append_number(out, total - shown);
+  out += " more not shown (";
+  append_number(out, total);
+  out += " total)._\n";
 }
 
-void append_footer(std::string& out, const Links& links) {
-  if (!links.sha) return;
+// The "Could not be scanned" section, in at most `budget` bytes.
+std::string scan_errors_section(const Report& report, std::size_t budget) {
+  if (report.errors.empty()) return {};
+  std::string out = "#### Could not be scanned\n\n";
+  std::size_t shown = 0;
+  std::string item;
+  for (const model::ScanError& error : report.errors) {
+    item = "- ";
+    append_code_span(item, one_line(error.path));
+    item += k_em_dash;
+    item += inline_text(error.message);
+    item += '\n';
+    if (out.size() + item.size() + k_overflow_room > budget) break;
+    out += item;
+    ++shown;
+  }
+  if (shown < report.errors.size()) {
+    append_overflow_line(out, report.errors.size(), shown);
+  }
+  return out;
+}
+
+// "---" and the commit line; empty without a commit.
+std::string footer(const Links& links) {
+  if (!links.sha) return {};
   const std::string_view sha = *links.sha;
   std::string reference;
   if (links.repo) reference += '[';
@@ -390,10 +378,7 @@ void append_footer(std::string& out, const Links& links) {
     reference += sha;
     reference += ')';
   }
-  ensure_blank_line(out);
-  out += "---\n\n<sub>Suppressions as of ";
-  out += reference;
-  out += ".</sub>\n";
+  return "---\n\n<sub>Suppressions as of " + reference + ".</sub>\n";
 }
 
 bool is_url_safe(std::string_view text) {
@@ -407,6 +392,19 @@ bool is_url_safe(std::string_view text) {
 }
 
 }  // namespace
+
+std::string neutralize_mentions(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '@' && i + 1 < text.size() &&
+        is_ascii_alphanumeric(text[i + 1])) {
+      out += k_word_joiner;
+    }
+  }
+  return out;
+}
 
 std::string escape_markdown(std::string_view text) {
   std::string out;
@@ -451,6 +449,8 @@ std::string code_host_base(std::optional<std::string_view> server_url) {
 std::string markdown_body(const Report& report, const MarkdownOptions& options,
                           const SourceTexts& sources, std::string_view base) {
   const Links links = links_for(options, base);
+  const std::string errors = scan_errors_section(report, k_markdown_limit / 2);
+  const std::string closing = footer(links);
   std::string out = "<!-- hushtally-report -->\n\n";
   const std::size_t n = report.ignores.size();
   if (n == 0) {
@@ -459,37 +459,51 @@ std::string markdown_body(const Report& report, const MarkdownOptions& options,
     out += "### hushtally: ";
     out += summary(report);
     out += "\n\n";
-    const std::size_t shown = std::min<std::size_t>(n, options.max_entries);
+    // Two blank lines at most come before the errors and the footer.
+    const std::size_t reserved =
+        errors.size() + closing.size() + 2 + k_overflow_room;
+    const std::size_t budget =
+        k_markdown_limit > reserved ? k_markdown_limit - reserved : 0;
+    const std::size_t most = std::min<std::size_t>(n, options.max_entries);
+    std::size_t shown = 0;
     LastFile last(sources);
-    for (std::size_t i = 0; i < shown; ++i) {
-      const Suppression& s = report.ignores[i];
-      append_entry_line(out, s, links);
+    std::string entry;
+    for (; shown < most; ++shown) {
+      const Suppression& s = report.ignores[shown];
+      entry.clear();
+      append_entry_line(entry, s, links, options.locations);
       const util::LineIndex& lines = last.lines_of(s.path);
-      if (lines.size() == 0) continue;
-      const auto window = choose_window(s, util::saturate_u32(lines.size()));
-      if (window) append_excerpt(out, s, *window, lines);
+      if (lines.size() > 0) {
+        const auto window = choose_window(s, util::saturate_u32(lines.size()));
+        if (window) append_excerpt(entry, s, *window, lines);
+      }
+      if (out.size() + entry.size() > budget) break;
+      out += entry;
     }
-    if (n > options.max_entries) {
-      ensure_blank_line(out);
-      out += "_\xE2\x80\xA6 and ";
-      append_number(out, n - options.max_entries);
-      out += " more not shown (";
-      append_number(out, n);
-      out += " total)._\n";
-    }
+    if (shown < n) append_overflow_line(out, n, shown);
   }
-  append_scan_errors(out, report);
-  append_footer(out, links);
+  if (!errors.empty()) {
+    ensure_blank_line(out);
+    out += errors;
+  }
+  if (!closing.empty()) {
+    ensure_blank_line(out);
+    out += closing;
+  }
   return out;
+}
+
+std::string code_host_base_from_environment() {
+  const char* server_url = std::getenv("GITHUB_SERVER_URL");
+  return code_host_base(server_url == nullptr
+                            ? std::nullopt
+                            : std::optional<std::string_view>(server_url));
 }
 
 std::error_code render_markdown(const Report& report,
                                 const MarkdownOptions& options,
                                 const SourceTexts& sources, util::Writer& out) {
-  const char* server_url = std::getenv("GITHUB_SERVER_URL");
-  const std::string base = code_host_base(
-      server_url == nullptr ? std::nullopt
-                            : std::optional<std::string_view>(server_url));
+  const std::string base = code_host_base_from_environment();
   if (auto error = out.write(markdown_body(report, options, sources, base))) {
     return error;
   }

@@ -48,8 +48,8 @@ void write_driver(util::JsonWriter& json) {
   json.end_object();
 }
 
-void write_artifact(util::JsonWriter& json, std::string_view path) {
-  const ArtifactUri artifact = artifact_uri(path);
+void write_artifact(util::JsonWriter& json, std::string_view host_path) {
+  const ArtifactUri artifact = artifact_uri(host_path);
   json.key("artifactLocation");
   json.begin_object();
   json.key("uri");
@@ -62,7 +62,8 @@ void write_artifact(util::JsonWriter& json, std::string_view path) {
 }
 
 void write_invocation(util::JsonWriter& json,
-                      const std::vector<model::ScanError>& errors) {
+                      const std::vector<model::ScanError>& errors,
+                      const Locations& locations) {
   json.begin_object();
   json.key("executionSuccessful");
   json.boolean(errors.empty());
@@ -79,7 +80,7 @@ void write_invocation(util::JsonWriter& json,
       json.begin_object();
       json.key("physicalLocation");
       json.begin_object();
-      write_artifact(json, error.path);
+      write_artifact(json, locations.of(error.path));
       json.end_object();
       json.end_object();
       json.end_array();
@@ -90,13 +91,14 @@ void write_invocation(util::JsonWriter& json,
   json.end_object();
 }
 
-void write_location(util::JsonWriter& json, const model::Suppression& s) {
+void write_location(util::JsonWriter& json, const model::Suppression& s,
+                    std::string_view host_path) {
   json.key("locations");
   json.begin_array();
   json.begin_object();
   json.key("physicalLocation");
   json.begin_object();
-  write_artifact(json, s.path);
+  write_artifact(json, host_path);
   json.key("region");
   json.begin_object();
   json.key("startLine");
@@ -135,7 +137,8 @@ void write_properties(util::JsonWriter& json, const model::Suppression& s) {
 }
 
 void write_result(util::JsonWriter& json, const model::Suppression& s,
-                  std::string_view fingerprint) {
+                  const Locations& locations) {
+  const std::string host_path = locations.of(s.path);
   json.begin_object();
   json.key("ruleId");
   json.string(tools::name_of(s.tool));
@@ -144,11 +147,11 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   json.key("level");
   json.string("note");
   write_text(json, "message", finding_message(s));
-  write_location(json, s);
+  write_location(json, s, host_path);
   json.key("partialFingerprints");
   json.begin_object();
-  json.key("suppressionHash/v1");
-  json.string(fingerprint);
+  json.key(k_fingerprint_key);
+  json.string(fingerprint_of(s, host_path));
   json.end_object();
   if (s.change) {
     json.key("baselineState");
@@ -167,7 +170,8 @@ ArtifactUri artifact_uri(std::string_view path) {
   return ArtifactUri{util::percent_encode_path(path), true};
 }
 
-std::error_code render_sarif(const model::Report& report, util::Writer& out) {
+std::error_code render_sarif(const model::Report& report,
+                             const Locations& locations, util::Writer& out) {
   util::JsonWriter json(out);
   json.begin_object();
   json.key("$schema");
@@ -183,7 +187,7 @@ std::error_code render_sarif(const model::Report& report, util::Writer& out) {
   json.end_object();
   json.key("invocations");
   json.begin_array();
-  write_invocation(json, report.errors);
+  write_invocation(json, report.errors, locations);
   json.end_array();
   // Columns count code points, as the report's do; SARIF's default is
   // UTF-16 code units.
@@ -191,9 +195,8 @@ std::error_code render_sarif(const model::Report& report, util::Writer& out) {
   json.string("unicodeCodePoints");
   json.key("results");
   json.begin_array();
-  const std::vector<std::string> prints = fingerprints(report.ignores);
-  for (std::size_t i = 0; i < report.ignores.size(); ++i) {
-    write_result(json, report.ignores[i], prints[i]);
+  for (const model::Suppression& s : report.ignores) {
+    write_result(json, s, locations);
     if (json.error()) return json.error();
   }
   json.end_array();

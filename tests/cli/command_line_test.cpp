@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "tools/blanket.h"
 #include "tools/registry.h"
+#include "util/text.h"
 
 namespace hushtally::cli {
 namespace {
@@ -454,6 +455,10 @@ const std::vector<std::string> k_value_help_lines = {
     "A pull-request comment body, for the GitHub Action",
     "A SARIF 2.1.0 log, for code-scanning uploads",
     "A GitLab Code Quality report, for merge requests",
+    "GitHub Actions annotations, and the markdown report in the job summary "
+    "when GITHUB_STEP_SUMMARY names a file",
+    "reviewdog diagnostics, one JSON object per line",
+    "Checkstyle XML, for review tools that read it",
     "Color only when stdout is a terminal and color is not suppressed",
     "Always emit color, even through a pipe",
     "Never emit color",
@@ -476,8 +481,32 @@ const std::vector<std::string> k_value_help_lines = {
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
 };
 
+// `text` with every run of spaces and line feeds as one space: the help
+// screens wrap their texts to fit the terminal.
+std::string unwrapped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n';
+    if (space && (out.empty() || out.back() == ' ')) continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
 bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
+  return unwrapped(text).find(unwrapped(part)) != std::string::npos;
+}
+
+// Both screens fit an 80-column terminal.
+void expect_narrow(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(util::count_code_points(line), 80u) << line;
+    start = end + 1;
+  }
 }
 
 TEST(CommandLine, ShortHelpListsValueNamesOnly) {
@@ -501,6 +530,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }
   EXPECT_FALSE(contains(early.text, "Exit codes:"));
+  expect_narrow(early.text);
 }
 
 TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
@@ -524,13 +554,20 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "reported\n"
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
-  EXPECT_EQ(early.text.rfind(about, 0), 0u) << early.text;
+  EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
+  // The exit codes keep one line each, wrapped under their text.
+  EXPECT_TRUE(early.text.find("\n  2  the scan could not run or could not "
+                              "complete (a bad argument, or an\n     "
+                              "unreadable path or file)\n") !=
+              std::string::npos)
+      << early.text;
   for (const std::string& text : k_help_texts) {
     EXPECT_TRUE(contains(early.text, text)) << text;
   }
   for (const std::string& line : k_value_help_lines) {
     EXPECT_TRUE(contains(early.text, line)) << line;
   }
+  expect_narrow(early.text);
 }
 
 TEST(CommandLine, VersionLine) {

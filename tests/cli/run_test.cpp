@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct FakeWalk {
   std::vector<model::NativePath> discovered_from;
   std::vector<model::NativePath> scanned;
   std::vector<model::Tool> scanned_tools;
+  report::Locations locations;
 
   RunStages stages() {
     RunStages s;
@@ -65,6 +67,7 @@ struct FakeWalk {
                             const std::vector<model::Tool>&) {
       ADD_FAILURE() << "walk mode narrowed the report";
     };
+    s.locations = [this] { return locations; };
     return s;
   }
 };
@@ -464,8 +467,9 @@ TEST(Run, BrokenPipeEndsTheReportQuietly) {
 }
 
 TEST(Run, OtherWriteFailuresAreReported) {
-  for (const Format format : {Format::human, Format::json, Format::markdown,
-                              Format::sarif, Format::gitlab}) {
+  for (const Format format :
+       {Format::human, Format::json, Format::markdown, Format::sarif,
+        Format::gitlab, Format::github, Format::rdjsonl, Format::checkstyle}) {
     SCOPED_TRACE(std::string(name_of(format)));
     FakeWalk walk;
     walk.report.ignores.assign(5, ruff_at("a.py", 1));
@@ -479,6 +483,73 @@ TEST(Run, OtherWriteFailuresAreReported) {
                                   std::errc::no_space_on_device)) +
                               "\n");
   }
+}
+
+// The formats code hosts read name files from the repository root; the
+// human and JSON reports keep the scanned paths.
+TEST(Run, HostFormatsNameFilesFromTheRepositoryRoot) {
+  const struct {
+    Format format;
+    const char* expected;
+  } rows[] = {
+      {Format::human, "s.py:1:1"},
+      {Format::json, "\"path\": \"s.py\""},
+      {Format::sarif, "\"uri\": \"sub/s.py\""},
+      {Format::gitlab, "\"path\": \"sub/s.py\""},
+      {Format::github, "file=sub/s.py,"},
+      {Format::rdjsonl, "\"path\":\"sub/s.py\""},
+      {Format::checkstyle, "<file name=\"sub/s.py\">"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(name_of(row.format)));
+    FakeWalk walk;
+    walk.report.ignores = {ruff_at("s.py", 1)};
+    walk.locations = report::Locations("/repo", "sub");
+    Cli cli = plain_cli();
+    cli.format = row.format;
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 0);
+    EXPECT_NE(out.text().find(row.expected), std::string::npos) << out.text();
+    if (row.format != Format::human && row.format != Format::json) {
+      EXPECT_EQ(out.text().find("\"s.py"), std::string::npos) << out.text();
+      EXPECT_EQ(out.text().find("=s.py"), std::string::npos) << out.text();
+    }
+  }
+}
+
+// A --diff run keeps only part of a file's suppressions; its fingerprints
+// still count the twins the change did not touch.
+TEST(Run, DiffFingerprintsCountTwinsOutsideTheChange) {
+  const auto gitlab_fingerprints = [](bool diff) {
+    FakeWalk walk;
+    walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 5)};
+    RunStages stages = walk.stages();
+    stages.collect_changed = [](const std::vector<model::NativePath>&,
+                                const std::optional<std::string>&)
+        -> util::Result<diff::ChangedCollection, diff::CollectError> {
+      return diff::ChangedCollection{{"a.py"}, {}, {}};
+    };
+    stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
+                                 const std::vector<model::Tool>&) {
+      report.ignores.erase(report.ignores.begin());
+    };
+    Cli cli = plain_cli();
+    cli.format = Format::gitlab;
+    cli.diff = diff;
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_EQ(run_plain(cli, out, err, stages), 0);
+    std::vector<std::string> prints;
+    for (const auto& finding : nlohmann::json::parse(out.text())) {
+      prints.push_back(finding["fingerprint"]);
+    }
+    return prints;
+  };
+  const std::vector<std::string> full = gitlab_fingerprints(false);
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_NE(full[0], full[1]);
+  EXPECT_EQ(gitlab_fingerprints(true), std::vector<std::string>{full[1]});
 }
 
 }  // namespace

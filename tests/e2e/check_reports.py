@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Checks the SARIF and GitLab outputs the end-to-end cases expect.
+"""Checks the machine-read outputs the end-to-end cases expect.
 
 usage: check_reports.py SARIF_SCHEMA CASES_DIR
 
 Every case whose args pick --format sarif has its expected stdout validated
 against the SARIF 2.1.0 schema (formats such as uri-reference included) and
 against what code-scanning services rely on beyond it; every --format gitlab
-case is checked against the fields GitLab's Code Quality report requires.
+case is checked against the fields GitLab's Code Quality report requires;
+every --format rdjsonl case line by line against reviewdog's diagnostic
+fields, every --format checkstyle case by an XML parser, and every --format
+github case against the workflow-command syntax the Actions runner reads.
 The cases compare the binary's output byte for byte with these files, so
 this checks what the binary writes.
 """
@@ -14,6 +17,7 @@ import json
 import pathlib
 import re
 import sys
+import xml.etree.ElementTree as ElementTree
 
 try:
     import jsonschema
@@ -85,23 +89,99 @@ def gitlab_problems(findings):
         yield "two findings share a fingerprint"
 
 
+RD_SEVERITIES = {"ERROR", "WARNING", "INFO"}
+
+
+def rdjsonl_problems(text):
+    for n, line in enumerate(text.splitlines()):
+        try:
+            diagnostic = json.loads(line)
+        except json.JSONDecodeError as error:
+            yield f"line {n + 1}: not JSON: {error}"
+            continue
+        if not isinstance(diagnostic.get("message"), str):
+            yield f"line {n + 1}: no message"
+        if diagnostic.get("severity") not in RD_SEVERITIES:
+            yield f"line {n + 1}: severity {diagnostic.get('severity')!r}"
+        if diagnostic.get("source", {}).get("name") != "hushtally":
+            yield f"line {n + 1}: source {diagnostic.get('source')!r}"
+        location = diagnostic.get("location", {})
+        if not isinstance(location.get("path"), str) or not location["path"]:
+            yield f"line {n + 1}: no location.path"
+        start = location.get("range", {}).get("start")
+        if diagnostic.get("severity") != "ERROR":
+            if not isinstance(start, dict) or start.get("line", 0) < 1:
+                yield f"line {n + 1}: no 1-based start line"
+            elif start.get("column", 1) < 1:
+                yield f"line {n + 1}: column {start['column']}"
+
+
+def checkstyle_problems(text):
+    try:
+        root = ElementTree.fromstring(text.encode("utf-8"))
+    except ElementTree.ParseError as error:
+        yield f"not well-formed XML: {error}"
+        return
+    if not text.startswith('<?xml version="1.0" encoding="UTF-8"?>\n'):
+        yield "no XML declaration"
+    if root.tag != "checkstyle" or root.get("version") != "4.3":
+        yield f"root {root.tag} {root.attrib}"
+    for file in root:
+        if file.tag != "file" or not file.get("name"):
+            yield f"child {file.tag} {file.attrib}"
+        for error in file:
+            if error.tag != "error" or error.get("severity") not in \
+                    {"error", "warning", "info"} or not error.get("message"):
+                yield f"entry {error.tag} {error.attrib}"
+            for position in ("line", "column"):
+                value = error.get(position)
+                if value is not None and not (value.isdigit() and int(value) > 0):
+                    yield f"{position}={value!r} in {file.get('name')!r}"
+
+
+# ::LEVEL PROPERTIES::MESSAGE, properties name=value joined by commas, no
+# raw ':' or ',' inside a value, no line break anywhere.
+GITHUB_COMMAND = re.compile(
+    r"^::(warning|notice|error)( [a-zA-Z]+=[^:,\r\n]*(,[a-zA-Z]+=[^:,\r\n]*)*)?"
+    r"::[^\r\n]*$")
+
+
+def github_problems(text):
+    for n, line in enumerate(text.split("\n")[:-1]):
+        if not GITHUB_COMMAND.match(line):
+            yield f"line {n + 1} is not one workflow command: {line!r}"
+        if "\x1b" in line:
+            yield f"line {n + 1} holds an escape character"
+    if text and not text.endswith("\n"):
+        yield "the last command has no line end"
+
+
 def main():
     schema = json.loads(pathlib.Path(sys.argv[1]).read_text())
     validator = jsonschema.Draft4Validator(
         schema, format_checker=jsonschema.FormatChecker())
-    checked = {"sarif": 0, "gitlab": 0}
+    checked = {"sarif": 0, "gitlab": 0, "rdjsonl": 0, "checkstyle": 0,
+               "github": 0}
     failed = 0
     for case in sorted(pathlib.Path(sys.argv[2]).iterdir()):
         kind = format_of(case) if (case / "args").is_file() else None
         if kind not in checked:
             continue
+        text = (case / "stdout").read_text(encoding="utf-8")
         # A command line refused before any report is written (--stats with
         # these formats) leaves nothing to check.
-        if not (case / "stdout").read_text(encoding="utf-8"):
+        if not text:
             continue
-        document = json.loads((case / "stdout").read_text(encoding="utf-8"))
-        check = sarif_problems(document, validator) if kind == "sarif" \
-            else gitlab_problems(document)
+        if kind == "sarif":
+            check = sarif_problems(json.loads(text), validator)
+        elif kind == "gitlab":
+            check = gitlab_problems(json.loads(text))
+        elif kind == "rdjsonl":
+            check = rdjsonl_problems(text)
+        elif kind == "checkstyle":
+            check = checkstyle_problems(text)
+        else:
+            check = github_problems(text)
         problems = list(check)
         for problem in problems:
             print(f"{case.name}: {problem}")

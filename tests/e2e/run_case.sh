@@ -7,7 +7,9 @@
 # optional `setup.sh` run in that directory first (to build a git history),
 # the expected `status`, `stdout` and, when it matters, `stderr`, and an
 # optional `after/` holding the expected content of files the run writes,
-# each compared with the file at the same path in the run's directory.
+# each compared with the file at the same path in the run's directory. An
+# optional `cwd` names the directory (relative to the tree) to run in, and
+# an optional `env` holds NAME=VALUE lines to set for the run.
 # HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr and the files of
 # after/ when present).
 set -euo pipefail
@@ -28,9 +30,13 @@ if [[ -f $case_dir/setup.sh ]]; then
 fi
 args=()
 if [[ -f $case_dir/args ]]; then mapfile -t args <"$case_dir/args"; fi
+run_dir=$work
+if [[ -f $case_dir/cwd ]]; then run_dir=$work/$(<"$case_dir/cwd"); fi
+run_env=()
+if [[ -f $case_dir/env ]]; then mapfile -t run_env <"$case_dir/env"; fi
 status=0
-(cd "$work" && TERM=dumb "$bin" "${args[@]}") >"$out/stdout" 2>"$out/stderr" ||
-  status=$?
+(cd "$run_dir" && env TERM=dumb "${run_env[@]}" "$bin" "${args[@]}") \
+  >"$out/stdout" 2>"$out/stderr" || status=$?
 echo "$status" >"$out/status"
 if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
   cp "$out/stdout" "$out/status" "$case_dir/"

@@ -43,6 +43,14 @@ TEST(FindingMessage, NamesTheToolTheRulesAndTheJustification) {
   }
 }
 
+std::vector<std::string> fingerprints(std::vector<Suppression> ignores) {
+  number_occurrences(ignores);
+  std::vector<std::string> prints;
+  for (const Suppression& s : ignores)
+    prints.push_back(fingerprint_of(s, s.path));
+  return prints;
+}
+
 TEST(Fingerprints, AreLowerHexDigests) {
   const std::vector<std::string> prints =
       fingerprints({directive(Tool::ruff, "a.py", 1, "# noqa")});
@@ -71,6 +79,26 @@ TEST(Fingerprints, IgnoreLinesAndWhitespaceButKeepTwinsApart) {
   EXPECT_NE(prints[1], prints[2]);
 }
 
+// A new directive above an existing one that differs in any part of its
+// identity leaves the existing one's fingerprint alone; only a twin takes
+// its place in the count.
+TEST(Fingerprints, FollowTheDirectiveNotItsPlaceInTheReport) {
+  const Suppression old = directive(Tool::mypy, "a.py", 5, "# type: ignore");
+  const std::string before = fingerprints({old})[0];
+  Suppression with_rule = directive(Tool::mypy, "a.py", 2, "# type: ignore");
+  with_rule.rules = {"attr-defined"};
+  Suppression next_line = old;
+  next_line.line = 2;
+  next_line.scope = model::Scope::next_line;
+  Suppression other_tool = directive(Tool::ty, "a.py", 2, "# type: ignore");
+  for (const Suppression& added : {with_rule, next_line, other_tool}) {
+    EXPECT_EQ(fingerprints({added, old})[1], before);
+  }
+  Suppression twin = old;
+  twin.line = 2;
+  EXPECT_EQ(fingerprints({twin, old})[0], before);
+}
+
 TEST(Fingerprints, DifferForEveryIdentifyingField) {
   const Suppression base = directive(Tool::ruff, "a.py", 1, "# noqa: E501");
   std::vector<Suppression> all = {base};
@@ -80,9 +108,30 @@ TEST(Fingerprints, DifferForEveryIdentifyingField) {
   all.push_back(directive(Tool::ruff, "a.py", 1, "# noqa:E501"));
   // Field boundaries cannot slide: path "a.p" + raw "y..." is another key.
   all.push_back(directive(Tool::ruff, "a.p", 1, "y# noqa: E501"));
+  Suppression scoped = base;
+  scoped.scope = model::Scope::file;
+  all.push_back(scoped);
+  // Rules ["a,b"] and ["a", "b"] are different lists.
+  Suppression joined = base;
+  joined.rules = {"a,b"};
+  Suppression split = base;
+  split.rules = {"a", "b"};
+  all.push_back(joined);
+  all.push_back(split);
   const std::vector<std::string> prints = fingerprints(all);
   EXPECT_EQ(std::set<std::string>(prints.begin(), prints.end()).size(),
             all.size());
+}
+
+// The identity is keyed on the path it is given, so a run from a
+// subdirectory can key on the path from the repository root.
+TEST(SuppressionIdentity, UsesTheGivenPath) {
+  const Suppression s = directive(Tool::ruff, "s.py", 1, "# noqa");
+  EXPECT_EQ(suppression_identity(s, "sub/s.py"),
+            suppression_identity(directive(Tool::ruff, "sub/s.py", 9, "# noqa"),
+                                 "sub/s.py"));
+  EXPECT_NE(suppression_identity(s, "s.py"),
+            suppression_identity(s, "sub/s.py"));
 }
 
 }  // namespace

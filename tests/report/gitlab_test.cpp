@@ -16,7 +16,7 @@ using model::Tool;
 
 std::string rendered(const model::Report& report) {
   util::StringWriter out;
-  EXPECT_FALSE(render_gitlab(report, out));
+  EXPECT_FALSE(render_gitlab(report, Locations(), out));
   return out.text();
 }
 
@@ -49,7 +49,7 @@ TEST(RenderGitlab, OneFindingPerSuppression) {
             "justification.\",\n"
             "    \"check_name\": \"ruff\",\n"
             "    \"fingerprint\": \"" +
-                fingerprints(report.ignores)[0] +
+                fingerprint_of(report.ignores[0], "src/app.py") +
                 "\",\n"
                 "    \"severity\": \"info\",\n"
                 "    \"location\": {\n"
@@ -67,6 +67,7 @@ TEST(RenderGitlab, TwinDirectivesGetDistinctFingerprints) {
   report.ignores = {ruff_e501(3), ruff_e501(8)};
   report.ignores[1].path = "src/caf\xc3\xa9 \"x\".py";
   report.ignores.push_back(ruff_e501(9));
+  number_occurrences(report.ignores);
   const nlohmann::json findings = nlohmann::json::parse(rendered(report));
   ASSERT_EQ(findings.size(), 3u);
   EXPECT_EQ(findings[1]["location"]["path"], report.ignores[1].path);
@@ -77,7 +78,7 @@ TEST(RenderGitlab, StopsAtTheFirstWriteFailure) {
   model::Report report;
   report.ignores.assign(2000, ruff_e501(1));
   testing::FailingWriter out(0, std::errc::io_error);
-  EXPECT_EQ(render_gitlab(report, out), std::errc::io_error);
+  EXPECT_EQ(render_gitlab(report, Locations(), out), std::errc::io_error);
 }
 
 }  // namespace

@@ -247,6 +247,129 @@ TEST(MarkdownReport, EscapesRulesAndReasonsAndEncodesLinkPaths) {
                 "abc1234).</sub>\n");
 }
 
+// Permalinks name the file from the repository root, like the code host;
+// the plain form and the excerpt keep the scanned path, which is where the
+// file is read from.
+TEST(MarkdownReport, PermalinksNameFilesFromTheRepositoryRoot) {
+  const FakeTexts texts{{"s.py", "x = 1\n"}};
+  Report report;
+  report.ignores.push_back(ruff_at("s.py", 1));
+  MarkdownOptions options;
+  options.locations = Locations("/repo", "sub");
+  EXPECT_NE(body(report, options, texts).find("`s.py:1`"), std::string::npos);
+  options.github_repo = "octo/widgets";
+  options.github_sha = "abc1234";
+  const std::string linked = body(report, options, texts);
+  EXPECT_NE(linked.find("[sub/s.py:1](https://github.com/octo/widgets/blob/"
+                        "abc1234/sub/s.py#L1)"),
+            std::string::npos)
+      << linked;
+  EXPECT_NE(linked.find("> 1 | x = 1"), std::string::npos) << linked;
+}
+
+// Scanned text outside code spans gets a word joiner after '@'; inside a
+// code span a mention notifies no one and the text stays exact.
+TEST(MarkdownReport, MentionsInScannedTextNotifyNoOne) {
+  const std::string joiner = "\u2060";
+  Report report;
+  Suppression s = ruff_at("@octo/x.py", 1);
+  s.rules = {"@rule"};
+  s.reason = "ask @octo/core-team or @bob, mail a@b.c, not @ alone or @-x";
+  report.ignores.push_back(s);
+  report.errors.push_back({"@err.py", "denied for @root"});
+  const std::string plain = body(report);
+  EXPECT_NE(plain.find("**ruff @" + joiner + "rule**"), std::string::npos)
+      << plain;
+  EXPECT_NE(plain.find("_ask @" + joiner + "octo/core-team or @" + joiner +
+                       "bob, mail a@" + joiner + "b.c, not @ alone or @-x_"),
+            std::string::npos)
+      << plain;
+  EXPECT_NE(plain.find("`@octo/x.py:1`"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("`@err.py` \u2014 denied for @" + joiner + "root"),
+            std::string::npos)
+      << plain;
+
+  MarkdownOptions options;
+  options.github_repo = "octo/widgets";
+  options.github_sha = "abc1234";
+  const std::string linked = body(report, options);
+  EXPECT_NE(linked.find("[@" + joiner +
+                        "octo/x.py:1](https://github.com/"
+                        "octo/widgets/blob/abc1234/%40octo/x.py#L1)"),
+            std::string::npos)
+      << linked;
+}
+
+TEST(NeutralizeMentions, InsertsAJoinerOnlyBeforeANameCharacter) {
+  const struct {
+    const char* input;
+    const char* expected;
+  } rows[] = {
+      {"@a", "@\u2060a"},
+      {"@9",
+       "@\u2060"
+       "9"},
+      {"x@Y z", "x@\u2060Y z"},
+      {"@", "@"},
+      {"@@a", "@@\u2060a"},
+      {"@_a @-a @ a @\u00e9", "@_a @-a @ a @\u00e9"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(neutralize_mentions(row.input), row.expected) << row.input;
+  }
+}
+
+// However long the reasons, the body stays within GitHub's limit and counts
+// what it left out in the overflow line's words; entries are whole.
+TEST(MarkdownReport, StaysWithinTheCommentLimit) {
+  const std::string reason(900, 'r');
+  std::string file;
+  Report report;
+  for (std::uint32_t line = 1; line <= 300; ++line) {
+    Suppression s = ruff_at("long.py", line);
+    s.reason = reason;
+    report.ignores.push_back(s);
+    file += "x = 1  # noqa: E501  # " + reason + "\n";
+  }
+  for (int i = 0; i < 2000; ++i) {
+    report.errors.push_back({"bad/" + std::to_string(i) + ".py", reason});
+  }
+  const FakeTexts texts{{"long.py", file}};
+  MarkdownOptions options;
+  options.max_entries = 1000;
+  options.github_sha = "abc1234";
+  const std::string text = body(report, options, texts);
+  EXPECT_LE(text.size(), k_markdown_limit);
+  EXPECT_GT(text.size(), k_markdown_limit - 2000);
+
+  std::size_t entries = 0;
+  for (std::size_t at = text.find("\n- **ruff"); at != std::string::npos;
+       at = text.find("\n- **ruff", at + 1)) {
+    ++entries;
+  }
+  ASSERT_GT(entries, 0u);
+  ASSERT_LT(entries, 300u);
+  EXPECT_NE(text.find("_\u2026 and " + std::to_string(300 - entries) +
+                      " more not shown (300 total)._\n"),
+            std::string::npos);
+  // Every listed excerpt is closed, and the errors and footer still come.
+  std::size_t opened = 0;
+  std::size_t closed = 0;
+  for (std::size_t at = text.find("<details>"); at != std::string::npos;
+       at = text.find("<details>", at + 1)) {
+    ++opened;
+  }
+  for (std::size_t at = text.find("</details>"); at != std::string::npos;
+       at = text.find("</details>", at + 1)) {
+    ++closed;
+  }
+  EXPECT_EQ(opened, entries);
+  EXPECT_EQ(closed, entries);
+  EXPECT_NE(text.find("#### Could not be scanned"), std::string::npos);
+  EXPECT_NE(text.find(" more not shown (2000 total)._\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("<sub>Suppressions as of `abc1234`.</sub>\n"));
+}
+
 TEST(MarkdownReport, SummarisesDiffChanges) {
   const auto with = [](std::vector<Change> changes) {
     Report report;

@@ -20,7 +20,7 @@ using nlohmann::json;
 
 json rendered(const model::Report& report) {
   util::StringWriter out;
-  EXPECT_FALSE(render_sarif(report, out));
+  EXPECT_FALSE(render_sarif(report, Locations(), out));
   EXPECT_TRUE(out.text().ends_with("}\n"));
   return json::parse(out.text());
 }
@@ -82,8 +82,8 @@ TEST(RenderSarif, OneResultPerSuppressionWithItsFields) {
     "properties": {"scope": "line", "rules": ["E501"], "reason": null,
       "suppressed": {"start_line": 3, "end_line": 3}, "raw": "# noqa: E501"}
   })");
-  expected["partialFingerprints"]["suppressionHash/v1"] =
-      fingerprints(report.ignores)[0];
+  expected["partialFingerprints"][std::string(k_fingerprint_key)] =
+      fingerprint_of(report.ignores[0], "src/app.py");
   EXPECT_EQ(results[0], expected);
   EXPECT_EQ(results[1]["ruleId"], "eslint");
   EXPECT_EQ(results[1]["ruleIndex"], 0);
@@ -168,7 +168,8 @@ TEST(RenderSarif, StopsAtTheFirstWriteFailure) {
   model::Report report;
   report.ignores.assign(2000, ruff_e501());
   testing::FailingWriter out(1, std::errc::no_space_on_device);
-  EXPECT_EQ(render_sarif(report, out), std::errc::no_space_on_device);
+  EXPECT_EQ(render_sarif(report, Locations(), out),
+            std::errc::no_space_on_device);
   EXPECT_EQ(out.refused_writes(), 1);
 }
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Action's report step: runs hushtally once for the report (annotations
+# and the job summary by default) and, when a change is compared, once more
+# as the gate that fails the step.
+#   environment: INPUT_BASE, INPUT_WHOLE_TREE, INPUT_FORMAT, INPUT_GATE, INPUT_PATHS,
+#   INPUT_OUTPUT, INPUT_SUMMARY, INPUT_MAX_ENTRIES, INPUT_SHA, and what the
+#   runner sets: GITHUB_EVENT_NAME, GITHUB_BASE_REF, GITHUB_REPOSITORY,
+#   GITHUB_STEP_SUMMARY
+set -euo pipefail
+
+base=${INPUT_BASE:-}
+# A pull request compares with where it forked from its base branch.
+if [[ -z $base && ${GITHUB_EVENT_NAME:-} == pull_request* &&
+  -n ${GITHUB_BASE_REF:-} ]]; then
+  base=origin/$GITHUB_BASE_REF
+fi
+change=()
+if [[ -n $base && ${INPUT_WHOLE_TREE:-false} != true ]]; then
+  change=(--diff --diff-base "$base")
+fi
+
+case ${INPUT_GATE:-unjustified} in
+  none) gate=() ;;
+  any) gate=(--fail-if-found) ;;
+  unjustified | blanket) gate=(--only "$INPUT_GATE" --fail-if-found) ;;
+  *)
+    echo "::error title=hushtally::the gate input is '${INPUT_GATE}'; it takes unjustified, blanket, any or none"
+    exit 2
+    ;;
+esac
+
+paths=()
+while IFS= read -r path; do
+  if [[ -n $path ]]; then paths+=("$path"); fi
+done <<<"${INPUT_PATHS:-.}"
+if ((${#paths[@]} == 0)); then paths=(.); fi
+
+report=(--format "${INPUT_FORMAT:-github}"
+  --max-entries "${INPUT_MAX_ENTRIES:-20}")
+if [[ -n ${GITHUB_REPOSITORY:-} && -n ${INPUT_SHA:-} ]]; then
+  report+=(--github-repo "$GITHUB_REPOSITORY" --github-sha "$INPUT_SHA")
+fi
+if [[ ${INPUT_SUMMARY:-true} != true ]]; then unset GITHUB_STEP_SUMMARY; fi
+
+if [[ -n ${INPUT_OUTPUT:-} ]]; then
+  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}" >"$INPUT_OUTPUT"
+else
+  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}"
+fi
+
+# The gate judges only what a change adds: a whole-tree run reports.
+if ((${#change[@]} > 0 && ${#gate[@]} > 0)); then
+  echo "hushtally: the gate (${INPUT_GATE:-unjustified}):"
+  hushtally "${change[@]}" "${gate[@]}" --color never -- "${paths[@]}"
+fi

@@ -1,0 +1,27 @@
+#include "report/controls.h"
+
+namespace hushtally::report {
+
+std::size_t control_at(std::string_view text, std::size_t i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+  return c1 ? 2 : 0;
+}
+
+void append_controls_replaced(std::string& out, std::string_view text,
+                              std::string_view keep) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t control = control_at(text, i);
+    if (control == 0 || (control == 1 && keep.find(text[i]) != keep.npos)) {
+      out += text[i];
+    } else {
+      out += k_replacement_character;
+      i += control - 1;
+    }
+  }
+}
+
+}  // namespace hushtally::report

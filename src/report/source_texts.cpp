@@ -1,0 +1,14 @@
+#include "report/source_texts.h"
+
+namespace hushtally::report {
+
+const util::LineIndex& LastFile::lines_of(const std::string& path) {
+  if (path_ == nullptr || *path_ != path) {
+    path_ = &path;
+    text_ = sources_.text_of(path);
+    lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
+  }
+  return lines_;
+}
+
+}  // namespace hushtally::report

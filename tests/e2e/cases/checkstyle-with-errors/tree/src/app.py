@@ -1,0 +1,3 @@
+import os  # noqa: F401
+value = load()  # type: ignore[no-untyped-call]  # the stub is wrong upstream
+data = parse()  # type: ignore

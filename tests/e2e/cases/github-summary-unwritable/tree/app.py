@@ -1,0 +1,1 @@
+x = 1  # noqa: E501  # a generated table

@@ -1,0 +1,2 @@
+# shellcheck disable=SC2086 # ok per @alice
+echo $x

@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Checks the GitHub Action (action.yml) and the pre-commit hook
+(.pre-commit-hooks.yaml): parses both, checks what their hosts require,
+and runs their commands with the built binary on a throwaway repository.
+
+usage: check_integrations.py HUSHTALLY_BINARY REPOSITORY_ROOT
+"""
+import os
+import pathlib
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+try:
+    import yaml
+except ImportError:
+    sys.exit("check_integrations: python3-yaml is missing; run "
+             "HUSHTALLY_SETUP_TESTS=1 bash scripts/setup.sh")
+
+GIT_ENV = {
+    "GIT_CONFIG_GLOBAL": "/dev/null", "GIT_CONFIG_NOSYSTEM": "1",
+    "GIT_AUTHOR_NAME": "t", "GIT_AUTHOR_EMAIL": "t@x.invalid",
+    "GIT_COMMITTER_NAME": "t", "GIT_COMMITTER_EMAIL": "t@x.invalid",
+}
+problems = []
+
+
+def problem(text):
+    problems.append(text)
+    print(f"check_integrations: {text}")
+
+
+def clean_env(bin_dir, **extra):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("GIT_", "GITHUB_", "INPUT_"))}
+    env.update(GIT_ENV)
+    env["PATH"] = f"{bin_dir}{os.pathsep}{env.get('PATH', '')}"
+    env.pop("NO_COLOR", None)
+    env.update(extra)
+    return env
+
+
+def git(repo, *args):
+    subprocess.run(["git", *args], cwd=repo, check=True,
+                   env=clean_env(""), capture_output=True)
+
+
+def make_repo(root):
+    """A repository whose main has one justified suppression, and a branch
+    that adds one without a reason and one with."""
+    repo = pathlib.Path(root) / "repo"
+    (repo / "src").mkdir(parents=True)
+    git(repo, "init", "-q", "-b", "main")
+    (repo / "src/app.py").write_text("x = 1  # noqa: E501  # generated\n")
+    git(repo, "add", ".")
+    git(repo, "commit", "-qm", "base")
+    git(repo, "checkout", "-qb", "topic")
+    with open(repo / "src/app.py", "a") as f:
+        f.write("y = 2  # type: ignore[attr-defined]\n"
+                "z = 3  # noqa: F401  # re-export\n")
+    git(repo, "commit", "-qam", "topic")
+    # origin/main, as a pull request's checkout has it.
+    git(repo, "update-ref", "refs/remotes/origin/main", "main")
+    return repo
+
+
+def check_action(root, binary, tmp):
+    action = yaml.safe_load((root / "action.yml").read_text())
+    for key in ("name", "description", "runs"):
+        if key not in action:
+            problem(f"action.yml has no {key}")
+    runs = action["runs"]
+    if runs.get("using") != "composite":
+        problem(f"action.yml runs using {runs.get('using')!r}")
+    declared = set(action.get("inputs", {}))
+    for name in ("base", "format", "gate"):
+        if name not in declared:
+            problem(f"action.yml has no input {name}")
+    if action["inputs"]["format"].get("default") != "github":
+        problem("the format input does not default to github")
+    text = (root / "action.yml").read_text()
+    for used in re.findall(r"inputs\.([A-Za-z0-9_-]+)", text):
+        if used not in declared:
+            problem(f"action.yml uses the undeclared input {used}")
+    cache = [s for s in runs["steps"]
+             if str(s.get("uses", "")).startswith("actions/cache@")]
+    if len(cache) != 1:
+        problem("action.yml has no actions/cache step")
+    else:
+        key = cache[0]["with"]["key"]
+        for part in ("runner.os", "github.action_ref"):
+            if part not in key:
+                problem(f"the cache key does not follow {part}: {key}")
+    for step in runs["steps"]:
+        if "run" not in step:
+            continue
+        if step.get("shell") != "bash":
+            problem(f"step {step.get('name')!r} has no shell: bash")
+        # Inputs reach scripts through the environment: an expression inside
+        # a script would be pasted into it as code.
+        if "${{" in step["run"]:
+            problem(f"step {step.get('name')!r} expands an expression in its "
+                    "script")
+        for script in re.findall(r"\$ACTION_PATH/([\w/.-]+)", step["run"]):
+            if not (root / script).is_file():
+                problem(f"step {step.get('name')!r} runs missing {script}")
+
+    # The report step's script on a pull request: annotations on standard
+    # output, the markdown report in the summary, and the gate's status.
+    report = next(s for s in runs["steps"] if "run.sh" in s.get("run", ""))
+    repo = make_repo(tmp)
+    bin_dir = str(pathlib.Path(binary).parent)
+    summary = pathlib.Path(tmp) / "summary.md"
+    for gate, status in (("unjustified", 1), ("blanket", 0), ("none", 0),
+                         ("bogus", 2)):
+        summary.write_text("")
+        env = clean_env(
+            bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
+            GITHUB_BASE_REF="main", GITHUB_REPOSITORY="octo/widgets",
+            GITHUB_STEP_SUMMARY=str(summary), INPUT_BASE="",
+            INPUT_FORMAT="github", INPUT_GATE=gate, INPUT_PATHS=".",
+            INPUT_OUTPUT="", INPUT_SUMMARY="true", INPUT_MAX_ENTRIES="20",
+            INPUT_SHA="abcdef1")
+        run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=env,
+                             capture_output=True, text=True)
+        if run.returncode != status:
+            problem(f"gate {gate}: status {run.returncode}, not {status}\n"
+                    f"{run.stdout}{run.stderr}")
+        if gate == "bogus":
+            continue
+        lines = [l for l in run.stdout.splitlines() if l.startswith("::")]
+        if [l.split(" ", 1)[0] for l in lines] != ["::warning", "::notice"]:
+            problem(f"gate {gate}: annotations {lines}")
+        elif "file=src/app.py,line=2," not in lines[0]:
+            problem(f"gate {gate}: first annotation {lines[0]}")
+        text = summary.read_text()
+        if not text.startswith("<!-- hushtally-report -->") or \
+                "2 suppressions added" not in text or \
+                "octo/widgets/blob/abcdef1/src/app.py#L2" not in text:
+            problem(f"gate {gate}: job summary\n{text}")
+
+    # Outside a pull request, or asked to, the action reports the whole tree
+    # and gates nothing.
+    whole = clean_env(bin_dir, ACTION_PATH=str(root),
+                      GITHUB_EVENT_NAME="pull_request", GITHUB_BASE_REF="main",
+                      INPUT_WHOLE_TREE="true", INPUT_FORMAT="checkstyle",
+                      INPUT_GATE="any")
+    run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=whole,
+                         capture_output=True, text=True)
+    if run.returncode != 0 or run.stdout.count("<error ") != 3:
+        problem(f"whole-tree run: status {run.returncode}\n{run.stdout}"
+                f"{run.stderr}")
+    env = clean_env(bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="push",
+                    INPUT_FORMAT="rdjsonl", INPUT_GATE="unjustified",
+                    INPUT_PATHS="src\n", INPUT_SUMMARY="false",
+                    INPUT_OUTPUT=str(pathlib.Path(tmp) / "out.jsonl"))
+    run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=env,
+                         capture_output=True, text=True)
+    out = pathlib.Path(tmp) / "out.jsonl"
+    written = out.read_text().splitlines() if out.is_file() else []
+    if run.returncode != 0 or len(written) != 3:
+        problem(f"push run: status {run.returncode}, {len(written)} lines\n"
+                f"{run.stdout}{run.stderr}")
+
+
+def check_hook(root, binary, tmp):
+    hooks = yaml.safe_load((root / ".pre-commit-hooks.yaml").read_text())
+    if not isinstance(hooks, list) or len(hooks) != 1:
+        problem(".pre-commit-hooks.yaml is not a list of one hook")
+        return
+    hook = hooks[0]
+    for key in ("id", "name", "entry", "language"):
+        if key not in hook:
+            problem(f"the hook has no {key}")
+    expected = {"id": "hushtally", "language": "system",
+                "pass_filenames": False,
+                "entry": "hushtally --diff --only unjustified --fail-if-found"}
+    for key, value in expected.items():
+        if hook.get(key) != value:
+            problem(f"the hook's {key} is {hook.get(key)!r}")
+
+    # The entry on a staged change, as pre-commit runs it: without a reason
+    # the commit is stopped, with one it goes through.
+    repo = pathlib.Path(tmp) / "hooked"
+    repo.mkdir()
+    git(repo, "init", "-q", "-b", "main")
+    (repo / "a.ts").write_text("export const a = 1;\n")
+    git(repo, "add", ".")
+    git(repo, "commit", "-qm", "base")
+    env = clean_env(str(pathlib.Path(binary).parent))
+    for line, status in (
+            ("// @ts-expect-error\n", 1),
+            ("// @ts-expect-error -- the types lag the API\n", 0)):
+        (repo / "a.ts").write_text("export const a = 1;\n" + line +
+                                   "export const b: number = 'b';\n")
+        git(repo, "add", "a.ts")
+        run = subprocess.run(shlex.split(hook["entry"]), cwd=repo, env=env,
+                             capture_output=True, text=True)
+        if run.returncode != status:
+            problem(f"hook on {line.strip()!r}: status {run.returncode}, not "
+                    f"{status}\n{run.stdout}{run.stderr}")
+
+
+def main():
+    binary = str(pathlib.Path(sys.argv[1]).resolve())
+    root = pathlib.Path(sys.argv[2]).resolve()
+    with tempfile.TemporaryDirectory() as tmp:
+        check_action(root, binary, tmp)
+        check_hook(root, binary, tmp)
+    print("check_integrations: " + ("failed" if problems else "passed"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix and checks every installed
+# file, then packages it as a .deb and checks the package's contents and
+# dependencies. Reuses the suite's build tree: nothing is compiled here.
+#   usage: check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failed=0
+fail() {
+  echo "check_install: $*" >&2
+  failed=1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected="bin/hushtally
+share/bash-completion/completions/hushtally
+share/fish/vendor_completions.d/hushtally.fish
+share/man/man1/hushtally.1
+share/zsh/vendor-completions/_hushtally"
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [[ $actual != "$expected" ]]; then
+  fail "installed files differ:"
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+fi
+
+bin=$prefix/bin/hushtally
+[[ -x $bin ]] || fail "bin/hushtally is not executable"
+version=$("$bin" --version)
+[[ $version == "hushtally "* ]] || fail "--version printed '$version'"
+
+# Every option --help names must be in the manual page and in each
+# completion: they are generated from the same table.
+mapfile -t options < <("$bin" --help | grep -oE '^ +(-[A-Za-z], )?--[a-z-]+' |
+  grep -oE -- '--[a-z-]+')
+((${#options[@]} > 5)) || fail "found only ${#options[@]} options in --help"
+
+man=$prefix/share/man/man1/hushtally.1
+warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1
+  groff -man -Tascii -ww -z "$man" 2>&1)
+[[ -z $warnings ]] || fail "groff warns about the manual page: $warnings"
+rendered=$(groff -man -Tascii -P-cbou "$man" 2>/dev/null)
+for option in "${options[@]}"; do
+  grep -qF -- "$option" <<<"$rendered" || fail "man page lacks $option"
+done
+
+# bash: the completion function completes option names and --format values.
+bash_file=$prefix/share/bash-completion/completions/hushtally
+bash_out=$(bash -c '
+  source "$1"
+  COMP_WORDS=(hushtally --format ""); COMP_CWORD=2; _hushtally
+  echo "${COMPREPLY[*]}"
+  COMP_WORDS=(hushtally --); COMP_CWORD=1; _hushtally
+  echo "${COMPREPLY[*]}"' _ "$bash_file")
+formats=$(sed -n 1p <<<"$bash_out")
+[[ $formats == *"human"*"github"*"checkstyle"* ]] ||
+  fail "bash completes --format with '$formats'"
+for option in "${options[@]}"; do
+  [[ " $(sed -n 2p <<<"$bash_out") " == *" $option "* ]] ||
+    fail "bash does not complete $option"
+done
+
+# zsh: the function parses, and names every option.
+zsh_file=$prefix/share/zsh/vendor-completions/_hushtally
+zsh -n "$zsh_file" || fail "zsh cannot parse _hushtally"
+[[ $(head -1 "$zsh_file") == "#compdef hushtally" ]] || fail "no #compdef line"
+for option in "${options[@]}"; do
+  grep -qF -- "$option" "$zsh_file" || fail "zsh completion lacks $option"
+done
+
+# fish: completes option names and --format values.
+fish_file=$prefix/share/fish/vendor_completions.d/hushtally.fish
+# shellcheck disable=SC2016 # $argv is fish's own, for fish to expand
+fish_options=$(fish -c 'source $argv[1]; complete -C "hushtally --"' \
+  "$fish_file" | cut -f1)
+for option in "${options[@]}"; do
+  grep -qxF -- "$option" <<<"$fish_options" || fail "fish does not complete $option"
+done
+# shellcheck disable=SC2016 # $argv is fish's own, for fish to expand
+fish_formats=$(fish -c 'source $argv[1]; complete -C "hushtally --format "' \
+  "$fish_file" | cut -f1 | tr '\n' ' ')
+[[ $fish_formats == *"checkstyle "*"rdjsonl "* ]] ||
+  fail "fish completes --format with '$fish_formats'"
+
+# The .deb: the same files under /usr, and the libraries it needs named.
+cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
+debs=("$work"/deb/hushtally_*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+  fail "no single .deb: ${debs[*]}"
+fi
+listed=$(dpkg-deb -c "${debs[0]}" | awk '$1 !~ /^d/ {print $6}' |
+  sed 's|^\./usr/||' | LC_ALL=C sort)
+if [[ $listed != "$expected" ]]; then
+  fail "the .deb holds other files:"
+  diff <(echo "$expected") <(echo "$listed") >&2 || true
+fi
+depends=$(dpkg-deb -f "${debs[0]}" Depends)
+for library in libc6 libicu libstdc++6 libxxhash; do
+  [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+[[ $(dpkg-deb -f "${debs[0]}" Package) == hushtally ]] || fail "package name"
+
+exit "$failed"
