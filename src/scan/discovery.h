@@ -1,6 +1,7 @@
 // Turns the paths given on the command line into the files to scan.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ struct DiscoverError {
   std::string path;  // path text of the given root
   std::string message;
 };
+
+// The check each given path passes before anything else: it exists,
+// through links. Nothing when it does, else the failure discover stops with.
+std::optional<DiscoverError> check_root(const NativePath& root);
 
 // Walks every given path (files and directories) with hidden entries skipped
 // and .gitignore/.ignore rules honoured, and returns the regular files found,
