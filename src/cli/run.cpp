@@ -72,7 +72,8 @@ void write_error_lines(const model::Report& report, util::Writer& err) {
 }
 
 std::error_code render(const Cli& cli, report::Styling styling,
-                       const model::Report& report, util::Writer& out,
+                       const model::Report& report,
+                       const report::SourceTexts& sources, util::Writer& out,
                        util::Writer& err) {
   switch (cli.format) {
     case Format::human:
@@ -84,7 +85,7 @@ std::error_code render(const Cli& cli, report::Styling styling,
           report,
           report::MarkdownOptions{cli.github_repo, cli.github_sha,
                                   cli.max_entries},
-          FileTexts(), out);
+          sources, out);
     case Format::sarif:
       return report::render_sarif(report, out);
     case Format::gitlab:
@@ -107,8 +108,10 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   if (!collected.ok()) return report_fatal(collected.error(), err);
   Collected& input = collected.value();
   model::Report report = stages.scan_files(input.files, cli.tools);
-  if (input.diff_map)
+  if (input.diff_map) {
+    diff::scan_held_texts(report, *input.diff_map, cli.tools);
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  }
   scan::keep_kinds(report, cli.only);
   if (!input.early_errors.empty()) {
     for (model::ScanError& error : input.early_errors) {
@@ -117,7 +120,15 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
     scan::sort_report(report);
   }
   if (!report.errors.empty()) write_error_lines(report, err);
-  if (const std::error_code error = render(cli, styling, report, out, err);
+  // Excerpts show the text that was scanned.
+  const FileTexts files;
+  const std::optional<ChangeTexts> change =
+      input.diff_map ? std::optional<ChangeTexts>(*input.diff_map)
+                     : std::nullopt;
+  const report::SourceTexts& sources =
+      change ? static_cast<const report::SourceTexts&>(*change) : files;
+  if (const std::error_code error =
+          render(cli, styling, report, sources, out, err);
       error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");

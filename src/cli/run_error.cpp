@@ -28,14 +28,14 @@ std::string message_of(const RunError& error) {
       error);
 }
 
-std::string_view hint_of(const RunError& error) {
+std::string hint_of(const RunError& error) {
   return std::visit(
       util::Overloaded{
-          [](const ReadError&) -> std::string_view {
+          [](const ReadError&) -> std::string {
             return "pass paths that exist, or omit them to scan the current "
                    "directory";
           },
-          [](const DiffError& e) { return diff::hint_of(e.error.kind); },
+          [](const DiffError& e) { return diff::hint_of(e.error); },
       },
       error);
 }

@@ -30,6 +30,6 @@ RunError run_error_of(const diff::CollectError& error);
 
 // "cannot read {path}: {message}" or "cannot diff: {git error}".
 std::string message_of(const RunError& error);
-std::string_view hint_of(const RunError& error);
+std::string hint_of(const RunError& error);
 
 }  // namespace hushtally::cli

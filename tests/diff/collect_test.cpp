@@ -30,7 +30,7 @@ using hushtally::testing::TempTree;
 std::string message_of(const CollectError& error) {
   return cli::message_of(cli::run_error_of(error));
 }
-std::string_view hint_of(const CollectError& error) {
+std::string hint_of(const CollectError& error) {
   return cli::hint_of(cli::run_error_of(error));
 }
 
@@ -98,16 +98,19 @@ TEST_F(CollectChanged, KeepsChangedSourceFilesWithNewLines) {
   EXPECT_EQ(edited.old->text, "a = 1\n");
 }
 
-TEST_F(CollectChanged, AsksGitNothingAboutSkippedFiles) {
+TEST_F(CollectChanged, OneDiffForTheChangeAndOneCatFileForItsBlobs) {
   build_change();
-  // A git that logs its arguments, then does the real work.
+  // A git that logs its arguments (and what cat-file is asked for), then
+  // does the real work.
   auto located = util::run_command({"sh", {"-c", "command -v git"}, {}, {}});
   ASSERT_TRUE(located.ok() && located.value().succeeded());
   std::string real_git = located.value().out;
   real_git.pop_back();
   TempTree wrapper;
   const std::string log = (wrapper / "log").string();
-  wrapper.write("git", "#!/bin/sh\necho \"$*\" >>'" + log + "'\nexec '" +
+  wrapper.write("git", "#!/bin/sh\necho \"$*\" >>'" + log +
+                           "'\nif [ \"$3\" = cat-file ]; then tee -a '" + log +
+                           "' | '" + real_git + "' \"$@\"; exit; fi\nexec '" +
                            real_git + "' \"$@\"\n");
   ::chmod((wrapper / "git").c_str(), 0755);
   const char* old_path = ::getenv("PATH");
@@ -120,13 +123,19 @@ TEST_F(CollectChanged, AsksGitNothingAboutSkippedFiles) {
   std::ifstream in(log);
   std::stringstream runs;
   runs << in.rdbuf();
+  const std::string head = git(tree_.root(), {"rev-parse", "HEAD"});
   const std::string blob = git(tree_.root(), {"rev-parse", "HEAD:src/a.py"});
   EXPECT_EQ(runs.str(),
-            "-C . rev-parse --is-inside-work-tree\n"
-            "-C . rev-parse --verify --quiet HEAD\n"
-            "-C . diff --raw -z --abbrev=40 --relative HEAD\n"
-            "-C . diff --no-color --unified=0 --relative HEAD -- src/a.py\n"
-            "-C . cat-file blob " +
+            "-C . rev-parse --is-inside-work-tree --is-shallow-repository "
+            "--show-object-format\n"
+            "-C . rev-parse --verify --quiet HEAD^{commit}\n"
+            "-C . -c core.quotePath=true diff --raw -z -p --no-abbrev "
+            "--unified=0 --inter-hunk-context=0 --no-color --no-ext-diff "
+            "--no-textconv --text --find-renames --src-prefix=a/ "
+            "--dst-prefix=b/ --submodule=short --relative " +
+                head.substr(0, head.size() - 1) +
+                " --\n"
+                "-C . cat-file --batch\n" +
                 blob);
 }
 
@@ -167,8 +176,9 @@ TEST_F(CollectChanged, FailuresAreFatalRunErrors) {
   auto bad_base = collect_changed({"."}, std::string("nosuchbranch"));
   ASSERT_FALSE(bad_base.ok());
   EXPECT_EQ(message_of(bad_base.error())
-                .rfind("cannot diff: `git diff --raw -z --abbrev=40 "
-                       "--relative nosuchbranch` failed: ",
+                .rfind("cannot diff: --diff-base \"nosuchbranch\" does not "
+                       "name a commit here: `git rev-parse --verify "
+                       "--end-of-options nosuchbranch^{commit}` failed: ",
                        0),
             0u);
 }
