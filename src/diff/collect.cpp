@@ -58,6 +58,29 @@ struct Kept {
   std::optional<std::size_t> new_request;
 };
 
+// A work-tree file that a clean filter converts (Git LFS, say) is compared
+// by git in its converted form, whose lines are not the file's: a
+// .gitattributes the change adds could hide its lines that way. Nothing
+// says which of the file's lines are new, so all of them are.
+std::optional<GitError> widen_filtered(const GitRepo& repo,
+                                       std::vector<Kept>& kept) {
+  std::vector<std::string> paths;
+  std::vector<Kept*> on_disk;
+  for (Kept& entry : kept) {
+    if (entry.source != Source::disk) continue;
+    paths.push_back(entry.file.path);
+    on_disk.push_back(&entry);
+  }
+  auto cleaned = cleaned_by_filter(repo, paths);
+  if (!cleaned.ok()) return std::move(cleaned.error());
+  for (std::size_t i = 0; i < on_disk.size(); ++i) {
+    if (!cleaned.value()[i]) continue;
+    on_disk[i]->file.hunks = {
+        Hunk{std::nullopt, LineRange{1, util::k_u32_max}}};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 util::Result<ChangedCollection, CollectError> collect_changed(
@@ -101,6 +124,10 @@ util::Result<ChangedCollection, CollectError> collect_changed(
       wants_new_content = true;
     }
     kept.push_back(std::move(entry));
+  }
+
+  if (auto error = widen_filtered(repo, kept)) {
+    return util::fail<CollectError>(std::move(*error));
   }
 
   auto blobs = read_blobs(repo, blob_ids);

@@ -1,5 +1,6 @@
 #include "diff/git.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -417,6 +418,93 @@ util::Result<ChangeList, GitError> changed_files(const GitRepo& repo,
   auto list = reader.finish();
   if (!list.ok()) return util::fail(unreadable(args, list.error()));
   return std::move(list.value());
+}
+
+namespace {
+
+// The NUL-ended fields of `output`.
+std::vector<std::string_view> nul_fields(std::string_view output) {
+  std::vector<std::string_view> fields;
+  while (!output.empty()) {
+    const std::size_t nul = output.find('\0');
+    fields.push_back(output.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    output.remove_prefix(nul + 1);
+  }
+  return fields;
+}
+
+// The filter drivers with a clean or process command, from
+// `git config -z --get-regexp`: "filter.<name>.clean\n<command>" fields.
+// Nothing configured makes git config fail; so does a config it cannot
+// read, and then every driver counts as configured.
+std::optional<std::vector<std::string>> configured_filters(
+    const GitRepo& repo) {
+  auto listed =
+      run(repo, {"config", "-z", "--get-regexp", "^filter\\."}, {}, {});
+  if (!listed.result.ok()) {
+    if (listed.result.error().kind == GitErrorKind::failed &&
+        listed.stderr_text.empty()) {
+      return std::vector<std::string>{};
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> drivers;
+  for (const std::string_view field : nul_fields(listed.result.value())) {
+    const std::size_t newline = field.find('\n');
+    const std::string_view key = field.substr(0, newline);
+    const std::string_view value =
+        newline == std::string_view::npos ? "" : field.substr(newline + 1);
+    const std::size_t last_dot = key.rfind('.');
+    if (!key.starts_with("filter.") || last_dot <= 7 || value.empty()) {
+      continue;
+    }
+    const std::string_view variable = key.substr(last_dot + 1);
+    if (variable == "clean" || variable == "process") {
+      drivers.emplace_back(key.substr(7, last_dot - 7));
+    }
+  }
+  return drivers;
+}
+
+}  // namespace
+
+util::Result<std::vector<bool>, GitError> cleaned_by_filter(
+    const GitRepo& repo, const std::vector<std::string>& paths) {
+  std::vector<bool> cleaned(paths.size(), false);
+  if (paths.empty()) return cleaned;
+  const std::vector<std::string> args = {"check-attr", "-z", "--stdin",
+                                         "filter"};
+  std::string input;
+  for (const std::string& path : paths) {
+    input += path;
+    input += '\0';
+  }
+  auto output = run_git_streamed(repo, args, std::move(input), {});
+  if (!output.ok()) return util::fail(std::move(output.error()));
+  // "<path>\0filter\0<value>\0" for each path, in the order given.
+  const std::vector<std::string_view> fields = nul_fields(output.value());
+  if (fields.size() < paths.size() * 3) {
+    return util::fail(unreadable(args, "fewer answers than paths"));
+  }
+  std::vector<std::string_view> drivers(paths.size());
+  bool any = false;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string_view value = fields[i * 3 + 2];
+    if (value != "unspecified" && value != "unset") {
+      drivers[i] = value;
+      any = true;
+    }
+  }
+  if (!any) return cleaned;
+  const auto configured = configured_filters(repo);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (drivers[i].empty()) continue;
+    cleaned[i] =
+        !configured || std::find(configured->begin(), configured->end(),
+                                 drivers[i]) != configured->end();
+  }
+  return cleaned;
 }
 
 util::Result<std::vector<std::optional<std::string>>, GitError> read_blobs(

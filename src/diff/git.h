@@ -107,6 +107,15 @@ std::vector<std::string> change_args(const DiffBase& base);
 util::Result<ChangeList, GitError> changed_files(const GitRepo& repo,
                                                  const DiffBase& base);
 
+// For each of `paths` (work-tree files relative to work_dir), whether git
+// runs its content through a clean filter before comparing it: its
+// `filter` attribute names a driver that has a clean or process command.
+// git's hunks for such a file describe the converted content (a Git LFS
+// pointer, say), not the file. One `git check-attr`, and one `git config`
+// when a path names a driver.
+util::Result<std::vector<bool>, GitError> cleaned_by_filter(
+    const GitRepo& repo, const std::vector<std::string>& paths);
+
 // The contents of the blobs `ids` names, in that order, from one
 // `git cat-file --batch`; nothing for an object git does not have.
 util::Result<std::vector<std::optional<std::string>>, GitError> read_blobs(

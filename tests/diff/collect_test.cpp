@@ -135,8 +135,80 @@ TEST_F(CollectChanged, OneDiffForTheChangeAndOneCatFileForItsBlobs) {
             "--dst-prefix=b/ --submodule=short --relative " +
                 head.substr(0, head.size() - 1) +
                 " --\n"
+                "-C . check-attr -z --stdin filter\n"
                 "-C . cat-file --batch\n" +
                 blob);
+}
+
+TEST_F(CollectChanged, ARangeIsReadFromGitNotFromTheWorkTree) {
+  git_init(tree_.root());
+  tree_.write("app.py", "a = 1\n");
+  tree_.write("gone.py", "g = 1\n");
+  git_commit_all(tree_.root(), "v1");
+  git(tree_.root(), {"tag", "v1"});
+  tree_.write("app.py", "a = 1\nb = f()  # noqa: E501\n");
+  tree_.write("link.py", "");
+  std::filesystem::remove(tree_ / "link.py");
+  std::filesystem::create_symlink("app.py", tree_ / "link.py");
+  std::filesystem::remove(tree_ / "gone.py");
+  git_commit_all(tree_.root(), "v2");
+  git(tree_.root(), {"tag", "v2"});
+  // The work tree moves on; none of it is the range's.
+  tree_.write("app.py", "other\n");
+  ScopedCwd cwd(tree_.root());
+  auto got = collect_changed({"."}, std::string("v1..v2"));
+  ASSERT_TRUE(got.ok()) << message_of(got.error());
+  EXPECT_TRUE(got.value().files.empty());
+  ASSERT_EQ(got.value().diff_map.size(), 1u);
+  const FileDiff& app = got.value().diff_map.at("app.py");
+  EXPECT_EQ(app.new_text, "a = 1\nb = f()  # noqa: E501\n");
+  ASSERT_TRUE(app.old.has_value());
+  EXPECT_EQ(app.old->text, "a = 1\n");
+  EXPECT_EQ(app.hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{2, 2}}}));
+}
+
+TEST_F(CollectChanged, AFileASparseCheckoutLeavesOutIsReadFromTheIndex) {
+  git_init(tree_.root());
+  tree_.write("in/a.py", "a = 1\n");
+  tree_.write("out/b.py", "b = 1\n");
+  git_commit_all(tree_.root(), "base");
+  git(tree_.root(), {"checkout", "-q", "-b", "feature"});
+  tree_.write("in/a.py", "a = 2\n");
+  tree_.write("out/b.py", "b = 2  # noqa\n");
+  git_commit_all(tree_.root(), "feature");
+  git(tree_.root(), {"sparse-checkout", "set", "in"});
+  ASSERT_FALSE(std::filesystem::exists(tree_ / "out/b.py"));
+  ScopedCwd cwd(tree_.root());
+  auto got = collect_changed({"."}, std::string("main"));
+  ASSERT_TRUE(got.ok()) << message_of(got.error());
+  EXPECT_EQ(got.value().files, std::vector<model::NativePath>{"in/a.py"});
+  EXPECT_FALSE(got.value().diff_map.at("in/a.py").new_text.has_value());
+  EXPECT_EQ(got.value().diff_map.at("out/b.py").new_text, "b = 2  # noqa\n");
+}
+
+TEST_F(CollectChanged, AFileAConfiguredCleanFilterConvertsIsNewThroughout) {
+  git_init(tree_.root());
+  tree_.write("lfs.py", "a = 1\n");
+  tree_.write("named.py", "n = 1\n");
+  tree_.write("plain.py", "p = 1\n");
+  git_commit_all(tree_.root(), "base");
+  git(tree_.root(), {"config", "filter.pointer.clean", "echo pointer"});
+  // A driver without a command is not run: git compares the file itself.
+  tree_.write(".gitattributes",
+              "lfs.py filter=pointer\nnamed.py filter=nothing\n");
+  tree_.write("lfs.py", "a = 1\nb = 2\n");
+  tree_.write("named.py", "n = 1\nm = 2\n");
+  tree_.write("plain.py", "p = 1\nq = 2\n");
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  EXPECT_EQ(got.diff_map.at("lfs.py").hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{1, 4294967295u}}}));
+  for (const char* path : {"named.py", "plain.py"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(got.diff_map.at(path).hunks,
+              (std::vector<Hunk>{Hunk{std::nullopt, LineRange{2, 2}}}));
+  }
 }
 
 TEST_F(CollectChanged, PathsThatAreNotUtf8BecomeEarlyErrors) {

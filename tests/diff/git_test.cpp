@@ -208,6 +208,55 @@ TEST_F(GitRunner, BaseThatIsNotACommitIsRefusedNamingTheOption) {
   EXPECT_FALSE(std::filesystem::exists(tree_ / "a..b"));
 }
 
+// Histories that share nothing compare from the base itself; a shallow
+// clone only looks unrelated because its history was cut, and comparing
+// from the base's tip would blame the change for what the base did since.
+TEST_F(GitRunner, NoMergeBaseIsAnErrorOnlyInAShallowClone) {
+  git_init(tree_.root());
+  tree_.write("base.py", "x = 1\n");
+  git_commit_all(tree_.root(), "fork point");
+  git(tree_.root(), {"checkout", "-q", "-b", "feature"});
+  tree_.write("feature.py", "f = 1\n");
+  git_commit_all(tree_.root(), "feature work");
+  git(tree_.root(), {"checkout", "-q", "main"});
+  tree_.write("base.py", "x = 2\n");
+  git_commit_all(tree_.root(), "main moves on");
+  git(tree_.root(), {"checkout", "-q", "--orphan", "unrelated"});
+  tree_.write("other.py", "o = 1\n");
+  git_commit_all(tree_.root(), "a history of its own");
+  const OpenedRepo unrelated = open_ok("main");
+  EXPECT_EQ(unrelated.base.revision_args(),
+            std::vector<std::string>{head("main")});
+
+  TempTree clone;
+  git(clone.root(), {"clone", "-q", "--depth", "1", "--branch", "feature",
+                     "file://" + tree_.root().string(), "."});
+  git(clone.root(), {"fetch", "-q", "--depth", "1", "origin",
+                     "main:refs/remotes/origin/main"});
+  for (const std::string base : {"origin/main", "origin/main...HEAD"}) {
+    SCOPED_TRACE(base);
+    auto opened = GitRepo::open(clone.root().string(), base);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().kind, GitErrorKind::shallow);
+    const std::string start =
+        "this clone is shallow, and its history stops before --diff-base " +
+        util::quote_literal(base) + " and ";
+    EXPECT_EQ(opened.error().message.substr(0, start.size()), start);
+    EXPECT_NE(opened.error().message.find("`git merge-base "),
+              std::string::npos);
+    EXPECT_NE(hint_of(opened.error()).find("git fetch --unshallow"),
+              std::string::npos);
+  }
+  // Two dots need no merge base.
+  EXPECT_TRUE(GitRepo::open(clone.root().string(), "origin/main..HEAD").ok());
+  git(clone.root(), {"fetch", "-q", "--unshallow", "origin"});
+  auto deepened = GitRepo::open(clone.root().string(), "origin/main");
+  ASSERT_TRUE(deepened.ok()) << deepened.error().message;
+  EXPECT_EQ(deepened.value().base.revision_args(),
+            std::vector<std::string>{
+                git(tree_.root(), {"rev-parse", "main~1"}).substr(0, 40)});
+}
+
 TEST_F(GitRunner, ExportedGitDirForAnotherRepositoryIsIgnored) {
   git_init(tree_.root());
   tree_.write("mine.py", "x = 1\n");
@@ -529,6 +578,43 @@ TEST_F(FakeGit, ErrorsNameTheCommandThatRan) {
   EXPECT_EQ(blobs.error().message,
             "cannot read `git cat-file --batch` output: the output ends "
             "inside an object");
+}
+
+TEST_F(FakeGit, ARefusedRepositoryShowsGitsReasonAndWhatToTrust) {
+  fake(
+      "printf \"fatal: detected dubious ownership in repository at "
+      "'/srv/x'\\nTo add an exception for this directory, call:\\n\\n"
+      "\\tgit config --global --add safe.directory /srv/x\\n\" >&2\n"
+      "exit 128\n");
+  ScopedEnv path("PATH", tree_.root().string());
+  ScopedCwd cwd(tree_.root());
+  auto opened = GitRepo::open(".", std::nullopt);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().kind, GitErrorKind::refused);
+  EXPECT_EQ(opened.error().message,
+            "git refuses to read this repository: detected dubious ownership "
+            "in repository at '/srv/x'");
+  // No .git above: the kind's hint.
+  EXPECT_EQ(hint_of(opened.error()), hint_of(GitErrorKind::refused));
+
+  // The work tree's top, found as git finds it, in a command to paste.
+  tree_.write("top dir/.git/HEAD", "");
+  tree_.write("top dir/sub/x", "");
+  ScopedCwd below(tree_ / "top dir/sub");
+  auto named = GitRepo::open(".", std::nullopt);
+  ASSERT_FALSE(named.ok());
+  const std::string top =
+      std::filesystem::canonical(tree_ / "top dir").string();
+  EXPECT_EQ(hint_of(named.error()),
+            "if you trust whoever owns it, mark it safe with `git config "
+            "--global --add safe.directory '" +
+                top + "'` (in CI, before hushtally runs), or run as its owner");
+
+  // Any other failure of the first run means no work tree.
+  fake("echo 'fatal: not a git repository' >&2; exit 128\n");
+  auto not_a_repo = GitRepo::open(".", std::nullopt);
+  ASSERT_FALSE(not_a_repo.ok());
+  EXPECT_EQ(not_a_repo.error().kind, GitErrorKind::not_a_repo);
 }
 
 TEST(Hints, OnePerKind) {
