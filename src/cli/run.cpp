@@ -49,7 +49,7 @@ ExitStatus report_fatal(const RunError& error, util::Writer& err) {
   std::string text = "hushtally: ";
   util::append_terminal_safe(text, message_of(error));
   text += "\nhint: ";
-  text += hint_of(error);
+  util::append_terminal_safe(text, hint_of(error));
   text += '\n';
   (void)err.write(text);
   (void)err.flush();
