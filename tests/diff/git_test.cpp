@@ -386,6 +386,9 @@ TEST_P(HostileSettings, ChangeTheHunksOfNoFile) {
   tree.write("a.py", lines);
   tree.write("nul.js", "f();\n");
   tree.write("t\xC3\xA9st.py", "x = 1\n");
+  std::string other_lines;
+  for (int i = 1; i <= 12; ++i) other_lines += "m" + std::to_string(i) + " = 1\n";
+  tree.write("old.py", other_lines);
   git_commit_all(tree.root(), "base");
   std::string edited = lines;
   edited.replace(edited.find("l5 = 1"), 6, "l5 = 2");
@@ -395,6 +398,10 @@ TEST_P(HostileSettings, ChangeTheHunksOfNoFile) {
   tree.write("nul.js", std::string("f();\ng(); // \0 # noqa\n", 21));
   tree.write("t\xC3\xA9st.py", "x = 2\n");
   tree.write("order", "nul.js\n*\n");
+  std::filesystem::remove(tree / "old.py");
+  std::string moved = other_lines;
+  moved.replace(moved.find("m3 = 1"), 6, "m3 = 2");
+  tree.write("moved.py", moved);
   if (!GetParam().attributes.empty()) {
     tree.write(".gitattributes", GetParam().attributes);
   }
@@ -421,6 +428,7 @@ TEST_P(HostileSettings, ChangeTheHunksOfNoFile) {
        {Hunk{LineRange{5, 5}, LineRange{5, 5}},
         Hunk{LineRange{7, 7}, LineRange{7, 7}}}},
       {"copy.py", {Hunk{std::nullopt, LineRange{1, 12}}}},
+      {"moved.py", {Hunk{LineRange{3, 3}, LineRange{3, 3}}}},
       {"nul.js", {Hunk{std::nullopt, LineRange{2, 2}}}},
       {"t\xC3\xA9st.py", {Hunk{LineRange{1, 1}, LineRange{1, 1}}}},
   };
@@ -480,7 +488,16 @@ INSTANTIATE_TEST_SUITE_P(
                        ""},
         HostileSetting{"OrderFile", {{"diff.orderFile", "order"}}, {}, ""},
         HostileSetting{"Relative", {{"diff.relative", "true"}}, {}, ""},
-        HostileSetting{"SubmoduleLog", {{"diff.submodule", "log"}}, {}, ""}),
+        HostileSetting{"SubmoduleLog", {{"diff.submodule", "log"}}, {}, ""},
+        HostileSetting{"EveryOneAtOnce",
+                       {{"core.bigFileThreshold", "1"},
+                        {"diff.external", "true"},
+                        {"diff.noprefix", "true"},
+                        {"core.quotePath", "false"},
+                        {"diff.renames", "copies"},
+                        {"color.ui", "always"}},
+                       {{"GIT_DIFF_OPTS", "-u5"}},
+                       "* binary\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A stand-in for git that shows what it was given, or prints a canned
