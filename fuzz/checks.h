@@ -20,14 +20,15 @@ using Verdict = std::optional<std::string>;
 // the same.
 Verdict check_scan(std::string_view data);
 
-// The input is `git diff --raw -z` output. Checks what the change-list reader
-// accepts (UTF-8 paths, object ids, an error text of the documented forms)
-// and that writing the records back out reads the same records again.
+// The input is `git diff --raw -z -p` output. Checks what the change reader
+// accepts (UTF-8 paths, object ids, hunks in order, an error text of the
+// documented forms), that reading it in pieces gives the same, and that
+// writing the records and their sections back out reads the same again.
 Verdict check_change_list(std::string_view data);
 
-// The input is zero-context `git diff` output, decoded as the runner decodes
-// it. Checks every hunk read (a side at least, ranges in order), the error
-// text, and that the hunks written back as headers read the same.
+// The input is zero-context `git diff` output. Checks every hunk header line
+// read (a side at least, ranges in order), the error text, and that each
+// hunk written back as a header reads the same.
 Verdict check_hunk_headers(std::string_view data);
 
 // The first byte picks flags, a NUL splits a pattern (or ignore file, or git

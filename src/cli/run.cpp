@@ -64,7 +64,7 @@ ExitStatus report_fatal(const RunError& error, util::Writer& err) {
   std::string text = "hushtally: ";
   util::append_terminal_safe(text, message_of(error));
   text += "\nhint: ";
-  text += hint_of(error);
+  util::append_terminal_safe(text, hint_of(error));
   text += '\n';
   (void)err.write(text);
   (void)err.flush();
@@ -117,11 +117,12 @@ report::MarkdownOptions markdown_options(const Cli& cli,
 report::JobSummary write_step_summary(const Cli& cli,
                                       const model::Report& report,
                                       const report::Locations& locations,
+                                      const report::SourceTexts& sources,
                                       util::Writer& err) {
   const std::optional<std::string> path = step_summary_path();
   if (!path) return report::JobSummary::none;
   const std::string body = report::markdown_body(
-      report, markdown_options(cli, locations), FileTexts(),
+      report, markdown_options(cli, locations), sources,
       report::code_host_base_from_environment());
   if (const auto problem = append_step_summary(*path, body)) {
     std::string line = "hushtally: warning: cannot write the job summary to ";
@@ -137,7 +138,8 @@ report::JobSummary write_step_summary(const Cli& cli,
 }
 
 std::error_code render(const Cli& cli, report::Styling styling,
-                       const model::Report& report, util::Writer& out,
+                       const model::Report& report,
+                       const report::SourceTexts& sources, util::Writer& out,
                        util::Writer& err, const RunStages& stages) {
   const report::Locations locations =
       names_host_paths(cli.format) ? stages.locations() : report::Locations();
@@ -148,17 +150,17 @@ std::error_code render(const Cli& cli, report::Styling styling,
       return report::render_json(report, out);
     case Format::markdown:
       return report::render_markdown(report, markdown_options(cli, locations),
-                                     FileTexts(), out);
+                                     sources, out);
     case Format::sarif:
       return report::render_sarif(report, locations, out);
     case Format::gitlab:
       return report::render_gitlab(report, locations, out);
     case Format::github:
       return report::render_github(
-          report, locations, write_step_summary(cli, report, locations, err),
+          report, locations, write_step_summary(cli, report, locations, sources, err),
           out);
     case Format::rdjsonl:
-      return report::render_rdjsonl(report, locations, FileTexts(), out);
+      return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
       return report::render_checkstyle(report, locations, out);
   }
@@ -182,6 +184,7 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   if (!collected.ok()) return report_fatal(collected.error(), err);
   Collected& input = collected.value();
   model::Report report = stages.scan_files(input.files, cli.tools);
+  if (input.diff_map) diff::scan_held_texts(report, *input.diff_map, cli.tools);
   // Before the change narrows the report, so a --diff run numbers identical
   // suppressions as a full scan does.
   if (fingerprints(cli.format)) report::number_occurrences(report.ignores);
@@ -204,9 +207,16 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
       cli, baseline.value(),
       input.diff_map ? unnarrowed.ignores : report.ignores, report, err);
   if (!stale.ok()) return report_fatal(stale.error(), err);
+  // Excerpts show the text that was scanned.
+  const FileTexts files;
+  const std::optional<ChangeTexts> change =
+      input.diff_map ? std::optional<ChangeTexts>(*input.diff_map)
+                     : std::nullopt;
+  const report::SourceTexts& sources =
+      change ? static_cast<const report::SourceTexts&>(*change) : files;
   const std::error_code error =
       cli.stats ? render_stats(cli, styling, report, stale.value(), today, out)
-                : render(cli, styling, report, out, err, stages);
+                : render(cli, styling, report, sources, out, err, stages);
   if (error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");

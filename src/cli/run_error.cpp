@@ -34,15 +34,15 @@ std::string message_of(const RunError& error) {
       error);
 }
 
-std::string_view hint_of(const RunError& error) {
+std::string hint_of(const RunError& error) {
   return std::visit(
       util::Overloaded{
-          [](const ReadError&) -> std::string_view {
+          [](const ReadError&) -> std::string {
             return "pass paths that exist, or omit them to scan the current "
                    "directory";
           },
-          [](const DiffError& e) { return diff::hint_of(e.error.kind); },
-          [](const BaselineError& e) -> std::string_view {
+          [](const DiffError& e) { return diff::hint_of(e.error); },
+          [](const BaselineError& e) -> std::string {
             switch (e.step) {
               case BaselineError::Step::read:
                 return "pass the file --write-baseline wrote, or write one "

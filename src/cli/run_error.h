@@ -45,6 +45,6 @@ RunError run_error_of(const diff::CollectError& error);
 // "cannot read {path}: {message}", "cannot diff: {git error}", "cannot read
 // baseline {path}: {message}" or "cannot write baseline {path}: {message}".
 std::string message_of(const RunError& error);
-std::string_view hint_of(const RunError& error);
+std::string hint_of(const RunError& error);
 
 }  // namespace hushtally::cli

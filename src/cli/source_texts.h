@@ -1,11 +1,12 @@
-// The excerpts' source for a walk or a --diff run: the reported files read
-// again from disk.
+// The excerpts' sources: the reported files read again from disk, or, in
+// --diff mode, the texts the change gave.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "diff/reader.h"
 #include "report/markdown.h"
 
 namespace hushtally::cli {
@@ -16,6 +17,19 @@ namespace hushtally::cli {
 class FileTexts final : public report::SourceTexts {
  public:
   std::optional<std::string> text_of(std::string_view path) const override;
+};
+
+// The excerpts' source in --diff mode: a file whose new content came from
+// git (the end of a range, a file outside a sparse checkout) shows that
+// content, the text that was scanned; any other is read as FileTexts reads
+// it.
+class ChangeTexts final : public report::SourceTexts {
+ public:
+  explicit ChangeTexts(const diff::DiffMap& diff_map) : diff_map_(diff_map) {}
+  std::optional<std::string> text_of(std::string_view path) const override;
+
+ private:
+  const diff::DiffMap& diff_map_;
 };
 
 }  // namespace hushtally::cli

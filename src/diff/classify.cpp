@@ -1,6 +1,7 @@
 #include "diff/classify.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "scan/language.h"
@@ -14,6 +15,94 @@ namespace {
 bool overlaps(const model::Suppression& s, const LineRange& range) {
   return s.line <= range.end && range.start <= s.end_line;
 }
+
+using SidePick = std::optional<LineRange> Hunk::*;
+
+// One side of a file's hunks, sorted by start, so that the hunks an extent
+// overlaps are found by a binary search instead of a look at every hunk.
+// git prints disjoint hunks in order; anything else is searched whole.
+class SideIndex {
+ public:
+  // Indexes the `side` of every hunk that has it, or, with
+  // `rewrites_only`, of every hunk that has both sides.
+  SideIndex(const std::vector<Hunk>& hunks, SidePick side, bool rewrites_only) {
+    for (std::size_t i = 0; i < hunks.size(); ++i) {
+      const Hunk& hunk = hunks[i];
+      if (!(hunk.*side)) continue;
+      if (rewrites_only && (!hunk.old_lines || !hunk.new_lines)) continue;
+      entries_.push_back({*(hunk.*side), i});
+    }
+    const auto by_start = [](const Entry& a, const Entry& b) {
+      return a.range.start < b.range.start;
+    };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), by_start)) {
+      std::stable_sort(entries_.begin(), entries_.end(), by_start);
+    }
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+      disjoint_ =
+          disjoint_ && entries_[i - 1].range.end < entries_[i].range.start;
+    }
+  }
+
+  // Calls `visit` with the index of every indexed hunk whose range
+  // overlaps the extent of `s`.
+  template <typename Visit>
+  void for_each_overlapping(const model::Suppression& s, Visit visit) const {
+    auto at = entries_.begin();
+    if (disjoint_) {
+      // Disjoint and sorted by start, so sorted by end too.
+      at = std::partition_point(
+          entries_.begin(), entries_.end(),
+          [&s](const Entry& e) { return e.range.end < s.line; });
+    }
+    for (; at != entries_.end() && at->range.start <= s.end_line; ++at) {
+      if (overlaps(s, at->range)) visit(at->hunk);
+    }
+  }
+
+  bool empty() const { return entries_.empty(); }
+
+ private:
+  struct Entry {
+    LineRange range;
+    std::size_t hunk = 0;
+  };
+  std::vector<Entry> entries_;
+  bool disjoint_ = true;
+};
+
+// For each hunk, the positions (in list order) of the items whose extent
+// overlaps that side of it, held in one array.
+class Buckets {
+ public:
+  template <typename Item, typename Get>
+  Buckets(std::size_t hunk_count, const std::vector<Item>& items, Get get,
+          const SideIndex& index)
+      : starts_(hunk_count + 1, 0) {
+    for (const Item& item : items) {
+      index.for_each_overlapping(get(item),
+                                 [this](std::size_t h) { ++starts_[h + 1]; });
+    }
+    for (std::size_t h = 0; h < hunk_count; ++h) starts_[h + 1] += starts_[h];
+    members_.resize(starts_.back());
+    std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      index.for_each_overlapping(
+          get(items[i]), [&](std::size_t h) { members_[next[h]++] = i; });
+    }
+  }
+
+  const std::size_t* begin(std::size_t hunk) const {
+    return members_.data() + starts_[hunk];
+  }
+  const std::size_t* end(std::size_t hunk) const {
+    return members_.data() + starts_[hunk + 1];
+  }
+
+ private:
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> members_;
+};
 
 bool same_shape(const model::SuppressedRange& a,
                 const model::SuppressedRange& b) {
@@ -37,18 +126,30 @@ bool is_justification_edit(const model::Suppression& now,
 
 void retain_touching(std::vector<model::Suppression>& ignores,
                      const DiffMap& diff_map) {
-  const auto touched = [&](const model::Suppression& s) {
-    const auto entry = diff_map.find(s.path);
-    if (entry == diff_map.end()) return false;
-    return std::any_of(entry->second.hunks.begin(), entry->second.hunks.end(),
-                       [&](const Hunk& hunk) {
-                         return hunk.new_lines && overlaps(s, *hunk.new_lines);
-                       });
-  };
-  ignores.erase(
-      std::remove_if(ignores.begin(), ignores.end(),
-                     [&](const model::Suppression& s) { return !touched(s); }),
-      ignores.end());
+  // Each file's hunks are indexed once, when its first suppression comes.
+  std::map<std::string_view, std::optional<SideIndex>> indexes;
+  std::vector<bool> keep(ignores.size(), false);
+  for (std::size_t i = 0; i < ignores.size(); ++i) {
+    const model::Suppression& s = ignores[i];
+    auto [slot, fresh] = indexes.try_emplace(s.path);
+    if (fresh) {
+      const auto entry = diff_map.find(s.path);
+      if (entry != diff_map.end()) {
+        slot->second.emplace(entry->second.hunks, &Hunk::new_lines, false);
+      }
+    }
+    if (!slot->second) continue;
+    slot->second->for_each_overlapping(
+        s, [&keep, i](std::size_t) { keep[i] = true; });
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ignores.size(); ++i) {
+    if (!keep[i]) continue;
+    if (kept != i) ignores[kept] = std::move(ignores[i]);
+    ++kept;
+  }
+  ignores.erase(ignores.begin() + static_cast<std::ptrdiff_t>(kept),
+                ignores.end());
 }
 
 std::vector<bool> find_justification_edits(
@@ -56,25 +157,42 @@ std::vector<bool> find_justification_edits(
     const std::vector<model::Suppression>& previous,
     const std::vector<Hunk>& hunks) {
   std::vector<bool> edited(current.size(), false);
+  // Only a rewritten region has a before and an after to compare.
+  const SideIndex new_side(hunks, &Hunk::new_lines, true);
+  const SideIndex old_side(hunks, &Hunk::old_lines, true);
+  if (new_side.empty() || current.empty() || previous.empty()) return edited;
+  const Buckets now_in(
+      hunks.size(), current,
+      [](const model::Suppression* s) -> const model::Suppression& {
+        return *s;
+      },
+      new_side);
+  const Buckets before_in(
+      hunks.size(), previous,
+      [](const model::Suppression& s) -> const model::Suppression& {
+        return s;
+      },
+      old_side);
   std::vector<bool> current_paired(current.size(), false);
   std::vector<bool> previous_paired(previous.size(), false);
-  for (const Hunk& hunk : hunks) {
-    // Only a rewritten region has a before and an after to compare.
-    if (!hunk.old_lines || !hunk.new_lines) continue;
-    for (std::size_t i = 0; i < current.size(); ++i) {
-      if (current_paired[i] || !overlaps(*current[i], *hunk.new_lines)) {
-        continue;
+  for (std::size_t h = 0; h < hunks.size(); ++h) {
+    // The first unpaired previous directive of each tool only moves
+    // forward: each is offered once, in order.
+    std::array<const std::size_t*, model::k_tool_count> next;
+    next.fill(before_in.begin(h));
+    for (const std::size_t* i = now_in.begin(h); i != now_in.end(h); ++i) {
+      if (current_paired[*i]) continue;
+      const model::Suppression& now = *current[*i];
+      const std::size_t* j = next[static_cast<std::size_t>(now.tool)];
+      while (j != before_in.end(h) &&
+             (previous_paired[*j] || previous[*j].tool != now.tool)) {
+        ++j;
       }
-      for (std::size_t j = 0; j < previous.size(); ++j) {
-        if (previous_paired[j] || previous[j].tool != current[i]->tool ||
-            !overlaps(previous[j], *hunk.old_lines)) {
-          continue;
-        }
-        current_paired[i] = true;
-        previous_paired[j] = true;
-        edited[i] = is_justification_edit(*current[i], previous[j]);
-        break;
-      }
+      next[static_cast<std::size_t>(now.tool)] = j;
+      if (j == before_in.end(h)) continue;
+      current_paired[*i] = true;
+      previous_paired[*j] = true;
+      edited[*i] = is_justification_edit(now, previous[*j]);
     }
   }
   return edited;

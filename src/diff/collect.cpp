@@ -1,15 +1,48 @@
 #include "diff/collect.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "diff/classify.h"
 #include "diff/select.h"
 #include "scan/language.h"
+#include "scan/order.h"
 #include "scan/paths.h"
+#include "scan/pipeline.h"
+#include "util/text.h"
 
 namespace hushtally::diff {
 namespace {
+
+// Where the content the change made is read from.
+enum class Source : std::uint8_t { none, disk, git };
+
+Source source_of(const DiffBase& base, const ChangedFile& file) {
+  const bool in_git =
+      file.new_entry == NewEntry::regular_file && file.new_blob.has_value();
+  if (base.to) return in_git ? Source::git : Source::none;
+  // Read as the walk reads a tree: regular files only, never through a
+  // link. A change can add a link to any file on the machine, and its lines
+  // would end up in the report's excerpts.
+  std::error_code error;
+  const std::filesystem::file_type type =
+      std::filesystem::symlink_status(file.path, error).type();
+  if (type == std::filesystem::file_type::regular) return Source::disk;
+  // Missing from the work tree yet in the index: a sparse checkout left it
+  // out, and git compared its content in the index. A file the change
+  // deletes has no new blob.
+  if (type == std::filesystem::file_type::not_found && in_git) {
+    return Source::git;
+  }
+  return Source::none;
+}
+
+// The one place the language of a changed file is decided.
+model::Language language_of_changed(const ChangedFile& file) {
+  return scan::language_of(file.path);
+}
 
 bool any_new_lines(const std::vector<Hunk>& hunks) {
   for (const Hunk& hunk : hunks) {
@@ -18,13 +51,34 @@ bool any_new_lines(const std::vector<Hunk>& hunks) {
   return false;
 }
 
-// Read as the walk reads a tree: regular files only, never through a link.
-// A change can add a link to any file on the machine, and its lines would
-// end up in the report's excerpts.
-bool is_regular_file(const model::NativePath& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() ==
-         std::filesystem::file_type::regular;
+struct Kept {
+  ChangedFile file;
+  Source source = Source::disk;
+  std::optional<std::size_t> old_request;  // its place in the blob list
+  std::optional<std::size_t> new_request;
+};
+
+// A work-tree file that a clean filter converts (Git LFS, say) is compared
+// by git in its converted form, whose lines are not the file's: a
+// .gitattributes the change adds could hide its lines that way. Nothing
+// says which of the file's lines are new, so all of them are.
+std::optional<GitError> widen_filtered(const GitRepo& repo,
+                                       std::vector<Kept>& kept) {
+  std::vector<std::string> paths;
+  std::vector<Kept*> on_disk;
+  for (Kept& entry : kept) {
+    if (entry.source != Source::disk) continue;
+    paths.push_back(entry.file.path);
+    on_disk.push_back(&entry);
+  }
+  auto cleaned = cleaned_by_filter(repo, paths);
+  if (!cleaned.ok()) return std::move(cleaned.error());
+  for (std::size_t i = 0; i < on_disk.size(); ++i) {
+    if (!cleaned.value()[i]) continue;
+    on_disk[i]->file.hunks = {
+        Hunk{std::nullopt, LineRange{1, util::k_u32_max}}};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -46,27 +100,98 @@ util::Result<ChangedCollection, CollectError> collect_changed(
         std::move(path), "path is not valid UTF-8, so it cannot be scanned"});
   }
 
-  auto selected = select_changed(paths, list.value().files);
-  if (!selected.ok()) {
-    return util::fail<CollectError>(selected.error());
+  auto selected = select_changed(paths, std::move(list.value().files));
+  if (!selected.ok()) return util::fail<CollectError>(selected.error());
+
+  // Deleted by the change, a link or a special file, nothing any tool
+  // reads, or only removed lines: nothing of it can be new.
+  std::vector<Kept> kept;
+  std::vector<std::string> blob_ids;
+  bool wants_new_content = false;
+  for (ChangedFile& file : selected.value()) {
+    const Source source = source_of(base, file);
+    if (source == Source::none) continue;
+    if (language_of_changed(file) == model::Language::other) continue;
+    if (!any_new_lines(file.hunks)) continue;
+    Kept entry{std::move(file), source, std::nullopt, std::nullopt};
+    if (entry.file.old_blob) {
+      entry.old_request = blob_ids.size();
+      blob_ids.push_back(*entry.file.old_blob);
+    }
+    if (source == Source::git) {
+      entry.new_request = blob_ids.size();
+      blob_ids.push_back(*entry.file.new_blob);
+      wants_new_content = true;
+    }
+    kept.push_back(std::move(entry));
   }
 
-  for (const ChangedFile& file : selected.value()) {
-    // Deleted by the change, a link or a special file, or nothing any tool
-    // reads: no git run for it.
-    if (!is_regular_file(file.path)) continue;
-    if (scan::language_of(file.path) == model::Language::other) continue;
-    auto file_hunks = hunks(repo, base, file);
-    if (!file_hunks.ok()) {
-      return util::fail<CollectError>(file_hunks.error());
+  if (auto error = widen_filtered(repo, kept)) {
+    return util::fail<CollectError>(std::move(*error));
+  }
+
+  auto blobs = read_blobs(repo, blob_ids);
+  // Without its previous versions the change is still known, and every
+  // suppression is simply added; without its new content it is not.
+  if (!blobs.ok() && wants_new_content) {
+    return util::fail<CollectError>(blobs.error());
+  }
+  const auto blob_at = [&blobs](const std::optional<std::size_t>& request)
+      -> std::optional<std::string> {
+    if (!request || !blobs.ok()) return std::nullopt;
+    return std::move(blobs.value()[*request]);
+  };
+
+  for (Kept& entry : kept) {
+    FileDiff diff;
+    diff.hunks = std::move(entry.file.hunks);
+    if (auto text = blob_at(entry.old_request);
+        text && util::is_valid_utf8(*text)) {
+      diff.old = OldFile{entry.file.old_path.value_or(entry.file.path),
+                         std::move(*text)};
     }
-    if (!any_new_lines(file_hunks.value())) continue;
-    collection.diff_map.insert_or_assign(
-        scan::path_text(file.path),
-        FileDiff{std::move(file_hunks.value()), old_file(repo, file)});
-    collection.files.push_back(file.path);
+    if (entry.source == Source::git) {
+      diff.new_text = blob_at(entry.new_request);
+      if (!diff.new_text) {
+        return util::fail<CollectError>(GitError{
+            GitErrorKind::failed,
+            "git has no content for " + util::quote_literal(entry.file.path) +
+                ", which the change made (`git cat-file --batch` found "
+                "none for " +
+                *entry.file.new_blob + ")",
+            std::nullopt});
+      }
+    } else {
+      collection.files.push_back(entry.file.path);
+    }
+    collection.diff_map.try_emplace(std::move(entry.file.path),
+                                    std::move(diff));
   }
   return collection;
+}
+
+void scan_held_texts(model::Report& report, const DiffMap& diff_map,
+                     const std::vector<model::Tool>& tools) {
+  bool scanned = false;
+  for (const auto& [path, diff] : diff_map) {
+    if (!diff.new_text) continue;
+    scanned = true;
+    if (!util::is_valid_utf8(*diff.new_text)) {
+      report.errors.push_back(
+          {scan::path_text(path), "stream did not contain valid UTF-8"});
+      continue;
+    }
+    ++report.files_scanned;
+    const tools::SourceFile file = scan::make_source_file(path, *diff.new_text);
+    model::Report one = scan::scan_source(file, tools);
+    report.ignores.insert(report.ignores.end(),
+                          std::make_move_iterator(one.ignores.begin()),
+                          std::make_move_iterator(one.ignores.end()));
+    report.errors.insert(report.errors.end(),
+                         std::make_move_iterator(one.errors.begin()),
+                         std::make_move_iterator(one.errors.end()));
+  }
+  if (scanned) scan::sort_report(report);
 }
 
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,

@@ -1,5 +1,6 @@
-// The --diff run: the files to scan come from git instead of a walk, and the
-// scanned suppressions are narrowed to those the change touched.
+// The --diff run: the files to scan come from one git pass over the change
+// instead of a walk, and the scanned suppressions are narrowed to those the
+// change touched.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,9 @@
 namespace hushtally::diff {
 
 struct ChangedCollection {
-  std::vector<model::NativePath> files;        // in scan order
+  // The files to read from disk, in scan order. The others the change kept
+  // have their content in the map (FileDiff::new_text).
+  std::vector<model::NativePath> files;
   std::vector<model::ScanError> early_errors;  // changed paths not UTF-8
   DiffMap diff_map;
 };
@@ -24,12 +27,23 @@ struct ChangedCollection {
 // A given path that does not exist, or any git failure.
 using CollectError = std::variant<scan::DiscoverError, GitError>;
 
-// Opens the repository in the current directory, lists the changed files,
-// keeps those under `paths`, and reads each kept file's hunks and previous
-// content.
+// Opens the repository in the current directory, reads the change in one
+// `git diff`, keeps the changed files under `paths` that have new lines and
+// a language, and reads every previous version (and every new one that is
+// not in the work tree) in one `git cat-file --batch`. The new side is the
+// work tree, except for a range, whose end is read from git, and for a file
+// a sparse checkout leaves out, whose content in the index is read. A
+// changed file is taken even when a walk would skip it as hidden or
+// ignored: it is tracked, and the change is the review's subject.
 util::Result<ChangedCollection, CollectError> collect_changed(
     const std::vector<model::NativePath>& paths,
     const std::optional<std::string>& diff_base);
+
+// Scans the new contents the map holds into `report`, as scan_files scans
+// a file read from disk (one that is not UTF-8 is an error), and sorts the
+// report again.
+void scan_held_texts(model::Report& report, const DiffMap& diff_map,
+                     const std::vector<model::Tool>& tools);
 
 // Drops the suppressions the change did not touch and marks the rest added
 // or justification-edited, keeping their order.

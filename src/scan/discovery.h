@@ -1,6 +1,7 @@
 // Turns the paths given on the command line into the files to scan.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ struct DiscoverError {
   std::string path;  // path text of the given root
   std::string message;
 };
+
+// The check each given path passes before anything else: it exists,
+// through links. Nothing when it does, else the failure discover stops with.
+std::optional<DiscoverError> check_root(const NativePath& root);
 
 // What a walk leaves out besides the ignore files: hidden entries unless
 // `hidden` says to walk them, and what the --exclude patterns match.

@@ -54,11 +54,10 @@ class Components {
 }  // namespace
 
 std::string path_text(std::string_view path) {
+  // On POSIX a backslash is an ordinary byte of a name, so it stays:
+  // a\b.py and a/b.py are two files and must never share a text.
   std::string text =
       util::is_valid_utf8(path) ? std::string(path) : util::lossy_utf8(path);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
   if (text.size() >= 2 && text[0] == '.' && text[1] == '/') text.erase(0, 2);
   return text;
 }

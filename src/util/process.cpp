@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <ctime>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -95,16 +99,18 @@ class SpawnSetup {
     if (has_attributes_) posix_spawnattr_destroy(&attributes_);
   }
 
-  // Standard input from /dev/null, the two outputs into the pipes, every
-  // signal at its default action (we ignore SIGPIPE ourselves, and an
-  // ignored disposition would survive exec) and an empty signal mask.
-  int init(int out_fd, int err_fd) {
+  // Standard input from `in_fd` (/dev/null when it is -1), the two outputs
+  // into the pipes, every signal at its default action (we ignore SIGPIPE
+  // ourselves, and an ignored disposition would survive exec) and an empty
+  // signal mask.
+  int init(int in_fd, int out_fd, int err_fd) {
     if (int rc = posix_spawn_file_actions_init(&actions_)) return rc;
     has_actions_ = true;
-    if (int rc = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null",
-                                                  O_RDONLY, 0)) {
-      return rc;
-    }
+    const int rc_in =
+        in_fd < 0 ? posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null",
+                                                     O_RDONLY, 0)
+                  : posix_spawn_file_actions_adddup2(&actions_, in_fd, 0);
+    if (rc_in != 0) return rc_in;
     if (int rc = posix_spawn_file_actions_adddup2(&actions_, out_fd, 1)) {
       return rc;
     }
@@ -133,26 +139,77 @@ class SpawnSetup {
   bool has_attributes_ = false;
 };
 
-// Reads both pipes until each reaches end of file, whichever the child
-// writes to first.
-std::error_code drain(UniqueFd& out_fd, UniqueFd& err_fd, std::string& out,
-                      std::string& err) {
+// A write to a pipe whose reader has gone raises SIGPIPE, which ends the
+// process unless it is ignored (main ignores it; a test binary does not).
+// The signal is blocked around the write, and the one a failed write leaves
+// pending is taken back, so only the EPIPE remains.
+ssize_t write_without_sigpipe(int fd, std::string_view data) {
+  sigset_t pipe_only;
+  sigset_t previous;
+  sigset_t pending;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+  const ssize_t n = ::write(fd, data.data(), data.size());
+  const int saved = errno;
+  if (n < 0 && saved == EPIPE && !was_pending) {
+    const timespec zero{0, 0};
+    (void)::sigtimedwait(&pipe_only, nullptr, &zero);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  return n;
+}
+
+// Our ends of the child's three streams, and what is left to write.
+struct Streams {
+  UniqueFd in;
+  std::string_view input;
+  UniqueFd out;
+  UniqueFd err;
+};
+
+// Writes the input and reads both outputs until each reaches end of file,
+// whichever the child is ready for first. Standard output goes to
+// `on_output` when it is set, else to `out`.
+std::error_code pump(Streams& streams,
+                     const std::function<void(std::string_view)>& on_output,
+                     std::string& out, std::string& err) {
   constexpr std::size_t k_chunk = std::size_t{64} << 10;
-  UniqueFd* fds[2] = {&out_fd, &err_fd};
+  std::string piece;
+  UniqueFd* readers[2] = {&streams.out, &streams.err};
   std::string* sinks[2] = {&out, &err};
-  while (out_fd.is_open() || err_fd.is_open()) {
-    pollfd polled[2];
-    for (int i = 0; i < 2; ++i) {
-      polled[i] = pollfd{fds[i]->get(), POLLIN, 0};
-    }
-    if (::poll(polled, 2, -1) < 0) {
+  while (streams.in.is_open() || streams.out.is_open() ||
+         streams.err.is_open()) {
+    pollfd polled[3] = {{streams.out.get(), POLLIN, 0},
+                        {streams.err.get(), POLLIN, 0},
+                        {streams.in.get(), POLLOUT, 0}};
+    if (::poll(polled, 3, -1) < 0) {
       if (errno == EINTR) continue;
       return last_error();
     }
+    if (polled[2].fd >= 0 && polled[2].revents != 0) {
+      const ssize_t n = write_without_sigpipe(
+          polled[2].fd,
+          streams.input.substr(0, std::min(k_chunk, streams.input.size())));
+      if (n >= 0) {
+        streams.input.remove_prefix(static_cast<std::size_t>(n));
+        if (streams.input.empty()) streams.in.reset();
+      } else if (errno == EPIPE) {
+        // The child stopped reading; what it printed still counts.
+        streams.in.reset();
+      } else if (errno != EINTR && errno != EAGAIN) {
+        return last_error();
+      }
+    }
     for (int i = 0; i < 2; ++i) {
       if (polled[i].fd < 0 || polled[i].revents == 0) continue;
-      std::string& sink = *sinks[i];
-      const std::size_t used = sink.size();
+      const bool streamed = i == 0 && on_output;
+      std::string& sink = streamed ? piece : *sinks[i];
+      const std::size_t used = streamed ? 0 : sink.size();
       sink.resize(used + k_chunk);
       const ssize_t n = ::read(polled[i].fd, sink.data() + used, k_chunk);
       if (n < 0) {
@@ -161,7 +218,11 @@ std::error_code drain(UniqueFd& out_fd, UniqueFd& err_fd, std::string& out,
         return last_error();
       }
       sink.resize(used + static_cast<std::size_t>(n));
-      if (n == 0) fds[i]->reset();
+      if (n == 0) {
+        readers[i]->reset();
+      } else if (streamed) {
+        on_output(piece);
+      }
     }
   }
   return {};
@@ -177,13 +238,23 @@ int wait_for(pid_t pid) {
 }  // namespace
 
 Result<Completed, ProcessError> run_command(const Command& command) {
+  Pipe in_pipe;
   Pipe out_pipe;
   Pipe err_pipe;
+  const bool has_input = !command.input.empty();
+  if (has_input) {
+    if (auto error = open_pipe(in_pipe)) return fail(ProcessError{error});
+    // Our end never blocks: poll says when the child can take more.
+    if (::fcntl(in_pipe.write.get(), F_SETFL, O_NONBLOCK) != 0) {
+      return fail(ProcessError{last_error()});
+    }
+  }
   if (auto error = open_pipe(out_pipe)) return fail(ProcessError{error});
   if (auto error = open_pipe(err_pipe)) return fail(ProcessError{error});
 
   SpawnSetup setup;
-  if (int rc = setup.init(out_pipe.write.get(), err_pipe.write.get())) {
+  if (int rc = setup.init(has_input ? in_pipe.read.get() : -1,
+                          out_pipe.write.get(), err_pipe.write.get())) {
     return fail(ProcessError{{rc, std::system_category()}});
   }
   std::vector<std::string> argv_strings;
@@ -200,17 +271,20 @@ Result<Completed, ProcessError> run_command(const Command& command) {
                             setup.attributes(), argv.data(), envp.data())) {
     return fail(ProcessError{{rc, std::system_category()}});
   }
-  // Only the child may hold the write ends, or the reads never see the end.
+  // Only the child may hold its ends, or the reads never see the end and
+  // the child never sees the end of its input.
+  in_pipe.read.reset();
   out_pipe.write.reset();
   err_pipe.write.reset();
 
   Completed completed;
+  Streams streams{std::move(in_pipe.write), command.input,
+                  std::move(out_pipe.read), std::move(err_pipe.read)};
   const std::error_code read_error =
-      drain(out_pipe.read, err_pipe.read, completed.out, completed.err);
-  // On a read failure, closing our ends makes a still-writing child fail
-  // its writes and exit, so the wait below cannot hang on it.
-  out_pipe.read.reset();
-  err_pipe.read.reset();
+      pump(streams, command.on_output, completed.out, completed.err);
+  // On a failure, closing our ends makes a still-writing child fail its
+  // writes and exit, so the wait below cannot hang on it.
+  streams = Streams{};
   const int status = wait_for(pid);
   if (read_error) return fail(ProcessError{read_error});
   if (WIFSIGNALED(status)) {

@@ -1,10 +1,13 @@
 // Runs another program to completion and captures what it prints. The
 // program is found on PATH and started without a shell, with an empty
-// standard input; both output streams are drained together, so a child that
-// fills one pipe while we wait on the other can never block.
+// standard input or one given in full; the input is written while both
+// output streams are drained, so a child that fills one pipe while we write
+// or wait on another can never block.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,6 +23,14 @@ struct Command {
   std::vector<std::string> unset_env;
   // Added to the environment, replacing any inherited value.
   std::vector<std::pair<std::string, std::string>> set_env;
+  // Written to the child's standard input, which is then closed; when
+  // empty, standard input is /dev/null. A child that exits without reading
+  // it all is not an error.
+  std::string input{};
+  // When set, receives standard output piece by piece as it arrives, and
+  // Completed::out stays empty: a reader of a large output need not hold
+  // it whole.
+  std::function<void(std::string_view)> on_output{};
 };
 
 struct Completed {

@@ -420,13 +420,17 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Compares the work tree against HEAD unless --diff-base says "
-    "otherwise, and parses only the files the change touched",
+    "added. Without --diff-base the change is the tracked work tree against "
+    "HEAD: a new file counts once it is added (`git add -N` included), an "
+    "untracked one does not. Parses only the files the change touched, "
+    "hidden and ignored ones included",
     "Base the --diff comparison is taken from: any git revision or range. A "
     "plain ref uses three-dot / merge-base semantics \xe2\x80\x94 the "
     "comparison starts where this branch forked, so later base-branch "
     "commits are never reported as this branch's own changes \xe2\x80\x94 "
-    "while an explicit A..B range is passed to git as-is",
+    "while A..B compares B with A, and A...B compares B with where the two "
+    "forked, each reading the files as B has them rather than from the work "
+    "tree. A shallow clone must hold the fork point",
     "--format <FORMAT>",
     "--color <COLOR>",
     "--tool <NAME>",

@@ -33,5 +33,19 @@ TEST(FileTexts, GivesTheTextOfARegularFile) {
   EXPECT_EQ(FileTexts().text_of("a.py"), "x = 1\r\n");
 }
 
+TEST(ChangeTexts, ShowsWhatTheChangeGaveElseTheFile) {
+  TempTree tree({{"disk.py", "on disk\n"}, {"range.py", "stale on disk\n"}});
+  ScopedCwd cwd(tree.root());
+  diff::DiffMap map;
+  map["range.py"].new_text = "from git\n";
+  map["disk.py"];
+  map["bad.py"].new_text = "\xC3(";
+  const ChangeTexts texts(map);
+  EXPECT_EQ(texts.text_of("range.py"), "from git\n");
+  EXPECT_EQ(texts.text_of("disk.py"), "on disk\n");
+  EXPECT_FALSE(texts.text_of("bad.py"));
+  EXPECT_FALSE(texts.text_of("missing.py"));
+}
+
 }  // namespace
 }  // namespace hushtally::cli

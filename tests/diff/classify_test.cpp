@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,111 @@ TEST(JustificationEdits, APairIsFinalForLaterHunks) {
   EXPECT_EQ(edits({block}, {first_before, at(6)},
                   {changed(2, 2, 2, 2), changed(6, 6, 6, 6)}),
             std::vector<bool>{false});
+}
+
+// Every suppression against every hunk, as the rules read: what the
+// indexed sweep must agree with.
+std::vector<bool> edits_the_slow_way(const std::vector<Suppression>& now,
+                                     const std::vector<Suppression>& before,
+                                     const std::vector<Hunk>& hunks) {
+  const auto overlaps = [](const Suppression& s, const LineRange& r) {
+    return s.line <= r.end && r.start <= s.end_line;
+  };
+  std::vector<bool> edited(now.size(), false);
+  std::vector<bool> now_paired(now.size(), false);
+  std::vector<bool> before_paired(before.size(), false);
+  for (const Hunk& hunk : hunks) {
+    if (!hunk.old_lines || !hunk.new_lines) continue;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now_paired[i] || !overlaps(now[i], *hunk.new_lines)) continue;
+      for (std::size_t j = 0; j < before.size(); ++j) {
+        if (before_paired[j] || before[j].tool != now[i].tool ||
+            !overlaps(before[j], *hunk.old_lines)) {
+          continue;
+        }
+        now_paired[i] = before_paired[j] = true;
+        edited[i] = now[i].reason != before[j].reason &&
+                    now[i].rules == before[j].rules;
+        break;
+      }
+    }
+  }
+  return edited;
+}
+
+std::vector<std::uint32_t> kept_the_slow_way(
+    const std::vector<Suppression>& list, const std::vector<Hunk>& hunks) {
+  std::vector<std::uint32_t> kept;
+  for (const Suppression& s : list) {
+    for (const Hunk& hunk : hunks) {
+      if (hunk.new_lines && s.line <= hunk.new_lines->end &&
+          hunk.new_lines->start <= s.end_line) {
+        kept.push_back(s.line);
+        break;
+      }
+    }
+  }
+  return kept;
+}
+
+// Random files of a few dozen lines: directives of two tools, some over
+// several lines, some lines holding two; hunks as git prints them (in
+// order, apart) and, now and then, in any order and overlapping.
+TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
+  std::mt19937 random(19);
+  const auto below = [&random](std::uint32_t n) {
+    return static_cast<std::uint32_t>(random() % n);
+  };
+  const auto directives = [&](bool reasons) {
+    std::vector<Suppression> list;
+    for (std::uint32_t line = 1; line <= 40; ++line) {
+      for (std::uint32_t k = below(3); k > 0; --k) {
+        Suppression s =
+            at(line, below(2) == 0 ? Tool::ruff : Tool::mypy,
+               reasons && below(2) == 0 ? std::optional<std::string>("r")
+                                        : std::nullopt,
+               {below(4) == 0 ? "W291" : "E501"});
+        s.end_line = line + (below(5) == 0 ? below(6) : 0);
+        list.push_back(s);
+      }
+    }
+    return list;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<Suppression> now = directives(true);
+    const std::vector<Suppression> before = directives(false);
+    std::vector<Hunk> hunks;
+    std::uint32_t old_line = 1 + below(3);
+    std::uint32_t new_line = 1 + below(3);
+    while (old_line < 40 && new_line < 40) {
+      const std::uint32_t old_count = below(4);
+      const std::uint32_t new_count = below(4);
+      if (old_count + new_count > 0) {
+        hunks.push_back(
+            Hunk{old_count ? std::optional<LineRange>(
+                                 LineRange{old_line, old_line + old_count - 1})
+                           : std::nullopt,
+                 new_count ? std::optional<LineRange>(
+                                 LineRange{new_line, new_line + new_count - 1})
+                           : std::nullopt});
+      }
+      const std::uint32_t gap = 1 + below(4);
+      old_line += old_count + gap;
+      new_line += new_count + gap;
+    }
+    if (round % 4 == 3) {
+      std::shuffle(hunks.begin(), hunks.end(), random);
+      hunks.push_back(changed(1 + below(20), 25, 1 + below(20), 30));
+    }
+    EXPECT_EQ(edits(now, before, hunks),
+              edits_the_slow_way(now, before, hunks));
+    std::vector<Suppression> kept = now;
+    DiffMap map;
+    map["a.py"].hunks = hunks;
+    retain_touching(kept, map);
+    EXPECT_EQ(lines_of(kept), kept_the_slow_way(now, hunks));
+  }
 }
 
 TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {

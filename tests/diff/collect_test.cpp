@@ -30,7 +30,7 @@ using hushtally::testing::TempTree;
 std::string message_of(const CollectError& error) {
   return cli::message_of(cli::run_error_of(error));
 }
-std::string_view hint_of(const CollectError& error) {
+std::string hint_of(const CollectError& error) {
   return cli::hint_of(cli::run_error_of(error));
 }
 
@@ -98,16 +98,19 @@ TEST_F(CollectChanged, KeepsChangedSourceFilesWithNewLines) {
   EXPECT_EQ(edited.old->text, "a = 1\n");
 }
 
-TEST_F(CollectChanged, AsksGitNothingAboutSkippedFiles) {
+TEST_F(CollectChanged, OneDiffForTheChangeAndOneCatFileForItsBlobs) {
   build_change();
-  // A git that logs its arguments, then does the real work.
+  // A git that logs its arguments (and what cat-file is asked for), then
+  // does the real work.
   auto located = util::run_command({"sh", {"-c", "command -v git"}, {}, {}});
   ASSERT_TRUE(located.ok() && located.value().succeeded());
   std::string real_git = located.value().out;
   real_git.pop_back();
   TempTree wrapper;
   const std::string log = (wrapper / "log").string();
-  wrapper.write("git", "#!/bin/sh\necho \"$*\" >>'" + log + "'\nexec '" +
+  wrapper.write("git", "#!/bin/sh\necho \"$*\" >>'" + log +
+                           "'\nif [ \"$3\" = cat-file ]; then tee -a '" + log +
+                           "' | '" + real_git + "' \"$@\"; exit; fi\nexec '" +
                            real_git + "' \"$@\"\n");
   ::chmod((wrapper / "git").c_str(), 0755);
   const char* old_path = ::getenv("PATH");
@@ -120,14 +123,92 @@ TEST_F(CollectChanged, AsksGitNothingAboutSkippedFiles) {
   std::ifstream in(log);
   std::stringstream runs;
   runs << in.rdbuf();
+  const std::string head = git(tree_.root(), {"rev-parse", "HEAD"});
   const std::string blob = git(tree_.root(), {"rev-parse", "HEAD:src/a.py"});
   EXPECT_EQ(runs.str(),
-            "-C . rev-parse --is-inside-work-tree\n"
-            "-C . rev-parse --verify --quiet HEAD\n"
-            "-C . diff --raw -z --abbrev=40 --relative HEAD\n"
-            "-C . diff --no-color --unified=0 --relative HEAD -- src/a.py\n"
-            "-C . cat-file blob " +
+            "-C . rev-parse --is-inside-work-tree --is-shallow-repository "
+            "--show-object-format\n"
+            "-C . rev-parse --verify --quiet HEAD^{commit}\n"
+            "-C . -c core.quotePath=true diff --raw -z -p --no-abbrev "
+            "--unified=0 --inter-hunk-context=0 --no-color --no-ext-diff "
+            "--no-textconv --text --find-renames --src-prefix=a/ "
+            "--dst-prefix=b/ --submodule=short --relative " +
+                head.substr(0, head.size() - 1) +
+                " --\n"
+                "-C . check-attr -z --stdin filter\n"
+                "-C . cat-file --batch\n" +
                 blob);
+}
+
+TEST_F(CollectChanged, ARangeIsReadFromGitNotFromTheWorkTree) {
+  git_init(tree_.root());
+  tree_.write("app.py", "a = 1\n");
+  tree_.write("gone.py", "g = 1\n");
+  git_commit_all(tree_.root(), "v1");
+  git(tree_.root(), {"tag", "v1"});
+  tree_.write("app.py", "a = 1\nb = f()  # noqa: E501\n");
+  tree_.write("link.py", "");
+  std::filesystem::remove(tree_ / "link.py");
+  std::filesystem::create_symlink("app.py", tree_ / "link.py");
+  std::filesystem::remove(tree_ / "gone.py");
+  git_commit_all(tree_.root(), "v2");
+  git(tree_.root(), {"tag", "v2"});
+  // The work tree moves on; none of it is the range's.
+  tree_.write("app.py", "other\n");
+  ScopedCwd cwd(tree_.root());
+  auto got = collect_changed({"."}, std::string("v1..v2"));
+  ASSERT_TRUE(got.ok()) << message_of(got.error());
+  EXPECT_TRUE(got.value().files.empty());
+  ASSERT_EQ(got.value().diff_map.size(), 1u);
+  const FileDiff& app = got.value().diff_map.at("app.py");
+  EXPECT_EQ(app.new_text, "a = 1\nb = f()  # noqa: E501\n");
+  ASSERT_TRUE(app.old.has_value());
+  EXPECT_EQ(app.old->text, "a = 1\n");
+  EXPECT_EQ(app.hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{2, 2}}}));
+}
+
+TEST_F(CollectChanged, AFileASparseCheckoutLeavesOutIsReadFromTheIndex) {
+  git_init(tree_.root());
+  tree_.write("in/a.py", "a = 1\n");
+  tree_.write("out/b.py", "b = 1\n");
+  git_commit_all(tree_.root(), "base");
+  git(tree_.root(), {"checkout", "-q", "-b", "feature"});
+  tree_.write("in/a.py", "a = 2\n");
+  tree_.write("out/b.py", "b = 2  # noqa\n");
+  git_commit_all(tree_.root(), "feature");
+  git(tree_.root(), {"sparse-checkout", "set", "in"});
+  ASSERT_FALSE(std::filesystem::exists(tree_ / "out/b.py"));
+  ScopedCwd cwd(tree_.root());
+  auto got = collect_changed({"."}, std::string("main"));
+  ASSERT_TRUE(got.ok()) << message_of(got.error());
+  EXPECT_EQ(got.value().files, std::vector<model::NativePath>{"in/a.py"});
+  EXPECT_FALSE(got.value().diff_map.at("in/a.py").new_text.has_value());
+  EXPECT_EQ(got.value().diff_map.at("out/b.py").new_text, "b = 2  # noqa\n");
+}
+
+TEST_F(CollectChanged, AFileAConfiguredCleanFilterConvertsIsNewThroughout) {
+  git_init(tree_.root());
+  tree_.write("lfs.py", "a = 1\n");
+  tree_.write("named.py", "n = 1\n");
+  tree_.write("plain.py", "p = 1\n");
+  git_commit_all(tree_.root(), "base");
+  git(tree_.root(), {"config", "filter.pointer.clean", "echo pointer"});
+  // A driver without a command is not run: git compares the file itself.
+  tree_.write(".gitattributes",
+              "lfs.py filter=pointer\nnamed.py filter=nothing\n");
+  tree_.write("lfs.py", "a = 1\nb = 2\n");
+  tree_.write("named.py", "n = 1\nm = 2\n");
+  tree_.write("plain.py", "p = 1\nq = 2\n");
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  EXPECT_EQ(got.diff_map.at("lfs.py").hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{1, 4294967295u}}}));
+  for (const char* path : {"named.py", "plain.py"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(got.diff_map.at(path).hunks,
+              (std::vector<Hunk>{Hunk{std::nullopt, LineRange{2, 2}}}));
+  }
 }
 
 TEST_F(CollectChanged, PathsThatAreNotUtf8BecomeEarlyErrors) {
@@ -167,8 +248,9 @@ TEST_F(CollectChanged, FailuresAreFatalRunErrors) {
   auto bad_base = collect_changed({"."}, std::string("nosuchbranch"));
   ASSERT_FALSE(bad_base.ok());
   EXPECT_EQ(message_of(bad_base.error())
-                .rfind("cannot diff: `git diff --raw -z --abbrev=40 "
-                       "--relative nosuchbranch` failed: ",
+                .rfind("cannot diff: --diff-base \"nosuchbranch\" does not "
+                       "name a commit here: `git rev-parse --verify "
+                       "--end-of-options nosuchbranch^{commit}` failed: ",
                        0),
             0u);
 }

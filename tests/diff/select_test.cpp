@@ -59,6 +59,28 @@ TEST(PathSelects, AbsoluteRootsAreMadeRelativeToTheCurrentDirectory) {
   EXPECT_FALSE(path_selects(root + "/..", "src/a.py"));
 }
 
+// A shell's $PWD keeps the links it went through; the process only knows
+// the resolved directory. An absolute root spelled either way selects the
+// same files.
+TEST(PathSelects, AbsoluteRootsThroughLinksToTheCurrentDirectory) {
+  TempTree tree({{"real/src/a.py", ""}, {"real/lib/b.py", ""}});
+  const std::filesystem::path root = std::filesystem::canonical(tree.root());
+  std::filesystem::create_directory_symlink(root / "real", root / "link");
+  std::filesystem::create_directory_symlink(root / "real/lib",
+                                            root / "real/lib-link");
+  ScopedCwd cwd(root / "real");
+  const std::string link = (root / "link").string();
+  EXPECT_TRUE(path_selects(link + "/src", "src/a.py"));
+  EXPECT_FALSE(path_selects(link + "/src", "lib/b.py"));
+  EXPECT_TRUE(path_selects(link, "lib/b.py"));
+  EXPECT_TRUE(path_selects(link + "/lib/../src", "src/a.py"));
+  EXPECT_FALSE(path_selects(link + "/..", "src/a.py"));
+  // A link below the current directory is a name like any other: it
+  // selects what is changed under that name.
+  EXPECT_FALSE(path_selects((root / "real/lib-link").string(), "lib/b.py"));
+  EXPECT_TRUE(path_selects((root / "real/lib-link").string(), "lib-link"));
+}
+
 std::vector<std::string> paths_of(const std::vector<ChangedFile>& files) {
   std::vector<std::string> paths;
   for (const ChangedFile& f : files) paths.push_back(f.path);

@@ -454,13 +454,11 @@ TEST(BadInput, HundredThousandFilesAreAllScanned) {
   }
 }
 
-// A git that accepts the work tree and the base, then prints a change list
-// and hunks of the shape given.
+// A git that accepts the work tree and the base, then prints a change of
+// the shape given.
 struct FakeGitCase {
   const char* name;
-  std::string raw;    // what `git diff --raw -z` prints
-  std::string hunks;  // what `git diff --unified=0` prints
-  std::string command;
+  std::string output;  // what `git diff --raw -z -p` prints
   std::string detail;
   friend void PrintTo(const FakeGitCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -469,28 +467,29 @@ class FakeGit : public ::testing::TestWithParam<FakeGitCase> {};
 const std::string k_id = "1234567890abcdef1234567890abcdef12345678";
 const std::string k_zero_id(40, '0');
 const std::string k_record = ":100644 100644 " + k_id + " " + k_zero_id + " M";
-const std::string k_raw_command =
-    "git diff --raw -z --abbrev=40 --relative HEAD";
-const std::string k_hunks_command =
-    "git diff --no-color --unified=0 --relative HEAD -- src/app.py";
+const std::string k_diff_command =
+    "git -c core.quotePath=true diff --raw -z -p --no-abbrev --unified=0 "
+    "--inter-hunk-context=0 --no-color --no-ext-diff --no-textconv --text "
+    "--find-renames --src-prefix=a/ --dst-prefix=b/ --submodule=short "
+    "--relative " +
+    k_id + " --";
 
 TEST_P(FakeGit, MalformedOutputIsUnreadable) {
   const FakeGitCase& c = GetParam();
   TempTree tree;
   tree.write("work/src/app.py", "x = 1  # noqa\n");
-  tree.write("bin/raw", c.raw);
-  tree.write("bin/hunks", c.hunks);
+  tree.write("bin/output", c.output);
   const fs::path bin = tree / "bin";
   tree.write("bin/git",
              "#!/bin/sh\n"
-             "case \"$3 $4\" in\n"
-             "  'rev-parse --is-inside-work-tree') echo true ;;\n"
-             "  'rev-parse --verify') exit 0 ;;\n"
-             "  'diff --raw') cat '" +
-                 (bin / "raw").string() +
-                 "' ;;\n"
-                 "  'diff --no-color') cat '" +
-                 (bin / "hunks").string() +
+             "case \"$3 $4 $5\" in\n"
+             "  'rev-parse --is-inside-work-tree '*) "
+             "printf 'true\\nfalse\\nsha1\\n' ;;\n"
+             "  'rev-parse --verify '*) echo " +
+                 k_id +
+                 " ;;\n"
+                 "  '-c core.quotePath=true diff') cat '" +
+                 (bin / "output").string() +
                  "' ;;\n"
                  "  *) echo \"fake git: $*\" >&2; exit 1 ;;\n"
                  "esac\n");
@@ -501,53 +500,63 @@ TEST_P(FakeGit, MalformedOutputIsUnreadable) {
   const BinaryRun run = run_binary({"--diff"}, options);
   expect_finished(run, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "hushtally: cannot diff: cannot read `" + c.command +
+  EXPECT_EQ(run.err, "hushtally: cannot diff: cannot read `" + k_diff_command +
                          "` output: " + c.detail +
                          "\nhint: this git speaks a diff format hushtally "
                          "cannot read \u2014 report it, or drop --diff to "
                          "scan the whole tree\n");
 }
 
-const std::string k_one_file = k_record + std::string(1, '\0') + "src/app.py";
+const std::string k_one_file = k_record + std::string(1, '\0') + "src/app.py" +
+                               std::string(2, '\0') +
+                               "diff --git a/src/app.py b/src/app.py\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FakeGit,
     ::testing::Values(
         FakeGitCase{"RecordWithoutColon",
                     k_record.substr(1) + std::string(1, '\0') + "src/app.py",
-                    "", k_raw_command,
                     "unreadable record \"" + k_record.substr(1) + "\""},
         FakeGitCase{"UnknownStatus",
                     ":100644 100644 " + k_id + " " + k_zero_id + " X" +
                         std::string(1, '\0') + "src/app.py",
-                    "", k_raw_command, "unknown status \"X\""},
+                    "unknown status \"X\""},
         FakeGitCase{"ShortObjectId",
                     ":100644 100644 " + k_id.substr(1) + " " + k_zero_id +
                         " M" + std::string(1, '\0') + "src/app.py",
-                    "", k_raw_command,
                     "unreadable record \":100644 100644 " + k_id.substr(1) +
                         " " + k_zero_id + " M\""},
-        FakeGitCase{"RecordWithoutPath", k_record + std::string(1, '\0'), "",
-                    k_raw_command, "record \"" + k_record + "\" names no path"},
-        FakeGitCase{"SixParts", k_record + " M" + std::string(1, '\0'), "",
-                    k_raw_command, "unreadable record \"" + k_record + " M\""},
+        FakeGitCase{"RecordWithoutPath", k_record + std::string(1, '\0'),
+                    "record \"" + k_record + "\" names no path"},
+        FakeGitCase{"SixParts", k_record + " M" + std::string(1, '\0'),
+                    "unreadable record \"" + k_record + " M\""},
         // Control bytes and invalid UTF-8 in git's output are quoted, never
         // printed raw.
-        FakeGitCase{"BinaryGarbage", ":\x1b[2J\xff\n\t", "", k_raw_command,
+        FakeGitCase{"BinaryGarbage", ":\x1b[2J\xff\n\t",
                     "unreadable record \":\\u{1b}[2J\xef\xbf\xbd\\n\\t\""},
-        FakeGitCase{"HunkNumberNotDecimal", k_one_file, "@@ -a +1 @@\n",
-                    k_hunks_command, "unreadable hunk header \"@@ -a +1 @@\""},
-        FakeGitCase{"HunkEndPast32Bits", k_one_file,
-                    "@@ -1 +1 @@\n@@ -2,4294967295 +1 @@\n", k_hunks_command,
-                    "unreadable hunk header \"@@ -2,4294967295 +1 @@\""},
-        FakeGitCase{"HunkWithNoSide", k_one_file,
-                    "--- a/src/app.py\n+++ b/src/app.py\n@@ -0,0 +0,0 @@\n",
-                    k_hunks_command,
+        FakeGitCase{"SectionOfAnotherFile",
+                    k_record + std::string(1, '\0') + "src/app.py" +
+                        std::string(2, '\0') +
+                        "diff --git a/src/other.py b/src/other.py\n",
+                    "patch section \"diff --git a/src/other.py "
+                    "b/src/other.py\" names no changed file"},
+        FakeGitCase{"HunkNumberNotDecimal", k_one_file + "@@ -a +1 @@\n",
+                    "unreadable hunk header \"@@ -a +1 @@\""},
+        FakeGitCase{
+            "HunkEndPast32Bits",
+            k_one_file + "@@ -1 +1 @@\n-a\n+b\n@@ -2,4294967295 +1 @@\n",
+            "unreadable hunk header \"@@ -2,4294967295 +1 @@\""},
+        FakeGitCase{"HunkWithNoSide",
+                    k_one_file +
+                        "--- a/src/app.py\n+++ b/src/app.py\n@@ -0,0 +0,0 @@\n",
                     "unreadable hunk header \"@@ -0,0 +0,0 @@\""},
-        FakeGitCase{"HunkWithoutNewSide", k_one_file, "@@ -3,1 @@ x\n",
-                    k_hunks_command, "unreadable hunk header \"@@ -3,1 @@ x\""},
-        FakeGitCase{"HunkHeaderWithEscapes", k_one_file,
-                    "@@ -1\x1b]0;t\x07 +1 @@\n", k_hunks_command,
+        FakeGitCase{"HunkWithoutNewSide", k_one_file + "@@ -3,1 @@ x\n",
+                    "unreadable hunk header \"@@ -3,1 @@ x\""},
+        FakeGitCase{"HunkMissingItsLines",
+                    k_one_file + "@@ -1 +1,2 @@\n-a\n+b\n",
+                    "the output ends inside hunk \"@@ -1 +1,2 @@\""},
+        FakeGitCase{"HunkHeaderWithEscapes",
+                    k_one_file + "@@ -1\x1b]0;t\x07 +1 @@\n",
                     "unreadable hunk header \"@@ -1\\u{1b}]0;t\\u{7} +1 @@\""}),
     [](const auto& test) { return std::string(test.param.name); });
 

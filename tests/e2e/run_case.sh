@@ -4,12 +4,15 @@
 # A case holds `args` (one argument per line), an optional `tree/` copied to
 # a fresh directory (files named dot-gitignore / dot-ignore become
 # .gitignore / .ignore, so this repository's git never applies them), an
-# optional `setup.sh` run in that directory first (to build a git history),
-# the expected `status`, `stdout` and, when it matters, `stderr`, and an
-# optional `after/` holding the expected content of files the run writes,
-# each compared with the file at the same path in the run's directory. An
-# optional `cwd` names the directory (relative to the tree) to run in, and
-# an optional `env` holds NAME=VALUE lines to set for the run.
+# optional `setup.sh` run in that directory first (to build a git history;
+# exiting with 77 skips the case, when what it needs cannot be made here),
+# an optional `cwd` naming the directory under it to run in (reached as
+# spelled, links included; @CWD@ in `args` stands for that spelling), an
+# optional `env` of NAME=VALUE lines for the run, the expected `status`,
+# `stdout` and, when it matters, `stderr`, where @WORK@ stands for the
+# directory the tree was copied to, and an optional `after/` holding the
+# expected content of files the run writes, each compared with the file at
+# the same path in the run's directory.
 # HUSHTALLY_BLESS=1 rewrites status and stdout (and stderr and the files of
 # after/ when present).
 set -euo pipefail
@@ -26,18 +29,28 @@ export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@x.invalid
 export GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@x.invalid
 unset GIT_DIR GIT_WORK_TREE NO_COLOR GITHUB_SERVER_URL
 if [[ -f $case_dir/setup.sh ]]; then
-  (cd "$work" && bash "$case_dir/setup.sh") >/dev/null
+  setup_status=0
+  (cd "$work" && bash "$case_dir/setup.sh") >/dev/null || setup_status=$?
+  if ((setup_status == 77)); then exit 77; fi
+  if ((setup_status != 0)); then exit "$setup_status"; fi
 fi
-args=()
-if [[ -f $case_dir/args ]]; then mapfile -t args <"$case_dir/args"; fi
 run_dir=$work
 if [[ -f $case_dir/cwd ]]; then run_dir=$work/$(<"$case_dir/cwd"); fi
+args=()
+if [[ -f $case_dir/args ]]; then mapfile -t args <"$case_dir/args"; fi
+args=("${args[@]//@CWD@/$run_dir}")
 run_env=()
 if [[ -f $case_dir/env ]]; then mapfile -t run_env <"$case_dir/env"; fi
 status=0
 (cd "$run_dir" && env TERM=dumb "${run_env[@]}" "$bin" "${args[@]}") \
   >"$out/stdout" 2>"$out/stderr" || status=$?
 echo "$status" >"$out/status"
+# The directory differs on every run; messages that name it show @WORK@.
+physical=$(cd "$work" && pwd -P)
+for dir in "$physical" "$work"; do
+  pattern=$(printf '%s' "$dir" | sed 's/[][\\/.*^$]/\\&/g')
+  sed -i "s/$pattern/@WORK@/g" "$out/stdout" "$out/stderr"
+done
 if [[ ${HUSHTALLY_BLESS:-} == 1 ]]; then
   cp "$out/stdout" "$out/status" "$case_dir/"
   if [[ -f $case_dir/stderr ]]; then cp "$out/stderr" "$case_dir/"; fi

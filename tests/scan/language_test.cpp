@@ -39,7 +39,9 @@ TEST(PathText, GivesTheReportForm) {
       {"src/app.py", "src/app.py"},
       {"./src/app.py", "src/app.py"},
       {"././a.py", "./a.py"},
-      {"src\\sub\\a.py", "src/sub/a.py"},
+      // A backslash is part of a name, not a separator.
+      {"src\\sub\\a.py", "src\\sub\\a.py"},
+      {"a\\b.py", "a\\b.py"},
       {"/abs/a.py", "/abs/a.py"},
       {"bad\xFF.py", "bad\xEF\xBF\xBD.py"},
       {".", "."},

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "diff/git.h"
+#include "diff/reader.h"
 
 namespace hushtally::diff {
 

@@ -63,6 +63,50 @@ TEST(RunCommand, GivesAnEmptyStandardInput) {
   EXPECT_EQ(done.out, "");
 }
 
+TEST(RunCommand, WritesTheInputWhileDrainingTheOutputs) {
+  // cat echoes as it reads: writing the whole input before reading would
+  // deadlock once both pipes are full.
+  std::string input;
+  for (int i = 0; input.size() < 3000000; ++i) {
+    input += "line " + std::to_string(i) + '\n';
+  }
+  Command command{"sh", {"-c", "tee /dev/stderr"}, {}, {}};
+  command.input = input;
+  const Completed done = run_ok(command);
+  EXPECT_TRUE(done.succeeded());
+  EXPECT_TRUE(done.out == input) << done.out.size() << " of " << input.size();
+  EXPECT_TRUE(done.err == input) << done.err.size() << " of " << input.size();
+}
+
+TEST(RunCommand, AChildThatStopsReadingItsInputIsNoError) {
+  // Our write fails with EPIPE once it is gone; this process must not die
+  // of SIGPIPE, which a test binary does not ignore.
+  Command command = shell("head -c 5; echo; exit 4");
+  command.input = std::string(std::size_t{4} << 20, 'x');
+  const Completed done = run_ok(command);
+  EXPECT_EQ(done.out, "xxxxx\n");
+  EXPECT_EQ(done.exit_code, 4);
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+TEST(RunCommand, StreamsStandardOutputInPieces) {
+  Command command = shell("head -c 1000000 /dev/zero; printf end");
+  std::string joined;
+  std::size_t pieces = 0;
+  command.on_output = [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+  };
+  const Completed done = run_ok(command);
+  EXPECT_TRUE(done.succeeded());
+  EXPECT_EQ(done.out, "");
+  EXPECT_GT(pieces, 1u);
+  EXPECT_TRUE(joined == std::string(1000000, '\0') + "end");
+}
+
 TEST(RunCommand, RemovesAndAddsEnvironmentVariables) {
   ::setenv("HUSHTALLY_TEST_DROPPED", "parent", 1);
   ::setenv("HUSHTALLY_TEST_REPLACED", "parent", 1);
