@@ -55,7 +55,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     // Deleted by the change, a link or a special file, or nothing any tool
     // reads: no git run for it.
     if (!is_regular_file(file.path)) continue;
-    if (scan::language_of(file.path) == model::Language::other) continue;
+    if (scan::detect_language(file.path) == model::Language::other) continue;
     auto file_hunks = hunks(repo, base, file);
     if (!file_hunks.ok()) {
       return util::fail<CollectError>(file_hunks.error());

@@ -302,7 +302,7 @@ void append_code_text(std::string& out, std::string_view text) {
 }
 
 void append_excerpt(std::string& out, const Suppression& s, const Window& w,
-                    const util::LineIndex& lines) {
+                    const util::LineIndex& lines, Language language) {
   // Counting up to `last` inclusive: a plain `k <= last` would never end
   // when last is the largest u32.
   std::size_t run = 0;
@@ -317,7 +317,7 @@ void append_excerpt(std::string& out, const Suppression& s, const Window& w,
   append_note(out, s, w);
   out += "  ";
   out += fence;
-  out += info_string(scan::language_of(s.path));
+  out += info_string(language);
   out += '\n';
   for (std::uint32_t k = w.first;; ++k) {
     out += "  ";
@@ -352,15 +352,20 @@ class LastFile {
       path_ = &path;
       text_ = sources_.text_of(path);
       lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
+      // The text, for a script named without an extension.
+      language_ = scan::language_of(path, text_ ? *text_ : "");
     }
     return lines_;
   }
+  // The language of the file lines_of last read.
+  Language language() const { return language_; }
 
  private:
   const SourceTexts& sources_;
   const std::string* path_ = nullptr;
   std::optional<std::string> text_;
   util::LineIndex lines_;
+  Language language_ = Language::other;
 };
 
 void append_scan_errors(std::string& out, const Report& report) {
@@ -467,7 +472,7 @@ std::string markdown_body(const Report& report, const MarkdownOptions& options,
       const util::LineIndex& lines = last.lines_of(s.path);
       if (lines.size() == 0) continue;
       const auto window = choose_window(s, util::saturate_u32(lines.size()));
-      if (window) append_excerpt(out, s, *window, lines);
+      if (window) append_excerpt(out, s, *window, lines, last.language());
     }
     if (n > options.max_entries) {
       ensure_blank_line(out);
