@@ -2,16 +2,22 @@
 
 #include <utility>
 
+#include "scan/language.h"
+#include "scan/source_text.h"
 #include "util/file.h"
-#include "util/text.h"
 
 namespace hushtally::cli {
 
 std::optional<std::string> FileTexts::text_of(std::string_view path) const {
   if (path.empty()) return std::nullopt;
-  auto text = util::read_file(path);
-  if (!text.ok() || !util::is_valid_utf8(text.value())) return std::nullopt;
-  return std::move(text.value());
+  auto bytes = util::read_file(path);
+  if (!bytes.ok()) return std::nullopt;
+  std::string decoded;
+  const auto text = scan::source_text(scan::language_of(path, bytes.value()),
+                                      bytes.value(), decoded);
+  if (!text) return std::nullopt;
+  if (text->data() == decoded.data()) return decoded;
+  return std::move(bytes.value());
 }
 
 }  // namespace hushtally::cli

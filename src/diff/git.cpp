@@ -1,6 +1,8 @@
 #include "diff/git.h"
 
+#include "scan/language.h"
 #include "scan/paths.h"
+#include "scan/source_text.h"
 #include "util/process.h"
 #include "util/text.h"
 #include "util/writer.h"
@@ -211,10 +213,16 @@ util::Result<std::vector<Hunk>, GitError> hunks(const GitRepo& repo,
 std::optional<OldFile> old_file(const GitRepo& repo, const ChangedFile& file) {
   if (!file.old_blob) return std::nullopt;
   auto content = run_git(repo, {"cat-file", "blob", *file.old_blob});
-  if (!content.ok() || !util::is_valid_utf8(content.value())) {
-    return std::nullopt;
-  }
-  return OldFile{file.old_path.value_or(file.path), std::move(content.value())};
+  if (!content.ok()) return std::nullopt;
+  std::string path = file.old_path.value_or(file.path);
+  // Read as the scan reads the file now, so that a Python file in a declared
+  // encoding compares with its previous text.
+  std::string decoded;
+  const auto text = scan::source_text(scan::language_of(path, content.value()),
+                                      content.value(), decoded);
+  if (!text) return std::nullopt;
+  if (text->data() == decoded.data()) content.value() = std::move(decoded);
+  return OldFile{std::move(path), std::move(content.value())};
 }
 
 }  // namespace hushtally::diff

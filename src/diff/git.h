@@ -88,8 +88,9 @@ util::Result<std::vector<Hunk>, GitError> hunks(const GitRepo& repo,
                                                 const DiffBase& base,
                                                 const ChangedFile& file);
 
-// The file's content before the change; absent for an added file, and when
-// git cannot give it or it is not valid UTF-8.
+// The file's content before the change, as text the scan would read (a
+// Python file decoded from a declared encoding); absent for an added file,
+// and when git cannot give it or it is not such text.
 std::optional<OldFile> old_file(const GitRepo& repo, const ChangedFile& file);
 
 }  // namespace hushtally::diff

@@ -8,8 +8,8 @@
 #include "scan/language.h"
 #include "scan/order.h"
 #include "scan/paths.h"
+#include "scan/source_text.h"
 #include "util/file.h"
-#include "util/text.h"
 
 namespace hushtally::scan {
 namespace {
@@ -77,6 +77,7 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
                         const std::vector<const tools::ToolInfo*>& tools) {
   Report report;
   util::FileReader reader;
+  std::string decoded;
   tools::SourceFile file;
   for (const model::NativePath& path : files) {
     Language language = language_of(path);
@@ -86,12 +87,13 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
       report.errors.push_back({path_text(path), describe(content->error())});
       continue;
     }
-    if (!util::is_valid_utf8(content->value())) {
+    const auto text = source_text(language, content->value(), decoded);
+    if (!text) {
       report.errors.push_back(
           {path_text(path), "stream did not contain valid UTF-8"});
       continue;
     }
-    prepare(file, path, content->value(), language);
+    prepare(file, path, *text, language);
     run_scanners(tools, file, report);
   }
   sort_report(report);

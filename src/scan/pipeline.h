@@ -1,5 +1,6 @@
 // Turns a list of files into a report: each file of a known language is read
-// once, validated as UTF-8 once, lexed once, and handed to every applicable
+// once, validated as UTF-8 once (or decoded once, for a Python file that
+// declares another encoding), lexed once, and handed to every applicable
 // scanner. A file that cannot be read becomes a ScanError and the scan goes
 // on.
 #pragma once

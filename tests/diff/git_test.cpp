@@ -283,6 +283,26 @@ TEST_F(GitRunner, RenamesAndPreviousContents) {
   EXPECT_FALSE(old_file(opened.repo, missing_blob).has_value());
 }
 
+TEST_F(GitRunner, PreviousContentsAreReadAsTheScanReadsThem) {
+  git_init(tree_.root());
+  tree_.write("latin1.py", "# coding: latin-1\nx = 1  # caf\xE9\n");
+  tree_.write("latin1.txt", "# coding: latin-1\nx = 1  # caf\xE9\n");
+  git_commit_all(tree_.root(), "one");
+  tree_.write("latin1.py", "# coding: latin-1\nx = 2  # caf\xE9\n");
+  tree_.write("latin1.txt", "# coding: latin-1\nx = 2  # caf\xE9\n");
+  git(tree_.root(), {"add", "-A"});
+
+  const OpenedRepo opened = open_ok();
+  auto list = changed_files(opened.repo, opened.base);
+  ASSERT_TRUE(list.ok()) << list.error().message;
+  std::map<std::string, ChangedFile> by_path;
+  for (const ChangedFile& f : list.value().files) by_path[f.path] = f;
+  const auto python = old_file(opened.repo, by_path["latin1.py"]);
+  ASSERT_TRUE(python.has_value());
+  EXPECT_EQ(python->text, "# coding: latin-1\nx = 1  # caf\xC3\xA9\n");
+  EXPECT_FALSE(old_file(opened.repo, by_path["latin1.txt"]).has_value());
+}
+
 // A stand-in for git that shows what it was given, or prints a canned
 // output, so the error texts can be checked against exact command lines.
 class FakeGit : public ::testing::Test {

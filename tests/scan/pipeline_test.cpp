@@ -137,6 +137,30 @@ TEST(ScanFiles, SkipsAFileWithoutAnExtensionItMayNotOpen) {
   EXPECT_EQ(*found, "0 ignores, 0 errors");
 }
 
+TEST(ScanFiles, DecodesPythonInTheEncodingItDeclares) {
+  TempTree tree(
+      {{"latin1.py", "# -*- coding: latin-1 -*-\nx = 'caf\xE9'  # \xE9t\xE9\n"},
+       {"lying.py", "# coding: euc-jp\n# \xFF\xFF\n"},
+       {"undeclared.py", "# \xE9\n"},
+       {"declared.sh", "# coding: latin-1\n# \xE9\n"}});
+  ScopedCwd cwd(tree.root());
+  const FakeScanner ruff(Tool::ruff, {Language::python});
+
+  const Report report = scan_files_using(
+      {"declared.sh", "latin1.py", "lying.py", "undeclared.py"}, {&ruff.info});
+  // Columns count the decoded characters.
+  EXPECT_EQ(keys(report), (std::vector<std::string>{
+                              "latin1.py:1:1:ruff:# -*- coding: latin-1 -*-",
+                              "latin1.py:2:13:ruff:# \xC3\xA9t\xC3\xA9",
+                          }));
+  EXPECT_EQ(errors(report),
+            (std::vector<std::string>{
+                "declared.sh: stream did not contain valid UTF-8",
+                "lying.py: stream did not contain valid UTF-8",
+                "undeclared.py: stream did not contain valid UTF-8",
+            }));
+}
+
 TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
   TempTree tree({{"a.txt", "x"}, {"dir.py/", ""}, {"ok.py", "# fine\n"}});
   ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
