@@ -2,9 +2,11 @@
 // entry below, depth first and in path order (names byte by byte), with the
 // standard filters always on:
 // - hidden entries (names starting with '.', .git included) are skipped;
-// - .gitignore files, the repository's info/exclude and the user's global
-//   excludes file apply inside a repository (a directory that has, or has an
-//   ancestor that has, a .git or .jj entry), each within its own repository;
+// - .gitignore files, the repository's info/exclude and the excludes file
+//   git's configuration names (core.excludesFile of the system, global or
+//   repository configuration, includes followed; else the XDG default)
+//   apply inside a repository (a directory that has, or has an ancestor
+//   that has, a .git or .jj entry), each within its own repository;
 // - .ignore files apply everywhere and take precedence over the git rules;
 // - ignore files of the root's ancestors count as well, matched against paths
 //   relative to their own directories;
@@ -22,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/git_config.h"
 #include "util/gitignore.h"
 
 namespace hushtally::util {
@@ -41,7 +44,7 @@ struct WalkError {
 };
 
 struct WalkOptions {
-  GitEnvironment environment;  // where the global excludes file is found
+  GitEnvironment environment;  // where git's configuration is found
 };
 
 using WalkVisitor = std::function<void(const WalkEntry&)>;
