@@ -78,7 +78,10 @@ Result<std::string_view, FileError> FileReader::read_head(std::string_view path,
   auto file_size = open_regular(path, follow, dirfd);
   if (!file_size.ok()) return fail(file_size.error());
   size_hint_ = file_size.value();
-  if (auto error = read_more(std::min(size, size_hint_), size)) {
+  // Up to the size the file says it has: the read that would find its end
+  // is left to read_rest, which most heads never need.
+  const std::size_t head = size_hint_ > 0 ? std::min(size, size_hint_) : size;
+  if (auto error = read_more(head, head)) {
     open_.reset();
     return fail(*error);
   }
