@@ -352,7 +352,7 @@ class LastFile {
       path_ = &path;
       text_ = sources_.text_of(path);
       lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
-      // The text, for a script named without an extension.
+      // The text as well as the name: a script may have no extension.
       language_ = scan::language_of(path, text_ ? *text_ : "");
     }
     return lines_;
