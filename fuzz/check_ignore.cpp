@@ -5,6 +5,7 @@
 
 #include "checker.h"
 #include "checks.h"
+#include "util/git_config.h"
 #include "util/gitignore.h"
 
 namespace hushtally::fuzz {

@@ -2,23 +2,33 @@
 
 #include <utility>
 
+#include "scan/language.h"
+#include "scan/source_text.h"
 #include "util/file.h"
-#include "util/text.h"
 
 namespace hushtally::cli {
 
 std::optional<std::string> FileTexts::text_of(std::string_view path) const {
   if (path.empty()) return std::nullopt;
-  auto text = util::read_file(path);
-  if (!text.ok() || !util::is_valid_utf8(text.value())) return std::nullopt;
-  return std::move(text.value());
+  auto bytes = util::read_file(path);
+  if (!bytes.ok()) return std::nullopt;
+  std::string decoded;
+  const auto text = scan::source_text(scan::language_of(path, bytes.value()),
+                                      bytes.value(), decoded);
+  if (!text) return std::nullopt;
+  if (text->data() == decoded.data()) return decoded;
+  return std::move(bytes.value());
 }
 
 std::optional<std::string> ChangeTexts::text_of(std::string_view path) const {
   const auto entry = diff_map_.find(path);
   if (entry != diff_map_.end() && entry->second.new_text) {
-    if (!util::is_valid_utf8(*entry->second.new_text)) return std::nullopt;
-    return *entry->second.new_text;
+    const std::string& bytes = *entry->second.new_text;
+    std::string decoded;
+    const auto text =
+        scan::source_text(scan::language_of(path, bytes), bytes, decoded);
+    if (!text) return std::nullopt;
+    return std::string(*text);
   }
   return FileTexts().text_of(path);
 }

@@ -12,8 +12,8 @@
 namespace hushtally::cli {
 
 // Reads the file a path text names, as the scan read it: a regular file
-// whose content is valid UTF-8; nothing for anything else, without ever
-// blocking on a FIFO.
+// whose content is valid UTF-8, or a Python file decoded from the encoding
+// it declares; nothing for anything else, without ever blocking on a FIFO.
 class FileTexts final : public report::SourceTexts {
  public:
   std::optional<std::string> text_of(std::string_view path) const override;

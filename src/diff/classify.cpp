@@ -210,7 +210,9 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
     if (entry == diff_map.end() || !entry->second.old) continue;
     const OldFile& old = *entry->second.old;
     // A file renamed from a name no tool reads had no directives before.
-    if (scan::language_of(old.path) == model::Language::other) continue;
+    if (scan::language_of(old.path, old.text) == model::Language::other) {
+      continue;
+    }
     const tools::SourceFile file = scan::make_source_file(old.path, old.text);
     const model::Report before = scan::scan_source(file, tools);
     std::vector<const model::Suppression*> current;

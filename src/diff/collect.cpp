@@ -11,6 +11,7 @@
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "scan/pipeline.h"
+#include "scan/source_text.h"
 #include "util/text.h"
 
 namespace hushtally::diff {
@@ -39,9 +40,27 @@ Source source_of(const DiffBase& base, const ChangedFile& file) {
   return Source::none;
 }
 
-// The one place the language of a changed file is decided.
-model::Language language_of_changed(const ChangedFile& file) {
-  return scan::language_of(file.path);
+// Whether a changed file may hold anything a tool reads. A file on disk
+// without an extension is a script when its shebang says so; one read from
+// git is decided from its content once that is read.
+bool may_be_source(const ChangedFile& file, Source source) {
+  if (source == Source::disk) {
+    return scan::detect_language(file.path) != model::Language::other;
+  }
+  return scan::language_of(file.path) != model::Language::other ||
+         scan::lacks_extension(file.path);
+}
+
+// `bytes` as the text the scan reads (a Python file decoded from the
+// encoding it declares); nothing when they are not such text.
+std::optional<std::string> as_source_text(std::string_view path,
+                                          std::string bytes) {
+  std::string decoded;
+  const auto text =
+      scan::source_text(scan::language_of(path, bytes), bytes, decoded);
+  if (!text) return std::nullopt;
+  if (text->data() == decoded.data()) return decoded;
+  return bytes;
 }
 
 bool any_new_lines(const std::vector<Hunk>& hunks) {
@@ -111,7 +130,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
   for (ChangedFile& file : selected.value()) {
     const Source source = source_of(base, file);
     if (source == Source::none) continue;
-    if (language_of_changed(file) == model::Language::other) continue;
+    if (!may_be_source(file, source)) continue;
     if (!any_new_lines(file.hunks)) continue;
     Kept entry{std::move(file), source, std::nullopt, std::nullopt};
     if (entry.file.old_blob) {
@@ -145,10 +164,13 @@ util::Result<ChangedCollection, CollectError> collect_changed(
   for (Kept& entry : kept) {
     FileDiff diff;
     diff.hunks = std::move(entry.file.hunks);
-    if (auto text = blob_at(entry.old_request);
-        text && util::is_valid_utf8(*text)) {
-      diff.old = OldFile{entry.file.old_path.value_or(entry.file.path),
-                         std::move(*text)};
+    if (auto bytes = blob_at(entry.old_request)) {
+      // Read as the scan reads the file now, so that a Python file in a
+      // declared encoding compares with its previous text.
+      std::string old_path = entry.file.old_path.value_or(entry.file.path);
+      if (auto text = as_source_text(old_path, std::move(*bytes))) {
+        diff.old = OldFile{std::move(old_path), std::move(*text)};
+      }
     }
     if (entry.source == Source::git) {
       diff.new_text = blob_at(entry.new_request);
@@ -173,16 +195,21 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
                      const std::vector<model::Tool>& tools) {
   bool scanned = false;
+  std::string decoded;
   for (const auto& [path, diff] : diff_map) {
     if (!diff.new_text) continue;
+    const model::Language language = scan::language_of(path, *diff.new_text);
+    // A file without an extension whose content names no language.
+    if (language == model::Language::other) continue;
     scanned = true;
-    if (!util::is_valid_utf8(*diff.new_text)) {
+    const auto text = scan::source_text(language, *diff.new_text, decoded);
+    if (!text) {
       report.errors.push_back(
           {scan::path_text(path), "stream did not contain valid UTF-8"});
       continue;
     }
     ++report.files_scanned;
-    const tools::SourceFile file = scan::make_source_file(path, *diff.new_text);
+    const tools::SourceFile file = scan::make_source_file(path, *text);
     model::Report one = scan::scan_source(file, tools);
     report.ignores.insert(report.ignores.end(),
                           std::make_move_iterator(one.ignores.begin()),

@@ -294,7 +294,7 @@ void append_code_text(std::string& out, std::string_view text) {
 }
 
 void append_excerpt(std::string& out, const Suppression& s, const Window& w,
-                    const util::LineIndex& lines) {
+                    const util::LineIndex& lines, Language language) {
   // Counting up to `last` inclusive: a plain `k <= last` would never end
   // when last is the largest u32.
   std::size_t run = 0;
@@ -309,7 +309,7 @@ void append_excerpt(std::string& out, const Suppression& s, const Window& w,
   append_note(out, s, w);
   out += "  ";
   out += fence;
-  out += info_string(scan::language_of(s.path));
+  out += info_string(language);
   out += '\n';
   for (std::uint32_t k = w.first;; ++k) {
     out += "  ";
@@ -475,7 +475,7 @@ std::string markdown_body(const Report& report, const MarkdownOptions& options,
       const util::LineIndex& lines = last.lines_of(s.path);
       if (lines.size() > 0) {
         const auto window = choose_window(s, util::saturate_u32(lines.size()));
-        if (window) append_excerpt(entry, s, *window, lines);
+        if (window) append_excerpt(entry, s, *window, lines, last.language());
       }
       if (out.size() + entry.size() > budget) break;
       out += entry;

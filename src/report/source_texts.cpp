@@ -1,5 +1,7 @@
 #include "report/source_texts.h"
 
+#include "scan/language.h"
+
 namespace hushtally::report {
 
 const util::LineIndex& LastFile::lines_of(const std::string& path) {
@@ -7,6 +9,8 @@ const util::LineIndex& LastFile::lines_of(const std::string& path) {
     path_ = &path;
     text_ = sources_.text_of(path);
     lines_ = text_ ? util::LineIndex(*text_) : util::LineIndex();
+    // The text as well as the name: a script may have no extension.
+    language_ = scan::language_of(path, text_ ? *text_ : "");
   }
   return lines_;
 }

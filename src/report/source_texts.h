@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/language.h"
 #include "util/lines.h"
 
 namespace hushtally::report {
@@ -34,12 +35,15 @@ class LastFile {
   // The lines of the file at `path`; empty when it cannot be shown. Valid
   // until the next call with another path.
   const util::LineIndex& lines_of(const std::string& path);
+  // The language of the file lines_of last read.
+  model::Language language() const { return language_; }
 
  private:
   const SourceTexts& sources_;
   const std::string* path_ = nullptr;
   std::optional<std::string> text_;
   util::LineIndex lines_;
+  model::Language language_ = model::Language::other;
 };
 
 }  // namespace hushtally::report

@@ -1,14 +1,15 @@
 #include "scan/pipeline.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "scan/language.h"
 #include "scan/order.h"
 #include "scan/paths.h"
+#include "scan/source_text.h"
 #include "util/file.h"
-#include "util/text.h"
 
 namespace hushtally::scan {
 namespace {
@@ -49,6 +50,22 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   comments::extract_into(text, language, file.extraction);
 }
 
+// The content of a file of a known language. A file without an extension
+// is opened to read its shebang line, which sets `language`; it is read
+// whole only when that names one, and skipped without a word (like any
+// file of no language) when it does not or cannot be read.
+std::optional<util::Result<std::string_view, util::FileError>> read_source(
+    util::FileReader& reader, const model::NativePath& path,
+    Language& language) {
+  if (language != Language::other) return reader.read(path);
+  if (!lacks_extension(path)) return std::nullopt;
+  const auto head = reader.read_head(path, k_shebang_bytes);
+  if (!head.ok()) return std::nullopt;
+  language = language_of_shebang(head.value());
+  if (language == Language::other) return std::nullopt;
+  return reader.read_rest();
+}
+
 }  // namespace
 
 Report scan_files(const std::vector<model::NativePath>& files,
@@ -60,22 +77,24 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
                         const std::vector<const tools::ToolInfo*>& tools) {
   Report report;
   util::FileReader reader;
+  std::string decoded;
   tools::SourceFile file;
   for (const model::NativePath& path : files) {
-    const Language language = language_of(path);
-    if (language == Language::other) continue;
-    auto content = reader.read(path);
-    if (!content.ok()) {
-      report.errors.push_back({path_text(path), describe(content.error())});
+    Language language = language_of(path);
+    const auto content = read_source(reader, path, language);
+    if (!content) continue;
+    if (!content->ok()) {
+      report.errors.push_back({path_text(path), describe(content->error())});
       continue;
     }
-    if (!util::is_valid_utf8(content.value())) {
+    const auto text = source_text(language, content->value(), decoded);
+    if (!text) {
       report.errors.push_back(
           {path_text(path), "stream did not contain valid UTF-8"});
       continue;
     }
     ++report.files_scanned;
-    prepare(file, path, content.value(), language);
+    prepare(file, path, *text, language);
     run_scanners(tools, file, report);
   }
   sort_report(report);
@@ -85,14 +104,14 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
 tools::SourceFile make_source_file(std::string_view native_path,
                                    std::string_view text) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path));
+  prepare(file, native_path, text, language_of(native_path, text));
   return file;
 }
 
 Report scan_source(const tools::SourceFile& file,
                    const std::vector<model::Tool>& tools) {
   Report report;
-  if (language_of(file.native_path) != Language::other) {
+  if (file.language != Language::other) {
     run_scanners(tools::select_tools(tools), file, report);
   }
   sort_report(report);

@@ -245,9 +245,15 @@ bool starts_directive(std::string_view body) {
 std::optional<NoqaMatch> match_noqa(std::string_view text) {
   NoqaMatch match;
   std::string_view t = util::trim_start(text);
-  if (util::starts_with_ascii_ci(t, "ruff:")) {
-    match.file_level = true;
-    t = util::trim_start(t.substr(5));
+  // Ruff honours flake8's file-wide form as its own.
+  static constexpr std::array<std::string_view, 2> k_file_prefixes = {
+      "ruff:", "flake8:"};
+  for (const std::string_view prefix : k_file_prefixes) {
+    if (util::starts_with_ascii_ci(t, prefix)) {
+      match.file_level = true;
+      t = util::trim_start(t.substr(prefix.size()));
+      break;
+    }
   }
   if (!util::starts_with_ascii_ci(t, "noqa")) return std::nullopt;
   match.rest = t.substr(4);

@@ -53,13 +53,14 @@ std::vector<CommentSegment> split_segments(const comments::Comment& comment);
 bool starts_directive(std::string_view body);
 
 struct NoqaMatch {
-  bool file_level = false;  // the "ruff: noqa" form
+  bool file_level = false;  // the "ruff: noqa" or "flake8: noqa" form
   std::string_view rest;    // after the four letters of noqa, untrimmed
 };
 
-// The Ruff test on the text after a '#': optional "ruff:", then "noqa" not
-// followed by an alphanumeric or '_', both ASCII case-insensitive. Once
-// "ruff:" is present the plain form is not tried on what precedes it.
+// The Ruff test on the text after a '#': optional "ruff:" or "flake8:"
+// (the file-level forms), then "noqa" not followed by an alphanumeric or
+// '_', all ASCII case-insensitive. Once a prefix is present the plain form
+// is not tried on what precedes it.
 std::optional<NoqaMatch> match_noqa(std::string_view text);
 
 // Whether `text` (after a '#') begins a Ruff noqa directive.

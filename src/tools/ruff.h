@@ -1,4 +1,4 @@
-// Ruff: # noqa and # ruff: noqa.
+// Ruff: # noqa, and # ruff: noqa or # flake8: noqa for a whole file.
 #pragma once
 
 #include <string_view>

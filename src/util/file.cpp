@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -40,8 +41,11 @@ std::string describe(const FileError& error) {
   return describe_os_error(std::error_code(error.code, std::system_category()));
 }
 
-Result<std::string_view, FileError> FileReader::read(std::string_view path,
-                                                     Follow follow, int dirfd) {
+Result<std::size_t, FileError> FileReader::open_regular(std::string_view path,
+                                                        Follow follow,
+                                                        int dirfd) {
+  open_.reset();
+  length_ = 0;
   if (path.find('\0') != std::string_view::npos) {
     return fail(FileError{EINVAL});
   }
@@ -49,37 +53,68 @@ Result<std::string_view, FileError> FileReader::read(std::string_view path,
   // files are read below.
   int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (follow == Follow::no) flags |= O_NOFOLLOW;
-  const UniqueFd file(open_at(dirfd, std::string(path).c_str(), flags));
+  UniqueFd file(open_at(dirfd, std::string(path).c_str(), flags));
   if (!file.is_open()) return fail(FileError{errno});
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return fail(FileError{errno});
   if (S_ISDIR(status.st_mode)) return fail(FileError{EISDIR});
   if (!S_ISREG(status.st_mode)) return fail(FileError{});
-  const std::size_t size_hint =
-      status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
-  if (std::optional<FileError> error = read_all(file.get(), size_hint)) {
+  open_ = std::move(file);
+  return status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+Result<std::string_view, FileError> FileReader::read(std::string_view path,
+                                                     Follow follow, int dirfd) {
+  auto size = open_regular(path, follow, dirfd);
+  if (!size.ok()) return fail(size.error());
+  size_hint_ = size.value();
+  return read_rest();
+}
+
+Result<std::string_view, FileError> FileReader::read_head(std::string_view path,
+                                                          std::size_t size,
+                                                          Follow follow,
+                                                          int dirfd) {
+  auto file_size = open_regular(path, follow, dirfd);
+  if (!file_size.ok()) return fail(file_size.error());
+  size_hint_ = file_size.value();
+  // Up to the size the file says it has: the read that would find its end
+  // is left to read_rest, which most heads never need.
+  const std::size_t head = size_hint_ > 0 ? std::min(size, size_hint_) : size;
+  if (auto error = read_more(head, head)) {
+    open_.reset();
     return fail(*error);
   }
   return std::string_view(buffer_.get(), length_);
 }
 
-// Reads to the end of the file, whatever its size said: files grow, and
+Result<std::string_view, FileError> FileReader::read_rest() {
+  if (!open_.is_open()) return fail(FileError{EBADF});
+  std::optional<FileError> error = read_more(size_hint_);
+  open_.reset();
+  if (error) return fail(*error);
+  return std::string_view(buffer_.get(), length_);
+}
+
+// Reads on to the end of the file, whatever its size said: files grow, and
 // some report no size at all.
-std::optional<FileError> FileReader::read_all(int fd, std::size_t size_hint) {
-  length_ = 0;
+std::optional<FileError> FileReader::read_more(std::size_t size_hint,
+                                               std::size_t limit) {
   // One byte more than the size, so the read that finds the end needs no
   // larger buffer.
   if (capacity_ <= size_hint) grow(size_hint + 1);
-  for (;;) {
+  while (length_ < limit) {
     if (length_ == capacity_) grow(capacity_ * 2);
-    const ssize_t n = ::read(fd, buffer_.get() + length_, capacity_ - length_);
+    const std::size_t want = std::min(capacity_, limit) - length_;
+    const ssize_t n = ::read(open_.get(), buffer_.get() + length_, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileError{errno};
     }
-    if (n == 0) return std::nullopt;
+    if (n == 0) break;
     length_ += static_cast<std::size_t>(n);
   }
+  return std::nullopt;
 }
 
 void FileReader::grow(std::size_t capacity) {

@@ -62,8 +62,25 @@ class FileReader {
                                            Follow follow = Follow::yes,
                                            int dirfd = AT_FDCWD);
 
+  // Opens the regular file at `path` as read does and reads only its first
+  // `size` bytes (fewer when the file is shorter), valid until the next
+  // read. The file stays open for read_rest until another read starts.
+  Result<std::string_view, FileError> read_head(std::string_view path,
+                                                std::size_t size,
+                                                Follow follow = Follow::yes,
+                                                int dirfd = AT_FDCWD);
+  // The whole content of the file read_head opened, its head read once
+  // only; EBADF when no file is open.
+  Result<std::string_view, FileError> read_rest();
+
  private:
-  std::optional<FileError> read_all(int fd, std::size_t size_hint);
+  // Opens `path` into open_ when it is a regular file and returns its size.
+  Result<std::size_t, FileError> open_regular(std::string_view path,
+                                              Follow follow, int dirfd);
+  // Appends to the `length_` bytes held until the end of the file, or until
+  // `limit` bytes are held.
+  std::optional<FileError> read_more(std::size_t size_hint,
+                                     std::size_t limit = SIZE_MAX);
   // Keeps the `length_` bytes read so far.
   void grow(std::size_t capacity);
 
@@ -72,6 +89,8 @@ class FileReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t length_ = 0;
+  UniqueFd open_;
+  std::size_t size_hint_ = 0;  // of the open file
 };
 
 // The whole content of one regular file, as FileReader::read gives it.

@@ -1,7 +1,7 @@
 // Git's ignore rules without git: the pattern syntax and matching of
-// .gitignore files (also used for .ignore and the exclude files), and the
-// core.excludesFile setting of a git configuration. Pure text functions; the
-// walker does the reading. Matching is byte-wise and case-sensitive.
+// .gitignore files (also used for .ignore and the exclude files). Pure text
+// functions; the walker does the reading. Matching is byte-wise and
+// case-sensitive.
 #pragma once
 
 #include <cstdint>
@@ -55,30 +55,6 @@ class IgnoreList {
                       std::string_view basename);
 
   std::vector<Pattern> patterns_;
-};
-
-// The last core.excludesFile setting of a git configuration text, with a
-// leading "~/" (or a lone "~") expanded to `home`. Nothing when the text
-// does not set it, or only as a bare boolean.
-std::optional<std::string> excludes_file_setting(
-    std::string_view config, const std::optional<std::string>& home);
-
-// Where git looks for its configuration and the global excludes file.
-struct GitEnvironment {
-  std::optional<std::string> home;             // $HOME
-  std::optional<std::string> xdg_config_home;  // $XDG_CONFIG_HOME
-  std::optional<std::string> config_global;    // $GIT_CONFIG_GLOBAL
-
-  // The variables of this process; empty values count as unset.
-  static GitEnvironment from_process();
-
-  // The user configuration files git reads, in order (later ones override):
-  // $GIT_CONFIG_GLOBAL alone when set, else the XDG file and ~/.gitconfig.
-  std::vector<std::string> config_files() const;
-
-  // The excludes file git uses when core.excludesFile is not set:
-  // $XDG_CONFIG_HOME/git/ignore, else ~/.config/git/ignore.
-  std::optional<std::string> default_excludes_file() const;
 };
 
 }  // namespace hushtally::util

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -89,6 +90,16 @@ EntryKind kind_of_mode(mode_t mode) {
   return EntryKind::other;
 }
 
+// The branch a git directory's HEAD names, for onbranch: conditions.
+std::optional<std::string> checked_out_branch(const std::string& git_dir) {
+  auto head = read_regular_file(AT_FDCWD, join(git_dir, "HEAD"), Follow::yes);
+  if (!head.ok() || !head.value()) return std::nullopt;
+  constexpr std::string_view k_prefix = "ref: refs/heads/";
+  const std::string_view text = trim_line_end(*head.value());
+  if (!text.starts_with(k_prefix)) return std::nullopt;
+  return std::string(text.substr(k_prefix.size()));
+}
+
 // What a directory holds that matters for the ignore rules.
 struct Markers {
   bool repository = false;  // a .git or .jj entry
@@ -103,8 +114,16 @@ struct Level {
   std::size_t repo = k_none;  // level of its repository's root, if any
   IgnoreList dot_ignore;
   IgnoreList git_ignore;
-  IgnoreList repo_exclude;    // at a repository root only
-  IgnoreList global_exclude;  // at a repository root only
+  IgnoreList repo_exclude;        // at a repository root only
+  IgnoreList configured_exclude;  // at a repository root only
+};
+
+// Where a repository keeps what git reads, relative to the repository's
+// directory or absolute: its own git directory, and the common one holding
+// config and info/exclude (another only for a linked worktree).
+struct GitDirs {
+  std::string git_dir;
+  std::string common_dir;
 };
 
 struct Child {
@@ -160,15 +179,17 @@ class Walk {
 
   std::optional<WalkError> load_level(Level& level, std::size_t index,
                                       int dirfd, const Markers& markers,
-                                      std::string_view dir);
+                                      std::string_view dir,
+                                      std::string_view real_dir);
   std::optional<WalkError> read_ignore(IgnoreList& list, int dirfd,
                                        const std::string& path,
                                        std::string_view dir, Follow follow);
-  std::optional<WalkError> load_repo_exclude(Level& level, int dirfd,
-                                             std::string_view dir);
-  std::optional<WalkError> load_global_exclude(Level& level, int dirfd,
-                                               std::string_view dir);
-  std::optional<WalkError> resolve_global_path();
+  Result<std::optional<GitDirs>, WalkError> find_git_dirs(int dirfd,
+                                                          std::string_view dir);
+  std::optional<WalkError> load_configured_exclude(
+      Level& level, int dirfd, std::string_view dir, std::string_view real_dir,
+      const std::optional<GitDirs>& dirs);
+  Result<std::optional<std::string>, int> read_config(const std::string& path);
 
   const Level& level_at(std::size_t index) const {
     return index < ancestors_.size() ? ancestors_[index]
@@ -185,8 +206,9 @@ class Walk {
   std::vector<Frame> frames_;  // reused across directories; depth_ in use
   std::size_t depth_ = 0;
   std::size_t first_open_ = 0;  // frames before it have closed descriptors
-  bool global_resolved_ = false;
-  std::optional<std::string> global_path_;
+  // Configuration files by path, read once per walk however many
+  // repositories it meets.
+  std::map<std::string, std::optional<std::string>, std::less<>> configs_;
 };
 
 std::optional<WalkError> Walk::run(std::string_view root) {
@@ -246,7 +268,7 @@ std::optional<WalkError> Walk::load_ancestors(const std::string& real) {
     Level& level = ancestors_.emplace_back();
     level.base = dir.size();
     if (auto error =
-            load_level(level, ancestors_.size() - 1, fd, markers, dir)) {
+            load_level(level, ancestors_.size() - 1, fd, markers, dir, dir)) {
       return error;
     }
   }
@@ -275,7 +297,8 @@ std::optional<WalkError> Walk::push(int fd) {
   frame.level = Level{};
   frame.level.base = frame.abs_len;
   return load_level(frame.level, ancestors_.size() + depth_ - 1, frame.fd,
-                    markers, std::string_view(out_).substr(0, frame.out_len));
+                    markers, std::string_view(out_).substr(0, frame.out_len),
+                    std::string_view(abs_).substr(0, frame.abs_len));
 }
 
 std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
@@ -441,7 +464,8 @@ bool Walk::is_ignored(std::string_view name, bool is_dir) const {
   }
   const Level& root = level_at(repo);
   const std::string_view relative = path.substr(root.base);
-  for (const IgnoreList* list : {&root.repo_exclude, &root.global_exclude}) {
+  for (const IgnoreList* list :
+       {&root.repo_exclude, &root.configured_exclude}) {
     if (list->empty()) continue;
     const IgnoreMatch verdict = list->match(relative, name, is_dir);
     if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
@@ -451,7 +475,8 @@ bool Walk::is_ignored(std::string_view name, bool is_dir) const {
 
 std::optional<WalkError> Walk::load_level(Level& level, std::size_t index,
                                           int dirfd, const Markers& markers,
-                                          std::string_view dir) {
+                                          std::string_view dir,
+                                          std::string_view real_dir) {
   const std::size_t parent_repo =
       index == 0 ? k_none : level_at(index - 1).repo;
   level.repo = markers.repository ? index : parent_repo;
@@ -469,10 +494,20 @@ std::optional<WalkError> Walk::load_level(Level& level, std::size_t index,
     }
   }
   if (level.repo != index) return std::nullopt;
+  std::optional<GitDirs> dirs;
   if (markers.git) {
-    if (auto error = load_repo_exclude(level, dirfd, dir)) return error;
+    auto found = find_git_dirs(dirfd, dir);
+    if (!found.ok()) return found.error();
+    dirs = std::move(found.value());
   }
-  return load_global_exclude(level, dirfd, dir);
+  if (dirs) {
+    if (auto error = read_ignore(level.repo_exclude, dirfd,
+                                 join(dirs->common_dir, "info/exclude"), dir,
+                                 Follow::yes)) {
+      return error;
+    }
+  }
+  return load_configured_exclude(level, dirfd, dir, real_dir, dirs);
 }
 
 std::optional<WalkError> Walk::read_ignore(IgnoreList& list, int dirfd,
@@ -488,66 +523,83 @@ std::optional<WalkError> Walk::read_ignore(IgnoreList& list, int dirfd,
   return std::nullopt;
 }
 
-std::optional<WalkError> Walk::load_repo_exclude(Level& level, int dirfd,
-                                                 std::string_view dir) {
+Result<std::optional<GitDirs>, WalkError> Walk::find_git_dirs(
+    int dirfd, std::string_view dir) {
   // A .git file ("gitdir: <path>") belongs to a linked worktree or a
-  // submodule; a worktree shares the exclude file of its main repository,
-  // which its git directory names in "commondir".
+  // submodule; a worktree shares the configuration and exclude file of its
+  // main repository, which its git directory names in "commondir".
   auto gitfile = read_regular_file(dirfd, ".git", Follow::no);
   if (!gitfile.ok()) {
-    return error_at("failed to read", join(dir, ".git"), gitfile.error());
+    return fail(error_at("failed to read", join(dir, ".git"), gitfile.error()));
   }
-  std::string common = ".git";
-  if (gitfile.value()) {
-    const std::string_view text = trim_line_end(*gitfile.value());
-    constexpr std::string_view k_prefix = "gitdir: ";
-    if (text.substr(0, k_prefix.size()) != k_prefix) return std::nullopt;
-    const std::string gitdir(text.substr(k_prefix.size()));
-    common = gitdir;
-    const std::string commondir_path = join(gitdir, "commondir");
-    auto commondir = read_regular_file(dirfd, commondir_path, Follow::yes);
-    if (!commondir.ok()) {
-      return error_at("failed to read", join(dir, commondir_path),
-                      commondir.error());
-    }
-    if (commondir.value()) {
-      const std::string_view target = trim_line_end(*commondir.value());
-      if (!target.empty()) common = join(gitdir, target);
-    }
+  if (!gitfile.value()) return std::optional<GitDirs>(GitDirs{".git", ".git"});
+  const std::string_view text = trim_line_end(*gitfile.value());
+  constexpr std::string_view k_prefix = "gitdir: ";
+  if (text.substr(0, k_prefix.size()) != k_prefix) {
+    return std::optional<GitDirs>();
   }
-  return read_ignore(level.repo_exclude, dirfd, join(common, "info/exclude"),
-                     dir, Follow::yes);
+  GitDirs dirs;
+  dirs.git_dir = std::string(text.substr(k_prefix.size()));
+  dirs.common_dir = dirs.git_dir;
+  const std::string commondir_path = join(dirs.git_dir, "commondir");
+  auto commondir = read_regular_file(dirfd, commondir_path, Follow::yes);
+  if (!commondir.ok()) {
+    return fail(error_at("failed to read", join(dir, commondir_path),
+                         commondir.error()));
+  }
+  if (commondir.value()) {
+    const std::string_view target = trim_line_end(*commondir.value());
+    if (!target.empty()) dirs.common_dir = join(dirs.git_dir, target);
+  }
+  return std::optional<GitDirs>(std::move(dirs));
 }
 
-std::optional<WalkError> Walk::resolve_global_path() {
-  global_resolved_ = true;
+Result<std::optional<std::string>, int> Walk::read_config(
+    const std::string& path) {
+  const auto cached = configs_.find(path);
+  if (cached != configs_.end()) return cached->second;
+  auto text = read_regular_file(AT_FDCWD, path, Follow::yes);
+  if (!text.ok()) return fail(text.error());
+  configs_.emplace(path, text.value());
+  return std::move(text.value());
+}
+
+std::optional<WalkError> Walk::load_configured_exclude(
+    Level& level, int dirfd, std::string_view dir, std::string_view real_dir,
+    const std::optional<GitDirs>& dirs) {
   const GitEnvironment& environment = options_.environment;
-  std::optional<std::string> setting;
-  for (const std::string& file : environment.config_files()) {
-    auto text = read_regular_file(AT_FDCWD, file, Follow::yes);
-    if (!text.ok()) {
-      return error_at("failed to read git configuration", file, text.error());
-    }
-    if (!text.value()) continue;
-    if (auto value = excludes_file_setting(*text.value(), environment.home)) {
-      setting = std::move(value);
-    }
+  std::vector<std::string> files;
+  if (environment.config_system) files.push_back(*environment.config_system);
+  for (std::string& file : environment.config_files()) {
+    files.push_back(std::move(file));
   }
-  global_path_ =
-      setting ? std::move(setting) : environment.default_excludes_file();
-  return std::nullopt;
-}
-
-std::optional<WalkError> Walk::load_global_exclude(Level& level, int dirfd,
-                                                   std::string_view dir) {
-  if (!global_resolved_) {
-    if (auto error = resolve_global_path()) return error;
+  ConfigContext context;
+  context.home = environment.home;
+  if (dirs) {
+    files.push_back(join(join(real_dir, dirs->common_dir), "config"));
+    // Conditions match the git directory's real path, as git does first.
+    std::string git_dir = join(real_dir, dirs->git_dir);
+    if (char* real = ::realpath(git_dir.c_str(), nullptr)) {
+      git_dir = real;
+      std::free(real);
+    }
+    context.branch = checked_out_branch(git_dir);
+    context.git_dir = std::move(git_dir);
   }
-  if (!global_path_ || global_path_->empty()) return std::nullopt;
+  auto setting = configured_excludes_file(
+      files, context,
+      [this](const std::string& path) { return read_config(path); });
+  if (!setting.ok()) {
+    return error_at("failed to read git configuration", setting.error().path,
+                    setting.error().code);
+  }
+  const std::optional<std::string> path =
+      setting.value() ? std::move(setting.value())
+                      : environment.default_excludes_file();
+  if (!path || path->empty()) return std::nullopt;
   // A relative setting is taken from the repository's top directory, where
   // git itself runs.
-  return read_ignore(level.global_exclude, dirfd, *global_path_, dir,
-                     Follow::yes);
+  return read_ignore(level.configured_exclude, dirfd, *path, dir, Follow::yes);
 }
 
 }  // namespace

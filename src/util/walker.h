@@ -5,9 +5,11 @@
 //   unless the options ask for them; .git and .jj are skipped even then;
 // - the options' own exclude patterns, matched against the path relative to
 //   the root, skip what they match;
-// - .gitignore files, the repository's info/exclude and the user's global
-//   excludes file apply inside a repository (a directory that has, or has an
-//   ancestor that has, a .git or .jj entry), each within its own repository;
+// - .gitignore files, the repository's info/exclude and the excludes file
+//   git's configuration names (core.excludesFile of the system, global or
+//   repository configuration, includes followed; else the XDG default)
+//   apply inside a repository (a directory that has, or has an ancestor
+//   that has, a .git or .jj entry), each within its own repository;
 // - .ignore files apply everywhere and take precedence over the git rules;
 // - ignore files of the root's ancestors count as well, matched against paths
 //   relative to their own directories;
@@ -25,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/git_config.h"
 #include "util/gitignore.h"
 
 namespace hushtally::util {
@@ -46,7 +49,7 @@ struct WalkError {
 enum class Hidden : std::uint8_t { skip, walk };
 
 struct WalkOptions {
-  GitEnvironment environment;  // where the global excludes file is found
+  GitEnvironment environment;  // where git's configuration is found
   Hidden hidden = Hidden::skip;
   // Gitignore patterns for paths relative to the root; an entry they
   // ignore is skipped, a directory with everything below it.

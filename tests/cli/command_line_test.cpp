@@ -468,7 +468,7 @@ const std::vector<std::string> k_value_help_lines = {
     "Never emit color",
     "ESLint (`// eslint-disable-next-line`, \xe2\x80\xa6)",
     "Biome (`// biome-ignore lint/\xe2\x80\xa6`)",
-    "Ruff (`# noqa`, `# ruff: noqa`)",
+    "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)",
     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
     "mypy (`# type: ignore`)",
     "Pyright (`# pyright: ignore`)",
@@ -547,6 +547,14 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "Suppressions are parsed natively \xe2\x80\x94 the tools whose rules "
       "are being silenced are never invoked \xe2\x80\x94 so this is fast "
       "enough to run on every pull request.\n\n"
+      "A file's language follows from its extension; a file without one is a "
+      "shell or Python script when its first line is a shebang naming sh, "
+      "bash, dash, zsh, ksh or python. A Python file that is not UTF-8 is "
+      "decoded from the encoding its first or second line declares (PEP "
+      "263). Directories are walked honouring .gitignore, .ignore, the "
+      "repository's info/exclude and the core.excludesFile that git's "
+      "system, global or repository configuration sets, includes "
+      "followed.\n\n"
       "With --diff, only the suppressions the change added are reported, "
       "which is the review case: `hushtally --diff --diff-base main`.\n\n"
       "--format markdown renders that report as a pull-request comment body; "

@@ -47,5 +47,20 @@ TEST(ChangeTexts, ShowsWhatTheChangeGaveElseTheFile) {
   EXPECT_FALSE(texts.text_of("missing.py"));
 }
 
+TEST(FileTexts, DecodesPythonAsTheScanDoes) {
+  const std::string latin1 = "# coding: latin-1\n# \xE9\n";
+  TempTree tree({{"a.py", latin1},
+                 {"tool", "#!/usr/bin/env python3\n" + latin1},
+                 {"a.txt", latin1},
+                 {"lying.py", "# coding: euc-jp\n# \xFF\xFF\n"}});
+  ScopedCwd cwd(tree.root());
+  const FileTexts texts;
+  EXPECT_EQ(texts.text_of("a.py"), "# coding: latin-1\n# \xC3\xA9\n");
+  EXPECT_EQ(texts.text_of("tool"),
+            "#!/usr/bin/env python3\n# coding: latin-1\n# \xC3\xA9\n");
+  EXPECT_FALSE(texts.text_of("a.txt"));
+  EXPECT_FALSE(texts.text_of("lying.py"));
+}
+
 }  // namespace
 }  // namespace hushtally::cli

@@ -345,6 +345,19 @@ TEST(Classify, RescansThePreviousVersionUnderItsOldName) {
                                      k_added, k_added, k_added}));
 }
 
+TEST(Classify, ReadsAScriptWithoutAnExtensionByItsShebang) {
+  const std::string before = "#!/usr/bin/env python3\nx = f()  # noqa: E501\n";
+  const std::string after =
+      "#!/usr/bin/env python3\nx = f()  # noqa: E501  # long URL\n";
+  std::vector<Suppression> ignores = scanned("bin/tool", after);
+  ASSERT_EQ(ignores.size(), 1u);
+  DiffMap map;
+  map["bin/tool"] =
+      FileDiff{{changed(2, 2, 2, 2)}, OldFile{"bin/tool", before}};
+  classify(ignores, map, {});
+  EXPECT_EQ(ignores[0].change, k_edited);
+}
+
 TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
   std::vector<Suppression> ignores =
       scanned("app.py", "x = f()  # noqa: E501  # why\n", {Tool::ruff});

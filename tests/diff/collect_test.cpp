@@ -211,6 +211,40 @@ TEST_F(CollectChanged, AFileAConfiguredCleanFilterConvertsIsNewThroughout) {
   }
 }
 
+TEST_F(CollectChanged, KeepsScriptsWithoutAnExtensionByTheirShebang) {
+  git_init(tree_.root());
+  tree_.write("bin/deploy", "#!/bin/sh\necho 1\n");
+  tree_.write("bin/data", "x\n");
+  tree_.write("bin/tool", "#!/usr/bin/env python3\n");
+  git_commit_all(tree_.root(), "base");
+  tree_.write("bin/deploy", "#!/bin/sh\necho 2\n");
+  tree_.write("bin/data", "# shellcheck disable=SC2086\n");
+  tree_.write("bin/tool", "#!/usr/bin/env python3\nx = 1  # noqa\n");
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  EXPECT_EQ(got.files,
+            (std::vector<model::NativePath>{"bin/deploy", "bin/tool"}));
+  ASSERT_EQ(got.diff_map.count("bin/deploy"), 1u);
+  ASSERT_TRUE(got.diff_map.at("bin/deploy").old.has_value());
+  EXPECT_EQ(got.diff_map.at("bin/deploy").old->text, "#!/bin/sh\necho 1\n");
+}
+
+TEST_F(CollectChanged, PreviousContentsAreReadAsTheScanReadsThem) {
+  git_init(tree_.root());
+  tree_.write("latin1.py", "# coding: latin-1\nx = 1  # caf\xE9\n");
+  tree_.write("lying.py", "# coding: euc-jp\nx = 1\n# \xFF\xFF\n");
+  git_commit_all(tree_.root(), "one");
+  tree_.write("latin1.py", "# coding: latin-1\nx = 2  # caf\xE9\n");
+  tree_.write("lying.py", "x = 2\n");
+  ScopedCwd cwd(tree_.root());
+  const ChangedCollection got = collect_ok({"."});
+  const auto& python = got.diff_map.at("latin1.py").old;
+  ASSERT_TRUE(python.has_value());
+  EXPECT_EQ(python->text, "# coding: latin-1\nx = 1  # caf\xC3\xA9\n");
+  // Bytes its declaration cannot decode were never text the scan read.
+  EXPECT_FALSE(got.diff_map.at("lying.py").old.has_value());
+}
+
 TEST_F(CollectChanged, PathsThatAreNotUtf8BecomeEarlyErrors) {
   git_init(tree_.root());
   tree_.write("ok.py", "x = 1\n");

@@ -544,6 +544,24 @@ INSTANTIATE_TEST_SUITE_P(
                         "    4 | \tb = 2\n"
                         "  ```\n" +
                         k_close},
+        ExcerptCase{"ShellScriptWithoutExtension", "bin/deploy",
+                    "#!/usr/bin/env bash\n# shellcheck disable=SC2086\n",
+                    Scope::line, 2, 2,
+                    k_open +
+                        "  ```bash\n"
+                        "    1 | #!/usr/bin/env bash\n"
+                        "  > 2 | # shellcheck disable=SC2086\n"
+                        "  ```\n" +
+                        k_close},
+        ExcerptCase{"PythonScriptWithoutExtension", "bin/tool",
+                    "#!/usr/bin/python3\nimport os  # noqa\n", Scope::line, 2,
+                    2,
+                    k_open +
+                        "  ```python\n"
+                        "    1 | #!/usr/bin/python3\n"
+                        "  > 2 | import os  # noqa\n"
+                        "  ```\n" +
+                        k_close},
         ExcerptCase{"CrlfAndNoFinalNewline", "notes.txt", "a\r\nb\r\nc",
                     Scope::line, 1, 1,
                     k_open +

@@ -46,11 +46,13 @@ TEST(ComparePathComponents, OrdersAndEqualsBySpelledComponents) {
   EXPECT_NE(compare_path_components("a/../b", "b"), 0);
 }
 
-// Discovery reads the user's git configuration; tests get an empty one.
+// Discovery reads the system's and the user's git configuration; tests get
+// none.
 class Discover : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "GIT_CONFIG_GLOBAL"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "GIT_CONFIG_GLOBAL",
+                             "GIT_CONFIG_SYSTEM", "GIT_CONFIG_NOSYSTEM"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(
           name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -58,6 +60,8 @@ class Discover : public ::testing::Test {
     ::setenv("HOME", (home_ / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     ::unsetenv("GIT_CONFIG_GLOBAL");
+    ::unsetenv("GIT_CONFIG_SYSTEM");
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
@@ -177,6 +181,27 @@ TEST_F(Discover, HonoursIgnoreFilesButNeverFiltersANamedPath) {
             (Paths{"repo/build/a.c", "repo/out.log"}));
   // No repository around plain/: only .ignore counts there.
   EXPECT_EQ(found({"plain"}), Paths{"plain/a.py"});
+}
+
+TEST_F(Discover, TakesTheExcludesFileFromGitsConfiguration) {
+  TempTree tree({{"system", "[core]\n\texcludesFile = ~/ignore\n"},
+                 {"repo/.git/config", "[include]\n\tpath = ../../team\n"},
+                 {"team", "[core]\n\texcludesFile = ../team-ignore\n"},
+                 {"team-ignore", "*.gen.py\n"},
+                 {"repo/a.py", ""},
+                 {"repo/a.gen.py", ""},
+                 {"repo/a.sys.py", ""}});
+  home_.write("home/ignore", "*.sys.py\n");
+  ScopedCwd cwd(tree.root());
+  ::setenv("GIT_CONFIG_SYSTEM", (tree / "system").c_str(), 1);
+  ::setenv("GIT_CONFIG_NOSYSTEM", "0", 1);
+  // The repository's setting, through its include, overrides the system's.
+  EXPECT_EQ(found({"repo"}), (Paths{"repo/a.py", "repo/a.sys.py"}));
+  tree.write("repo/.git/config", "");
+  EXPECT_EQ(found({"repo"}), (Paths{"repo/a.gen.py", "repo/a.py"}));
+  ::setenv("GIT_CONFIG_NOSYSTEM", "true", 1);
+  EXPECT_EQ(found({"repo"}),
+            (Paths{"repo/a.gen.py", "repo/a.py", "repo/a.sys.py"}));
 }
 
 TEST_F(Discover, AppliesAncestorsRulesToTheGivenSpelling) {

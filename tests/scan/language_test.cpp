@@ -1,8 +1,10 @@
 #include "scan/language.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "scan/paths.h"
+#include "support/temp_tree.h"
 
 namespace hushtally::scan {
 namespace {
@@ -31,6 +33,97 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
     EXPECT_EQ(language_of(path), language);
+  }
+}
+
+TEST(LanguageOfShebang, NamesShellsAndPythonsOnly) {
+  const std::pair<const char*, Language> cases[] = {
+      {"#!/bin/bash\n", Language::shell},
+      {"#!/bin/sh", Language::shell},
+      {"#! /usr/bin/dash -e\nx", Language::shell},
+      {"#!/bin/zsh -f\n", Language::shell},
+      {"#!/usr/bin/ksh\r\n", Language::shell},
+      {"#!/usr/bin/env sh\n", Language::shell},
+      {"#!/usr/bin/env bash -e\n", Language::shell},
+      {"#!/usr/bin/env -S bash -eu\n", Language::shell},
+      {"#!/usr/bin/env -Sbash\n", Language::shell},
+      {"#!/usr/bin/env -iS bash\n", Language::shell},
+      {"#!/usr/bin/env --split-string=bash -e\n", Language::shell},
+      {"#!/usr/bin/env -u HOME -C /tmp LC_ALL=C bash\n", Language::shell},
+      {"#!/usr/bin/env -uHOME --unset HOME -- bash\n", Language::shell},
+      {"#!/usr/bin/env /bin/bash\n", Language::shell},
+      {"#!/usr/bin/python\n", Language::python},
+      {"#!/usr/bin/env python3\n", Language::python},
+      {"#!/usr/local/bin/python3.11 -u\n", Language::python},
+      {"#!/usr/bin/env python2.7\n", Language::python},
+      {"#!/usr/bin/env -S python3 -X dev\n", Language::python},
+      {"#!python\n", Language::python},
+      {"#!/usr/bin/env node\n", Language::other},
+      {"#!/usr/bin/perl -w\n", Language::other},
+      {"#!/bin/bash5\n", Language::other},
+      {"#!/usr/bin/python3.\n", Language::other},
+      {"#!/usr/bin/python3-config\n", Language::other},
+      {"#!/usr/bin/ipython\n", Language::other},
+      {"#!/usr/bin/env\n", Language::other},
+      {"#!/usr/bin/env -S\n", Language::other},
+      {"#!/usr/bin/env -u bash\n", Language::other},
+      {"#!\n/bin/bash\n", Language::other},
+      {"#!", Language::other},
+      {"", Language::other},
+      {" #!/bin/bash\n", Language::other},
+      {"# !/bin/bash\n", Language::other},
+      {"\xEF\xBB\xBF#!/bin/bash\n", Language::other},
+      {"echo hi\n#!/bin/bash\n", Language::other},
+      {"#!/bin/bash-wrapper\n", Language::other},
+  };
+  for (const auto& [head, language] : cases) {
+    SCOPED_TRACE(head);
+    EXPECT_EQ(language_of_shebang(head), language);
+  }
+}
+
+TEST(LanguageOf, TakesTheShebangOnlyWithoutAnExtension) {
+  const std::string bash = "#!/bin/bash\n";
+  const std::tuple<const char*, std::string, Language> cases[] = {
+      {"bin/deploy", bash, Language::shell},
+      {".envrc", bash, Language::shell},
+      {"bin/deploy", "# shellcheck disable=SC2086\n", Language::other},
+      {"run.txt", bash, Language::other},
+      {"x.", bash, Language::other},
+      {"x.py", bash, Language::python},
+      {"x.sh", "#!/usr/bin/env python3\n", Language::shell},
+      {"..", bash, Language::other},
+      {"", bash, Language::other},
+  };
+  for (const auto& [path, head, language] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(language_of(path, head), language);
+  }
+  EXPECT_TRUE(lacks_extension("bin/deploy"));
+  EXPECT_TRUE(lacks_extension(".bashrc"));
+  EXPECT_FALSE(lacks_extension("x."));
+  EXPECT_FALSE(lacks_extension("a.b/c.d"));
+  EXPECT_TRUE(lacks_extension("a.b/c"));
+  EXPECT_FALSE(lacks_extension("."));
+}
+
+TEST(DetectLanguage, ReadsTheHeadOfAFileWithoutAnExtension) {
+  testing::TempTree tree({{"deploy", "#!/bin/sh\n" + std::string(1 << 20, 'x')},
+                          {"tool", "#!/usr/bin/env python3\n"},
+                          {"data", "\xFF\xFE binary"},
+                          {"x.py", ""},
+                          {"dir/", ""}});
+  // Opening this FIFO for reading without O_NONBLOCK would block.
+  ASSERT_EQ(::mkfifo((tree / "pipe").c_str(), 0644), 0);
+  const std::pair<const char*, Language> cases[] = {
+      {"deploy", Language::shell}, {"tool", Language::python},
+      {"data", Language::other},   {"x.py", Language::python},
+      {"gone", Language::other},   {"pipe", Language::other},
+      {"dir", Language::other},    {"missing.sh", Language::shell},
+  };
+  for (const auto& [name, language] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(detect_language((tree / name).string()), language);
   }
 }
 

@@ -89,6 +89,79 @@ TEST(ScanFiles, NeverOpensFilesOfNoKnownLanguage) {
   EXPECT_EQ(report.files_scanned, 0u);
 }
 
+TEST(ScanFiles, ScansScriptsWithoutAnExtensionByTheirShebang) {
+  const std::string directive = "\n# shellcheck disable=SC2086\n";
+  TempTree tree({{"bin/deploy", "#!/usr/bin/env bash" + directive},
+                 {"bin/tool", "#!/usr/bin/python3.11\n# noqa"},
+                 {"bin/data", "# noqa" + directive},
+                 {"bin/notes.txt", "#!/bin/sh" + directive},
+                 {"bin/node", "#!/usr/bin/env node\n// c\n"},
+                 {"bin/blob", "#!/bin/sh\n\xFF\n"}});
+  // Nothing says this FIFO is a script: opening it must neither block nor
+  // count against the scan.
+  ASSERT_EQ(::mkfifo((tree / "bin/pipe").c_str(), 0644), 0);
+  ScopedCwd cwd(tree.root());
+  const FakeScanner shellcheck(Tool::shellcheck, {Language::shell});
+  const FakeScanner ruff(Tool::ruff, {Language::python});
+
+  const Report report =
+      scan_files_using({"bin/blob", "bin/data", "bin/deploy", "bin/node",
+                        "bin/notes.txt", "bin/pipe", "bin/tool"},
+                       {&shellcheck.info, &ruff.info});
+  EXPECT_EQ(keys(report),
+            (std::vector<std::string>{
+                "bin/deploy:1:1:shellcheck:#!/usr/bin/env bash",
+                "bin/deploy:2:1:shellcheck:# shellcheck disable=SC2086",
+                "bin/tool:1:1:ruff:#!/usr/bin/python3.11",
+                "bin/tool:2:1:ruff:# noqa",
+            }));
+  EXPECT_EQ(
+      errors(report),
+      std::vector<std::string>{"bin/blob: stream did not contain valid UTF-8"});
+  // Read whole once: the scanner sees all of it, head and rest.
+  EXPECT_EQ(ruff.texts,
+            std::vector<std::string>{"#!/usr/bin/python3.11\n# noqa"});
+}
+
+TEST(ScanFiles, SkipsAFileWithoutAnExtensionItMayNotOpen) {
+  TempTree tree;
+  tree.write("run", "#!/bin/sh\n# shellcheck disable=SC2086\n");
+  ::chmod(tree.root().c_str(), 0755);
+  ::chmod((tree / "run").c_str(), 0);
+  ScopedCwd cwd(tree.root());
+  const std::optional<std::string> found = testing::unprivileged([] {
+    const Report report = scan_files({"run"}, {});
+    return std::to_string(report.ignores.size()) + " ignores, " +
+           std::to_string(report.errors.size()) + " errors";
+  });
+  if (!found) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(*found, "0 ignores, 0 errors");
+}
+
+TEST(ScanFiles, DecodesPythonInTheEncodingItDeclares) {
+  TempTree tree(
+      {{"latin1.py", "# -*- coding: latin-1 -*-\nx = 'caf\xE9'  # \xE9t\xE9\n"},
+       {"lying.py", "# coding: euc-jp\n# \xFF\xFF\n"},
+       {"undeclared.py", "# \xE9\n"},
+       {"declared.sh", "# coding: latin-1\n# \xE9\n"}});
+  ScopedCwd cwd(tree.root());
+  const FakeScanner ruff(Tool::ruff, {Language::python});
+
+  const Report report = scan_files_using(
+      {"declared.sh", "latin1.py", "lying.py", "undeclared.py"}, {&ruff.info});
+  // Columns count the decoded characters.
+  EXPECT_EQ(keys(report), (std::vector<std::string>{
+                              "latin1.py:1:1:ruff:# -*- coding: latin-1 -*-",
+                              "latin1.py:2:13:ruff:# \xC3\xA9t\xC3\xA9",
+                          }));
+  EXPECT_EQ(errors(report),
+            (std::vector<std::string>{
+                "declared.sh: stream did not contain valid UTF-8",
+                "lying.py: stream did not contain valid UTF-8",
+                "undeclared.py: stream did not contain valid UTF-8",
+            }));
+}
+
 TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
   TempTree tree({{"a.txt", "x"}, {"dir.py/", ""}, {"ok.py", "# fine\n"}});
   ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
@@ -217,6 +290,15 @@ TEST(ScanFiles, ListsWhatAScannerFindsWrongAsErrors) {
                 "ci.yml: unclosed wordwarden ignore-block for rule \"pin\" "
                 "opened at line 1; add a matching `wordwarden: "
                 "ignore-end[pin]`"}));
+}
+
+TEST(ScanSource, TakesTheLanguageOfTheFileBuilt) {
+  const std::string text = "#!/bin/sh\n# shellcheck disable=SC2086\n";
+  const Report report = scan_source(make_source_file("bin/run", text), {});
+  ASSERT_EQ(report.ignores.size(), 1u);
+  EXPECT_EQ(report.ignores[0].tool, Tool::shellcheck);
+  EXPECT_TRUE(
+      scan_source(make_source_file("bin/run", "# noqa\n"), {}).ignores.empty());
 }
 
 TEST(MakeSourceFile, PreparesTheFileForTheScanners) {

@@ -72,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ruff file 2:1 [F401] reason=- 1.. raw=# RUFF: NOQA: F401"}},
         RuffCase{
             "OtherRuffComments", "# ruff: isort: skip\n# ruff: x noqa\n", {}},
+        RuffCase{"Flake8FileForm",
+                 "x = 1  # flake8: noqa\n#FLAKE8:NoQA: E501,W291 # generated\n",
+                 {"ruff file 1:8 [] reason=- 1.. raw=# flake8: noqa",
+                  "ruff file 2:1 [E501,W291] reason=\"generated\" 1.. "
+                  "raw=#FLAKE8:NoQA: E501,W291 # generated"}},
+        RuffCase{"Flake8OtherComments",
+                 "# flake8: max-line-length = 99\n# flake8 : noqa\n"
+                 "# flake8: x noqa\n# flake8: noqa_x\n",
+                 {}},
+        RuffCase{"Flake8AfterAnotherTool",
+                 "x = f()  # type: ignore  # flake8: noqa\n",
+                 {"ruff file 1:26 [] reason=- 1.. raw=# flake8: noqa"}},
         RuffCase{"AfterAnotherTool",
                  "x = 1  # type: ignore  # noqa: E501\n",
                  {"ruff line 1:24 [E501] reason=- 1..1 raw=# noqa: E501"}},

@@ -208,59 +208,5 @@ TEST(IgnoreList, EmptyWhenOnlyCommentsAndBlanks) {
   EXPECT_FALSE(IgnoreList::parse("a\n").empty());
 }
 
-TEST(ExcludesFileSetting, ReadsGitConfigSyntax) {
-  const std::optional<std::string> home = "/home/me";
-  struct Case {
-    const char* config;
-    std::optional<std::string> expected;
-  };
-  const Case cases[] = {
-      {"[core]\n\texcludesFile = /x/ignore\n", "/x/ignore"},
-      {"[CORE]\nEXCLUDESFILE=/x\n", "/x"},
-      {"[core]\nexcludesfile = ~/ignore\n", "/home/me/ignore"},
-      {"[core]\nexcludesfile = ~\n", "/home/me"},
-      {"[core]\nexcludesfile = ~other/x\n", "~other/x"},
-      {"[core]\nexcludesfile = \"/a b\" # note\n", "/a b"},
-      {"[core]\nexcludesfile = /a  b ; note\n", "/a  b"},
-      {"[core]\nexcludesfile = /a\\\"b\\\\c\n", "/a\"b\\c"},
-      {"[core]\nexcludesfile = /a\\\n/b\n", "/a/b"},
-      {"[core]\r\nexcludesfile = /crlf\r\n", "/crlf"},
-      {"[core] excludesfile = /same-line\n", "/same-line"},
-      {"[core]\nexcludesfile = /first\nexcludesfile = /second\n", "/second"},
-      {"[core]\nexcludesfile = /kept\nexcludesfile\n", "/kept"},
-      {"[core]\nexcludesfile = /bad\\q\n", std::nullopt},
-      {"[core \"sub\"]\nexcludesfile = /x\n", std::nullopt},
-      {"[core.sub]\nexcludesfile = /x\n", std::nullopt},
-      {"[user]\nexcludesfile = /x\n", std::nullopt},
-      {"# [core]\n; excludesfile = /x\n", std::nullopt},
-      {"[core]\n  attributesFile = /a\n[user]\n  name = x\n", std::nullopt},
-      {"[user]\nname = a\n[core]\nexcludesfile = /back\n", "/back"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.config);
-    EXPECT_EQ(excludes_file_setting(c.config, home), c.expected);
-  }
-  EXPECT_EQ(excludes_file_setting("[core]\nexcludesfile = ~/x\n", std::nullopt),
-            std::nullopt);
-}
-
-TEST(GitEnvironment, FindsConfigurationAndDefaultExcludes) {
-  GitEnvironment environment;
-  environment.home = "/h";
-  EXPECT_EQ(
-      environment.config_files(),
-      (std::vector<std::string>{"/h/.config/git/config", "/h/.gitconfig"}));
-  EXPECT_EQ(environment.default_excludes_file(), "/h/.config/git/ignore");
-  environment.xdg_config_home = "/x";
-  EXPECT_EQ(environment.config_files(),
-            (std::vector<std::string>{"/x/git/config", "/h/.gitconfig"}));
-  EXPECT_EQ(environment.default_excludes_file(), "/x/git/ignore");
-  environment.config_global = "/g";
-  EXPECT_EQ(environment.config_files(), std::vector<std::string>{"/g"});
-  EXPECT_EQ(environment.default_excludes_file(), "/x/git/ignore");
-  EXPECT_EQ(GitEnvironment{}.default_excludes_file(), std::nullopt);
-  EXPECT_TRUE(GitEnvironment{}.config_files().empty());
-}
-
 }  // namespace
 }  // namespace hushtally::util

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,50 @@ TEST(Walk, WorktreesAndSubmodulesFindTheirExcludeFile) {
   EXPECT_EQ(files_below(tree / "odd"), std::vector<std::string>{"b.txt"});
 }
 
+TEST(Walk, ExcludesFileFromEveryConfigurationGitReads) {
+  TempTree tree(
+      {{"system", "[core]\n\texcludesFile = ~/system-ignore\n"},
+       {"home/system-ignore", "*.sys\n"},
+       {"home/local-ignore", "*.loc\n"},
+       {"home/work-ignore", "*.wrk\n"},
+       {"home/.gitconfig",
+        "[includeIf \"gitdir:~/work/\"]\n\tpath = work.inc\n"},
+       {"home/work.inc", "[core]\n\texcludesFile = ~/work-ignore\n"},
+       {"repo/.git/config", "[core]\n\texcludesFile = ../home/local-ignore\n"},
+       {"home/work/w/.git/", ""},
+       {"main/.git/worktrees/w/commondir", "../..\n"},
+       {"main/.git/config", "[core]\n\texcludesFile = main-ignore\n"},
+       {"wt/.git", "gitdir: ../main/.git/worktrees/w\n"},
+       {"wt/main-ignore", "*.main\n"}});
+  for (const char* dir : {"repo/", "home/work/w/", "wt/", "main/"}) {
+    for (const char* name : {"a.sys", "a.loc", "a.wrk", "a.main", "a.py"}) {
+      tree.write(std::string(dir) + name, "");
+    }
+  }
+  GitEnvironment environment;
+  environment.home = (tree / "home").string();
+  environment.config_system = (tree / "system").string();
+  // The repository's own setting wins over the system's; a relative one is
+  // taken from the repository's top directory.
+  EXPECT_EQ(files_below(tree / "repo", environment),
+            (std::vector<std::string>{"a.main", "a.py", "a.sys", "a.wrk"}));
+  // The global configuration's include applies to repositories under ~/work.
+  EXPECT_EQ(files_below(tree / "home/work/w", environment),
+            (std::vector<std::string>{"a.loc", "a.main", "a.py", "a.sys"}));
+  // A linked worktree reads its main repository's configuration.
+  EXPECT_EQ(files_below(tree / "wt", environment),
+            (std::vector<std::string>{"a.loc", "a.py", "a.sys", "a.wrk",
+                                      "main-ignore"}));
+  // Without a system configuration the XDG default is all there is.
+  environment.config_system.reset();
+  tree.write("home/.config/git/ignore", "*.py\n");
+  EXPECT_EQ(files_below(tree / "home/work/w", environment),
+            (std::vector<std::string>{"a.loc", "a.main", "a.py", "a.sys"}));
+  tree.write("home/.gitconfig", "");
+  EXPECT_EQ(files_below(tree / "home/work/w", environment),
+            (std::vector<std::string>{"a.loc", "a.main", "a.sys", "a.wrk"}));
+}
+
 TEST(Walk, AncestorRulesMatchFromTheirOwnDirectory) {
   TempTree tree({{".ignore", "*.skip\n"},
                  {"repo/.git/", ""},
@@ -308,29 +353,39 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+// The configuration files git is pointed at.
+struct GitConfigFiles {
+  std::string system = "/dev/null";
+  std::string global = "/dev/null";
+};
+
 class RandomTree {
  public:
   RandomTree(unsigned seed, const TempTree& tree)
       : random_(seed), tree_(tree) {}
 
-  // Fills repo/ (already a repository) and the user's configuration in
-  // home/; returns the value for GIT_CONFIG_GLOBAL.
-  std::string build() {
+  // Fills repo/ (already a repository) and the configuration git reads:
+  // the system's and the user's in home/, the repository's own, and files
+  // they include, any of which may name the excludes file.
+  GitConfigFiles build() {
     fill("repo/", 0);
     if (chance(30)) write_ignore_file("repo/.git/info/exclude");
-    std::string config = "/dev/null";
-    if (chance(25)) {
-      write_ignore_file("home/config/git/ignore");
-    } else if (chance(25)) {
-      write_ignore_file("home/custom-ignore");
-      config = (tree_ / "home/gitconfig").string();
-      tree_.write("home/gitconfig",
-                  "[user]\n\tname = t\n[core]\n\texcludesFile = " +
-                      (tree_ / "home/custom-ignore").string() + "\n");
+    if (chance(25)) write_ignore_file("home/config/git/ignore");
+    GitConfigFiles config;
+    // Up to two settings, each in one of the three files, directly or
+    // through an include; the later file wins where both count.
+    for (int i = 0, settings = static_cast<int>(pick(3)); i < settings; ++i) {
+      const std::string ignore = "home/ignore-" + std::to_string(i);
+      write_ignore_file(ignore);
+      const char* const k_files[] = {"home/system", "home/global",
+                                     "repo/.git/config"};
+      const std::string file = k_files[pick(3)];
+      if (file == "home/system") config.system = (tree_ / file).string();
+      if (file == "home/global") config.global = (tree_ / file).string();
+      add_config(file, setting_lines(ignore, i));
     }
     return config;
   }
-
   std::string description() const { return description_; }
 
  private:
@@ -343,6 +398,39 @@ class RandomTree {
   template <std::size_t N>
   const char* one_of(const char* const (&items)[N]) {
     return items[pick(N)];
+  }
+
+  // The lines that set core.excludesFile to `ignore`, directly or through
+  // an include whose condition may or may not hold.
+  std::string setting_lines(const std::string& ignore, int n) {
+    const std::string setting =
+        "[core]\n\texcludesFile = " + (tree_ / ignore).string() + "\n";
+    if (chance(40)) return setting;
+    const std::string included = "home/inc-" + std::to_string(n);
+    add_config(included, setting);
+    static const char* const k_sections[] = {
+        "[include]",
+        "[includeIf \"gitdir:repo/\"]",
+        "[includeIf \"gitdir:repo\"]",
+        "[includeIf \"gitdir/i:REPO/.GIT\"]",
+        "[includeIf \"gitdir:REPO/\"]",
+        "[includeIf \"gitdir:/nowhere/\"]",
+        "[includeIf \"onbranch:master\"]",
+        "[includeIf \"onbranch:m*\"]",
+        "[includeIf \"onbranch:main\"]",
+    };
+    // Relative include paths are taken from the including file's directory.
+    const std::string path =
+        chance(50) ? (tree_ / included).string() : "../../" + included;
+    return std::string(one_of(k_sections)) + "\n\tpath = " + path + "\n";
+  }
+
+  void add_config(const std::string& file, const std::string& text) {
+    std::ifstream in(tree_ / file);
+    std::stringstream before;
+    before << in.rdbuf();
+    tree_.write(file, before.str() + text);
+    description_ += file + " += " + text;
   }
 
   void fill(const std::string& dir, int depth) {
@@ -429,7 +517,7 @@ bool is_hidden_path(std::string_view path) {
   }
 }
 
-std::string git_command(const TempTree& tree, const std::string& config,
+std::string git_command(const TempTree& tree, const GitConfigFiles& config,
                         const std::string& arguments) {
   const char* path_variable = std::getenv("PATH");
   const std::string home = (tree / "home").string();
@@ -437,26 +525,29 @@ std::string git_command(const TempTree& tree, const std::string& config,
          quoted(path_variable ? path_variable : "/usr/bin:/bin") +
          " HOME=" + quoted(home) +
          " XDG_CONFIG_HOME=" + quoted(home + "/config") +
-         " GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=" + quoted(config) +
-         " git " + arguments;
+         " GIT_CONFIG_SYSTEM=" + quoted(config.system) +
+         " GIT_CONFIG_GLOBAL=" + quoted(config.global) + " git " + arguments;
 }
 
 // Empties the repository's work tree, its exclude file and the home
-// directory for the next random tree.
-void reset(const TempTree& tree) {
+// directory, and puts back the configuration `git init` wrote, for the next
+// random tree.
+void reset(const TempTree& tree, const std::string& repo_config) {
   for (const char* dir : {"repo", "home"}) {
     for (const auto& entry : fs::directory_iterator(tree / dir)) {
       if (entry.path().filename() != ".git") fs::remove_all(entry.path());
     }
   }
   fs::remove(tree / "repo/.git/info/exclude");
+  tree.write("repo/.git/config", repo_config);
 }
 
 // Empty when git agrees with the walk, else what differs.
-std::string compare_with_git(unsigned seed, const TempTree& tree) {
-  reset(tree);
+std::string compare_with_git(unsigned seed, const TempTree& tree,
+                             const std::string& repo_config) {
+  reset(tree, repo_config);
   RandomTree random(seed, tree);
-  const std::string config = random.build();
+  const GitConfigFiles config = random.build();
   const auto listed = run_capture(
       git_command(tree, config, "ls-files -z --others --exclude-standard"));
   if (!listed) return "git ls-files failed";
@@ -470,7 +561,8 @@ std::string compare_with_git(unsigned seed, const TempTree& tree) {
   GitEnvironment environment;
   environment.home = (tree / "home").string();
   environment.xdg_config_home = (tree / "home/config").string();
-  environment.config_global = config;
+  environment.config_global = config.global;
+  environment.config_system = config.system;
   std::vector<std::string> actual = files_below(tree / "repo", environment);
   std::sort(expected.begin(), expected.end());
   std::sort(actual.begin(), actual.end());
@@ -484,9 +576,12 @@ std::string compare_with_git(unsigned seed, const TempTree& tree) {
 
 TEST(WalkAgainstGit, RandomTreesListTheSameFiles) {
   TempTree tree({{"repo/", ""}, {"home/", ""}});
-  if (!run_capture(git_command(tree, "/dev/null", "init -q 2>&1"))) {
+  if (!run_capture(git_command(tree, {}, "init -q 2>&1"))) {
     GTEST_SKIP() << "git is not available";
   }
+  std::ifstream in(tree / "repo/.git/config");
+  std::stringstream repo_config;
+  repo_config << in.rdbuf();
   std::vector<unsigned> seeds;
   if (const char* one = std::getenv("HUSHTALLY_WALK_SEED")) {
     seeds.push_back(static_cast<unsigned>(std::strtoul(one, nullptr, 10)));
@@ -499,7 +594,8 @@ TEST(WalkAgainstGit, RandomTreesListTheSameFiles) {
     for (unsigned i = 0; i < extra; ++i) seeds.push_back(device());
   }
   for (const unsigned seed : seeds) {
-    const std::string difference = compare_with_git(seed, tree);
+    const std::string difference =
+        compare_with_git(seed, tree, repo_config.str());
     EXPECT_EQ(difference, "") << "replay with HUSHTALLY_WALK_SEED=" << seed;
     if (!difference.empty()) break;
   }

@@ -1,0 +1,3 @@
+"""Vendored."""
+# FLAKE8: NOQA: E501, F401  # upstream style
+import os

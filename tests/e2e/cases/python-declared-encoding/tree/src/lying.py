@@ -1,0 +1,2 @@
+# coding: euc-jp
+x = "ÿþ"  # noqa
