@@ -14,6 +14,7 @@
 #include "scan/order.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
+#include "tools/rust.h"
 #include "tools/scanner.h"
 #include "util/text.h"
 
@@ -419,6 +420,10 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
   for (const std::string& rule : s.rules) {
     check_.expect(!rule.empty() && util::is_valid_utf8(rule),
                   "rules are non-empty UTF-8");
+    if (tool == Tool::rust) {
+      check_.expect(tools::lint_path(rule) == rule,
+                    "a lint is a path written without whitespace");
+    }
   }
   if (s.reason) {
     check_.expect(tools::normalize_reason(*s.reason) == s.reason,
@@ -429,15 +434,23 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
 void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                              const std::vector<Suppression>& found) {
   Position last{0, 0};
+  const Suppression* previous = nullptr;
   std::size_t index = 0;
   for (const Suppression& s : found) {
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    check_.expect(
-        s.line > last.line || (s.line == last.line && s.column > last.column),
-        "a tool's suppressions come in text order");
+    // The allow/expect lists of one cfg_attr share its place and text.
+    const bool same_attribute = tool == Tool::rust && previous != nullptr &&
+                                Position{s.line, s.column} == last &&
+                                s.raw == previous->raw &&
+                                s.suppressed == previous->suppressed;
+    check_.expect(s.line > last.line ||
+                      (s.line == last.line && s.column > last.column) ||
+                      same_attribute,
+                  "a tool's suppressions come in text order");
     last = {s.line, s.column};
+    previous = &s;
     if (check_.failed()) return;
   }
 }
