@@ -1,6 +1,7 @@
 #include "reference_lexer.h"
 
 #include <string>
+#include <utility>
 
 #include "util/text.h"
 
@@ -85,13 +86,13 @@ class ReferenceLexer {
     switch (language) {
       case Language::python:
       case Language::toml:
-        run_hash(true, true, false, false);
+        run_hash(true, true, false, false, false);
         break;
       case Language::shell:
-        run_hash(false, false, true, false);
+        run_hash(false, false, true, false, true);
         break;
       case Language::yaml:
-        run_hash(false, false, true, true);
+        run_hash(false, false, true, true, false);
         break;
       case Language::javascript:
       case Language::typescript:
@@ -124,6 +125,7 @@ class ReferenceLexer {
       ++line_;
       column_ = 1;
       blank_ = true;
+      line_start_ = i_ + 1;
     } else {
       ++column_;
       if (!util::is_whitespace(c)) blank_ = false;
@@ -385,6 +387,37 @@ class ReferenceLexer {
     after_operand_ = true;
   }
 
+  // The text of a template literal after its opening backtick or after the
+  // `}` of a substitution: up to the closing backtick, or into the code of
+  // the next substitution.
+  void template_text() {
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      if (at(i_) == U'\\') {
+        consume();
+        if (i_ < chars_.size()) consume();
+      } else if (follows(U"${")) {
+        consume();
+        consume();
+        substitutions_.push_back(0);
+        token_ = Token::other;
+        other_ = U'{';
+        other_doubled_ = false;
+        in_word_ = after_operand_ = false;
+        prev_ = U'{';
+        return;
+      } else if (at(i_) == U'`') {
+        consume();
+        prev_ = U'`';
+        operand();
+        return;
+      } else {
+        consume();
+      }
+    }
+    operand();
+  }
+
   void run_slash(bool rust) {
     while (i_ < chars_.size()) {
       const char32_t c = at(i_);
@@ -425,10 +458,13 @@ class ReferenceLexer {
         prev_ = U'"';
         code_seen_ = true;
       } else if (!rust && c == U'`') {
-        skip_string(U"`", true);
-        prev_ = c;
-        code_seen_ = true;
-        operand();
+        consume();
+        template_text();
+      } else if (!rust && c == U'}' && !substitutions_.empty() &&
+                 substitutions_.back() == 0) {
+        substitutions_.pop_back();
+        consume();
+        template_text();
       } else if (c == U' ') {
         consume();
         prev_ = c;
@@ -448,6 +484,10 @@ class ReferenceLexer {
         } else {
           code_seen_ = true;
           if (!rust) script_code(c);
+        }
+        if (!rust && !substitutions_.empty()) {
+          if (c == U'{') ++substitutions_.back();
+          if (c == U'}') --substitutions_.back();
         }
         if (rust && is_one_of(c, U"()[]{};")) {
           out.puncts += static_cast<char>(c);
@@ -484,14 +524,79 @@ class ReferenceLexer {
     }
   }
 
+  // Shell: `<<` or `<<-` and a delimiter word open a here-document, except
+  // in `<<<`, before a word starting with a digit or `=`, and inside more
+  // `((` than `))` on the line so far.
+  bool heredoc_operator() {
+    if (!follows(U"<<") || follows(U"<<<")) return false;
+    if (i_ > 0 && at(i_ - 1) == U'<') return false;
+    std::size_t k = i_ + 2;
+    std::pair<std::u32string, bool> heredoc{U"", at(k) == U'-'};
+    if (heredoc.second) ++k;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    if (k >= chars_.size() || (at(k) >= U'0' && at(k) <= U'9') ||
+        at(k) == U'=') {
+      return false;
+    }
+    while (k < chars_.size() && !is_one_of(at(k), U" \t\r\n;&|()<>")) {
+      const char32_t c = at(k);
+      if (c == U'\'' || c == U'"') {
+        std::size_t close = k + 1;
+        while (close < chars_.size() && at(close) != c && at(close) != U'\n') {
+          ++close;
+        }
+        if (at(close) != c) return false;
+        heredoc.first +=
+            std::u32string_view(chars_.data() + k + 1, close - k - 1);
+        k = close + 1;
+      } else if (c == U'\\' && k + 1 < chars_.size() && at(k + 1) != U'\n') {
+        heredoc.first += at(k + 1);
+        k += 2;
+      } else {
+        heredoc.first += c;
+        ++k;
+      }
+    }
+    int depth = 0;
+    for (std::size_t j = line_start_; j + 1 < i_; ++j) {
+      if (at(j) == U'(' && at(j + 1) == U'(') ++depth;
+      if (at(j) == U')' && at(j + 1) == U')') --depth;
+    }
+    if (heredoc.first.empty() || depth > 0) return false;
+    heredocs_.push_back(heredoc);
+    while (i_ < k) consume();
+    return true;
+  }
+  void heredoc_body() {
+    const auto [delimiter, strip_tabs] = heredocs_.front();
+    heredocs_.erase(heredocs_.begin());
+    while (i_ < chars_.size()) {
+      std::size_t end = i_;
+      while (end < chars_.size() && at(end) != U'\n') ++end;
+      std::size_t from = i_;
+      std::size_t to = end;
+      if (to > from && at(to - 1) == U'\r') --to;
+      while (strip_tabs && from < to && at(from) == U'\t') ++from;
+      const bool last =
+          std::u32string_view(chars_.data() + from, to - from) == delimiter;
+      while (i_ < end) consume();
+      if (last || i_ == chars_.size()) break;
+      consume();
+    }
+    if (i_ == chars_.size()) heredocs_.clear();
+  }
+
   void run_hash(bool triple, bool single_escapes, bool boundary,
-                bool yaml_quotes) {
+                bool yaml_quotes, bool heredocs) {
     while (i_ < chars_.size()) {
       const char32_t c = at(i_);
       if (c == U'\n') {
         consume();
         code_seen_ = false;
         if (yaml_quotes) yaml_step(c);
+        if (!heredocs_.empty()) heredoc_body();
+      } else if (heredocs && c == U'<' && heredoc_operator()) {
+        code_seen_ = true;
       } else if ((c == U'"' || c == U'\'') &&
                  (!yaml_quotes || quote_may_open_)) {
         const std::u32string three(3, c);
@@ -529,6 +634,8 @@ class ReferenceLexer {
   bool blank_ = true;  // only whitespace since the last line feed
   char32_t prev_ = 0;  // none at the start
   std::size_t last_comment_end_ = 0;
+  std::size_t line_start_ = 0;  // index of the current line's first char
+  std::vector<std::pair<std::u32string, bool>> heredocs_;  // Shell
 
   Token token_ = Token::none;  // the last token of JavaScript code
   std::u32string word_;        // when it is a word, its characters
@@ -539,6 +646,7 @@ class ReferenceLexer {
   bool in_word_ = false;        // the last step was a word character
   bool after_operand_ = false;  // the last step was a literal
   std::size_t regex_barred_until_ = 0;
+  std::vector<int> substitutions_;  // brace depth in each open one
 
   bool quote_may_open_ = true;  // YAML
   bool indicator_ = false;

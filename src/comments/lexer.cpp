@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "util/text.h"
 
@@ -55,9 +57,11 @@ struct Stops {
 };
 
 using ScriptStops = Stops<'\n', '/', '"', '\'', '`'>;
+using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<'>;
 
 struct SlashSwitches {
   bool backtick_strings = false;
@@ -80,6 +84,15 @@ struct HashSwitches {
   // YAML: a quote opens a string only where a quoted scalar may begin, so
   // the apostrophe of `description: don't` is text.
   bool quotes_at_node_start = false;
+  // Shell: the body of a here-document is text, not code.
+  bool heredocs = false;
+};
+
+// A here-document waiting for its body: the lines after the command line
+// that opened it, up to the one that is its delimiter.
+struct Heredoc {
+  std::string delimiter;
+  bool strip_tabs = false;  // <<- ignores leading tabs on every line
 };
 
 // Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
@@ -195,6 +208,7 @@ class Lexer {
 
   template <typename S>
   void run_slash(const SlashSwitches& on);
+  template <typename S>
   void run_hash(const HashSwitches& on);
 
  private:
@@ -229,6 +243,10 @@ class Lexer {
   void block_comment(bool nested);
   std::size_t block_comment_end(std::size_t open, bool nested);
 
+  template <typename S>
+  void slash_step(const SlashSwitches& on);
+  void template_text(std::size_t from);
+  bool substitution_brace(char c);
   std::size_t code_before(std::size_t at) const;
   bool regex_may_open() const;
   std::size_t regex_end(std::size_t open);
@@ -248,6 +266,9 @@ class Lexer {
   void attribute();
   bool hash_at_word_boundary() const;
   bool quote_may_open() const;
+  bool in_arithmetic() const;
+  bool heredoc_operator();
+  void heredoc_body();
 
   std::string_view text_;
   std::size_t n_;
@@ -267,6 +288,9 @@ class Lexer {
   // slash before this offset (the end of that line) opens another, which
   // keeps a line of many such slashes linear.
   std::size_t no_regex_before_ = 0;
+  // The brace depth in each open template substitution, innermost last.
+  std::vector<std::size_t> substitutions_;
+  std::vector<Heredoc> heredocs_;  // opened on this line, in order
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
@@ -763,76 +787,140 @@ void Lexer::attribute() {
   i_ = end;
 }
 
+// Template text from `from` on, up to its closing backtick (the literal
+// ends) or the `${` of a substitution (code follows, to its `}`).
+void Lexer::template_text(std::size_t from) {
+  std::size_t j = from;
+  code_seen_ = true;
+  for (;;) {
+    j = Stops<'`', '\\', '$', '\n'>::next(text_, j);
+    if (j >= n_) {
+      i_ = n_;
+      return;
+    }
+    switch (text_[j]) {
+      case '\n':
+        line_feed_at(j);
+        ++j;
+        break;
+      case '\\':
+        if (peek(j + 1) == '\n') line_feed_at(j + 1);
+        j += 2;
+        break;
+      case '$':
+        if (peek(j + 1) == '{') {
+          substitutions_.push_back(0);
+          i_ = j + 2;
+          return;
+        }
+        ++j;
+        break;
+      default:
+        i_ = j + 1;
+        operand_end_ = i_;
+        return;
+    }
+  }
+}
+
+// Inside a template substitution braces nest, and the `}` that closes it
+// takes the template text up again. False for a brace elsewhere.
+bool Lexer::substitution_brace(char c) {
+  if (substitutions_.empty()) return false;
+  if (c == '{') {
+    ++substitutions_.back();
+  } else if (substitutions_.back() > 0) {
+    --substitutions_.back();
+  } else {
+    substitutions_.pop_back();
+    template_text(i_ + 1);
+    return true;
+  }
+  code();
+  return true;
+}
+
 template <typename S>
 void Lexer::run_slash(const SlashSwitches& on) {
   while (i_ < n_) {
-    const char c = text_[i_];
-    if (!S::contains(c)) {
-      skip_plain<S>();
-      continue;
+    // Braces matter only inside a template substitution.
+    if (substitutions_.empty()) {
+      slash_step<S>(on);
+    } else {
+      slash_step<SubstitutionStops>(on);
     }
-    switch (c) {
-      case '/':
-        if (peek(i_ + 1) == '*') {
-          block_comment(on.nested_comments);
-        } else if (peek(i_ + 1) == '/') {
-          line_comment(2);
-        } else if (on.regex_literals) {
-          slash();
-        } else {
-          code();
-        }
-        break;
-      case '\n':
-        line_feed_at(i_);
-        ++i_;
-        code_seen_ = false;
-        break;
-      case '#':
-        if (on.raw_strings && skip_raw_string()) break;
-        if (on.attributes && attribute_starts()) {
-          attribute();
-        } else {
-          code();
-        }
-        break;
-      case '"':
-        if (!(on.raw_strings && skip_raw_string())) {
-          i_ = on.quotes_end_at_line_feed
-                   ? string_end<'"', true, false, true>(i_)
-                   : string_end<'"', true, false>(i_);
-          code_seen_ = true;
-          operand_end_ = i_;
-        }
-        break;
-      case '`':
-        if (on.backtick_strings) {
-          i_ = string_end<'`', true, false>(i_);
-          code_seen_ = true;
-          operand_end_ = i_;
-        } else {
-          code();
-        }
-        break;
-      case '\'':
-        if (on.char_literals) {
-          char_literal();
-        } else {
-          i_ = on.quotes_end_at_line_feed
-                   ? string_end<'\'', true, false, true>(i_)
-                   : string_end<'\'', true, false>(i_);
-          code_seen_ = true;
-          operand_end_ = i_;
-        }
-        break;
-      default:
-        if (on.punctuation) {
-          const Position at = position_at(i_);
-          out_.puncts.push_back(Punct{c, at.line, at.column});
-        }
+  }
+}
+
+template <typename S>
+void Lexer::slash_step(const SlashSwitches& on) {
+  const char c = text_[i_];
+  if (!S::contains(c)) {
+    skip_plain<S>();
+    return;
+  }
+  switch (c) {
+    case '/':
+      if (peek(i_ + 1) == '*') {
+        block_comment(on.nested_comments);
+      } else if (peek(i_ + 1) == '/') {
+        line_comment(2);
+      } else if (on.regex_literals) {
+        slash();
+      } else {
         code();
-        break;
-    }
+      }
+      break;
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      code_seen_ = false;
+      break;
+    case '#':
+      if (on.raw_strings && skip_raw_string()) break;
+      if (on.attributes && attribute_starts()) {
+        attribute();
+      } else {
+        code();
+      }
+      break;
+    case '"':
+      if (!(on.raw_strings && skip_raw_string())) {
+        i_ = on.quotes_end_at_line_feed ? string_end<'"', true, false, true>(i_)
+                                        : string_end<'"', true, false>(i_);
+        code_seen_ = true;
+        operand_end_ = i_;
+      }
+      break;
+    case '`':
+      if (on.backtick_strings) {
+        template_text(i_ + 1);
+      } else {
+        code();
+      }
+      break;
+    case '\'':
+      if (on.char_literals) {
+        char_literal();
+      } else {
+        i_ = on.quotes_end_at_line_feed
+                 ? string_end<'\'', true, false, true>(i_)
+                 : string_end<'\'', true, false>(i_);
+        code_seen_ = true;
+        operand_end_ = i_;
+      }
+      break;
+    case '{':
+    case '}':
+      if (substitution_brace(c)) break;
+      [[fallthrough]];
+    default:
+      if (on.punctuation) {
+        const Position at = position_at(i_);
+        out_.puncts.push_back(Punct{c, at.line, at.column});
+      }
+      code();
+      break;
   }
 }
 
@@ -888,11 +976,90 @@ bool Lexer::quote_may_open() const {
   }
 }
 
+// Whether the line so far opens more `((` than it closes: in arithmetic
+// `<<` is a shift, not a here-document.
+bool Lexer::in_arithmetic() const {
+  std::ptrdiff_t depth = 0;
+  for (std::size_t j = line_start_; j + 1 < i_; ++j) {
+    if (text_[j] == text_[j + 1]) {
+      if (text_[j] == '(') ++depth;
+      if (text_[j] == ')') --depth;
+    }
+  }
+  return depth > 0;
+}
+
+// A here-document operator at the cursor: `<<` or `<<-` (not `<<<`), blanks,
+// and a delimiter word, whose quotes and backslashes are removed. A word
+// that starts with a digit or `=` is taken for arithmetic (`1<<2`, `<<=`),
+// as is any `<<` inside `((...))`. Consumes the operator and its word.
+bool Lexer::heredoc_operator() {
+  if (peek(i_ + 1) != '<' || peek(i_ + 2) == '<') return false;
+  if (i_ > 0 && text_[i_ - 1] == '<') return false;
+  std::size_t j = i_ + 2;
+  Heredoc heredoc;
+  if (peek(j) == '-') {
+    heredoc.strip_tabs = true;
+    ++j;
+  }
+  while (j < n_ && (text_[j] == ' ' || text_[j] == '\t')) ++j;
+  if (j == n_ || (text_[j] >= '0' && text_[j] <= '9') || text_[j] == '=') {
+    return false;
+  }
+  for (; j < n_; ++j) {
+    const char c = text_[j];
+    if (std::string_view(" \t\r\n;&|()<>").find(c) != k_npos) break;
+    if (c == '\'' || c == '"') {
+      const std::size_t close = text_.find_first_of(
+          c == '"' ? std::string_view("\"\n") : std::string_view("'\n"), j + 1);
+      if (close == k_npos || text_[close] != c) return false;
+      heredoc.delimiter += text_.substr(j + 1, close - j - 1);
+      j = close;
+    } else if (c == '\\' && j + 1 < n_ && text_[j + 1] != '\n') {
+      heredoc.delimiter += text_[++j];
+    } else {
+      heredoc.delimiter += c;
+    }
+  }
+  if (heredoc.delimiter.empty() || in_arithmetic()) return false;
+  heredocs_.push_back(std::move(heredoc));
+  i_ = j;
+  code_seen_ = true;
+  return true;
+}
+
+// At the start of a line with here-documents waiting: the first one's body
+// up to its delimiter line, whose line feed is left for the next body. A
+// missing delimiter runs the body to the end of the text. One carriage
+// return at a line's end does not count, nor ends a delimiter word, so
+// scripts with CR LF line ends read alike.
+void Lexer::heredoc_body() {
+  const Heredoc heredoc = std::move(heredocs_.front());
+  heredocs_.erase(heredocs_.begin());
+  while (i_ < n_) {
+    const std::size_t feed = text_.find('\n', i_);
+    const std::size_t end = feed == k_npos ? n_ : feed;
+    std::string_view line = text_.substr(i_, end - i_);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (heredoc.strip_tabs) {
+      line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
+    }
+    if (line == heredoc.delimiter || end == n_) {
+      i_ = end;
+      break;
+    }
+    line_feed_at(end);
+    i_ = end + 1;
+  }
+  if (i_ == n_) heredocs_.clear();
+}
+
+template <typename S>
 void Lexer::run_hash(const HashSwitches& on) {
   while (i_ < n_) {
     const char c = text_[i_];
-    if (!HashStops::contains(c)) {
-      skip_plain<HashStops>();
+    if (!S::contains(c)) {
+      skip_plain<S>();
       continue;
     }
     switch (c) {
@@ -900,6 +1067,10 @@ void Lexer::run_hash(const HashSwitches& on) {
         line_feed_at(i_);
         ++i_;
         code_seen_ = false;
+        if (!heredocs_.empty()) heredoc_body();
+        break;
+      case '<':
+        if (!(on.heredocs && heredoc_operator())) code();
         break;
       case '"':
         if (on.quotes_at_node_start && !quote_may_open()) {
@@ -955,13 +1126,15 @@ void extract_into(std::string_view text, model::Language language,
   switch (language) {
     case Language::python:
     case Language::toml:
-      lexer.run_hash({.triple_quotes = true, .single_quote_escapes = true});
+      lexer.run_hash<HashStops>(
+          {.triple_quotes = true, .single_quote_escapes = true});
       break;
     case Language::shell:
-      lexer.run_hash({.hash_at_word_boundary = true});
+      lexer.run_hash<ShellStops>(
+          {.hash_at_word_boundary = true, .heredocs = true});
       break;
     case Language::yaml:
-      lexer.run_hash(
+      lexer.run_hash<HashStops>(
           {.hash_at_word_boundary = true, .quotes_at_node_start = true});
       break;
     case Language::javascript:

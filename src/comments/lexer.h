@@ -7,7 +7,8 @@
 // The lexer never fails: an unterminated string, comment or attribute runs to
 // the end of the text, except that in JavaScript and TypeScript a '...' or
 // "..." string ends at a line feed, as a regex literal must close on its
-// line or was a division. A YAML quote opens a string only where a quoted
+// line or was a division; the substitutions of a template literal are code.
+// A YAML quote opens a string only where a quoted
 // scalar can begin. Comments inside a Rust attribute are comments too, and
 // lie within the attribute's raw text.
 #pragma once

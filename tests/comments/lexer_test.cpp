@@ -174,6 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "a = /[ // b\nc = /x\\\n// d\ne = /[ /'/ // f",
                 {{"// b", " b", 1, 8, 1, 12, L, false},
                  {"// d", " d", 3, 1, 3, 5, L, true}}},
+        // Substitutions are code: their strings, templates and comments
+        // nest, and their `}` takes the template text up again.
+        LexCase{"TemplateSubstitutionsNest",
+                Language::typescript,
+                "x = `a ${b ? ` // no` : `c`} // no` // 1\n"
+                "y = `${'`'} // no` // 2\n"
+                "z = `${ {a: 1}.a /* 3 */ } ${`${`// no`}`}` // 4\n"
+                "w = `\\${ // no` // 5",
+                {{"// 1", " 1", 1, 37, 1, 41, L, false},
+                 {"// 2", " 2", 2, 20, 2, 24, L, false},
+                 {"/* 3 */", " 3 ", 3, 18, 3, 25, B, false},
+                 {"// 4", " 4", 3, 45, 3, 49, L, false},
+                 {"// 5", " 5", 4, 17, 4, 21, L, false}}},
         LexCase{"QuotedStringsEndAtALineFeed",
                 Language::javascript,
                 "x = 'it\n// a\ny = \"a\\\n// b\" // c\n`\n// d\n`",
@@ -358,6 +371,35 @@ INSTANTIATE_TEST_SUITE_P(
                 "echo \xC3\xA9#a\necho x\xE3\x80\x80#b\n\xC2\xA0#c",
                 {{"#b", "b", 2, 8, 2, 10, L, false},
                  {"#c", "c", 3, 2, 3, 4, L, true}}},
+        // A here-document's body is text up to its delimiter line, so
+        // its apostrophes open nothing; `<<` in arithmetic is a shift.
+        LexCase{"ShellHereDocuments",
+                Language::shell,
+                "cat <<EOF\n"
+                "it's # no\n"
+                "EOF\n"
+                "echo # a\n"
+                "cat <<-'END' <<\"B\" # b\n"
+                "\tdon't\n"
+                "\tEND\n"
+                "b'\n"
+                "B\n"
+                "# c\n"
+                "x=$((1<<2)) # d\n"
+                "(( y <<z )) # e\n"
+                "cat <<<'it' # f\n"
+                "cat <<EOF\r\n"
+                "'\r\n"
+                "EOF\r\n"
+                "cat <<EOF # g\n"
+                "# no",
+                {{"# a", " a", 4, 6, 4, 9, L, false},
+                 {"# b", " b", 5, 20, 5, 23, L, false},
+                 {"# c", " c", 10, 1, 10, 4, L, true},
+                 {"# d", " d", 11, 13, 11, 16, L, false},
+                 {"# e", " e", 12, 13, 12, 16, L, false},
+                 {"# f", " f", 13, 13, 13, 16, L, false},
+                 {"# g", " g", 17, 11, 17, 14, L, false}}},
         LexCase{"YamlApostropheInPlainScalarIsText",
                 Language::yaml,
                 "a: it's # x\nb: don't, won't # y\nc: b 'd # z'",
@@ -560,6 +602,12 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "=",
                                                   "\r",
                                                   "0",
+                                                  "${",
+                                                  "<<",
+                                                  "<<-",
+                                                  "EOF",
+                                                  "\nEOF\n",
+                                                  "((",
                                                   "\xC3\xA9",
                                                   "\xE3\x80\x80",
                                                   "\xC2\xA0",
