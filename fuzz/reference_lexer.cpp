@@ -48,6 +48,9 @@ void PrintTo(const LexedAttribute& a, std::ostream* os) {
 
 namespace {
 
+// No character: what comes before the first one. The text may hold U+0000.
+constexpr char32_t k_none = 0xFFFFFFFF;
+
 bool is_one_of(char32_t c, std::u32string_view set) {
   return set.find(c) != std::u32string_view::npos;
 }
@@ -313,7 +316,7 @@ class ReferenceLexer {
     out.attributes.push_back(a);
   }
   bool may_open_raw() const {
-    return prev_ == 0 || (!util::is_alphanumeric(prev_) && prev_ != U'_');
+    return prev_ == k_none || (!util::is_alphanumeric(prev_) && prev_ != U'_');
   }
 
   // JavaScript: a regex literal may open where an operand may begin.
@@ -606,7 +609,7 @@ class ReferenceLexer {
         code_seen_ = true;
         quote_may_open_ = indicator_ = false;
       } else if (c == U'#' &&
-                 (!boundary || prev_ == 0 || util::is_whitespace(prev_) ||
+                 (!boundary || prev_ == k_none || util::is_whitespace(prev_) ||
                   is_one_of(prev_, U"&();<>|"))) {
         line_comment(1, !code_seen_);
         code_seen_ = true;
@@ -631,8 +634,8 @@ class ReferenceLexer {
   std::uint32_t line_ = 1;
   std::uint32_t column_ = 1;
   bool code_seen_ = false;
-  bool blank_ = true;  // only whitespace since the last line feed
-  char32_t prev_ = 0;  // none at the start
+  bool blank_ = true;       // only whitespace since the last line feed
+  char32_t prev_ = k_none;  // the previous step's first character
   std::size_t last_comment_end_ = 0;
   std::size_t line_start_ = 0;  // index of the current line's first char
   std::vector<std::pair<std::u32string, bool>> heredocs_;  // Shell

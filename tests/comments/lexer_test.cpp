@@ -603,6 +603,7 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "\r",
                                                   "0",
                                                   "${",
+                                                  std::string_view("\0", 1),
                                                   "<<",
                                                   "<<-",
                                                   "EOF",
