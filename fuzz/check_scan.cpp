@@ -10,9 +10,11 @@
 #include "checks.h"
 #include "comments/lexer.h"
 #include "model/suppression.h"
+#include "reference_lexer.h"
 #include "scan/order.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
+#include "tools/rust.h"
 #include "tools/scanner.h"
 #include "util/text.h"
 
@@ -171,8 +173,9 @@ class ScanCheck {
   std::size_t placed(std::string_view view, std::uint32_t line,
                      std::uint32_t column);
   void comment(const Comment& c);
-  void attribute(const Attribute& a);
+  void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void puncts(const std::vector<Punct>& found);
+  void own_line_comments_found(const std::vector<Comment>& found);
   void suppression(const Suppression& s, Tool tool,
                    const tools::SourceFile& file);
 
@@ -240,22 +243,84 @@ void ScanCheck::comment(const Comment& c) {
   }
 }
 
-void ScanCheck::attribute(const Attribute& a) {
+void ScanCheck::attribute(const Attribute& a,
+                          const std::vector<Comment>& comments) {
   const std::size_t offset = placed(a.raw, a.line, a.column);
   if (check_.failed()) return;
-  check_.expect(offset >= consumed_,
-                "attributes are in text order and do not overlap comments");
+  check_.expect(offset >= consumed_, "attributes are in text order");
   consumed_ = offset + a.raw.size();
-  const std::string_view prefix = a.inner ? "#![" : "#[";
-  check_.expect(a.raw.starts_with(prefix),
-                "an attribute starts with #[ or #![");
-  std::string_view body = a.raw.substr(std::min(prefix.size(), a.raw.size()));
-  if (body.ends_with(']')) body.remove_suffix(1);
-  check_.expect(a.text == body && lies_within(a.text, a.raw),
-                "attribute text is raw without its brackets");
+  if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
+                     "an attribute starts with # and holds its text")) {
+    return;
+  }
+  const std::size_t open = offset_in(a.text, a.raw);
+  check_.expect(open >= 2 && a.raw[open - 1] == '[',
+                "attribute text starts after a [");
+  const std::size_t end = open + a.text.size();
+  check_.expect(
+      end == a.raw.size() || (end + 1 == a.raw.size() && a.raw.back() == ']'),
+      "attribute text runs to the final ]");
+  // Between `#` and `[`: whitespace, the `!` of an inner attribute, and
+  // comments, which are recorded.
+  std::string prefix;
+  for (std::size_t k = 1; k + 1 < open;) {
+    const auto at = std::find_if(
+        comments.begin(), comments.end(),
+        [&](const Comment& c) { return c.raw.data() == a.raw.data() + k; });
+    if (at != comments.end()) {
+      k += at->raw.size();
+      continue;
+    }
+    std::size_t next = k;
+    if (!util::is_whitespace(util::decode_at(a.raw, next))) {
+      prefix += a.raw.substr(k, next - k);
+    }
+    k = next;
+  }
+  check_.expect(prefix == (a.inner ? "!" : ""),
+                "between # and [ only whitespace, comments and the inner !");
   check_.expect(Position{a.end_line, a.end_column} ==
                     positions_.at(offset + a.raw.size()),
                 "an attribute ends after its last character");
+}
+
+// In JavaScript nothing but a block comment, a template literal or a string
+// continued by a backslash spans a line feed, so without those every line
+// that starts with `//` holds an own-line comment: no regex literal or
+// stray quote can hide it.
+void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
+  if (language_ != Language::javascript && language_ != Language::typescript) {
+    return;
+  }
+  if (text_.find('`') != std::string_view::npos) return;
+  std::size_t start = 0;
+  while (start <= text_.size()) {
+    const std::size_t feed = text_.find('\n', start);
+    const std::size_t end =
+        feed == std::string_view::npos ? text_.size() : feed;
+    const std::size_t marker =
+        start + util::leading_whitespace(text_.substr(start, end - start));
+    const bool continued = start >= 2 && text_[start - 2] == '\\';
+    const bool in_block =
+        std::any_of(found.begin(), found.end(), [&](const Comment& c) {
+          const std::size_t from = offset_in(c.raw, text_);
+          return c.kind == CommentKind::block && from < marker &&
+                 marker < from + c.raw.size();
+        });
+    if (!continued && !in_block && text_.substr(marker, 2) == "//") {
+      check_.about("line at byte " + std::to_string(start));
+      check_.expect(std::any_of(found.begin(), found.end(),
+                                [&](const Comment& c) {
+                                  return c.raw.data() ==
+                                             text_.data() + marker &&
+                                         c.own_line;
+                                }),
+                    "a line starting with // holds an own-line comment");
+      if (check_.failed()) return;
+    }
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
@@ -284,32 +349,37 @@ void ScanCheck::extraction(const Extraction& found) {
     comment(c);
     if (check_.failed()) return;
   }
+  check_.about("extraction");
+  check_.expect(lexed_from(found) == reference_lex(text_, language_),
+                "the lexer gives what the rules read one step at a time do");
+  own_line_comments_found(found.comments);
+  if (check_.failed()) return;
   if (language_ != Language::rust) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
                   "only Rust has attributes and puncts");
     return;
   }
-  // Attributes and comments never overlap: check them in one text order.
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    attribute(a);
+    attribute(a, found.comments);
     if (check_.failed()) return;
   }
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  for (const Comment& c : found.comments) {
-    spans.emplace_back(offset_in(c.raw, text_), c.raw.size());
-  }
-  for (const Attribute& a : found.attributes) {
-    spans.emplace_back(offset_in(a.raw, text_), a.raw.size());
-  }
-  std::sort(spans.begin(), spans.end());
+  // A comment lies inside one attribute (after its `#`, before its final
+  // `]`) or outside them all.
   check_.about("extraction");
-  for (std::size_t k = 1; k < spans.size(); ++k) {
-    check_.expect(spans[k].first >= spans[k - 1].first + spans[k - 1].second,
-                  "comments and attributes do not overlap");
+  for (const Comment& c : found.comments) {
+    const std::size_t from = offset_in(c.raw, text_);
+    const std::size_t to = from + c.raw.size();
+    for (const Attribute& a : found.attributes) {
+      const std::size_t start = offset_in(a.raw, text_);
+      if (to <= start || from >= start + a.raw.size()) continue;
+      check_.expect(
+          from > start && to <= offset_in(a.text, text_) + a.text.size(),
+          "a comment lies inside an attribute or outside");
+    }
   }
   puncts(found.puncts);
 }
@@ -350,6 +420,10 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
   for (const std::string& rule : s.rules) {
     check_.expect(!rule.empty() && util::is_valid_utf8(rule),
                   "rules are non-empty UTF-8");
+    if (tool == Tool::rust) {
+      check_.expect(tools::lint_path(rule) == rule,
+                    "a lint is a path written without whitespace");
+    }
   }
   if (s.reason) {
     check_.expect(tools::normalize_reason(*s.reason) == s.reason,
@@ -360,15 +434,23 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
 void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                              const std::vector<Suppression>& found) {
   Position last{0, 0};
+  const Suppression* previous = nullptr;
   std::size_t index = 0;
   for (const Suppression& s : found) {
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    check_.expect(
-        s.line > last.line || (s.line == last.line && s.column > last.column),
-        "a tool's suppressions come in text order");
+    // The allow/expect lists of one cfg_attr share its place and text.
+    const bool same_attribute = tool == Tool::rust && previous != nullptr &&
+                                Position{s.line, s.column} == last &&
+                                s.raw == previous->raw &&
+                                s.suppressed == previous->suppressed;
+    check_.expect(s.line > last.line ||
+                      (s.line == last.line && s.column > last.column) ||
+                      same_attribute,
+                  "a tool's suppressions come in text order");
     last = {s.line, s.column};
+    previous = &s;
     if (check_.failed()) return;
   }
 }

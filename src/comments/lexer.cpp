@@ -1,9 +1,13 @@
 #include "comments/lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <iterator>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "util/text.h"
 
@@ -53,12 +57,19 @@ struct Stops {
 };
 
 using ScriptStops = Stops<'\n', '/', '"', '\'', '`'>;
+using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<'>;
 
 struct SlashSwitches {
   bool backtick_strings = false;
+  // JavaScript: a '/' where an operand may begin opens a regex literal, and
+  // a '...' or "..." string cannot hold a raw line feed, so a stray quote
+  // hides the rest of its line at most.
+  bool regex_literals = false;
+  bool quotes_end_at_line_feed = false;
   bool nested_comments = false;
   bool raw_strings = false;
   bool char_literals = false;
@@ -70,6 +81,18 @@ struct HashSwitches {
   bool triple_quotes = false;
   bool single_quote_escapes = false;
   bool hash_at_word_boundary = false;
+  // YAML: a quote opens a string only where a quoted scalar may begin, so
+  // the apostrophe of `description: don't` is text.
+  bool quotes_at_node_start = false;
+  // Shell: the body of a here-document is text, not code.
+  bool heredocs = false;
+};
+
+// A here-document waiting for its body: the lines after the command line
+// that opened it, up to the one that is its delimiter.
+struct Heredoc {
+  std::string delimiter;
+  bool strip_tabs = false;  // <<- ignores leading tabs on every line
 };
 
 // Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
@@ -154,6 +177,30 @@ std::size_t skip_blanks(std::string_view text, std::size_t from) {
   return i;
 }
 
+// The start of the code point that ends at `end` (the text is valid UTF-8).
+std::size_t code_point_start(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 &&
+         (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
+  }
+  return start;
+}
+
+bool is_ascii_word_byte(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+         (b >= '0' && b <= '9') || b == '_' || b == '$';
+}
+
+// Keywords after which an operand, and so a regex literal, may follow.
+bool is_operand_keyword(std::string_view word) {
+  static constexpr std::string_view k_words[] = {
+      "return", "typeof", "instanceof", "in", "of",   "new",   "delete",
+      "void",   "throw",  "case",       "do", "else", "yield", "await"};
+  return std::find(std::begin(k_words), std::end(k_words), word) !=
+         std::end(k_words);
+}
+
 class Lexer {
  public:
   Lexer(std::string_view text, Extraction& out)
@@ -161,6 +208,7 @@ class Lexer {
 
   template <typename S>
   void run_slash(const SlashSwitches& on);
+  template <typename S>
   void run_hash(const HashSwitches& on);
 
  private:
@@ -183,7 +231,7 @@ class Lexer {
 
   template <typename S>
   void skip_plain();
-  template <char Quote, bool Escapes, bool Triple>
+  template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed = false>
   std::size_t string_end(std::size_t open);
   template <char Quote, bool Escapes>
   std::size_t python_string_end(std::size_t open);
@@ -195,15 +243,32 @@ class Lexer {
   void block_comment(bool nested);
   std::size_t block_comment_end(std::size_t open, bool nested);
 
+  template <typename S>
+  void slash_step(const SlashSwitches& on);
+  void template_text(std::size_t from);
+  bool substitution_brace(char c);
+  std::size_t code_before(std::size_t at) const;
+  bool regex_may_open() const;
+  std::size_t regex_end(std::size_t open);
+  void slash();
+
   bool continues_identifier(std::size_t at) const;
   bool raw_string_may_open(std::size_t r) const;
   bool skip_raw_string();
   std::size_t raw_string_opener(std::size_t at) const;
   std::size_t raw_string_end(std::size_t at, std::size_t opener);
   void char_literal();
+  std::size_t skip_trivia(std::size_t from) const;
   bool attribute_starts() const;
+  void attribute_trivia();
+  void attribute_comment();
+  std::size_t attribute_end();
   void attribute();
   bool hash_at_word_boundary() const;
+  bool quote_may_open() const;
+  bool in_arithmetic() const;
+  bool heredoc_operator();
+  void heredoc_body();
 
   std::string_view text_;
   std::size_t n_;
@@ -216,6 +281,16 @@ class Lexer {
   std::size_t column_ = 1;         // and its column
   bool code_seen_ = false;  // something other than whitespace on this line
   std::size_t escape_end_ = k_npos;  // where the last backslash pair ended
+  // Just after the last string, template or regex literal (JavaScript): a
+  // slash after one divides it.
+  std::size_t operand_end_ = k_npos;
+  // A regex literal that does not close on its line was a division; no
+  // slash before this offset (the end of that line) opens another, which
+  // keeps a line of many such slashes linear.
+  std::size_t no_regex_before_ = 0;
+  // The brace depth in each open template substitution, innermost last.
+  std::vector<std::size_t> substitutions_;
+  std::vector<Heredoc> heredocs_;  // opened on this line, in order
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
@@ -260,7 +335,8 @@ Position Lexer::position_at(std::size_t offset) {
 
 // Just after the string whose delimiter (one or, with `Triple`, three
 // `Quote`s) opens at `open`, or the end of the text when it is unterminated.
-template <char Quote, bool Escapes, bool Triple>
+// With `EndsAtLineFeed` an unescaped line feed ends it too, left unconsumed.
+template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed>
 std::size_t Lexer::string_end(std::size_t open) {
   using Ends =
       std::conditional_t<Escapes, Stops<Quote, '\\', '\n'>, Stops<Quote, '\n'>>;
@@ -270,6 +346,7 @@ std::size_t Lexer::string_end(std::size_t open) {
     if (j >= n_) return n_;
     const char c = text_[j];
     if (c == '\n') {
+      if (EndsAtLineFeed) return j;
       line_feed_at(j);
       ++j;
     } else if (Escapes && c == '\\') {
@@ -366,6 +443,128 @@ void Lexer::block_comment(bool nested) {
   i_ = end;
 }
 
+// Just after the last code before `at`, passing back over whitespace and
+// the comments recorded so far, and stopping at the end of the last string
+// or regex literal; 0 when nothing comes before.
+std::size_t Lexer::code_before(std::size_t at) const {
+  std::size_t p = at;
+  std::size_t k = out_.comments.size();
+  while (p > 0 && p != operand_end_) {
+    if (k > 0) {
+      const Comment& comment = out_.comments[k - 1];
+      const auto start =
+          static_cast<std::size_t>(comment.raw.data() - text_.data());
+      if (start + comment.raw.size() == p) {
+        p = start;
+        --k;
+        continue;
+      }
+    }
+    const unsigned char b = byte(p - 1);
+    if (!(b < 0x80 ? util::is_whitespace(b)
+                   : util::is_whitespace(util::decode_before(text_, p)))) {
+      break;
+    }
+    p = code_point_start(text_, p);
+  }
+  return p;
+}
+
+// Whether the '/' at the cursor may open a regex literal, from the code
+// before it as a JavaScript tokeniser decides: after an operand (a name, a
+// number, a literal, a closing bracket) it divides; at the start, after an
+// operator or punctuator, and after a keyword that takes an operand it
+// opens a literal. `<` is the exception: `</` closes a JSX element.
+bool Lexer::regex_may_open() const {
+  if (i_ < no_regex_before_) return false;
+  const std::size_t p = code_before(i_);
+  if (p == 0) return true;
+  if (p == operand_end_) return false;
+  const unsigned char c = byte(p - 1);
+  switch (c) {
+    case ')':
+    case ']':
+    case '}':
+    case '.':
+    case '<':
+      return false;
+    case '+':
+    case '-':
+      return p < 2 || text_[p - 2] != text_[p - 1];  // `a++ / b` divides
+    default:
+      break;
+  }
+  if (c < 0x80 && !is_ascii_word_byte(c)) return true;
+  std::size_t w = p;
+  while (w > 0) {
+    const unsigned char b = byte(w - 1);
+    if (b < 0x80) {
+      if (!is_ascii_word_byte(b)) break;
+      --w;
+    } else if (util::is_whitespace(util::decode_before(text_, w))) {
+      break;
+    } else {
+      w = code_point_start(text_, w);
+    }
+  }
+  // A word right after a literal is its flags; one after '.' is a property.
+  if (w == operand_end_ || (w > 0 && text_[w - 1] == '.')) return false;
+  return is_operand_keyword(text_.substr(w, p - w));
+}
+
+// Just after the regex literal whose '/' is at `open`: a backslash takes the
+// next character along, and inside a [...] class a '/' is text. A literal
+// cannot hold a line break, so one that meets a line feed or a carriage
+// return (or the end) first was no literal: k_npos, and no slash before
+// that break opens one either.
+std::size_t Lexer::regex_end(std::size_t open) {
+  bool in_class = false;
+  std::size_t j = open + 1;
+  for (;;) {
+    j = Stops<'/', '\\', '[', ']', '\n', '\r'>::next(text_, j);
+    if (j >= n_ || text_[j] == '\n' || text_[j] == '\r') break;
+    switch (text_[j]) {
+      case '\\':
+        if (j + 1 >= n_ || text_[j + 1] == '\n' || text_[j + 1] == '\r') {
+          ++j;
+          no_regex_before_ = j;
+          return k_npos;
+        }
+        // Of a multi-byte character only continuation bytes remain, which
+        // match no stop.
+        j += 2;
+        break;
+      case '[':
+        in_class = true;
+        ++j;
+        break;
+      case ']':
+        in_class = false;
+        ++j;
+        break;
+      default:
+        if (!in_class) return j + 1;
+        ++j;
+        break;
+    }
+  }
+  no_regex_before_ = j;
+  return k_npos;
+}
+
+void Lexer::slash() {
+  if (regex_may_open()) {
+    const std::size_t end = regex_end(i_);
+    if (end != k_npos) {
+      i_ = end;
+      code_seen_ = true;
+      operand_end_ = end;
+      return;
+    }
+  }
+  code();
+}
+
 // Whether the character before `at` is alphanumeric or `_`, so that what
 // stands at `at` continues an identifier.
 bool Lexer::continues_identifier(std::size_t at) const {
@@ -442,41 +641,143 @@ void Lexer::char_literal() {
   code_seen_ = true;
 }
 
+// What the compiler skips between the tokens `#`, `!` and `[` of an
+// attribute: whitespace and comments, from `from` on.
+std::size_t Lexer::skip_trivia(std::size_t from) const {
+  std::size_t j = from;
+  while (j < n_) {
+    if (text_[j] == '/' && peek(j + 1) == '/') {
+      const std::size_t feed = text_.find('\n', j);
+      j = feed == k_npos ? n_ : feed;
+    } else if (text_[j] == '/' && peek(j + 1) == '*') {
+      std::size_t depth = 1;
+      j += 2;
+      while (j < n_ && depth > 0) {
+        if (text_[j] == '/' && peek(j + 1) == '*') {
+          ++depth;
+          j += 2;
+        } else if (text_[j] == '*' && peek(j + 1) == '/') {
+          --depth;
+          j += 2;
+        } else {
+          ++j;
+        }
+      }
+    } else {
+      std::size_t next = j;
+      if (!util::is_whitespace(util::decode_at(text_, next))) break;
+      j = next;
+    }
+  }
+  return j;
+}
+
 bool Lexer::attribute_starts() const {
   const char next = peek(i_ + 1);
-  return next == '[' || (next == '!' && peek(i_ + 2) == '[');
+  if (next == '[' || (next == '!' && peek(i_ + 2) == '[')) return true;
+  // `# [a]` and `#! [a]` are attributes too.
+  std::size_t j = skip_trivia(i_ + 1);
+  if (peek(j) == '!') j = skip_trivia(j + 1);
+  return peek(j) == '[';
+}
+
+// Consumes the whitespace and comments at the cursor inside an attribute.
+void Lexer::attribute_trivia() {
+  const std::size_t end = skip_trivia(i_);
+  while (i_ < end) {
+    if (text_[i_] == '\n') {
+      line_feed_at(i_);
+      ++i_;
+    } else if (text_[i_] == '/') {
+      attribute_comment();
+    } else {
+      ++i_;
+    }
+  }
+}
+
+// A comment inside an attribute is recorded like any other, so a `]` or a
+// quote in it neither ends nor opens anything. It stands on its own line
+// when only whitespace precedes it there.
+void Lexer::attribute_comment() {
+  bool blank = true;
+  for (std::size_t j = line_start_; j < i_ && blank;) {
+    blank = util::is_whitespace(util::decode_at(text_, j));
+  }
+  code_seen_ = !blank;
+  if (text_[i_ + 1] == '/') {
+    line_comment(2);
+  } else {
+    block_comment(true);
+  }
+}
+
+// Strings, raw strings, character literals and comments inside an
+// attribute are passed over whole, so their brackets do not count.
+std::size_t Lexer::attribute_end() {
+  std::size_t depth = 0;
+  while (i_ < n_) {
+    i_ = Stops<'"', '#', '\'', '/', '[', ']', '\n'>::next(text_, i_);
+    if (i_ >= n_) break;
+    switch (text_[i_]) {
+      case '"':
+        if (!skip_raw_string()) i_ = string_end<'"', true, false>(i_);
+        break;
+      case '#':
+        if (!skip_raw_string()) ++i_;
+        break;
+      case '\'':
+        char_literal();
+        break;
+      case '/':
+        if (peek(i_ + 1) == '/' || peek(i_ + 1) == '*') {
+          attribute_comment();
+        } else {
+          ++i_;
+        }
+        break;
+      case '\n':
+        line_feed_at(i_);
+        ++i_;
+        break;
+      case '[':
+        ++depth;
+        ++i_;
+        break;
+      default:
+        ++i_;
+        if (--depth == 0) return i_;
+        break;
+    }
+  }
+  return n_;
 }
 
 void Lexer::attribute() {
   const std::size_t start = i_;
-  const bool inner = text_[start + 1] == '!';
   const Position at = position_at(start);
-  std::size_t j = start + (inner ? 2 : 1);
-  std::size_t end = n_;
-  std::size_t depth = 0;
-  for (;;) {
-    j = Stops<'"', '[', ']', '\n'>::next(text_, j);
-    if (j >= n_) break;
-    const char c = text_[j];
-    if (c == '"') {
-      j = string_end<'"', true, false>(j);
-      continue;
-    }
-    if (c == '\n') {
-      line_feed_at(j);
-    } else if (c == '[') {
-      ++depth;
-    } else if (--depth == 0) {
-      end = j + 1;
-      break;
-    }
-    ++j;
+  ++i_;
+  attribute_trivia();
+  const bool inner = text_[i_] == '!';
+  if (inner) {
+    ++i_;
+    attribute_trivia();
   }
+  const std::size_t open = i_;
+  const std::size_t comments_before = out_.comments.size();
+  const std::size_t end = attribute_end();
   const Position after = position_at(end);
   Attribute& attribute = out_.attributes.emplace_back();
   attribute.raw = text_.substr(start, end - start);
-  attribute.text = attribute.raw.substr(inner ? 3 : 2);
-  if (attribute.text.ends_with(']')) attribute.text.remove_suffix(1);
+  attribute.text = text_.substr(open + 1, end - open - 1);
+  // Cut off inside a comment, the text keeps the comment's last character.
+  const bool ends_in_comment =
+      out_.comments.size() > comments_before &&
+      out_.comments.back().raw.data() + out_.comments.back().raw.size() ==
+          text_.data() + end;
+  if (!ends_in_comment && attribute.text.ends_with(']')) {
+    attribute.text.remove_suffix(1);
+  }
   attribute.line = at.line;
   attribute.column = at.column;
   attribute.end_line = after.line;
@@ -486,67 +787,140 @@ void Lexer::attribute() {
   i_ = end;
 }
 
+// Template text from `from` on, up to its closing backtick (the literal
+// ends) or the `${` of a substitution (code follows, to its `}`).
+void Lexer::template_text(std::size_t from) {
+  std::size_t j = from;
+  code_seen_ = true;
+  for (;;) {
+    j = Stops<'`', '\\', '$', '\n'>::next(text_, j);
+    if (j >= n_) {
+      i_ = n_;
+      return;
+    }
+    switch (text_[j]) {
+      case '\n':
+        line_feed_at(j);
+        ++j;
+        break;
+      case '\\':
+        if (peek(j + 1) == '\n') line_feed_at(j + 1);
+        j += 2;
+        break;
+      case '$':
+        if (peek(j + 1) == '{') {
+          substitutions_.push_back(0);
+          i_ = j + 2;
+          return;
+        }
+        ++j;
+        break;
+      default:
+        i_ = j + 1;
+        operand_end_ = i_;
+        return;
+    }
+  }
+}
+
+// Inside a template substitution braces nest, and the `}` that closes it
+// takes the template text up again. False for a brace elsewhere.
+bool Lexer::substitution_brace(char c) {
+  if (substitutions_.empty()) return false;
+  if (c == '{') {
+    ++substitutions_.back();
+  } else if (substitutions_.back() > 0) {
+    --substitutions_.back();
+  } else {
+    substitutions_.pop_back();
+    template_text(i_ + 1);
+    return true;
+  }
+  code();
+  return true;
+}
+
 template <typename S>
 void Lexer::run_slash(const SlashSwitches& on) {
   while (i_ < n_) {
-    const char c = text_[i_];
-    if (!S::contains(c)) {
-      skip_plain<S>();
-      continue;
+    // Braces matter only inside a template substitution.
+    if (substitutions_.empty()) {
+      slash_step<S>(on);
+    } else {
+      slash_step<SubstitutionStops>(on);
     }
-    switch (c) {
-      case '/':
-        if (peek(i_ + 1) == '*') {
-          block_comment(on.nested_comments);
-        } else if (peek(i_ + 1) == '/') {
-          line_comment(2);
-        } else {
-          code();
-        }
-        break;
-      case '\n':
-        line_feed_at(i_);
-        ++i_;
-        code_seen_ = false;
-        break;
-      case '#':
-        if (on.raw_strings && skip_raw_string()) break;
-        if (on.attributes && attribute_starts()) {
-          attribute();
-        } else {
-          code();
-        }
-        break;
-      case '"':
-        if (!(on.raw_strings && skip_raw_string())) {
-          i_ = string_end<'"', true, false>(i_);
-          code_seen_ = true;
-        }
-        break;
-      case '`':
-        if (on.backtick_strings) {
-          i_ = string_end<'`', true, false>(i_);
-          code_seen_ = true;
-        } else {
-          code();
-        }
-        break;
-      case '\'':
-        if (on.char_literals) {
-          char_literal();
-        } else {
-          i_ = string_end<'\'', true, false>(i_);
-          code_seen_ = true;
-        }
-        break;
-      default:
-        if (on.punctuation) {
-          const Position at = position_at(i_);
-          out_.puncts.push_back(Punct{c, at.line, at.column});
-        }
+  }
+}
+
+template <typename S>
+void Lexer::slash_step(const SlashSwitches& on) {
+  const char c = text_[i_];
+  if (!S::contains(c)) {
+    skip_plain<S>();
+    return;
+  }
+  switch (c) {
+    case '/':
+      if (peek(i_ + 1) == '*') {
+        block_comment(on.nested_comments);
+      } else if (peek(i_ + 1) == '/') {
+        line_comment(2);
+      } else if (on.regex_literals) {
+        slash();
+      } else {
         code();
-        break;
-    }
+      }
+      break;
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      code_seen_ = false;
+      break;
+    case '#':
+      if (on.raw_strings && skip_raw_string()) break;
+      if (on.attributes && attribute_starts()) {
+        attribute();
+      } else {
+        code();
+      }
+      break;
+    case '"':
+      if (!(on.raw_strings && skip_raw_string())) {
+        i_ = on.quotes_end_at_line_feed ? string_end<'"', true, false, true>(i_)
+                                        : string_end<'"', true, false>(i_);
+        code_seen_ = true;
+        operand_end_ = i_;
+      }
+      break;
+    case '`':
+      if (on.backtick_strings) {
+        template_text(i_ + 1);
+      } else {
+        code();
+      }
+      break;
+    case '\'':
+      if (on.char_literals) {
+        char_literal();
+      } else {
+        i_ = on.quotes_end_at_line_feed
+                 ? string_end<'\'', true, false, true>(i_)
+                 : string_end<'\'', true, false>(i_);
+        code_seen_ = true;
+        operand_end_ = i_;
+      }
+      break;
+    case '{':
+    case '}':
+      if (substitution_brace(c)) break;
+      [[fallthrough]];
+    default:
+      if (on.punctuation) {
+        const Position at = position_at(i_);
+        out_.puncts.push_back(Punct{c, at.line, at.column});
+      }
+      code();
+      break;
   }
 }
 
@@ -574,11 +948,118 @@ bool Lexer::hash_at_word_boundary() const {
   }
 }
 
+// In YAML a quoted scalar begins a node: at the start of a line after its
+// indentation, after `[`, `{` or `,`, or after `- `, `? ` or `: ` (and
+// after a `:` right behind a quote, as JSON writes `{"a":"b"}`). Anywhere
+// else a quote is text, as in `description: don't`. An escaped character
+// before the quote is text as well.
+bool Lexer::quote_may_open() const {
+  std::size_t p = i_;
+  while (p > 0 && (text_[p - 1] == ' ' || text_[p - 1] == '\t')) --p;
+  if (p == 0) return true;
+  if (escape_end_ == p) return false;
+  const bool blank = p < i_;
+  switch (text_[p - 1]) {
+    case '\n':
+    case '[':
+    case '{':
+    case ',':
+      return true;
+    case '-':
+    case '?':
+      return blank;
+    case ':':
+      return blank || (p >= 2 && escape_end_ != p - 1 &&
+                       (text_[p - 2] == '"' || text_[p - 2] == '\''));
+    default:
+      return false;
+  }
+}
+
+// Whether the line so far opens more `((` than it closes: in arithmetic
+// `<<` is a shift, not a here-document.
+bool Lexer::in_arithmetic() const {
+  std::ptrdiff_t depth = 0;
+  for (std::size_t j = line_start_; j + 1 < i_; ++j) {
+    if (text_[j] == text_[j + 1]) {
+      if (text_[j] == '(') ++depth;
+      if (text_[j] == ')') --depth;
+    }
+  }
+  return depth > 0;
+}
+
+// A here-document operator at the cursor: `<<` or `<<-` (not `<<<`), blanks,
+// and a delimiter word, whose quotes and backslashes are removed. A word
+// that starts with a digit or `=` is taken for arithmetic (`1<<2`, `<<=`),
+// as is any `<<` inside `((...))`. Consumes the operator and its word.
+bool Lexer::heredoc_operator() {
+  if (peek(i_ + 1) != '<' || peek(i_ + 2) == '<') return false;
+  if (i_ > 0 && text_[i_ - 1] == '<') return false;
+  std::size_t j = i_ + 2;
+  Heredoc heredoc;
+  if (peek(j) == '-') {
+    heredoc.strip_tabs = true;
+    ++j;
+  }
+  while (j < n_ && (text_[j] == ' ' || text_[j] == '\t')) ++j;
+  if (j == n_ || (text_[j] >= '0' && text_[j] <= '9') || text_[j] == '=') {
+    return false;
+  }
+  for (; j < n_; ++j) {
+    const char c = text_[j];
+    if (std::string_view(" \t\r\n;&|()<>").find(c) != k_npos) break;
+    if (c == '\'' || c == '"') {
+      const std::size_t close = text_.find_first_of(
+          c == '"' ? std::string_view("\"\n") : std::string_view("'\n"), j + 1);
+      if (close == k_npos || text_[close] != c) return false;
+      heredoc.delimiter += text_.substr(j + 1, close - j - 1);
+      j = close;
+    } else if (c == '\\' && j + 1 < n_ && text_[j + 1] != '\n') {
+      heredoc.delimiter += text_[++j];
+    } else {
+      heredoc.delimiter += c;
+    }
+  }
+  if (heredoc.delimiter.empty() || in_arithmetic()) return false;
+  heredocs_.push_back(std::move(heredoc));
+  i_ = j;
+  code_seen_ = true;
+  return true;
+}
+
+// At the start of a line with here-documents waiting: the first one's body
+// up to its delimiter line, whose line feed is left for the next body. A
+// missing delimiter runs the body to the end of the text. One carriage
+// return at a line's end does not count, nor ends a delimiter word, so
+// scripts with CR LF line ends read alike.
+void Lexer::heredoc_body() {
+  const Heredoc heredoc = std::move(heredocs_.front());
+  heredocs_.erase(heredocs_.begin());
+  while (i_ < n_) {
+    const std::size_t feed = text_.find('\n', i_);
+    const std::size_t end = feed == k_npos ? n_ : feed;
+    std::string_view line = text_.substr(i_, end - i_);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (heredoc.strip_tabs) {
+      line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
+    }
+    if (line == heredoc.delimiter || end == n_) {
+      i_ = end;
+      break;
+    }
+    line_feed_at(end);
+    i_ = end + 1;
+  }
+  if (i_ == n_) heredocs_.clear();
+}
+
+template <typename S>
 void Lexer::run_hash(const HashSwitches& on) {
   while (i_ < n_) {
     const char c = text_[i_];
-    if (!HashStops::contains(c)) {
-      skip_plain<HashStops>();
+    if (!S::contains(c)) {
+      skip_plain<S>();
       continue;
     }
     switch (c) {
@@ -586,13 +1067,25 @@ void Lexer::run_hash(const HashSwitches& on) {
         line_feed_at(i_);
         ++i_;
         code_seen_ = false;
+        if (!heredocs_.empty()) heredoc_body();
+        break;
+      case '<':
+        if (!(on.heredocs && heredoc_operator())) code();
         break;
       case '"':
+        if (on.quotes_at_node_start && !quote_may_open()) {
+          code();
+          break;
+        }
         i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
                               : string_end<'"', true, false>(i_);
         code_seen_ = true;
         break;
       case '\'':
+        if (on.quotes_at_node_start && !quote_may_open()) {
+          code();
+          break;
+        }
         if (on.triple_quotes) {
           i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
                                        : python_string_end<'\'', false>(i_);
@@ -633,15 +1126,22 @@ void extract_into(std::string_view text, model::Language language,
   switch (language) {
     case Language::python:
     case Language::toml:
-      lexer.run_hash({.triple_quotes = true, .single_quote_escapes = true});
+      lexer.run_hash<HashStops>(
+          {.triple_quotes = true, .single_quote_escapes = true});
       break;
     case Language::shell:
+      lexer.run_hash<ShellStops>(
+          {.hash_at_word_boundary = true, .heredocs = true});
+      break;
     case Language::yaml:
-      lexer.run_hash({.hash_at_word_boundary = true});
+      lexer.run_hash<HashStops>(
+          {.hash_at_word_boundary = true, .quotes_at_node_start = true});
       break;
     case Language::javascript:
     case Language::typescript:
-      lexer.run_slash<ScriptStops>({.backtick_strings = true});
+      lexer.run_slash<ScriptStops>({.backtick_strings = true,
+                                    .regex_literals = true,
+                                    .quotes_end_at_line_feed = true});
       break;
     case Language::rust:
       lexer.run_slash<RustStops>({.nested_comments = true,

@@ -5,7 +5,12 @@
 //
 // Positions are 1-based; a column counts code points; only '\n' ends a line.
 // The lexer never fails: an unterminated string, comment or attribute runs to
-// the end of the text.
+// the end of the text, except that in JavaScript and TypeScript a '...' or
+// "..." string ends at a line feed, as a regex literal must close on its
+// line or was a division; the substitutions of a template literal are code.
+// A YAML quote opens a string only where a quoted
+// scalar can begin. Comments inside a Rust attribute are comments too, and
+// lie within the attribute's raw text.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +40,12 @@ struct Comment {
 
 struct Attribute {
   std::string_view raw;   // from '#' through the closing ']'
-  std::string_view text;  // between "#[" or "#![" and the final ']'
+  std::string_view text;  // between the '[' and the final ']'
   std::uint32_t line = 1;
   std::uint32_t column = 1;
   std::uint32_t end_line = 1;  // position just after the closing ']'
   std::uint32_t end_column = 1;
-  bool inner = false;  // #![...]
+  bool inner = false;  // #![...]; `#`, `!` and `[` may stand apart
 };
 
 struct Punct {

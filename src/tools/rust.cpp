@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "util/text.h"
@@ -102,7 +103,7 @@ std::size_t matching_paren(std::string_view list) {
   return k_none;
 }
 
-// Folds one comma-separated piece of the list into `lints`.
+// Folds one comma-separated piece of an allow/expect list into `lints`.
 void add_piece(std::string_view piece, LintAttribute& lints) {
   piece = util::trim(piece);
   if (const auto after = strip_path_keyword(piece, "reason")) {
@@ -116,12 +117,13 @@ void add_piece(std::string_view piece, LintAttribute& lints) {
       return;
     }
   }
-  if (!piece.empty() && is_lint_path(piece)) lints.rules.emplace_back(piece);
+  if (auto rule = lint_path(piece)) lints.rules.push_back(std::move(*rule));
 }
 
-// Splits `list` at the commas outside brackets and literals.
-LintAttribute parse_list(std::string_view list) {
-  LintAttribute lints;
+// Calls `take` with each piece of `list` split at the commas outside
+// brackets and literals.
+template <typename Take>
+void for_each_piece(std::string_view list, Take take) {
   std::size_t depth = 0;
   std::size_t start = 0;
   std::size_t pos = 0;
@@ -143,7 +145,7 @@ LintAttribute parse_list(std::string_view list) {
         break;
       case ',':
         if (depth == 0) {
-          add_piece(list.substr(start, pos - start), lints);
+          take(list.substr(start, pos - start));
           start = pos + 1;
         }
         break;
@@ -152,8 +154,21 @@ LintAttribute parse_list(std::string_view list) {
     }
     ++pos;
   }
-  add_piece(list.substr(start), lints);
-  return lints;
+  take(list.substr(start));
+}
+
+// What lies between the parentheses of `name(...)` at the start of `text`,
+// which is trimmed at the start; absent for another name, or when the list
+// is missing or unclosed.
+std::optional<std::string_view> call_list(std::string_view text,
+                                          std::string_view name) {
+  const auto rest = strip_path_keyword(util::trim_start(text), name);
+  if (!rest) return std::nullopt;
+  const std::string_view list = util::trim_start(*rest);
+  if (list.size() < 2 || list[0] != '(') return std::nullopt;
+  const std::size_t close = matching_paren(list);
+  if (close == k_none) return std::nullopt;
+  return list.substr(1, close - 1);
 }
 
 bool is_lint_segment(std::string_view segment) {
@@ -169,6 +184,66 @@ bool is_lint_segment(std::string_view segment) {
     }
   }
   return true;
+}
+
+// The comments inside one attribute, found by walking the file's comments
+// alongside its attributes (both in text order).
+class AttributeComments {
+ public:
+  explicit AttributeComments(const SourceFile& file) : file_(file) {}
+
+  // The comments of `attribute`, which comes after any attribute asked
+  // about before.
+  std::span<const comments::Comment> of(const comments::Attribute& attribute) {
+    const std::vector<comments::Comment>& all = file_.extraction.comments;
+    const std::size_t start = offset_of(attribute.raw);
+    const std::size_t end = start + attribute.raw.size();
+    while (next_ < all.size() && offset_of(all[next_].raw) < start) ++next_;
+    std::size_t last = next_;
+    while (last < all.size() && offset_of(all[last].raw) < end) ++last;
+    return {all.data() + next_, last - next_};
+  }
+
+ private:
+  std::size_t offset_of(std::string_view view) const {
+    return static_cast<std::size_t>(view.data() - file_.text.data());
+  }
+
+  const SourceFile& file_;
+  std::size_t next_ = 0;
+};
+
+// The attribute's text with each comment in it replaced by a space, kept in
+// `buffer` when there are any.
+std::string_view text_without_comments(
+    const comments::Attribute& attribute,
+    std::span<const comments::Comment> inside, std::string& buffer) {
+  if (inside.empty()) return attribute.text;
+  const char* const text_begin = attribute.text.data();
+  const char* const text_end = text_begin + attribute.text.size();
+  buffer.clear();
+  const char* copied = text_begin;
+  for (const comments::Comment& comment : inside) {
+    const char* const from = comment.raw.data();
+    // A comment between `#` and `[` lies before the text.
+    if (from < text_begin) continue;
+    buffer.append(copied, from);
+    buffer += ' ';
+    copied = std::min(from + comment.raw.size(), text_end);
+  }
+  buffer.append(copied, text_end);
+  return buffer;
+}
+
+// The words of the comments inside an attribute, as one justification.
+std::optional<std::string> comment_reason(
+    std::span<const comments::Comment> inside) {
+  std::string words;
+  for (const comments::Comment& comment : inside) {
+    words += comment.text;
+    words += ' ';
+  }
+  return normalize_reason(words);
 }
 
 model::Suppression attribute_suppression(const SourceFile& file,
@@ -198,15 +273,18 @@ std::optional<std::string_view> skip_literal(std::string_view text) {
   return text.substr(end + 1 + raw->hashes);
 }
 
-bool is_lint_path(std::string_view piece) {
+std::optional<std::string> lint_path(std::string_view piece) {
+  std::string path;
   std::size_t start = 0;
   for (;;) {
     const std::size_t separator = piece.find("::", start);
-    const std::string_view segment =
+    const std::string_view segment = util::trim(
         separator == k_none ? piece.substr(start)
-                            : piece.substr(start, separator - start);
-    if (!is_lint_segment(segment)) return false;
-    if (separator == k_none) return true;
+                            : piece.substr(start, separator - start));
+    if (!is_lint_segment(segment)) return std::nullopt;
+    path += segment;
+    if (separator == k_none) return path;
+    path += "::";
     start = separator + 2;
   }
 }
@@ -256,17 +334,42 @@ std::string resolve_escapes(std::string_view value) {
 }
 
 std::optional<LintAttribute> parse_lint_attribute(std::string_view text) {
-  const std::string_view trimmed = util::trim_start(text);
-  auto rest = strip_path_keyword(trimmed, "allow");
-  if (!rest) rest = strip_path_keyword(trimmed, "expect");
-  if (!rest) return std::nullopt;
-  const std::string_view list = util::trim_start(*rest);
-  if (list.size() < 2 || list[0] != '(') return std::nullopt;
-  const std::size_t close = matching_paren(list);
-  if (close == k_none) return std::nullopt;
-  LintAttribute lints = parse_list(list.substr(1, close - 1));
+  auto list = call_list(text, "allow");
+  if (!list) list = call_list(text, "expect");
+  if (!list) return std::nullopt;
+  LintAttribute lints;
+  for_each_piece(*list,
+                 [&](std::string_view piece) { add_piece(piece, lints); });
   if (lints.rules.empty()) return std::nullopt;
   return lints;
+}
+
+std::vector<LintAttribute> parse_lint_attributes(std::string_view text) {
+  std::vector<LintAttribute> found;
+  // Attributes still to read with their depth, the next one last. Each
+  // level reads its whole text again, so the depth is bounded to keep an
+  // absurd attribute linear.
+  std::vector<std::pair<std::string_view, std::size_t>> pending{{text, 0}};
+  std::vector<std::string_view> pieces;
+  while (!pending.empty()) {
+    const auto [attribute, depth] = pending.back();
+    pending.pop_back();
+    if (auto lints = parse_lint_attribute(attribute)) {
+      found.push_back(std::move(*lints));
+      continue;
+    }
+    if (depth == k_max_cfg_attr_depth) continue;
+    const auto list = call_list(attribute, "cfg_attr");
+    if (!list) continue;
+    pieces.clear();
+    for_each_piece(*list,
+                   [&](std::string_view piece) { pieces.push_back(piece); });
+    // The first piece is the predicate.
+    for (std::size_t k = pieces.size(); k-- > 1;) {
+      pending.emplace_back(pieces[k], depth + 1);
+    }
+  }
+  return found;
 }
 
 ItemEnds::ItemEnds(const std::vector<comments::Punct>& puncts)
@@ -331,22 +434,29 @@ ScanResult RustScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
   // Built on the first outer attribute: most files have none.
   std::optional<ItemEnds> item_ends;
+  AttributeComments attribute_comments(file);
+  std::string buffer;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
-    std::optional<LintAttribute> lints = parse_lint_attribute(attribute.text);
-    if (!lints) continue;
-    model::Suppression s = attribute_suppression(file, attribute);
-    s.rules = std::move(lints->rules);
-    s.reason = std::move(lints->reason);
-    if (attribute.inner) {
-      s.scope = model::Scope::file;
-      s.suppressed = whole_file();
-    } else {
-      s.scope = model::Scope::next_line;
+    const std::span<const comments::Comment> inside =
+        attribute_comments.of(attribute);
+    std::vector<LintAttribute> lists =
+        parse_lint_attributes(text_without_comments(attribute, inside, buffer));
+    if (lists.empty()) continue;
+    model::SuppressedRange suppressed = whole_file();
+    if (!attribute.inner) {
       if (!item_ends) item_ends.emplace(file.extraction.puncts);
-      s.suppressed = {attribute.line, item_ends->after(attribute.end_line,
-                                                       attribute.end_column)};
+      suppressed = {attribute.line,
+                    item_ends->after(attribute.end_line, attribute.end_column)};
     }
-    found.push_back(std::move(s));
+    for (LintAttribute& lints : lists) {
+      model::Suppression s = attribute_suppression(file, attribute);
+      s.rules = std::move(lints.rules);
+      s.reason =
+          lints.reason ? std::move(lints.reason) : comment_reason(inside);
+      s.scope = attribute.inner ? model::Scope::file : model::Scope::next_line;
+      s.suppressed = suppressed;
+      found.push_back(std::move(s));
+    }
   }
   return {std::move(found), {}};
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/text.h"
+#include "reference_lexer.h"
 
 namespace hushtally::comments {
 namespace {
@@ -16,25 +16,8 @@ using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
 
-struct Expected {
-  std::string raw;
-  std::string text;
-  std::uint32_t line = 1;
-  std::uint32_t column = 1;
-  std::uint32_t end_line = 1;
-  std::uint32_t end_column = 1;
-  CommentKind kind = CommentKind::line;
-  bool own_line = false;
-
-  friend bool operator==(const Expected&, const Expected&) = default;
-  friend void PrintTo(const Expected& e, std::ostream* os) {
-    *os << "{raw " << ::testing::PrintToString(e.raw) << ", text "
-        << ::testing::PrintToString(e.text) << ", " << e.line << ':' << e.column
-        << '-' << e.end_line << ':' << e.end_column << ", "
-        << (e.kind == CommentKind::line ? "line" : "block")
-        << (e.own_line ? ", own line}" : "}");
-  }
-};
+using Expected = fuzz::LexedComment;
+using ExpectedAttribute = fuzz::LexedAttribute;
 
 std::vector<Expected> comments_of(std::string_view text, Language language) {
   std::vector<Expected> out;
@@ -104,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/* b */", " b ", 3, 9, 3, 16, B, false}}},
         LexCase{"BlocksDoNotNest",
                 Language::javascript,
-                "/* a /* b */ c */ // d",
+                "/* a /* b */ c; // d",
                 {{"/* a /* b */", " a /* b ", 1, 1, 1, 13, B, true},
-                 {"// d", " d", 1, 19, 1, 23, L, false}}},
+                 {"// d", " d", 1, 17, 1, 21, L, false}}},
         LexCase{"QuotesInsideCommentsArePlain",
                 Language::javascript,
                 "// it's\n/* \" */ // x",
@@ -122,10 +105,93 @@ INSTANTIATE_TEST_SUITE_P(
                 "x = `a\nb` // c\ny = 'a\\\nb' // d",
                 {{"// c", " c", 2, 4, 2, 8, L, false},
                  {"// d", " d", 4, 4, 4, 8, L, false}}},
-        LexCase{"StrayQuoteHidesTheRest",
+        LexCase{"RegexLiteralsHoldQuotes",
                 Language::javascript,
-                "x = /'/; // hidden\n// hidden too",
-                {}},
+                "const re = /\"/g; // a\nx = /[/()[\\]{}\"']/ // b\n// c",
+                {{"// a", " a", 1, 18, 1, 22, L, false},
+                 {"// b", " b", 2, 20, 2, 24, L, false},
+                 {"// c", " c", 3, 1, 3, 5, L, true}}},
+        LexCase{"CommentMarkersInsideRegexAreText",
+                Language::typescript,
+                "x = /\\/\\/ eslint-disable-line/; y = /a\\/*b/; // c",
+                {{"// c", " c", 1, 46, 1, 50, L, false}}},
+        // A slash after an operand divides; taken for a regex, `/ 2 /`
+        // would swallow the first slash of the comment.
+        LexCase{"SlashAfterAnOperandDivides",
+                Language::javascript,
+                "a / b / c // 1\n"
+                "f(x) / 2 // 2\n"
+                "a[0] / 2 // 3\n"
+                "1.5 / 2 // 4\n"
+                "'s' / 2 // 5\n"
+                "/re/g / 2 // 6\n"
+                "i++ / 2 // 7\n"
+                "o.return / 2 // 8\n"
+                "y\n/ 2 // 9\n"
+                "<a>{x}</a>; // 10\n"
+                "{} / 2 // 11\n"
+                "a /* c */ / 2 // 12",
+                {{"// 1", " 1", 1, 11, 1, 15, L, false},
+                 {"// 2", " 2", 2, 10, 2, 14, L, false},
+                 {"// 3", " 3", 3, 10, 3, 14, L, false},
+                 {"// 4", " 4", 4, 9, 4, 13, L, false},
+                 {"// 5", " 5", 5, 9, 5, 13, L, false},
+                 {"// 6", " 6", 6, 11, 6, 15, L, false},
+                 {"// 7", " 7", 7, 9, 7, 13, L, false},
+                 {"// 8", " 8", 8, 14, 8, 18, L, false},
+                 {"// 9", " 9", 10, 5, 10, 9, L, false},
+                 {"// 10", " 10", 11, 13, 11, 18, L, false},
+                 {"// 11", " 11", 12, 8, 12, 13, L, false},
+                 {"/* c */", " c ", 13, 3, 13, 10, B, false},
+                 {"// 12", " 12", 13, 15, 13, 20, L, false}}},
+        // A slash where an operand may begin opens a regex; taken for a
+        // division, the quote in it would hide the comment.
+        LexCase{"SlashWhereAnOperandBeginsOpensARegex",
+                Language::javascript,
+                "/'/ // 0\n"
+                "return /'/.test(s) // 1\n"
+                "x = a ? /'/ : /\"/ // 2\n"
+                "f(/'/, [/\"/]) // 3\n"
+                "!/'/.test(x) && typeof /'/ // 4\n"
+                "y\n  || /'/ // 5\n"
+                "s => /'/ // 6\n"
+                "x = /* c */ /'/ // 7\n"
+                "} else /'/ // 8",
+                {{"// 0", " 0", 1, 5, 1, 9, L, false},
+                 {"// 1", " 1", 2, 20, 2, 24, L, false},
+                 {"// 2", " 2", 3, 19, 3, 23, L, false},
+                 {"// 3", " 3", 4, 15, 4, 19, L, false},
+                 {"// 4", " 4", 5, 28, 5, 32, L, false},
+                 {"// 5", " 5", 7, 10, 7, 14, L, false},
+                 {"// 6", " 6", 8, 10, 8, 14, L, false},
+                 {"/* c */", " c ", 9, 5, 9, 12, B, false},
+                 {"// 7", " 7", 9, 17, 9, 21, L, false},
+                 {"// 8", " 8", 10, 12, 10, 16, L, false}}},
+        // No regex literal holds a line break: one that meets it first was
+        // a division, and so is every other slash before that break.
+        LexCase{"RegexUnterminatedOnItsLineIsADivision",
+                Language::javascript,
+                "a = /[ // b\nc = /x\\\n// d\ne = /[ /'/ // f",
+                {{"// b", " b", 1, 8, 1, 12, L, false},
+                 {"// d", " d", 3, 1, 3, 5, L, true}}},
+        // Substitutions are code: their strings, templates and comments
+        // nest, and their `}` takes the template text up again.
+        LexCase{"TemplateSubstitutionsNest",
+                Language::typescript,
+                "x = `a ${b ? ` // no` : `c`} // no` // 1\n"
+                "y = `${'`'} // no` // 2\n"
+                "z = `${ {a: 1}.a /* 3 */ } ${`${`// no`}`}` // 4\n"
+                "w = `\\${ // no` // 5",
+                {{"// 1", " 1", 1, 37, 1, 41, L, false},
+                 {"// 2", " 2", 2, 20, 2, 24, L, false},
+                 {"/* 3 */", " 3 ", 3, 18, 3, 25, B, false},
+                 {"// 4", " 4", 3, 45, 3, 49, L, false},
+                 {"// 5", " 5", 4, 17, 4, 21, L, false}}},
+        LexCase{"QuotedStringsEndAtALineFeed",
+                Language::javascript,
+                "x = 'it\n// a\ny = \"a\\\n// b\" // c\n`\n// d\n`",
+                {{"// a", " a", 2, 1, 2, 5, L, true},
+                 {"// c", " c", 4, 7, 4, 11, L, false}}},
         LexCase{"LoneSlashIsCode",
                 Language::javascript,
                 "a / b //",
@@ -213,10 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Language::rust,
                 "x('\n') // c",
                 {{"// c", " c", 2, 4, 2, 8, L, false}}},
-        LexCase{"CommentsInsideAttributesAreText",
+        LexCase{"CommentsInsideAttributes",
                 Language::rust,
-                "#[a // b\n] // c",
-                {{"// c", " c", 2, 3, 2, 7, L, false}}},
+                "#[a // b ] \"\n  /* ] */ c] // d\n# /* e */ [f] x",
+                {{"// b ] \"", " b ] \"", 1, 5, 1, 13, L, false},
+                 {"/* ] */", " ] ", 2, 3, 2, 10, B, true},
+                 {"// d", " d", 2, 14, 2, 18, L, false},
+                 {"/* e */", " e ", 3, 3, 3, 10, B, false}}},
         LexCase{"HashBangIsNoAttribute",
                 Language::rust,
                 "#!/usr/bin/env run // c",
@@ -302,10 +371,60 @@ INSTANTIATE_TEST_SUITE_P(
                 "echo \xC3\xA9#a\necho x\xE3\x80\x80#b\n\xC2\xA0#c",
                 {{"#b", "b", 2, 8, 2, 10, L, false},
                  {"#c", "c", 3, 2, 3, 4, L, true}}},
-        LexCase{"YamlStrayApostropheHidesComments",
+        // A here-document's body is text up to its delimiter line, so
+        // its apostrophes open nothing; `<<` in arithmetic is a shift.
+        LexCase{"ShellHereDocuments",
+                Language::shell,
+                "cat <<EOF\n"
+                "it's # no\n"
+                "EOF\n"
+                "echo # a\n"
+                "cat <<-'END' <<\"B\" # b\n"
+                "\tdon't\n"
+                "\tEND\n"
+                "b'\n"
+                "B\n"
+                "# c\n"
+                "x=$((1<<2)) # d\n"
+                "(( y <<z )) # e\n"
+                "cat <<<'it' # f\n"
+                "cat <<EOF\r\n"
+                "'\r\n"
+                "EOF\r\n"
+                "cat <<EOF # g\n"
+                "# no",
+                {{"# a", " a", 4, 6, 4, 9, L, false},
+                 {"# b", " b", 5, 20, 5, 23, L, false},
+                 {"# c", " c", 10, 1, 10, 4, L, true},
+                 {"# d", " d", 11, 13, 11, 16, L, false},
+                 {"# e", " e", 12, 13, 12, 16, L, false},
+                 {"# f", " f", 13, 13, 13, 16, L, false},
+                 {"# g", " g", 17, 11, 17, 14, L, false}}},
+        LexCase{"YamlApostropheInPlainScalarIsText",
                 Language::yaml,
-                "a: it's # x\nb: c # y\n",
-                {}},
+                "a: it's # x\nb: don't, won't # y\nc: b 'd # z'",
+                {{"# x", " x", 1, 9, 1, 12, L, false},
+                 {"# y", " y", 2, 17, 2, 20, L, false},
+                 {"# z'", " z'", 3, 9, 3, 13, L, false}}},
+        // A quoted scalar begins at the start of a node, where the
+        // comment marker inside it is text.
+        LexCase{"YamlQuotedScalars",
+                Language::yaml,
+                "'k #': 'v #' # 1\n"
+                "- \"a #\" # 2\n"
+                "? 'k #' # 3\n"
+                "x: ['a #','b #', {\"c #\":\"d #\"}] # 4\n"
+                "  - - 'e #' # 5\n"
+                "m: 'multi\n"
+                "  # line' # 6\n"
+                "n: 'it''s # 7'",
+                {{"# 1", " 1", 1, 14, 1, 17, L, false},
+                 {"# 2", " 2", 2, 9, 2, 12, L, false},
+                 {"# 3", " 3", 3, 9, 3, 12, L, false},
+                 {"# 4", " 4", 4, 33, 4, 36, L, false},
+                 {"# 5", " 5", 5, 13, 5, 16, L, false},
+                 {"# 6", " 6", 7, 11, 7, 14, L, false},
+                 {"# 7'", " 7'", 8, 11, 8, 15, L, false}}},
         LexCase{"YamlComment",
                 Language::yaml,
                 "a: 1 # x\r\n# y\r\n",
@@ -358,25 +477,6 @@ TEST(Extract, IntoClearsWhatWasThere) {
   EXPECT_TRUE(out.puncts.empty());
 }
 
-struct ExpectedAttribute {
-  std::string raw;
-  std::string text;
-  std::uint32_t line = 1;
-  std::uint32_t column = 1;
-  std::uint32_t end_line = 1;
-  std::uint32_t end_column = 1;
-  bool inner = false;
-
-  friend bool operator==(const ExpectedAttribute&,
-                         const ExpectedAttribute&) = default;
-  friend void PrintTo(const ExpectedAttribute& e, std::ostream* os) {
-    *os << "{raw " << ::testing::PrintToString(e.raw) << ", text "
-        << ::testing::PrintToString(e.text) << ", " << e.line << ':' << e.column
-        << '-' << e.end_line << ':' << e.end_column
-        << (e.inner ? ", inner}" : "}");
-  }
-};
-
 std::vector<ExpectedAttribute> attributes_of(std::string_view text) {
   std::vector<ExpectedAttribute> out;
   for (const Attribute& a : extract(text, Language::rust).attributes) {
@@ -407,7 +507,21 @@ TEST(Attributes, AreFoundWithTheirPositions) {
       {"#[doc = \"\\\"]\" // x",
        {{"#[doc = \"\\\"]\" // x", "doc = \"\\\"]\" // x", 1, 1, 1, 19,
          false}}},
-      {"#!/usr/bin/env run\n# [x] \"#[no]\" // #[no]", {}},
+      {"#!/usr/bin/env run\n#x [y] \"#[no]\" // #[no]", {}},
+      // The compiler reads `#`, `!` and `[` as tokens of their own.
+      {"# [a]\n#! [b]\n# !\n  [c]",
+       {{"# [a]", "a", 1, 1, 1, 6, false},
+        {"#! [b]", "b", 2, 1, 2, 7, true},
+        {"# !\n  [c]", "c", 3, 1, 4, 6, true}}},
+      {"# /* [ */ // ]\n[a] #! //\n[b]",
+       {{"# /* [ */ // ]\n[a]", "a", 1, 1, 2, 4, false},
+        {"#! //\n[b]", "b", 2, 5, 3, 4, true}}},
+      // Comments, raw strings and character literals inside pass whole.
+      {"#[a(/* ] */ b, // ]\n c)] #[doc = r\"\\\"] #[d('\"', '[')]",
+       {{"#[a(/* ] */ b, // ]\n c)]", "a(/* ] */ b, // ]\n c)", 1, 1, 2, 5,
+         false},
+        {"#[doc = r\"\\\"]", "doc = r\"\\\"", 2, 6, 2, 19, false},
+        {"#[d('\"', '[')]", "d('\"', '[')", 2, 20, 2, 34, false}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -435,264 +549,6 @@ TEST(Puncts, AreTheStructuralCharactersOfCode) {
   EXPECT_EQ(puncts_of(";"), ";1:1 ");
   EXPECT_EQ(extract("f(); // x", Language::javascript).puncts.size(), 0u);
 }
-
-// The lexing rules read literally, over decoded code points and one step at
-// a time, with none of the lexer's byte-level shortcuts; the two must agree
-// on every text.
-class ReferenceLexer {
- public:
-  ReferenceLexer(std::string_view text, Language language) : text_(text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      offsets_.push_back(pos);
-      chars_.push_back(util::decode_at(text, pos));
-    }
-    offsets_.push_back(text.size());
-    switch (language) {
-      case Language::python:
-      case Language::toml:
-        run_hash(true, true, false);
-        break;
-      case Language::shell:
-      case Language::yaml:
-        run_hash(false, false, true);
-        break;
-      case Language::javascript:
-      case Language::typescript:
-        run_slash(false);
-        break;
-      case Language::rust:
-        run_slash(true);
-        break;
-      case Language::other:
-        break;
-    }
-  }
-
-  std::vector<Expected> comments;
-  std::vector<ExpectedAttribute> attributes;
-  std::string puncts;
-
- private:
-  char32_t at(std::size_t k) const { return k < chars_.size() ? chars_[k] : 0; }
-  bool follows(std::u32string_view s) const {
-    for (std::size_t k = 0; k < s.size(); ++k) {
-      if (at(i_ + k) != s[k]) return false;
-    }
-    return true;
-  }
-  void consume() {
-    if (chars_[i_] == U'\n') {
-      ++line_;
-      column_ = 1;
-    } else {
-      ++column_;
-    }
-    ++i_;
-  }
-  std::string bytes(std::size_t from, std::size_t to) const {
-    return std::string(
-        text_.substr(offsets_[from], offsets_[to] - offsets_[from]));
-  }
-  void skip_string(std::u32string_view delimiter, bool escapes) {
-    for (std::size_t k = 0; k < delimiter.size(); ++k) consume();
-    while (i_ < chars_.size()) {
-      if (escapes && at(i_) == U'\\') {
-        consume();
-        if (i_ < chars_.size()) consume();
-      } else if (follows(delimiter)) {
-        for (std::size_t k = 0; k < delimiter.size(); ++k) consume();
-        return;
-      } else {
-        consume();
-      }
-    }
-  }
-  void line_comment(std::size_t marker) {
-    const std::size_t begin = i_;
-    Expected c{
-        "", "", line_, column_, line_, column_, CommentKind::line, !code_seen_};
-    while (i_ < chars_.size() && at(i_) != U'\n') consume();
-    c.raw = bytes(begin, i_);
-    while (!c.raw.empty() && c.raw.back() == '\r') c.raw.pop_back();
-    c.text = c.raw.substr(marker);
-    c.end_column = c.column + util::count_code_points(c.raw);
-    comments.push_back(c);
-  }
-  void block_comment(bool nested) {
-    const std::size_t begin = i_;
-    Expected c{"", "", line_, column_, 0, 0, CommentKind::block, !code_seen_};
-    consume();
-    consume();
-    int depth = 1;
-    while (depth > 0 && i_ < chars_.size()) {
-      if (nested && follows(U"/*")) {
-        consume();
-        consume();
-        ++depth;
-      } else if (follows(U"*/")) {
-        consume();
-        consume();
-        --depth;
-      } else {
-        consume();
-      }
-    }
-    c.raw = bytes(begin, i_);
-    c.text = c.raw.substr(2);
-    if (c.raw.size() >= 4 && c.raw.ends_with("*/")) {
-      c.text.resize(c.text.size() - 2);
-    }
-    c.end_line = line_;
-    c.end_column = column_;
-    comments.push_back(c);
-  }
-  bool raw_string() {
-    std::size_t k = i_ + 1;
-    while (at(k) == U'#') ++k;
-    if (at(k) != U'"') return false;
-    const std::size_t hashes = k - i_ - 1;
-    while (i_ <= k) consume();
-    const std::u32string terminator = U"\"" + std::u32string(hashes, U'#');
-    while (i_ < chars_.size()) {
-      if (follows(terminator)) {
-        for (std::size_t n = 0; n < terminator.size(); ++n) consume();
-        return true;
-      }
-      consume();
-    }
-    return true;
-  }
-  void attribute() {
-    const std::size_t begin = i_;
-    ExpectedAttribute a{"", "", line_, column_, 0, 0, at(i_ + 1) == U'!'};
-    consume();
-    if (a.inner) consume();
-    int depth = 0;
-    while (i_ < chars_.size()) {
-      if (at(i_) == U'"') {
-        skip_string(U"\"", true);
-        continue;
-      }
-      const char32_t c = at(i_);
-      consume();
-      if (c == U'[') ++depth;
-      if (c == U']' && --depth == 0) break;
-    }
-    a.raw = bytes(begin, i_);
-    a.text = a.raw.substr(a.inner ? 3 : 2);
-    if (!a.text.empty() && a.text.back() == ']') a.text.pop_back();
-    a.end_line = line_;
-    a.end_column = column_;
-    attributes.push_back(a);
-  }
-  bool may_open_raw() const {
-    return prev_ == 0 || (!util::is_alphanumeric(prev_) && prev_ != U'_');
-  }
-  static bool is_one_of(char32_t c, std::u32string_view set) {
-    return set.find(c) != std::u32string_view::npos;
-  }
-  void run_slash(bool rust) {
-    while (i_ < chars_.size()) {
-      const char32_t c = at(i_);
-      if (c == U'/' && at(i_ + 1) == U'*') {
-        block_comment(rust);
-        prev_ = U'/';
-        code_seen_ = true;
-      } else if (c == U'/' && at(i_ + 1) == U'/') {
-        line_comment(2);
-        prev_ = U'/';
-        code_seen_ = true;
-      } else if (c == U'\n') {
-        consume();
-        code_seen_ = false;
-        prev_ = c;
-      } else if (rust && c == U'#' &&
-                 (at(i_ + 1) == U'[' ||
-                  (at(i_ + 1) == U'!' && at(i_ + 2) == U'['))) {
-        attribute();
-        prev_ = U']';
-        code_seen_ = true;
-      } else if (c == U'"') {
-        skip_string(U"\"", true);
-        prev_ = c;
-        code_seen_ = true;
-      } else if (rust && c == U'b' && at(i_ + 1) == U'r' && may_open_raw()) {
-        consume();
-        raw_string();
-        prev_ = U'"';
-        code_seen_ = true;
-      } else if (rust && c == U'r' && may_open_raw() && raw_string()) {
-        prev_ = U'"';
-        code_seen_ = true;
-      } else if (!rust && c == U'`') {
-        skip_string(U"`", true);
-        prev_ = c;
-        code_seen_ = true;
-      } else if (c == U' ') {
-        consume();
-        prev_ = c;
-      } else if (c == U'\'') {
-        if (!rust || at(i_ + 1) == U'\\') {
-          skip_string(U"'", true);
-        } else if (i_ + 2 < chars_.size() && at(i_ + 2) == U'\'') {
-          consume();
-          consume();
-          consume();
-        } else {
-          consume();
-        }
-        prev_ = c;
-        code_seen_ = true;
-      } else {
-        if (!util::is_whitespace(c)) code_seen_ = true;
-        if (rust && is_one_of(c, U"()[]{};")) {
-          puncts += static_cast<char>(c);
-          puncts += std::to_string(line_) + ':' + std::to_string(column_) + ' ';
-        }
-        consume();
-        prev_ = c;
-      }
-    }
-  }
-  void run_hash(bool triple, bool single_escapes, bool boundary) {
-    while (i_ < chars_.size()) {
-      const char32_t c = at(i_);
-      if (c == U'\n') {
-        consume();
-        code_seen_ = false;
-      } else if (c == U'"' || c == U'\'') {
-        const std::u32string three(3, c);
-        const std::u32string_view delimiter(three.data(),
-                                            triple && follows(three) ? 3 : 1);
-        skip_string(delimiter, c == U'"' || single_escapes);
-        code_seen_ = true;
-      } else if (c == U'#' &&
-                 (!boundary || prev_ == 0 || util::is_whitespace(prev_) ||
-                  is_one_of(prev_, U"&();<>|"))) {
-        line_comment(1);
-        code_seen_ = true;
-      } else if (c == U'\\') {
-        consume();
-        if (i_ < chars_.size()) consume();
-        code_seen_ = true;
-      } else {
-        if (!util::is_whitespace(c)) code_seen_ = true;
-        consume();
-      }
-      prev_ = c;
-    }
-  }
-
-  std::string_view text_;
-  std::vector<char32_t> chars_;
-  std::vector<std::size_t> offsets_;  // byte offset of each code point
-  std::size_t i_ = 0;
-  std::uint32_t line_ = 1;
-  std::uint32_t column_ = 1;
-  bool code_seen_ = false;
-  char32_t prev_ = 0;  // none at the start
-};
 
 // Texts made of the pieces every rule reacts to, in random order.
 std::string random_text(std::mt19937& random, int pieces) {
@@ -735,6 +591,24 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   ">",
                                                   "$",
                                                   "a'",
+                                                  "return",
+                                                  "in",
+                                                  ".",
+                                                  "+",
+                                                  "-",
+                                                  ":",
+                                                  "?",
+                                                  ",",
+                                                  "=",
+                                                  "\r",
+                                                  "0",
+                                                  "${",
+                                                  std::string_view("\0", 1),
+                                                  "<<",
+                                                  "<<-",
+                                                  "EOF",
+                                                  "\nEOF\n",
+                                                  "((",
                                                   "\xC3\xA9",
                                                   "\xE3\x80\x80",
                                                   "\xC2\xA0",
@@ -755,13 +629,12 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
     // Mostly short texts, and some long enough for every wide scan.
     for (int round = 0; round < 3000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
-      const ReferenceLexer reference(text, language);
+      const fuzz::Lexed lexed = fuzz::lexed_from(extract(text, language));
+      const fuzz::Lexed reference = fuzz::reference_lex(text, language);
       SCOPED_TRACE(::testing::PrintToString(text));
-      ASSERT_EQ(comments_of(text, language), reference.comments);
-      if (language == Language::rust) {
-        ASSERT_EQ(attributes_of(text), reference.attributes);
-        ASSERT_EQ(puncts_of(text), reference.puncts);
-      }
+      ASSERT_EQ(lexed.comments, reference.comments);
+      ASSERT_EQ(lexed.attributes, reference.attributes);
+      ASSERT_EQ(lexed.puncts, reference.puncts);
     }
   }
 }

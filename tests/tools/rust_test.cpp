@@ -43,17 +43,24 @@ TEST(LintPath, AcceptsIdentifierSegmentsOnly) {
         "clippy::r#as_conversions", "na\xC3\xAFve", "\xE4\xB8\xAD\xE6\x96\x87",
         "\xD9\xA1x"}) {
     SCOPED_TRACE(valid);
-    EXPECT_TRUE(is_lint_path(valid));
+    EXPECT_EQ(lint_path(valid), valid);
   }
   for (const char* invalid :
-       {"", "unknown-lint", "9lives", "a b", "clippy:: x", "::a", "a::", "a:b",
-        "a:::b", "r#", "r#9a", "r#r#a",
+       {"", "unknown-lint", "9lives", "a b", "clippy::x y", "::a", "a::", "a:b",
+        "a: :b", "a:::b", "r#", "r#9a", "r#r#a", "r# a",
         "a\xC2\xA0"
         "b",
         "x = 1", "a.b"}) {
     SCOPED_TRACE(invalid);
-    EXPECT_FALSE(is_lint_path(invalid));
+    EXPECT_EQ(lint_path(invalid), std::nullopt);
   }
+}
+
+TEST(LintPath, IsWrittenWithoutTheWhitespaceAroundSeparators) {
+  EXPECT_EQ(lint_path("clippy :: all"), "clippy::all");
+  EXPECT_EQ(lint_path("clippy::\n    too_many_lines"),
+            "clippy::too_many_lines");
+  EXPECT_EQ(lint_path("a ::b:: r#c"), "a::b::r#c");
 }
 
 TEST(ResolveEscapes, ReadsLiteralsAsTheCompilerDoes) {
@@ -121,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt},
         AttributeCase{"InvalidPiecesDropped",
                       "allow(a, unknown-lint, 9lives, ::b, clippy:: c, d)",
-                      lints({"a", "d"})},
+                      lints({"a", "clippy::c", "d"})},
         AttributeCase{"LastReasonWins",
                       R"(allow(x, reason = "first", reason = "second"))",
                       lints({"x"}, "second")},
@@ -190,6 +197,53 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt},
         AttributeCase{"Doc", R"-(doc = "allow(x)")-", std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ParseLintAttributes, ReadsCfgAttrLists) {
+  struct Row {
+    const char* text;
+    std::vector<LintAttribute> expected;
+  };
+  const Row rows[] = {
+      {"allow(x)", {lints({"x"})}},
+      {"cfg_attr(not(test), allow(clippy::all, warnings))",
+       {lints({"clippy::all", "warnings"})}},
+      {R"(cfg_attr(test, expect(dead_code, reason = "x")))",
+       {lints({"dead_code"}, "x")}},
+      // Each allow/expect of one cfg_attr apart, other attributes skipped.
+      {R"(cfg_attr(all(unix, feature = "a,b"), allow(a), deny(b), expect(c)))",
+       {lints({"a"}), lints({"c"})}},
+      {"cfg_attr(a, cfg_attr(b, allow(x), cfg_attr(c, expect(y))), allow(z),)",
+       {lints({"x"}), lints({"y"}), lints({"z"})}},
+      {" cfg_attr ( test , allow ( x ) ) ", {lints({"x"})}},
+      {R"-(cfg_attr(test, allow(x, "a)"), allow(y)))-",
+       {lints({"x"}), lints({"y"})}},
+      // The first piece is the predicate, never an attribute.
+      {"cfg_attr(allow(x))", {}},
+      {"cfg_attr(test, derive(Debug), doc = \"allow(x)\")", {}},
+      {"cfg_attr(test, allow(x)", {}},
+      {"cfg_attr(test, allowed(x))", {}},
+      {"cfg_attrs(test, allow(x))", {}},
+      {"cfg_attr::x(test, allow(x))", {}},
+      {"cfg_attr", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(parse_lint_attributes(row.text), row.expected);
+  }
+}
+
+TEST(ParseLintAttributes, ReadsNestingToItsBound) {
+  const auto nested = [](std::size_t levels) {
+    std::string text;
+    for (std::size_t k = 0; k < levels; ++k) text += "cfg_attr(p, ";
+    return text + "allow(x)" + std::string(levels, ')');
+  };
+  EXPECT_EQ(parse_lint_attributes(nested(k_max_cfg_attr_depth)),
+            std::vector<LintAttribute>{lints({"x"})});
+  // Far deeper, it returns at once instead of reading the text per level.
+  EXPECT_EQ(parse_lint_attributes(nested(20000)),
+            std::vector<LintAttribute>{});
+}
 
 // The walk over the puncts from `first`, step by step as the rules state it.
 std::optional<std::uint32_t> walk_from(
@@ -362,23 +416,69 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"BracketsInReason",
                  "#[allow(x, reason = \"see [1] (and ]\")]\nfn f() {}\n",
                  {"1:1-1 next-line 1..2 [x] \"see [1] (and ]\""}},
-        ScanCase{"SeveralInOrder",
-                 "#![expect(a)]\n"
-                 "#[allow(b)]\n"
-                 "fn f() {}\n"
-                 "#[deny(c)]\n"
-                 "#[cfg_attr(test, allow(d))]\n"
-                 "#[allow(e, reason = \"why\")]\n"
-                 "static S: u8 = 0;\n",
-                 {"1:1-1 file 1.. [a]", "2:1-2 next-line 2..3 [b]",
-                  "6:1-6 next-line 6..7 [e] \"why\""}},
+        ScanCase{
+            "SeveralInOrder",
+            "#![expect(a)]\n"
+            "#[allow(b)]\n"
+            "fn f() {}\n"
+            "#[deny(c)]\n"
+            "#[cfg_attr(test, allow(d))]\n"
+            "#[allow(e, reason = \"why\")]\n"
+            "static S: u8 = 0;\n",
+            {"1:1-1 file 1.. [a]", "2:1-2 next-line 2..3 [b]",
+             "5:1-5 next-line 5..7 [d]", "6:1-6 next-line 6..7 [e] \"why\""}},
         ScanCase{"CommentsAndStringsHideAttributes",
                  "// #[allow(a)]\n"
                  "/* #[allow(b)] */\n"
                  "let s = \"#[allow(c)]\";\n"
                  "let r = r#\"#[allow(d)]\"#;\n",
                  {}},
-        ScanCase{"NoAttributes", "fn main() {}\n", {}}),
+        ScanCase{"NoAttributes", "fn main() {}\n", {}},
+        // Comments explain a lint list: they are no part of it, and give
+        // the reason when the attribute has none.
+        ScanCase{"CommentsInsideAreTheReason",
+                 "#![allow(\n"
+                 "    // the generated bindings trip these\n"
+                 "    clippy::all, // \"and this\" ]\n"
+                 "    dead_code, /* unused ) in tests */\n"
+                 ")]\n",
+                 {"1:1-5 file 1.. [clippy::all, dead_code] \"the generated "
+                  "bindings trip these \"and this\" ] unused ) in tests\""}},
+        ScanCase{"ReasonBeatsComments",
+                 "#[allow(\n  x, // note\n  reason = \"why\",\n)]\nfn f() {}\n",
+                 {"1:1-4 next-line 1..5 [x] \"why\""}},
+        ScanCase{"CommentsOnlyIsNoRule",
+                 "#[allow(/* dead_code */)]\n#[allow(// x\n)]\nfn f() {}\n",
+                 {}},
+        ScanCase{"CommentsOutsideAreNoReason",
+                 "// legacy\n#[allow(x)] // why\nfn f() {}\n",
+                 {"2:1-2 next-line 2..3 [x]"}},
+        ScanCase{"CfgAttrOuter",
+                 "#[cfg_attr(not(test), allow(clippy::all, warnings))]\n"
+                 "fn f() {\n"
+                 "}\n",
+                 {"1:1-1 next-line 1..3 [clippy::all, warnings]"}},
+        ScanCase{"CfgAttrInnerWithTwoLists",
+                 "#![cfg_attr(feature = \"x\", allow(a), expect(b, reason = "
+                 "\"r\"))]\n",
+                 {"1:1-1 file 1.. [a]", "1:1-1 file 1.. [b] \"r\""}},
+        ScanCase{"CfgAttrWithCommentReason",
+                 "#[cfg_attr(\n"
+                 "    // only on nightly\n"
+                 "    feature = \"nightly\",\n"
+                 "    allow(unused)\n"
+                 ")]\n"
+                 "mod m;\n",
+                 {"1:1-5 next-line 1..6 [unused] \"only on nightly\""}},
+        ScanCase{"CfgAttrWithoutAllowOrExpect",
+                 "#[cfg_attr(test, derive(Debug), deny(x))]\nstruct S;\n",
+                 {}},
+        ScanCase{"SpacedAttributes",
+                 "# [allow(dead_code)]\n"
+                 "fn f() {}\n"
+                 "#! [allow(clippy :: all)]\n",
+                 {"1:1-1 next-line 1..2 [dead_code]",
+                  "3:1-3 file 1.. [clippy::all]"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RustScanner, FillsTheWholeRecord) {
@@ -398,6 +498,22 @@ TEST(RustScanner, FillsTheWholeRecord) {
   expected.raw = "#[allow(a, b, reason = \"r\")]";
   expected.suppressed = {1, 1};
   EXPECT_EQ(found, std::vector<model::Suppression>{expected});
+}
+
+TEST(RustScanner, GivesEachListOfACfgAttrTheWholeAttribute) {
+  const std::string text =
+      "struct S;\n  #[cfg_attr(test, allow(a), expect(b))] fn f() {}\n";
+  const SourceFile file = scan::make_source_file("src/lib.rs", text);
+  const std::vector<model::Suppression> found =
+      RustScanner().scan(file).suppressions;
+  ASSERT_EQ(found.size(), 2u);
+  for (const model::Suppression& s : found) {
+    EXPECT_EQ(s.raw, "#[cfg_attr(test, allow(a), expect(b))]");
+    EXPECT_EQ(s.line, 2u);
+    EXPECT_EQ(s.column, 3u);
+  }
+  EXPECT_EQ(found[0].rules, Rules{"a"});
+  EXPECT_EQ(found[1].rules, Rules{"b"});
 }
 
 TEST(RustScanner, AppliesToRustOnly) {
