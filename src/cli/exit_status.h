@@ -9,6 +9,8 @@ enum class ExitStatus : int {
   failure = 2,  // the scan could not run or complete, or a usage error
 };
 
-constexpr int code_of(ExitStatus status) { return static_cast<int>(status); }
+constexpr int code_of(ExitStatus status) {
+  return static_cast<int>(status);
+}
 
 }  // namespace hushtally::cli

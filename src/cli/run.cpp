@@ -17,29 +17,36 @@
 #include "scan/filter.h"
 #include "scan/order.h"
 #include "util/color.h"
+#include "util/threads.h"
 
 namespace hushtally::cli {
 namespace {
 
-struct Collected {
-  std::vector<model::NativePath> files;
+// How many scan threads this run uses.
+unsigned thread_count(const Cli& cli) {
+  return cli.threads ? *cli.threads : util::available_cores();
+}
+
+// The report of the walk, or of the change with its map in --diff mode.
+struct Scanned {
+  model::Report report;
   std::vector<model::ScanError> early_errors;
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
-util::Result<Collected, RunError> collect(const Cli& cli,
-                                          const RunStages& stages) {
+util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
+  const unsigned threads = thread_count(cli);
   if (!cli.diff) {
-    auto found = stages.discover(cli.paths);
+    auto found = stages.scan_walk(cli.paths, cli.tools, threads);
     if (!found.ok()) return util::fail(run_error_of(found.error()));
-    return Collected{std::move(found.value()), {}, std::nullopt};
+    return Scanned{std::move(found.value()), {}, std::nullopt};
   }
   auto changed = stages.collect_changed(cli.paths, cli.diff_base);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
-  return Collected{std::move(collection.files),
-                   std::move(collection.early_errors),
-                   std::move(collection.diff_map)};
+  return Scanned{stages.scan_files(collection.files, cli.tools, threads),
+                 std::move(collection.early_errors),
+                 std::move(collection.diff_map)};
 }
 
 // Error lines are never styled, and their paths and messages can come from
@@ -103,10 +110,10 @@ ExitStatus exit_status(const Cli& cli, const model::Report& report) {
 
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
-  auto collected = collect(cli, stages);
-  if (!collected.ok()) return report_fatal(collected.error(), err);
-  Collected& input = collected.value();
-  model::Report report = stages.scan_files(input.files, cli.tools);
+  auto scanned = scan(cli, stages);
+  if (!scanned.ok()) return report_fatal(scanned.error(), err);
+  Scanned& input = scanned.value();
+  model::Report& report = input.report;
   if (input.diff_map)
     stages.narrow_to_change(report, *input.diff_map, cli.tools);
   scan::keep_kinds(report, cli.only);

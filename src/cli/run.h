@@ -23,13 +23,18 @@ namespace hushtally::cli {
 // The stages a run calls, the real ones by default; tests replace them to
 // drive the driver from fixed inputs.
 struct RunStages {
-  std::function<
-      util::Result<std::vector<model::NativePath>, scan::DiscoverError>(
-          const std::vector<model::NativePath>&)>
-      discover = scan::discover;
+  // Walk mode: the walk and the scan of what it finds, with the threads.
+  std::function<util::Result<model::Report, scan::DiscoverError>(
+      const std::vector<model::NativePath>&, const std::vector<model::Tool>&,
+      unsigned)>
+      scan_walk = scan::scan_walk;
+  // --diff mode: the scan of the changed files, with the threads.
   std::function<model::Report(const std::vector<model::NativePath>&,
-                              const std::vector<model::Tool>&)>
-      scan_files = scan::scan_files;
+                              const std::vector<model::Tool>&, unsigned)>
+      scan_files = [](const std::vector<model::NativePath>& files,
+                      const std::vector<model::Tool>& tools, unsigned threads) {
+        return scan::scan_files(files, tools, threads);
+      };
   std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
       const std::vector<model::NativePath>&, const std::optional<std::string>&)>
       collect_changed = diff::collect_changed;
@@ -38,11 +43,12 @@ struct RunStages {
       narrow_to_change = diff::narrow_to_change;
 };
 
-// One run: collect the files (walk, or the change in --diff mode), scan,
-// narrow to the change, keep the kinds --only names, merge the early errors,
-// print each error on `err`, render the report on `out` with `styling`, and
-// return the exit status: failure on a fatal error, any error in the report,
-// or a failed write of the report other than a closed pipe; else found with
+// One run: scan the files (the walk, or the change in --diff mode) with
+// --threads workers (the available cores by default), narrow to the change,
+// keep the kinds --only names, merge the early errors, print each error on
+// `err`, render the report on `out` with `styling`, and return the exit status:
+// failure on a fatal error, any error in the report, or a failed write of the
+// report other than a closed pipe; else found with
 // --fail-if-found and a reported suppression; else success.
 // Neither writer is closed.
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,

@@ -6,8 +6,7 @@
 namespace hushtally::scan {
 
 // Path bytes, then line, then column, then tool name.
-bool suppression_less(const model::Suppression& a,
-                      const model::Suppression& b);
+bool suppression_less(const model::Suppression& a, const model::Suppression& b);
 // Path bytes, then message bytes.
 bool scan_error_less(const model::ScanError& a, const model::ScanError& b);
 // Sorts both lists stably in those orders; removes nothing.

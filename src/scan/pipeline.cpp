@@ -1,13 +1,19 @@
 #include "scan/pipeline.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "scan/language.h"
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "util/file.h"
+#include "util/queue.h"
 #include "util/text.h"
 
 namespace hushtally::scan {
@@ -15,6 +21,9 @@ namespace {
 
 using model::Language;
 using model::Report;
+
+// How many files the feed may queue per worker before it waits.
+constexpr std::size_t k_queue_per_worker = 64;
 
 template <typename T>
 void append(std::vector<T>& to, std::vector<T>&& from) {
@@ -49,36 +58,218 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   comments::extract_into(text, language, file.extraction);
 }
 
+// Scans one file after another into a report, reusing its read buffer and
+// its extraction: one thread's share of a scan.
+class FileScanner {
+ public:
+  explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
+      : tools_(tools) {}
+
+  void scan(const model::NativePath& path, Report& into) {
+    const Language language = language_of(path);
+    if (language == Language::other) return;
+    auto content = reader_.read(path);
+    if (!content.ok()) {
+      into.errors.push_back({path_text(path), describe(content.error())});
+      return;
+    }
+    if (!util::is_valid_utf8(content.value())) {
+      into.errors.push_back(
+          {path_text(path), "stream did not contain valid UTF-8"});
+      return;
+    }
+    prepare(file_, path, content.value(), language);
+    run_scanners(tools_, file_, into);
+  }
+
+ private:
+  const std::vector<const tools::ToolInfo*>& tools_;
+  util::FileReader reader_;
+  tools::SourceFile file_;
+};
+
+// Where one file's records end in its worker's report.
+struct Chunk {
+  std::size_t index = 0;  // the file's place in the feed
+  std::size_t ignores_end = 0;
+  std::size_t errors_end = 0;
+};
+
+struct WorkerOutput {
+  Report report;
+  std::vector<Chunk> chunks;  // in feed order
+};
+
+using Item = std::pair<std::size_t, model::NativePath>;
+
+// Takes files off the queue until it is closed and drained.
+void work(util::BoundedQueue<Item>& queue,
+          const std::vector<const tools::ToolInfo*>& tools,
+          WorkerOutput& output) {
+  FileScanner scanner(tools);
+  while (std::optional<Item> item = queue.pop()) {
+    scanner.scan(item->second, output.report);
+    output.chunks.push_back({item->first, output.report.ignores.size(),
+                             output.report.errors.size()});
+  }
+}
+
+// A worker's list taken whole when no other worker found anything of the
+// kind: the common case, and the one that spares a copy of a huge report.
+template <typename T>
+bool take_alone(std::vector<WorkerOutput>& outputs,
+                std::vector<T> Report::*list, Report& report) {
+  WorkerOutput* only = nullptr;
+  for (WorkerOutput& output : outputs) {
+    if ((output.report.*list).empty()) continue;
+    if (only != nullptr) return false;
+    only = &output;
+  }
+  if (only != nullptr) report.*list = std::move(only->report.*list);
+  return true;
+}
+
+// Joins the workers' reports in feed order, which is the order one thread
+// would have produced: the sort that follows then leaves equal records
+// (files whose path texts coincide) as one thread would.
+Report merge(std::vector<WorkerOutput>& outputs) {
+  struct Piece {
+    std::size_t index;
+    WorkerOutput* output;
+    std::size_t ignores_begin;
+    std::size_t ignores_end;
+    std::size_t errors_begin;
+    std::size_t errors_end;
+  };
+  std::vector<Piece> pieces;
+  for (WorkerOutput& output : outputs) {
+    std::size_t ignores = 0;
+    std::size_t errors = 0;
+    for (const Chunk& chunk : output.chunks) {
+      if (chunk.ignores_end > ignores || chunk.errors_end > errors) {
+        pieces.push_back({chunk.index, &output, ignores, chunk.ignores_end,
+                          errors, chunk.errors_end});
+      }
+      ignores = chunk.ignores_end;
+      errors = chunk.errors_end;
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.index < b.index; });
+  Report report;
+  const bool ignores_taken = take_alone(outputs, &Report::ignores, report);
+  const bool errors_taken = take_alone(outputs, &Report::errors, report);
+  for (const Piece& piece : pieces) {
+    auto& ignores = piece.output->report.ignores;
+    auto& errors = piece.output->report.errors;
+    if (!ignores_taken) {
+      report.ignores.insert(
+          report.ignores.end(),
+          std::make_move_iterator(ignores.begin() + static_cast<std::ptrdiff_t>(
+                                                        piece.ignores_begin)),
+          std::make_move_iterator(ignores.begin() + static_cast<std::ptrdiff_t>(
+                                                        piece.ignores_end)));
+    }
+    if (!errors_taken) {
+      report.errors.insert(
+          report.errors.end(),
+          std::make_move_iterator(
+              errors.begin() + static_cast<std::ptrdiff_t>(piece.errors_begin)),
+          std::make_move_iterator(
+              errors.begin() + static_cast<std::ptrdiff_t>(piece.errors_end)));
+    }
+  }
+  return report;
+}
+
+util::Result<Report, DiscoverError> scan_on_this_thread(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools) {
+  Report report;
+  FileScanner scanner(tools);
+  const std::optional<DiscoverError> error =
+      feed([&](model::NativePath&& path) { scanner.scan(path, report); });
+  if (error) return util::fail(*error);
+  return report;
+}
+
+util::Result<Report, DiscoverError> scan_on_workers(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads) {
+  util::BoundedQueue<Item> queue(threads * k_queue_per_worker);
+  std::vector<WorkerOutput> outputs(threads);
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  const auto fail_with = [&](std::exception_ptr caught) {
+    {
+      const std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::move(caught);
+    }
+    // Nothing more will be taken off the queue or put on it.
+    queue.close();
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back([&, i] {
+      try {
+        work(queue, tools, outputs[i]);
+      } catch (...) {
+        fail_with(std::current_exception());
+      }
+    });
+  }
+  std::optional<DiscoverError> error;
+  try {
+    std::size_t index = 0;
+    error = feed([&](model::NativePath&& path) {
+      (void)queue.push({index++, std::move(path)});
+    });
+  } catch (...) {
+    fail_with(std::current_exception());
+  }
+  queue.close();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  if (error) return util::fail(*error);
+  return merge(outputs);
+}
+
 }  // namespace
 
+util::Result<Report, DiscoverError> scan_feed(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads) {
+  auto scanned = threads <= 1 ? scan_on_this_thread(feed, tools)
+                              : scan_on_workers(feed, tools, threads);
+  if (scanned.ok()) sort_report(scanned.value());
+  return scanned;
+}
+
 Report scan_files(const std::vector<model::NativePath>& files,
-                  const std::vector<model::Tool>& tools) {
-  return scan_files_using(files, tools::select_tools(tools));
+                  const std::vector<model::Tool>& tools, unsigned threads) {
+  return scan_files_using(files, tools::select_tools(tools), threads);
 }
 
 Report scan_files_using(const std::vector<model::NativePath>& files,
-                        const std::vector<const tools::ToolInfo*>& tools) {
-  Report report;
-  util::FileReader reader;
-  tools::SourceFile file;
-  for (const model::NativePath& path : files) {
-    const Language language = language_of(path);
-    if (language == Language::other) continue;
-    auto content = reader.read(path);
-    if (!content.ok()) {
-      report.errors.push_back({path_text(path), describe(content.error())});
-      continue;
+                        const std::vector<const tools::ToolInfo*>& tools,
+                        unsigned threads) {
+  const FileFeed feed = [&files](const auto& each) {
+    for (const model::NativePath& path : files) {
+      model::NativePath copy = path;
+      each(std::move(copy));
     }
-    if (!util::is_valid_utf8(content.value())) {
-      report.errors.push_back(
-          {path_text(path), "stream did not contain valid UTF-8"});
-      continue;
-    }
-    prepare(file, path, content.value(), language);
-    run_scanners(tools, file, report);
-  }
-  sort_report(report);
-  return report;
+    return std::optional<DiscoverError>();
+  };
+  return std::move(scan_feed(feed, tools, threads).value());
+}
+
+util::Result<Report, DiscoverError> scan_walk(
+    const std::vector<model::NativePath>& paths,
+    const std::vector<model::Tool>& tools, unsigned threads) {
+  const FileFeed feed = [&paths](const auto& each) {
+    return discover_each(paths, each);
+  };
+  return scan_feed(feed, tools::select_tools(tools), threads);
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,

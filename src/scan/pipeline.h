@@ -1,31 +1,54 @@
 // Turns a list of files into a report: each file of a known language is read
 // once, validated as UTF-8 once, lexed once, and handed to every applicable
 // scanner. A file that cannot be read becomes a ScanError and the scan goes
-// on.
+// on. With several threads, workers scan files while the walk goes on; the
+// report is the same, byte for byte, as one thread's.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "model/language.h"
 #include "model/suppression.h"
+#include "scan/discovery.h"
 #include "tools/registry.h"
 #include "tools/scanner.h"
+#include "util/result.h"
 
 namespace hushtally::scan {
 
-// Scans `files` in order with the tools the filter selects (empty: all);
-// the report comes back sorted. Files of language other are never opened;
-// only regular files are read (anything else is an error, never a blocked
-// read).
-model::Report scan_files(const std::vector<model::NativePath>& files,
-                         const std::vector<model::Tool>& tools);
+// Calls its argument with every file to scan, in scan order; an error ends
+// the feed, and the scan with it.
+using FileFeed = std::function<std::optional<DiscoverError>(
+    const std::function<void(model::NativePath&&)>&)>;
 
-// The same with the tools given, whose scanners run on each file in list
-// order where the tool applies; scan_files passes the table's selection.
-model::Report scan_files_using(
-    const std::vector<model::NativePath>& files,
-    const std::vector<const tools::ToolInfo*>& tools);
+// Scans what `feed` gives with the tools listed, whose scanners run on each
+// file in list order where the tool applies; the report comes back sorted.
+// With threads > 1 that many workers scan while the feed goes on, at most a
+// bounded number of files ahead of them; threads == 1 scans on the calling
+// thread. Files of language other are never opened; only regular files are
+// read (anything else is an error, never a blocked read).
+util::Result<model::Report, DiscoverError> scan_feed(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads);
+
+// Scans `files` in order with the tools the filter selects (empty: all).
+model::Report scan_files(const std::vector<model::NativePath>& files,
+                         const std::vector<model::Tool>& tools,
+                         unsigned threads = 1);
+
+// The same with the tools given; scan_files passes the table's selection.
+model::Report scan_files_using(const std::vector<model::NativePath>& files,
+                               const std::vector<const tools::ToolInfo*>& tools,
+                               unsigned threads = 1);
+
+// Walks `paths` as discover does and scans what it finds while it walks.
+// Fails as discover fails; nothing scanned by then is reported.
+util::Result<model::Report, DiscoverError> scan_walk(
+    const std::vector<model::NativePath>& paths,
+    const std::vector<model::Tool>& tools, unsigned threads);
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result.

@@ -41,8 +41,7 @@ std::string describe(const FileError& error) {
 }
 
 Result<std::string_view, FileError> FileReader::read(std::string_view path,
-                                                     Follow follow,
-                                                     int dirfd) {
+                                                     Follow follow, int dirfd) {
   if (path.find('\0') != std::string_view::npos) {
     return fail(FileError{EINVAL});
   }
