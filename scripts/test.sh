@@ -38,6 +38,15 @@ step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
 
+# The parallel scan under ThreadSanitizer: the tests that run workers, and
+# the end-to-end runs of the binary, which scans with every core.
+step "clang, ThreadSanitizer"
+CXX=clang++-14 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DHUSHTALLY_TSAN=ON >/dev/null
+cmake --build "$repo/build/tsan" -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" \
+  --output-on-failure -j "$jobs" -R 'ScanFeed|BoundedQueue|Parallel|e2e\.'
+
 step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-30}s each, under ASan and UBSan"
 bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-30}"
 
