@@ -2,9 +2,9 @@
 # Sets up what is missing, checks the formatting and the layering of the
 # source folders, then runs the whole test suite twice: an optimised GCC
 # build with warnings as errors, and a clang debug build under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then
-# each fuzz target for a short while (HUSHTALLY_FUZZ_SECONDS, 30 by default),
-# where any finding fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded scan
+# under ThreadSanitizer; then each fuzz target for a short while
+# (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
