@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Counts the own-line directives a plain line match finds but hushtally does
+not report: a differential against the simplest scanner there is.
+
+  usage: bench/directive_misses.py [--list] [--tool NAME] HUSHTALLY [TREE]
+         (TREE defaults to /work/corpora/mixed)
+
+The candidates are the lines that, stripped, start with a comment marker
+(`#`, `//`, `/*`) followed by a directive of a tool that reads that language,
+and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
+attributes whose first line names allow( or expect(. The files searched are
+every regular file under TREE whose path has no hidden component, which is:
+  - a file with an extension hushtally scans, or
+  - a file with no extension whose first line is a shebang naming sh, bash,
+    dash, zsh, ksh or python (hushtally does not scan those by extension
+    alone, so their directives count as missed).
+Ignore files are not honoured: a directive in an ignored file is a miss too.
+A candidate is reported when hushtally, run as `hushtally --format json .`
+from TREE, reports a suppression of that tool at that path and line (a block
+comment or an attribute spanning lines is reported at its first line).
+Files that are not valid UTF-8 are counted apart: hushtally reports them as
+errors and scans nothing in them.
+
+With --list the missed lines follow the table, as path:line: text, to be
+sorted out by hand: a directive inside a string, a docstring or test
+fixture text is rightly not reported; anything else is a fault.
+"""
+
+import argparse
+import collections
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+
+EXTENSIONS = {
+    "py": "python", "pyi": "python", "pyw": "python",
+    "rs": "rust",
+    "js": "js", "jsx": "js", "mjs": "js", "cjs": "js",
+    "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
+    "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
+    "yml": "yaml", "yaml": "yaml", "toml": "toml",
+}
+
+# Directives by tool, each written as what follows the comment marker.
+DIRECTIVES = {
+    "eslint": r"eslint-disable(?:-next-line|-line)?\b",
+    "typescript": r"@ts-(?:ignore|expect-error|nocheck)\b",
+    # biome-ignore-end closes a range reported where it starts.
+    "biome": r"biome-ignore(?!-end)",
+    "ruff": r"(?:noqa\b|ruff:[ \t]*noqa\b|flake8:[ \t]*noqa\b)",
+    "mypy": r"(?:type:[ \t]*ignore\b|mypy:)",
+    "pyright": r"pyright:[ \t]*(?:ignore\b|report\w+[ \t]*=[ \t]*(?:false|none)\b)",
+    "ty": r"ty:[ \t]*ignore\b",
+    "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
+    # ignore-end closes a block reported where it starts.
+    "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+}
+
+TOOLS_BY_LANGUAGE = {
+    "js": ["eslint", "typescript", "biome", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
+    "shell": ["shellcheck", "wordwarden"],
+    "rust": ["wordwarden"],
+    "yaml": ["wordwarden"],
+    "toml": ["wordwarden"],
+}
+MARKERS = {
+    "js": r"(?://|/\*)",
+    "rust": r"(?://|/\*)",
+    "python": r"#",
+    "shell": r"#",
+    "yaml": r"#",
+    "toml": r"#",
+}
+ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
+             "shellcheck", "rust", "wordwarden"]
+
+# The start of a line as "stripped" sees it (and a byte order mark).
+LINE_START = r"^\ufeff?[ \t\f\v]*"
+# Own-line Rust attributes; cfg_attr only when its first line allows.
+RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
+                  r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
+
+
+def language_pattern(language):
+    """One regex finding every candidate line of a language; the group name
+    is the tool."""
+    marker = MARKERS[language]
+    alternatives = [
+        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        for tool in TOOLS_BY_LANGUAGE[language]
+    ]
+    if language == "rust":
+        alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    return re.compile(LINE_START + "(?:" + "|".join(alternatives) + ")",
+                      re.MULTILINE)
+
+
+PATTERNS = {language: language_pattern(language) for language in MARKERS}
+
+SHEBANG = re.compile(rb"#![ \t]*(\S+)([^\n]*)")
+SHELLS = re.compile(r"(?:sh|bash|dash|zsh|ksh)")
+PYTHONS = re.compile(r"python(?:[0-9][0-9.]*)?")
+
+
+def shebang_language(first_bytes):
+    """The language a shebang names (env and its options skipped), or None."""
+    match = SHEBANG.match(first_bytes)
+    if not match:
+        return None
+    words = [match.group(1).decode("utf-8", "replace")]
+    words += match.group(2).decode("utf-8", "replace").split()
+    name = os.path.basename(words[0])
+    if name == "env":
+        rest = [w for w in words[1:] if not w.startswith("-") and "=" not in w]
+        if not rest:
+            return None
+        name = os.path.basename(rest[0])
+    if SHELLS.fullmatch(name):
+        return "shell"
+    if PYTHONS.fullmatch(name):
+        return "python"
+    return None
+
+
+def candidate_files(tree):
+    """(relative path, language, is a shebang script) for each file to search."""
+    for directory, dirs, files in os.walk(tree):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".")
+                         and not os.path.islink(os.path.join(directory, d)))
+        for name in sorted(files):
+            if name.startswith("."):
+                continue
+            path = os.path.join(directory, name)
+            if os.path.islink(path) or not os.path.isfile(path):
+                continue
+            relative = os.path.relpath(path, tree)
+            dot = name.rfind(".")
+            if dot > 0:
+                language = EXTENSIONS.get(name[dot + 1:].lower())
+                if language:
+                    yield relative, language, False
+                continue
+            try:
+                with open(path, "rb") as f:
+                    language = shebang_language(f.read(256))
+            except OSError:
+                continue
+            if language:
+                yield relative, language, True
+
+
+def run_hushtally(binary, tree, extra):
+    result = subprocess.run([binary, "--format", "json", *extra, "."], cwd=tree,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        report = json.loads(result.stdout)
+    except ValueError:
+        sys.exit(f"directive_misses: {binary} gave no JSON report "
+                 f"(status {result.returncode}): {result.stderr[:500]!r}")
+    return report, result.returncode
+
+
+def normal(path):
+    return path[2:] if path.startswith("./") else path
+
+
+def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet under `| head`
+    parser = argparse.ArgumentParser(
+        description="Own-line directives a plain line match finds and "
+                    "hushtally does not report.")
+    parser.add_argument("hushtally")
+    parser.add_argument("tree", nargs="?", default="/work/corpora/mixed")
+    parser.add_argument("--list", action="store_true",
+                        help="print the missed lines")
+    parser.add_argument("--tool", action="append", choices=ALL_TOOLS,
+                        help="list only these tools' misses")
+    parser.add_argument("--hushtally-arg", action="append", default=[],
+                        help="an extra argument for hushtally (repeatable)")
+    args = parser.parse_args()
+    tree = os.path.abspath(args.tree)
+    binary = os.path.abspath(args.hushtally)
+
+    report, status = run_hushtally(binary, tree, args.hushtally_arg)
+    reported = set()
+    totals = collections.Counter()
+    for ignore in report["ignores"]:
+        reported.add((ignore["tool"], normal(ignore["path"]), ignore["line"]))
+        totals[ignore["tool"]] += 1
+    error_paths = {normal(e["path"]) for e in report["errors"]}
+
+    candidates = collections.Counter()
+    hits = collections.Counter()
+    misses = collections.defaultdict(list)
+    shebang_misses = collections.Counter()
+    files = collections.Counter()
+    shebang_files = collections.Counter()
+    invalid = []  # (path, candidate lines in it)
+    searched = set()
+    for path, language, shebang in candidate_files(tree):
+        try:
+            with open(os.path.join(tree, path), "rb") as f:
+                data = f.read()
+        except OSError as error:
+            print(f"directive_misses: {path}: {error}", file=sys.stderr)
+            continue
+        files[language] += 1
+        searched.add(path)
+        if shebang:
+            shebang_files[language] += 1
+        try:
+            text = data.decode("utf-8")
+            valid = True
+        except UnicodeDecodeError:
+            text = data.decode("utf-8", "replace")
+            valid = False
+        found = 0
+        line, counted_to = 1, 0
+        for match in PATTERNS[language].finditer(text):
+            line += text.count("\n", counted_to, match.start())
+            counted_to = match.start()
+            found += 1
+            if not valid:
+                continue
+            tool = match.lastgroup
+            candidates[tool] += 1
+            if (tool, path, line) in reported:
+                hits[tool] += 1
+                continue
+            end = text.find("\n", match.start())
+            excerpt = text[match.start():end if end >= 0 else len(text)].strip()
+            misses[tool].append(f"{path}:{line}: {excerpt[:200]}")
+            if shebang:
+                shebang_misses[tool] += 1
+        if not valid:
+            invalid.append((path, found))
+
+    print(f"tree: {tree}; hushtally: {binary} (status {status}, "
+          f"{len(report['ignores'])} ignores, {len(report['errors'])} errors)")
+    print(f"candidate files: {sum(files.values())}, of which extensionless "
+          f"shebang scripts: {sum(shebang_files.values())} "
+          f"(shell {shebang_files['shell']}, python {shebang_files['python']})")
+    print(f"{'tool':<11} {'candidates':>10} {'reported':>9} {'missed':>7} "
+          f"{'in shebang':>10} {'hushtally total':>15}")
+    for tool in ALL_TOOLS:
+        print(f"{tool:<11} {candidates[tool]:>10} {hits[tool]:>9} "
+              f"{len(misses[tool]):>7} {shebang_misses[tool]:>10} "
+              f"{totals[tool]:>15}")
+    print(f"{'all':<11} {sum(candidates.values()):>10} {sum(hits.values()):>9} "
+          f"{sum(len(m) for m in misses.values()):>7} "
+          f"{sum(shebang_misses.values()):>10} {sum(totals.values()):>15}")
+    print("('hushtally total' counts every suppression it reports, own-line "
+          "or not)")
+    # A suppression in a file not searched here means the two walks differ,
+    # and the counts above leave some files out.
+    elsewhere = collections.Counter(
+        path for _, path, _ in reported if path not in searched)
+    if elsewhere:
+        print(f"WARNING: hushtally reported {sum(elsewhere.values())} "
+              f"suppressions in {len(elsewhere)} files not searched here, "
+              f"e.g. {next(iter(elsewhere))}")
+    flagged = sum(1 for path, _ in invalid if path in error_paths)
+    print(f"not valid UTF-8: {len(invalid)} files holding "
+          f"{sum(n for _, n in invalid)} candidate lines, not counted above; "
+          f"hushtally reported an error for {flagged} of them")
+    for path, n in invalid:
+        print(f"  {path} ({n} candidate lines)"
+              f"{'' if path in error_paths else ' -- no error reported'}")
+    if args.list:
+        for tool in ALL_TOOLS:
+            if args.tool and tool not in args.tool or not misses[tool]:
+                continue
+            print(f"\n== {tool}: {len(misses[tool])} missed")
+            for entry in misses[tool]:
+                print(entry)
+
+
+if __name__ == "__main__":
+    main()
