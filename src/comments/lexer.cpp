@@ -72,6 +72,14 @@ struct HashSwitches {
   bool hash_at_word_boundary = false;
 };
 
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
 std::size_t sequence_length(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -156,8 +164,8 @@ std::size_t skip_blanks(std::string_view text, std::size_t from) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, Extraction& out)
-      : text_(text), n_(text.size()), out_(out) {}
+  Lexer(std::string_view text, Extraction& out, const CommentFilter* filter)
+      : text_(text), n_(text.size()), out_(out), filter_(filter) {}
 
   template <typename S>
   void run_slash(const SlashSwitches& on);
@@ -205,9 +213,19 @@ class Lexer {
   void attribute();
   bool hash_at_word_boundary() const;
 
+  // Whether the comment spanning [start, end) is recorded: every one
+  // without a filter.
+  bool keeps(std::size_t start, std::size_t end) const {
+    return filter_ == nullptr || line_ == after_kept_ ||
+           filter_->wants(text_.substr(start, end - start));
+  }
+
   std::string_view text_;
   std::size_t n_;
   Extraction& out_;
+  const CommentFilter* filter_;
+  // The line after the last comment kept; a comment starting there is kept.
+  std::size_t after_kept_ = 0;
   std::size_t i_ = 0;
   // Counted wide and saturated in the records: no text has 2^64 lines.
   std::size_t line_ = 1;
@@ -298,9 +316,15 @@ std::size_t Lexer::python_string_end(std::size_t open) {
 
 void Lexer::line_comment(std::size_t marker) {
   const std::size_t start = i_;
-  const Position at = position_at(start);
   const std::size_t feed = text_.find('\n', start);
   const std::size_t end = feed == k_npos ? n_ : feed;
+  if (!keeps(start, end)) {
+    code_seen_ = true;
+    i_ = end;
+    return;
+  }
+  after_kept_ = line_ + 1;
+  const Position at = position_at(start);
   std::size_t raw_end = end;
   // A line ending in CR LF keeps no carriage return; the marker stops it.
   while (text_[raw_end - 1] == '\r') --raw_end;
@@ -346,8 +370,25 @@ std::size_t Lexer::block_comment_end(std::size_t open, bool nested) {
 
 void Lexer::block_comment(bool nested) {
   const std::size_t start = i_;
-  const Position at = position_at(start);
+  const std::size_t first_line = line_;
+  const std::size_t first_line_start = line_start_;
+  const bool kept = filter_ == nullptr || line_ == after_kept_;
+  // Taken before the lines of the comment are counted; a comment the filter
+  // leaves out never asks for it.
+  Position at = kept ? position_at(start) : Position{};
   const std::size_t end = block_comment_end(start, nested);
+  if (!kept) {
+    if (!filter_->wants(text_.substr(start, end - start))) {
+      code_seen_ = true;
+      i_ = end;
+      return;
+    }
+    at = {util::saturate_u32(first_line),
+          util::saturate_u32(
+              1 + count_code_points(text_.data() + first_line_start,
+                                    text_.data() + start, text_.data() + n_))};
+  }
+  after_kept_ = line_ + 1;
   const Position after = position_at(end);
   Comment& comment = out_.comments.emplace_back();
   comment.raw = text_.substr(start, end - start);
@@ -625,11 +666,11 @@ void Lexer::run_hash(const HashSwitches& on) {
 }  // namespace
 
 void extract_into(std::string_view text, model::Language language,
-                  Extraction& out) {
+                  Extraction& out, const CommentFilter* filter) {
   out.comments.clear();
   out.attributes.clear();
   out.puncts.clear();
-  Lexer lexer(text, out);
+  Lexer lexer(text, out, filter);
   switch (language) {
     case Language::python:
     case Language::toml:
@@ -653,6 +694,35 @@ void extract_into(std::string_view text, model::Language language,
     case Language::other:
       break;
   }
+}
+
+CommentFilter::CommentFilter(std::span<const std::string_view> keywords) {
+  for (const std::string_view keyword : keywords) {
+    const auto bit = std::uint32_t{1} << keywords_.size();
+    std::string& lower = keywords_.emplace_back(keyword);
+    for (char& c : lower) c = ascii_lower(c);
+    const auto first = static_cast<unsigned char>(lower.front());
+    starting_[first] |= bit;
+    starting_[static_cast<unsigned char>(ascii_upper(lower.front()))] |= bit;
+  }
+}
+
+bool CommentFilter::wants(std::string_view raw) const {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    std::uint32_t candidates = starting_[static_cast<unsigned char>(raw[i])];
+    while (candidates != 0) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+      candidates &= candidates - 1;
+      const std::string& keyword = keywords_[k];
+      if (raw.size() - i < keyword.size()) continue;
+      bool same = true;
+      for (std::size_t j = 1; j < keyword.size() && same; ++j) {
+        same = ascii_lower(raw[i + j]) == keyword[j];
+      }
+      if (same) return true;
+    }
+  }
+  return false;
 }
 
 Extraction extract(std::string_view text, model::Language language) {

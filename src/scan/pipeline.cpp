@@ -1,6 +1,7 @@
 #include "scan/pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <iterator>
@@ -48,15 +49,31 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
-// its extraction.
+// its extraction; with a filter, only the comments it keeps are recorded.
 void prepare(tools::SourceFile& file, std::string_view native_path,
-             std::string_view text, Language language) {
+             std::string_view text, Language language,
+             const comments::CommentFilter* filter = nullptr) {
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
   file.text = text;
   file.language = language;
-  comments::extract_into(text, language, file.extraction);
+  comments::extract_into(text, language, file.extraction, filter);
 }
+
+}  // namespace
+
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  std::vector<std::string_view> keywords;
+  for (const tools::ToolInfo* tool : tools) {
+    if (!tool->languages.contains(language)) continue;
+    keywords.insert(keywords.end(), tool->keywords.begin(),
+                    tool->keywords.end());
+  }
+  return comments::CommentFilter(keywords);
+}
+
+namespace {
 
 // Scans one file after another into a report, reusing its read buffer and
 // its extraction: one thread's share of a scan.
@@ -78,14 +95,24 @@ class FileScanner {
           {path_text(path), "stream did not contain valid UTF-8"});
       return;
     }
-    prepare(file_, path, content.value(), language);
+    prepare(file_, path, content.value(), language, &filter(language));
     run_scanners(tools_, file_, into);
   }
 
  private:
+  const comments::CommentFilter& filter(Language language) {
+    std::optional<comments::CommentFilter>& made =
+        filters_[static_cast<std::size_t>(language)];
+    if (!made) made.emplace(comment_filter(tools_, language));
+    return *made;
+  }
+
   const std::vector<const tools::ToolInfo*>& tools_;
   util::FileReader reader_;
   tools::SourceFile file_;
+  std::array<std::optional<comments::CommentFilter>,
+             static_cast<std::size_t>(Language::other) + 1>
+      filters_;
 };
 
 // Where one file's records end in its worker's report.
@@ -273,9 +300,10 @@ util::Result<Report, DiscoverError> scan_walk(
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,
-                                   std::string_view text) {
+                                   std::string_view text,
+                                   const comments::CommentFilter* filter) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path));
+  prepare(file, native_path, text, language_of(native_path), filter);
   return file;
 }
 

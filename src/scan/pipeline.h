@@ -50,10 +50,16 @@ util::Result<model::Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths,
     const std::vector<model::Tool>& tools, unsigned threads);
 
+// The comments the tools that read `language` can act on: what the scan
+// records of each file.
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools, model::Language language);
+
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
-// the result.
-tools::SourceFile make_source_file(std::string_view native_path,
-                                   std::string_view text);
+// the result; with a filter its extraction holds only what the filter keeps.
+tools::SourceFile make_source_file(
+    std::string_view native_path, std::string_view text,
+    const comments::CommentFilter* filter = nullptr);
 
 // The sorted report for one file already read; nothing when the native
 // path's language is other.

@@ -29,12 +29,16 @@ using tools::name_of;
 using testing::ScopedCwd;
 using testing::TempTree;
 
+// Every comment holds one of these.
+constexpr std::string_view k_every_comment[] = {"#", "//", "/*"};
+
 // One suppression per comment of the languages it reads, carrying the
 // comment's raw text; it also keeps every text it was handed.
 class FakeScanner final : public tools::ToolScanner {
  public:
   FakeScanner(Tool tool, std::initializer_list<Language> languages)
-      : info{tool, "fake", "", model::LanguageSet(languages), this},
+      : info{tool, "fake", "", model::LanguageSet(languages), this,
+             k_every_comment},
         tool_(tool) {}
 
   tools::ScanResult scan(const tools::SourceFile& file) const override {
