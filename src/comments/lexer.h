@@ -72,9 +72,13 @@ class CommentFilter {
   bool wants(std::string_view raw) const;
 
  private:
+  // Whether one of the keywords starts at `at`.
+  bool holds_at(std::string_view raw, std::size_t at) const;
+
   std::vector<std::string> keywords_;  // lower case
-  // Per byte, the keywords that start with it, in either case.
-  std::array<std::uint32_t, 256> starting_{};
+  // The first two bytes of each keyword, lower case; the second is 0 for a
+  // keyword of one byte.
+  std::vector<std::pair<char, char>> starts_;
 };
 
 // The comments (and for Rust the attributes and puncts) of `text`, which
