@@ -255,6 +255,28 @@ void lex(benchmark::State& state, Language language) {
   lex_text(state, source(language), language);
 }
 
+// The UTF-8 check every file goes through before it is lexed: on a
+// generated source (ASCII but for a few characters), and on text where
+// most characters take two to four bytes.
+void validate(benchmark::State& state, bool mostly_ascii) {
+  static const std::string ascii = source(Language::python);
+  static const std::string wide = [] {
+    std::string text;
+    const char* words[] = {"caf\xC3\xA9 ",
+                           "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ",
+                           "\xF0\x9F\x98\x80 ", "\xD0\xB4\xD0\xB0 ", "x = 1\n"};
+    for (std::size_t i = 0; text.size() < ascii.size(); ++i) {
+      text += words[i % std::size(words)];
+    }
+    return text;
+  }();
+  const std::string& text = mostly_ascii ? ascii : wide;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(util::is_valid_utf8(text));
+  }
+  count_bytes(state, text.size());
+}
+
 // What the pipeline does with one file once it is read: validate it, lex
 // it and run every scanner that applies.
 void scan_named_text(benchmark::State& state, const std::string& name,
@@ -347,6 +369,8 @@ const bool k_files_registered = [] {
   return true;
 }();
 
+BENCHMARK_CAPTURE(validate, mostly_ascii, true);
+BENCHMARK_CAPTURE(validate, wide_characters, false);
 BENCHMARK_CAPTURE(lex, python, Language::python);
 BENCHMARK_CAPTURE(lex, typescript, Language::typescript);
 BENCHMARK_CAPTURE(lex, rust, Language::rust);

@@ -543,6 +543,12 @@ Verdict check_scan(std::string_view data) {
   const tools::SourceFile again =
       scan::make_source_file(file_name_for(language), text);
   const Scanned second = run_scanners(again, nullptr);
+  // The scan of a tree records only the comments the tools' keywords keep;
+  // what the scanners find must not change.
+  const comments::CommentFilter filter =
+      scan::comment_filter(tools::select_tools({}), language);
+  const tools::SourceFile kept =
+      scan::make_source_file(file_name_for(language), text, &filter);
   check.checker().about("second run");
   check.checker().expect(
       same_comments(file.extraction.comments, again.extraction.comments) &&
@@ -551,6 +557,9 @@ Verdict check_scan(std::string_view data) {
           same_puncts(file.extraction.puncts, again.extraction.puncts),
       "a second extraction is the same");
   check.checker().expect(first == second, "a second scan is the same");
+  check.checker().expect(run_scanners(kept, nullptr) == first,
+                         "a scan of only the comments the keywords keep finds "
+                         "the same");
 
   const model::Report report = scan::scan_source(file, {});
   check.checker().about("scan_source");

@@ -2,9 +2,9 @@
 # Sets up what is missing, checks the formatting and the layering of the
 # source folders, then runs the whole test suite twice: an optimised GCC
 # build with warnings as errors, and a clang debug build under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then
-# each fuzz target for a short while (HUSHTALLY_FUZZ_SECONDS, 30 by default),
-# where any finding fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded scan
+# under ThreadSanitizer; then each fuzz target for a short while
+# (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -37,6 +37,15 @@ CXX=g++ build_and_test "$repo/build/gcc" -DCMAKE_BUILD_TYPE=Release \
 step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
+
+# The parallel scan under ThreadSanitizer: the tests that run workers, and
+# the end-to-end runs of the binary, which scans with every core.
+step "clang, ThreadSanitizer"
+CXX=clang++-14 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DHUSHTALLY_TSAN=ON >/dev/null
+cmake --build "$repo/build/tsan" -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" \
+  --output-on-failure -j "$jobs" -R 'ScanFeed|BoundedQueue|Parallel|e2e\.'
 
 step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-30}s each, under ASan and UBSan"
 bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-30}"

@@ -180,6 +180,18 @@ util::Result<std::string, std::string> check_file_name(std::string_view text) {
   return std::string(text);
 }
 
+constexpr std::int64_t k_max_threads = 1024;
+
+util::Result<std::uint32_t, std::string> read_threads(std::string_view text) {
+  auto number = read_i64(text);
+  if (!number.ok()) return util::fail(std::move(number.error()));
+  if (number.value() < 1 || number.value() > k_max_threads) {
+    return util::fail(std::to_string(number.value()) +
+                      " is not in 1..=" + std::to_string(k_max_threads));
+  }
+  return static_cast<std::uint32_t>(number.value());
+}
+
 // A value that starts with '-' would reach `git diff` as an option (say
 // --output=FILE, which writes a file), so it is refused here.
 util::Result<std::string, std::string> check_diff_base(std::string_view text) {
@@ -230,6 +242,8 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
       return refused(read_count(value, 1));
     case OptionId::stats_limit:
       return refused(read_count(value, 0));
+    case OptionId::threads:
+      return refused(read_threads(value));
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
@@ -267,7 +281,10 @@ CLI::Option* add_to(CLI::App& app, const OptionSpec& spec) {
     option =
         app.add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   } else {
-    option = app.add_option(name)
+    const std::string names = spec.short_name.empty()
+                                  ? name
+                                  : std::string(spec.short_name) + "," + name;
+    option = app.add_option(names)
                  ->type_name(std::string(spec.value_name))
                  ->multi_option_policy(spec.repeatable
                                            ? CLI::MultiOptionPolicy::TakeAll
@@ -293,13 +310,15 @@ CLI::Option* add_paths(CLI::App& app) {
 }
 
 // CLI11 reads "-hV" as "-h -V" and "-hx" as "-h -x". Short flags do not
-// combine here, so such an argument is refused like any unknown one.
+// combine here, so such an argument is refused like any unknown one; a short
+// option that takes a value takes it attached too ("-j4").
 std::optional<std::string_view> short_flag_cluster(
     std::span<const std::string> args) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
     for (const OptionSpec& spec : k_options) {
-      if (!spec.short_name.empty() && arg.size() > spec.short_name.size() &&
+      if (!spec.short_name.empty() && spec.value_name.empty() &&
+          arg.size() > spec.short_name.size() &&
           arg.starts_with(spec.short_name)) {
         return arg;
       }
@@ -451,6 +470,9 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::diff_base:
       cli.diff_base = value;
+      return;
+    case OptionId::threads:
+      cli.threads = read_threads(value).value();
       return;
     case OptionId::help:
     case OptionId::version:

@@ -105,6 +105,7 @@ enum class OptionId : std::uint8_t {
   max_entries,
   diff,
   diff_base,
+  threads,
   help,
   version,
 };
@@ -268,6 +269,14 @@ inline constexpr OptionSpec k_options[] = {
      {},
      false,
      "--diff"},
+    {OptionId::threads,
+     "--threads",
+     "-j",
+     "N",
+     "How many files to scan at once, each on its own thread. The report is "
+     "the same whatever the number; 1 scans on one thread",
+     "the available cores",
+     {}},
     {OptionId::help, "--help", "-h", "", "Print help", "", {}},
     {OptionId::version, "--version", "-V", "", "Print version", "", {}},
 };

@@ -24,25 +24,32 @@
 #include "scan/filter.h"
 #include "scan/order.h"
 #include "util/color.h"
+#include "util/threads.h"
 
 namespace hushtally::cli {
 namespace {
 
-struct Collected {
-  std::vector<model::NativePath> files;
+// How many scan threads this run uses.
+unsigned thread_count(const Cli& cli) {
+  return cli.threads ? *cli.threads : util::available_cores();
+}
+
+// The report of the walk, or of the change with its map in --diff mode.
+struct Scanned {
+  model::Report report;
   std::vector<model::ScanError> early_errors;
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
-util::Result<Collected, RunError> collect(const Cli& cli,
-                                          const RunStages& stages) {
+util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
+  const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
       exclude_patterns(cli)};
   if (!cli.diff) {
-    auto found = stages.discover(cli.paths, filters);
+    auto found = stages.scan_walk(cli.paths, filters, cli.tools, threads);
     if (!found.ok()) return util::fail(run_error_of(found.error()));
-    return Collected{std::move(found.value()), {}, std::nullopt};
+    return Scanned{std::move(found.value()), {}, std::nullopt};
   }
   auto changed = stages.collect_changed(cli.paths, cli.diff_base);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
@@ -52,9 +59,9 @@ util::Result<Collected, RunError> collect(const Cli& cli,
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
     return scan::is_excluded(cli.paths, error.path, filters.exclude);
   });
-  return Collected{std::move(collection.files),
-                   std::move(collection.early_errors),
-                   std::move(collection.diff_map)};
+  return Scanned{stages.scan_files(collection.files, cli.tools, threads),
+                 std::move(collection.early_errors),
+                 std::move(collection.diff_map)};
 }
 
 // Error lines are never styled, and their paths and messages can come from
@@ -121,9 +128,9 @@ report::JobSummary write_step_summary(const Cli& cli,
                                       util::Writer& err) {
   const std::optional<std::string> path = step_summary_path();
   if (!path) return report::JobSummary::none;
-  const std::string body = report::markdown_body(
-      report, markdown_options(cli, locations), sources,
-      report::code_host_base_from_environment());
+  const std::string body =
+      report::markdown_body(report, markdown_options(cli, locations), sources,
+                            report::code_host_base_from_environment());
   if (const auto problem = append_step_summary(*path, body)) {
     std::string line = "hushtally: warning: cannot write the job summary to ";
     util::append_line_safe(line, *path);
@@ -157,8 +164,8 @@ std::error_code render(const Cli& cli, report::Styling styling,
       return report::render_gitlab(report, locations, out);
     case Format::github:
       return report::render_github(
-          report, locations, write_step_summary(cli, report, locations, sources, err),
-          out);
+          report, locations,
+          write_step_summary(cli, report, locations, sources, err), out);
     case Format::rdjsonl:
       return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
@@ -180,10 +187,10 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   const util::CivilDate today = judging_day(cli);
   auto baseline = read_baseline(cli);
   if (!baseline.ok()) return report_fatal(baseline.error(), err);
-  auto collected = collect(cli, stages);
-  if (!collected.ok()) return report_fatal(collected.error(), err);
-  Collected& input = collected.value();
-  model::Report report = stages.scan_files(input.files, cli.tools);
+  auto scanned = scan(cli, stages);
+  if (!scanned.ok()) return report_fatal(scanned.error(), err);
+  Scanned& input = scanned.value();
+  model::Report& report = input.report;
   if (input.diff_map) diff::scan_held_texts(report, *input.diff_map, cli.tools);
   // Before the change narrows the report, so a --diff run numbers identical
   // suppressions as a full scan does.

@@ -24,13 +24,18 @@ namespace hushtally::cli {
 // The stages a run calls, the real ones by default; tests replace them to
 // drive the driver from fixed inputs.
 struct RunStages {
-  std::function<
-      util::Result<std::vector<model::NativePath>, scan::DiscoverError>(
-          const std::vector<model::NativePath>&, const scan::WalkFilters&)>
-      discover = scan::discover;
+  // Walk mode: the walk and the scan of what it finds, with the threads.
+  std::function<util::Result<model::Report, scan::DiscoverError>(
+      const std::vector<model::NativePath>&, const scan::WalkFilters&,
+      const std::vector<model::Tool>&, unsigned)>
+      scan_walk = scan::scan_walk;
+  // --diff mode: the scan of the changed files, with the threads.
   std::function<model::Report(const std::vector<model::NativePath>&,
-                              const std::vector<model::Tool>&)>
-      scan_files = scan::scan_files;
+                              const std::vector<model::Tool>&, unsigned)>
+      scan_files = [](const std::vector<model::NativePath>& files,
+                      const std::vector<model::Tool>& tools, unsigned threads) {
+        return scan::scan_files(files, tools, threads);
+      };
   std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
       const std::vector<model::NativePath>&, const std::optional<std::string>&)>
       collect_changed = diff::collect_changed;
@@ -41,13 +46,14 @@ struct RunStages {
   std::function<report::Locations()> locations = current_locations;
 };
 
-// One run: read the baseline, collect the files (walk, or the change in
-// --diff mode, both without what --exclude leaves out), scan, narrow to the
-// change, keep the kinds --only names, merge the early errors, print each
-// error on `err`, drop what the baseline holds and write --write-baseline,
-// render the report (or its --stats totals) on `out` with `styling`, and
-// return the exit status: failure on a fatal error, any error in the report,
-// or a failed write of the report other than a closed pipe; else found with
+// One run: read the baseline, scan the files (the walk, or the change in
+// --diff mode, both without what --exclude leaves out) with --threads
+// workers (the available cores by default), narrow to the change, keep the
+// kinds --only names, merge the early errors, print each error on `err`,
+// drop what the baseline holds and write --write-baseline, render the report
+// (or its --stats totals) on `out` with `styling`, and return the exit
+// status: failure on a fatal error, any error in the report, or a failed
+// write of the report other than a closed pipe; else found with
 // --fail-if-found and a reported suppression; else success.
 // Neither writer is closed.
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,

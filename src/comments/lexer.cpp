@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <type_traits>
@@ -94,6 +95,10 @@ struct Heredoc {
   std::string delimiter;
   bool strip_tabs = false;  // <<- ignores leading tabs on every line
 };
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
 std::size_t sequence_length(unsigned char lead) {
@@ -203,8 +208,8 @@ bool is_operand_keyword(std::string_view word) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, Extraction& out)
-      : text_(text), n_(text.size()), out_(out) {}
+  Lexer(std::string_view text, Extraction& out, const CommentFilter* filter)
+      : text_(text), n_(text.size()), out_(out), filter_(filter) {}
 
   template <typename S>
   void run_slash(const SlashSwitches& on);
@@ -270,9 +275,25 @@ class Lexer {
   bool heredoc_operator();
   void heredoc_body();
 
+  // Whether the comment spanning [start, end) is recorded: every one
+  // without a filter.
+  bool keeps(std::size_t start, std::size_t end) const {
+    return keeps_all() || filter_->wants(text_.substr(start, end - start));
+  }
+  // Whether the next comment is recorded whatever it says: without a
+  // filter, after a recorded one, or inside an attribute, whose comments
+  // the attribute's own reading needs.
+  bool keeps_all() const {
+    return filter_ == nullptr || line_ == after_kept_ || in_attribute_;
+  }
+
   std::string_view text_;
   std::size_t n_;
   Extraction& out_;
+  const CommentFilter* filter_;
+  // The line after the last comment kept; a comment starting there is kept.
+  std::size_t after_kept_ = 0;
+  bool in_attribute_ = false;  // reading a comment inside an attribute
   std::size_t i_ = 0;
   // Counted wide and saturated in the records: no text has 2^64 lines.
   std::size_t line_ = 1;
@@ -375,9 +396,15 @@ std::size_t Lexer::python_string_end(std::size_t open) {
 
 void Lexer::line_comment(std::size_t marker) {
   const std::size_t start = i_;
-  const Position at = position_at(start);
   const std::size_t feed = text_.find('\n', start);
   const std::size_t end = feed == k_npos ? n_ : feed;
+  if (!keeps(start, end)) {
+    code_seen_ = true;
+    i_ = end;
+    return;
+  }
+  after_kept_ = line_ + 1;
+  const Position at = position_at(start);
   std::size_t raw_end = end;
   // A line ending in CR LF keeps no carriage return; the marker stops it.
   while (text_[raw_end - 1] == '\r') --raw_end;
@@ -423,8 +450,25 @@ std::size_t Lexer::block_comment_end(std::size_t open, bool nested) {
 
 void Lexer::block_comment(bool nested) {
   const std::size_t start = i_;
-  const Position at = position_at(start);
+  const std::size_t first_line = line_;
+  const std::size_t first_line_start = line_start_;
+  const bool kept = keeps_all();
+  // Taken before the lines of the comment are counted; a comment the filter
+  // leaves out never asks for it.
+  Position at = kept ? position_at(start) : Position{};
   const std::size_t end = block_comment_end(start, nested);
+  if (!kept) {
+    if (!filter_->wants(text_.substr(start, end - start))) {
+      code_seen_ = true;
+      i_ = end;
+      return;
+    }
+    at = {util::saturate_u32(first_line),
+          util::saturate_u32(
+              1 + count_code_points(text_.data() + first_line_start,
+                                    text_.data() + start, text_.data() + n_))};
+  }
+  after_kept_ = line_ + 1;
   const Position after = position_at(end);
   Comment& comment = out_.comments.emplace_back();
   comment.raw = text_.substr(start, end - start);
@@ -705,11 +749,13 @@ void Lexer::attribute_comment() {
     blank = util::is_whitespace(util::decode_at(text_, j));
   }
   code_seen_ = !blank;
+  in_attribute_ = true;
   if (text_[i_ + 1] == '/') {
     line_comment(2);
   } else {
     block_comment(true);
   }
+  in_attribute_ = false;
 }
 
 // Strings, raw strings, character literals and comments inside an
@@ -1118,11 +1164,11 @@ void Lexer::run_hash(const HashSwitches& on) {
 }  // namespace
 
 void extract_into(std::string_view text, model::Language language,
-                  Extraction& out) {
+                  Extraction& out, const CommentFilter* filter) {
   out.comments.clear();
   out.attributes.clear();
   out.puncts.clear();
-  Lexer lexer(text, out);
+  Lexer lexer(text, out, filter);
   switch (language) {
     case Language::python:
     case Language::toml:
@@ -1154,6 +1200,84 @@ void extract_into(std::string_view text, model::Language language,
       break;
   }
 }
+
+CommentFilter::CommentFilter(std::span<const std::string_view> keywords) {
+  for (const std::string_view keyword : keywords) {
+    std::string& lower = keywords_.emplace_back(keyword);
+    for (char& c : lower) c = ascii_lower(c);
+    starts_.emplace_back(lower[0], lower.size() > 1 ? lower[1] : '\0');
+  }
+}
+
+bool CommentFilter::holds_at(std::string_view raw, std::size_t at) const {
+  for (const std::string& keyword : keywords_) {
+    if (raw.size() - at < keyword.size()) continue;
+    std::size_t j = 0;
+    while (j < keyword.size() && ascii_lower(raw[at + j]) == keyword[j]) ++j;
+    if (j == keyword.size()) return true;
+  }
+  return false;
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// ASCII capitals to small letters, sixteen bytes at a time.
+__m128i lower_case(__m128i bytes) {
+  const __m128i capital =
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                    _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+  return _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+}
+
+}  // namespace
+
+// Sixteen places at a time, each tested for the first two bytes of every
+// keyword; only where a pair matches is a whole keyword compared.
+bool CommentFilter::wants(std::string_view raw) const {
+  alignas(16) char tail[32];
+  for (std::size_t i = 0; i < raw.size(); i += 16) {
+    const char* at = raw.data() + i;
+    // The last places are read from a copy, so nothing past the comment is
+    // touched; the zeros after it match no keyword.
+    if (raw.size() - i < 17) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, raw.size() - i);
+      at = tail;
+    }
+    const __m128i first =
+        lower_case(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m128i second =
+        lower_case(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)));
+    __m128i hits = _mm_setzero_si128();
+    for (const auto& [a, b] : starts_) {
+      const __m128i pair = _mm_cmpeq_epi8(first, _mm_set1_epi8(a));
+      hits = _mm_or_si128(
+          hits, b == '\0' ? pair
+                          : _mm_and_si128(pair, _mm_cmpeq_epi8(
+                                                    second, _mm_set1_epi8(b))));
+    }
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    while (mask != 0) {
+      const auto place = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (place < raw.size() && holds_at(raw, place)) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+}
+
+#else
+
+bool CommentFilter::wants(std::string_view raw) const {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (holds_at(raw, i)) return true;
+  }
+  return false;
+}
+
+#endif
 
 Extraction extract(std::string_view text, model::Language language) {
   Extraction out;

@@ -13,7 +13,10 @@
 // lie within the attribute's raw text.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,12 +63,36 @@ struct Extraction {
   std::vector<Punct> puncts;          // Rust only
 };
 
+// Which comments a caller needs: those whose raw text holds one of its
+// keywords (ASCII letters compared case-insensitively), and each comment
+// that starts on the line right after one kept, since a justification can
+// run on over such lines. A comment left out costs no record and no
+// position, so a file dense with plain comments stays cheap.
+class CommentFilter {
+ public:
+  // Up to 32 keywords, none empty.
+  explicit CommentFilter(std::span<const std::string_view> keywords);
+
+  // Whether `raw` holds one of the keywords.
+  bool wants(std::string_view raw) const;
+
+ private:
+  // Whether one of the keywords starts at `at`.
+  bool holds_at(std::string_view raw, std::size_t at) const;
+
+  std::vector<std::string> keywords_;  // lower case
+  // The first two bytes of each keyword, lower case; the second is 0 for a
+  // keyword of one byte.
+  std::vector<std::pair<char, char>> starts_;
+};
+
 // The comments (and for Rust the attributes and puncts) of `text`, which
 // must be valid UTF-8, in text order.
 Extraction extract(std::string_view text, model::Language language);
 
-// The same, reusing the capacity of `out` (cleared first).
+// The same, reusing the capacity of `out` (cleared first); with a filter,
+// only the comments it keeps.
 void extract_into(std::string_view text, model::Language language,
-                  Extraction& out);
+                  Extraction& out, const CommentFilter* filter = nullptr);
 
 }  // namespace hushtally::comments

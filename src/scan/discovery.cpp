@@ -39,4 +39,26 @@ util::Result<std::vector<NativePath>, DiscoverError> discover(
   return files;
 }
 
+std::optional<DiscoverError> discover_each(
+    const std::vector<NativePath>& paths, const WalkFilters& filters,
+    const std::function<void(NativePath&&)>& each) {
+  if (paths.size() != 1) {
+    auto found = discover(paths, filters);
+    if (!found.ok()) return std::move(found.error());
+    for (NativePath& file : found.value()) each(std::move(file));
+    return std::nullopt;
+  }
+  // A single walk comes in component order, each file once.
+  const NativePath& root = paths.front();
+  if (auto error = check_root(root)) return error;
+  const util::WalkOptions options{util::GitEnvironment::from_process(),
+                                  filters.hidden, filters.exclude};
+  if (auto error = util::walk(root, options, [&](const util::WalkEntry& entry) {
+        if (entry.kind == util::EntryKind::file) each(NativePath(entry.path));
+      })) {
+    return DiscoverError{path_text(root), std::move(error->message)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace hushtally::scan

@@ -1,6 +1,7 @@
 // Turns the paths given on the command line into the files to scan.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,14 @@ struct WalkFilters {
 // exist or the first error the walker meets.
 util::Result<std::vector<NativePath>, DiscoverError> discover(
     const std::vector<NativePath>& paths, const WalkFilters& filters = {});
+
+// Calls `each` with the files discover would return, in the same order.
+// One given path is walked as `each` goes, so a caller can start on the
+// first files while the walk goes on; several are collected, ordered and
+// de-duplicated first. Fails as discover does; `each` may have been called
+// by then.
+std::optional<DiscoverError> discover_each(
+    const std::vector<NativePath>& paths, const WalkFilters& filters,
+    const std::function<void(NativePath&&)>& each);
 
 }  // namespace hushtally::scan

@@ -1,8 +1,14 @@
 #include "scan/pipeline.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "scan/language.h"
@@ -10,12 +16,16 @@
 #include "scan/paths.h"
 #include "scan/source_text.h"
 #include "util/file.h"
+#include "util/queue.h"
 
 namespace hushtally::scan {
 namespace {
 
 using model::Language;
 using model::Report;
+
+// How many files the feed may queue per worker before it waits.
+constexpr std::size_t k_queue_per_worker = 64;
 
 template <typename T>
 void append(std::vector<T>& to, std::vector<T>&& from) {
@@ -40,14 +50,15 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
-// its extraction.
+// its extraction; with a filter, only the comments it keeps are recorded.
 void prepare(tools::SourceFile& file, std::string_view native_path,
-             std::string_view text, Language language) {
+             std::string_view text, Language language,
+             const comments::CommentFilter* filter = nullptr) {
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
   file.text = text;
   file.language = language;
-  comments::extract_into(text, language, file.extraction);
+  comments::extract_into(text, language, file.extraction, filter);
 }
 
 // The content of a file of a known language. A file without an extension
@@ -68,43 +79,254 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
 
 }  // namespace
 
-Report scan_files(const std::vector<model::NativePath>& files,
-                  const std::vector<model::Tool>& tools) {
-  return scan_files_using(files, tools::select_tools(tools));
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  std::vector<std::string_view> keywords;
+  for (const tools::ToolInfo* tool : tools) {
+    if (!tool->languages.contains(language)) continue;
+    keywords.insert(keywords.end(), tool->keywords.begin(),
+                    tool->keywords.end());
+  }
+  return comments::CommentFilter(keywords);
 }
 
-Report scan_files_using(const std::vector<model::NativePath>& files,
-                        const std::vector<const tools::ToolInfo*>& tools) {
-  Report report;
-  util::FileReader reader;
-  std::string decoded;
-  tools::SourceFile file;
-  for (const model::NativePath& path : files) {
+namespace {
+
+// Scans one file after another into a report, reusing its read buffer and
+// its extraction: one thread's share of a scan.
+class FileScanner {
+ public:
+  explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
+      : tools_(tools) {}
+
+  void scan(const model::NativePath& path, Report& into) {
     Language language = language_of(path);
-    const auto content = read_source(reader, path, language);
-    if (!content) continue;
+    const auto content = read_source(reader_, path, language);
+    if (!content) return;
     if (!content->ok()) {
-      report.errors.push_back({path_text(path), describe(content->error())});
-      continue;
+      into.errors.push_back({path_text(path), describe(content->error())});
+      return;
     }
-    const auto text = source_text(language, content->value(), decoded);
+    const auto text = source_text(language, content->value(), decoded_);
     if (!text) {
-      report.errors.push_back(
+      into.errors.push_back(
           {path_text(path), "stream did not contain valid UTF-8"});
-      continue;
+      return;
     }
-    ++report.files_scanned;
-    prepare(file, path, *text, language);
-    run_scanners(tools, file, report);
+    ++into.files_scanned;
+    prepare(file_, path, *text, language, &filter(language));
+    run_scanners(tools_, file_, into);
   }
-  sort_report(report);
+
+ private:
+  const comments::CommentFilter& filter(Language language) {
+    std::optional<comments::CommentFilter>& made =
+        filters_[static_cast<std::size_t>(language)];
+    if (!made) made.emplace(comment_filter(tools_, language));
+    return *made;
+  }
+
+  const std::vector<const tools::ToolInfo*>& tools_;
+  util::FileReader reader_;
+  std::string decoded_;  // a Python file's text in its declared encoding
+  tools::SourceFile file_;
+  std::array<std::optional<comments::CommentFilter>,
+             static_cast<std::size_t>(Language::other) + 1>
+      filters_;
+};
+
+// Where one file's records end in its worker's report.
+struct Chunk {
+  std::size_t index = 0;  // the file's place in the feed
+  std::size_t ignores_end = 0;
+  std::size_t errors_end = 0;
+};
+
+struct WorkerOutput {
+  Report report;
+  std::vector<Chunk> chunks;  // in feed order
+};
+
+using Item = std::pair<std::size_t, model::NativePath>;
+
+// Takes files off the queue until it is closed and drained.
+void work(util::BoundedQueue<Item>& queue,
+          const std::vector<const tools::ToolInfo*>& tools,
+          WorkerOutput& output) {
+  FileScanner scanner(tools);
+  while (std::optional<Item> item = queue.pop()) {
+    scanner.scan(item->second, output.report);
+    output.chunks.push_back({item->first, output.report.ignores.size(),
+                             output.report.errors.size()});
+  }
+}
+
+// A worker's list taken whole when no other worker found anything of the
+// kind: the common case, and the one that spares a copy of a huge report.
+template <typename T>
+bool take_alone(std::vector<WorkerOutput>& outputs,
+                std::vector<T> Report::*list, Report& report) {
+  WorkerOutput* only = nullptr;
+  for (WorkerOutput& output : outputs) {
+    if ((output.report.*list).empty()) continue;
+    if (only != nullptr) return false;
+    only = &output;
+  }
+  if (only != nullptr) report.*list = std::move(only->report.*list);
+  return true;
+}
+
+// Joins the workers' reports in feed order, which is the order one thread
+// would have produced: the sort that follows then leaves equal records
+// (files whose path texts coincide) as one thread would.
+Report merge(std::vector<WorkerOutput>& outputs) {
+  struct Piece {
+    std::size_t index;
+    WorkerOutput* output;
+    std::size_t ignores_begin;
+    std::size_t ignores_end;
+    std::size_t errors_begin;
+    std::size_t errors_end;
+  };
+  std::vector<Piece> pieces;
+  for (WorkerOutput& output : outputs) {
+    std::size_t ignores = 0;
+    std::size_t errors = 0;
+    for (const Chunk& chunk : output.chunks) {
+      if (chunk.ignores_end > ignores || chunk.errors_end > errors) {
+        pieces.push_back({chunk.index, &output, ignores, chunk.ignores_end,
+                          errors, chunk.errors_end});
+      }
+      ignores = chunk.ignores_end;
+      errors = chunk.errors_end;
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.index < b.index; });
+  Report report;
+  for (const WorkerOutput& output : outputs) {
+    report.files_scanned += output.report.files_scanned;
+  }
+  const bool ignores_taken = take_alone(outputs, &Report::ignores, report);
+  const bool errors_taken = take_alone(outputs, &Report::errors, report);
+  for (const Piece& piece : pieces) {
+    auto& ignores = piece.output->report.ignores;
+    auto& errors = piece.output->report.errors;
+    if (!ignores_taken) {
+      report.ignores.insert(
+          report.ignores.end(),
+          std::make_move_iterator(ignores.begin() + static_cast<std::ptrdiff_t>(
+                                                        piece.ignores_begin)),
+          std::make_move_iterator(ignores.begin() + static_cast<std::ptrdiff_t>(
+                                                        piece.ignores_end)));
+    }
+    if (!errors_taken) {
+      report.errors.insert(
+          report.errors.end(),
+          std::make_move_iterator(
+              errors.begin() + static_cast<std::ptrdiff_t>(piece.errors_begin)),
+          std::make_move_iterator(
+              errors.begin() + static_cast<std::ptrdiff_t>(piece.errors_end)));
+    }
+  }
   return report;
 }
 
+util::Result<Report, DiscoverError> scan_on_this_thread(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools) {
+  Report report;
+  FileScanner scanner(tools);
+  const std::optional<DiscoverError> error =
+      feed([&](model::NativePath&& path) { scanner.scan(path, report); });
+  if (error) return util::fail(*error);
+  return report;
+}
+
+util::Result<Report, DiscoverError> scan_on_workers(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads) {
+  util::BoundedQueue<Item> queue(threads * k_queue_per_worker);
+  std::vector<WorkerOutput> outputs(threads);
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  const auto fail_with = [&](std::exception_ptr caught) {
+    {
+      const std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::move(caught);
+    }
+    // Nothing more will be taken off the queue or put on it.
+    queue.close();
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back([&, i] {
+      try {
+        work(queue, tools, outputs[i]);
+      } catch (...) {
+        fail_with(std::current_exception());
+      }
+    });
+  }
+  std::optional<DiscoverError> error;
+  try {
+    std::size_t index = 0;
+    error = feed([&](model::NativePath&& path) {
+      (void)queue.push({index++, std::move(path)});
+    });
+  } catch (...) {
+    fail_with(std::current_exception());
+  }
+  queue.close();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  if (error) return util::fail(*error);
+  return merge(outputs);
+}
+
+}  // namespace
+
+util::Result<Report, DiscoverError> scan_feed(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads) {
+  auto scanned = threads <= 1 ? scan_on_this_thread(feed, tools)
+                              : scan_on_workers(feed, tools, threads);
+  if (scanned.ok()) sort_report(scanned.value());
+  return scanned;
+}
+
+Report scan_files(const std::vector<model::NativePath>& files,
+                  const std::vector<model::Tool>& tools, unsigned threads) {
+  return scan_files_using(files, tools::select_tools(tools), threads);
+}
+
+Report scan_files_using(const std::vector<model::NativePath>& files,
+                        const std::vector<const tools::ToolInfo*>& tools,
+                        unsigned threads) {
+  const FileFeed feed = [&files](const auto& each) {
+    for (const model::NativePath& path : files) {
+      model::NativePath copy = path;
+      each(std::move(copy));
+    }
+    return std::optional<DiscoverError>();
+  };
+  return std::move(scan_feed(feed, tools, threads).value());
+}
+
+util::Result<Report, DiscoverError> scan_walk(
+    const std::vector<model::NativePath>& paths, const WalkFilters& filters,
+    const std::vector<model::Tool>& tools, unsigned threads) {
+  const FileFeed feed = [&paths, &filters](const auto& each) {
+    return discover_each(paths, filters, each);
+  };
+  return scan_feed(feed, tools::select_tools(tools), threads);
+}
+
 tools::SourceFile make_source_file(std::string_view native_path,
-                                   std::string_view text) {
+                                   std::string_view text,
+                                   const comments::CommentFilter* filter) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path, text));
+  prepare(file, native_path, text, language_of(native_path, text), filter);
   return file;
 }
 

@@ -2,39 +2,69 @@
 // once, validated as UTF-8 once (or decoded once, for a Python file that
 // declares another encoding), lexed once, and handed to every applicable
 // scanner. A file that cannot be read becomes a ScanError and the scan goes
-// on.
+// on. With several threads, workers scan files while the walk goes on; the
+// report is the same, byte for byte, as one thread's.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "model/language.h"
 #include "model/suppression.h"
+#include "scan/discovery.h"
 #include "tools/registry.h"
 #include "tools/scanner.h"
+#include "util/result.h"
 
 namespace hushtally::scan {
 
-// Scans `files` in order with the tools the filter selects (empty: all);
-// the report comes back sorted. Files whose name gives no language are
-// never opened, but for a file without an extension, whose first bytes are
-// read for a shebang line and which is read whole only when that names a
-// language; only regular files are read (anything else is an error, never
-// a blocked read).
-model::Report scan_files(const std::vector<model::NativePath>& files,
-                         const std::vector<model::Tool>& tools);
+// Calls its argument with every file to scan, in scan order; an error ends
+// the feed, and the scan with it.
+using FileFeed = std::function<std::optional<DiscoverError>(
+    const std::function<void(model::NativePath&&)>&)>;
 
-// The same with the tools given, whose scanners run on each file in list
-// order where the tool applies; scan_files passes the table's selection.
-model::Report scan_files_using(
-    const std::vector<model::NativePath>& files,
-    const std::vector<const tools::ToolInfo*>& tools);
+// Scans what `feed` gives with the tools listed, whose scanners run on each
+// file in list order where the tool applies; the report comes back sorted.
+// With threads > 1 that many workers scan while the feed goes on, at most a
+// bounded number of files ahead of them; threads == 1 scans on the calling
+// thread. Files whose name gives no language are never opened, but for a
+// file without an extension, whose first bytes are read for a shebang line
+// and which is read whole only when that names a language; only regular
+// files are read (anything else is an error, never a blocked read).
+util::Result<model::Report, DiscoverError> scan_feed(
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    unsigned threads);
+
+// Scans `files` in order with the tools the filter selects (empty: all).
+model::Report scan_files(const std::vector<model::NativePath>& files,
+                         const std::vector<model::Tool>& tools,
+                         unsigned threads = 1);
+
+// The same with the tools given; scan_files passes the table's selection.
+model::Report scan_files_using(const std::vector<model::NativePath>& files,
+                               const std::vector<const tools::ToolInfo*>& tools,
+                               unsigned threads = 1);
+
+// Walks `paths` as discover does and scans what it finds while it walks.
+// Fails as discover fails; nothing scanned by then is reported.
+util::Result<model::Report, DiscoverError> scan_walk(
+    const std::vector<model::NativePath>& paths, const WalkFilters& filters,
+    const std::vector<model::Tool>& tools, unsigned threads);
+
+// The comments the tools that read `language` can act on: what the scan
+// records of each file.
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools, model::Language language);
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from
-// the text's shebang line.
-tools::SourceFile make_source_file(std::string_view native_path,
-                                   std::string_view text);
+// the text's shebang line. With a filter its extraction holds only what the
+// filter keeps.
+tools::SourceFile make_source_file(
+    std::string_view native_path, std::string_view text,
+    const comments::CommentFilter* filter = nullptr);
 
 // The sorted report for one file already read; nothing when the file's
 // language is other.

@@ -166,35 +166,6 @@ std::optional<model::Suppression> pyright_settings_in(
   return s;
 }
 
-// The first line that is neither blank nor the line of an own-line comment;
-// the largest u32 when there is none.
-std::uint32_t first_code_line(const SourceFile& file) {
-  const std::vector<comments::Comment>& comments = file.extraction.comments;
-  std::size_t next_comment = 0;
-  std::uint32_t line = 1;
-  std::size_t start = 0;
-  while (start <= file.text.size()) {
-    const std::size_t feed = file.text.find('\n', start);
-    const std::string_view text = file.text.substr(start, feed - start);
-    if (!util::trim(text).empty()) {
-      while (next_comment < comments.size() &&
-             comments[next_comment].line < line) {
-        ++next_comment;
-      }
-      bool own_comment = false;
-      for (std::size_t i = next_comment;
-           i < comments.size() && comments[i].line == line; ++i) {
-        own_comment = own_comment || comments[i].own_line;
-      }
-      if (!own_comment) return line;
-    }
-    if (feed == k_none) break;
-    start = feed + 1;
-    line = util::saturating_add(line, 1);
-  }
-  return util::k_u32_max;
-}
-
 }  // namespace
 
 SegmentReader::SegmentReader(const comments::Comment& comment)
@@ -339,7 +310,10 @@ ScanResult TyScanner::scan(const SourceFile& file) const {
     // own-line comment covers the file; further down, the line below it.
     model::Scope scope = model::Scope::line;
     if (comment.own_line) {
-      if (!first_code) first_code = first_code_line(file);
+      if (!first_code) {
+        first_code =
+            tools::first_code_line(file.text).value_or(util::k_u32_max);
+      }
       scope = *first_code > comment.line ? model::Scope::file
                                          : model::Scope::next_line;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct ToolInfo {
   std::string_view help;         // one line: the tool and its directives
   model::LanguageSet languages;  // where its directives can occur
   const ToolScanner* scanner;
+  // Every comment the scanner acts on holds one of these (ASCII letters in
+  // either case), or follows on the next line a comment that does; the
+  // lexer records no other comment. Empty: the tool reads no comments.
+  std::span<const std::string_view> keywords;
 };
 
 namespace detail {
@@ -45,39 +50,52 @@ using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
 inline constexpr model::LanguageSet k_python{Language::python};
+
+inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
+inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};
+inline constexpr std::string_view k_ruff_words[] = {"noqa"};
+inline constexpr std::string_view k_typescript_words[] = {"@ts-"};
+inline constexpr std::string_view k_mypy_words[] = {"type:", "mypy:"};
+inline constexpr std::string_view k_pyright_words[] = {"pyright:"};
+inline constexpr std::string_view k_ty_words[] = {"ty:"};
+inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
+inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 }  // namespace detail
 
 inline constexpr ToolInfo k_tools[] = {
     {model::Tool::eslint, "eslint",
      "ESLint (`// eslint-disable-next-line`, \u2026)", detail::k_scripts,
-     &detail::k_eslint},
+     &detail::k_eslint, detail::k_eslint_words},
     {model::Tool::biome, "biome", "Biome (`// biome-ignore lint/\u2026`)",
-     detail::k_scripts, &detail::k_biome},
+     detail::k_scripts, &detail::k_biome, detail::k_biome_words},
     {model::Tool::ruff, "ruff",
      "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)", detail::k_python,
-     &detail::k_ruff},
+     &detail::k_ruff, detail::k_ruff_words},
     {model::Tool::typescript, "typescript",
      "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
-     detail::k_scripts, &detail::k_typescript},
+     detail::k_scripts, &detail::k_typescript, detail::k_typescript_words},
     {model::Tool::mypy, "mypy", "mypy (`# type: ignore`)", detail::k_python,
-     &detail::k_mypy},
+     &detail::k_mypy, detail::k_mypy_words},
     {model::Tool::pyright, "pyright", "Pyright (`# pyright: ignore`)",
-     detail::k_python, &detail::k_pyright},
+     detail::k_python, &detail::k_pyright, detail::k_pyright_words},
     {model::Tool::ty, "ty", "ty (`# ty: ignore`)", detail::k_python,
-     &detail::k_ty},
+     &detail::k_ty, detail::k_ty_words},
     {model::Tool::rust,
      "rust",
      "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)",
      {model::Language::rust},
-     &detail::k_rust},
+     &detail::k_rust,
+     {}},
     {model::Tool::shellcheck,
      "shellcheck",
      "ShellCheck (`# shellcheck disable=SC2086`)",
      {model::Language::shell},
-     &detail::k_shellcheck},
+     &detail::k_shellcheck,
+     detail::k_shellcheck_words},
     {model::Tool::wordwarden, "wordwarden",
      "wordwarden (its inline `ignore[rule] reason` directive)",
-     model::LanguageSet::all_known(), &detail::k_wordwarden},
+     model::LanguageSet::all_known(), &detail::k_wordwarden,
+     detail::k_wordwarden_words},
 };
 
 static_assert(std::size(k_tools) == model::k_tool_count);

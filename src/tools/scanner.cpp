@@ -33,6 +33,20 @@ model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
   return s;
 }
 
+std::optional<std::uint32_t> first_code_line(std::string_view text) {
+  std::uint32_t number = 1;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t feed = text.find('\n', start);
+    const std::string_view line = util::trim_start(text.substr(
+        start, feed == std::string_view::npos ? feed : feed - start));
+    if (!line.empty() && line.front() != '#') return number;
+    if (feed == std::string_view::npos) return std::nullopt;
+    start = feed + 1;
+    number = util::saturating_add(number, 1);
+  }
+}
+
 model::SuppressedRange this_line(std::uint32_t line) {
   return {line, line};
 }

@@ -60,6 +60,13 @@ std::optional<std::string_view> strip_keyword(std::string_view text,
 model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
                                     const comments::Comment& comment);
 
+// In a language whose comments start with '#' (Python, shell): the number
+// of the first line that is neither blank nor a comment standing on its own
+// line; absent when there is none. Before that line no string or heredoc
+// can be open, so a line is such a comment exactly when its first
+// non-whitespace character is '#'.
+std::optional<std::uint32_t> first_code_line(std::string_view text);
+
 // The common range shapes; additions saturate.
 model::SuppressedRange this_line(std::uint32_t line);
 model::SuppressedRange next_line(std::uint32_t end_line);

@@ -38,40 +38,6 @@ bool add_codes(std::string_view list, std::vector<std::string>& rules) {
   }
 }
 
-// Whether line `number` holds a comment that stands on its own line.
-// `next` walks forward through `comments` as the numbers grow.
-bool is_comment_line(std::uint32_t number,
-                     std::vector<comments::Comment>::const_iterator& next,
-                     std::vector<comments::Comment>::const_iterator end) {
-  while (next != end && next->line < number) ++next;
-  for (auto it = next; it != end && it->line == number; ++it) {
-    if (it->own_line) return true;
-  }
-  return false;
-}
-
-// The number of the first line that is neither blank nor an own-line
-// comment; absent when the script has no code.
-std::optional<std::uint32_t> first_code_line(
-    std::string_view text, const std::vector<comments::Comment>& comments) {
-  auto next_comment = comments.begin();
-  std::uint32_t number = 1;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t feed = text.find('\n', start);
-    std::string_view line =
-        feed == k_none ? text.substr(start) : text.substr(start, feed - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!util::trim(line).empty() &&
-        !is_comment_line(number, next_comment, comments.end())) {
-      return number;
-    }
-    if (feed == k_none) return std::nullopt;
-    start = feed + 1;
-    number = util::saturating_add(number, 1);
-  }
-}
-
 }  // namespace
 
 std::optional<ShellcheckDirective> parse_shellcheck(std::string_view text) {
@@ -126,7 +92,7 @@ ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
         parse_shellcheck(comment.raw.substr(1));
     if (!directive) continue;
     if (!located) {
-      first_code = first_code_line(file.text, all);
+      first_code = first_code_line(file.text);
       located = true;
     }
     model::Suppression s =

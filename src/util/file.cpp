@@ -105,14 +105,22 @@ std::optional<FileError> FileReader::read_more(std::size_t size_hint,
   if (capacity_ <= size_hint) grow(size_hint + 1);
   while (length_ < limit) {
     if (length_ == capacity_) grow(capacity_ * 2);
-    const std::size_t want = std::min(capacity_, limit) - length_;
-    const ssize_t n = ::read(open_.get(), buffer_.get() + length_, want);
+    const std::size_t asked = std::min(capacity_, limit) - length_;
+    const ssize_t n = ::read(open_.get(), buffer_.get() + length_, asked);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileError{errno};
     }
     if (n == 0) break;
     length_ += static_cast<std::size_t>(n);
+    // A regular file that gave fewer bytes than asked, and exactly as many
+    // as its size, is at its end: the read that would say so is a system
+    // call per file saved. A file that grew or shrank meanwhile, or that
+    // reports no true size, is read on to the end.
+    if (static_cast<std::size_t>(n) < asked && length_ == size_hint &&
+        size_hint > 0) {
+      break;
+    }
   }
   return std::nullopt;
 }

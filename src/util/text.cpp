@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+#include "util/utf8_simd.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hushtally::util {
 namespace {
 
@@ -79,11 +85,21 @@ void append_hex(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
+bool detail::is_valid_utf8_scalar(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    // Most source text is ASCII: check eight bytes at a time.
+    // Most source text is ASCII: check it many bytes at a time.
+#if defined(__SSE2__)
+    while (i + 64 <= n) {
+      const auto* at = reinterpret_cast<const __m128i*>(bytes.data() + i);
+      const __m128i any = _mm_or_si128(
+          _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+          _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+      if (_mm_movemask_epi8(any) != 0) break;
+      i += 64;
+    }
+#endif
     while (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, bytes.data() + i, 8);
@@ -101,6 +117,11 @@ bool is_valid_utf8(std::string_view bytes) {
     i += len;
   }
   return true;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  return detail::has_avx2() ? detail::is_valid_utf8_avx2(bytes)
+                            : detail::is_valid_utf8_scalar(bytes);
 }
 
 std::string lossy_utf8(std::string_view bytes) {

@@ -8,6 +8,7 @@
 
 #include "support/failing_writer.h"
 #include "support/temp_tree.h"
+#include "util/threads.h"
 
 namespace hushtally::cli {
 namespace {
@@ -33,28 +34,33 @@ Suppression ruff_at(std::string path, std::uint32_t line) {
   return s;
 }
 
-// Walk-mode stages that find `files` and scan them into `report`, recording
-// what the driver handed over.
+// Walk-mode stages that scan into `report`, recording what the driver
+// handed over; the --diff scan records its file list too.
 struct FakeWalk {
-  std::vector<model::NativePath> files = {"a.py"};
   Report report;
-  std::vector<model::NativePath> discovered_from;
+  std::vector<model::NativePath> walked;
   std::vector<model::NativePath> scanned;
   std::vector<model::Tool> scanned_tools;
+  unsigned threads = 0;
   report::Locations locations;
 
   RunStages stages() {
     RunStages s;
-    s.discover = [this](const std::vector<model::NativePath>& paths,
-                        const scan::WalkFilters&)
-        -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
-      discovered_from = paths;
-      return files;
+    s.scan_walk =
+        [this](const std::vector<model::NativePath>& paths,
+               const scan::WalkFilters&, const std::vector<model::Tool>& tools,
+               unsigned count) -> util::Result<Report, scan::DiscoverError> {
+      walked = paths;
+      scanned_tools = tools;
+      threads = count;
+      return report;
     };
     s.scan_files = [this](const std::vector<model::NativePath>& list,
-                          const std::vector<model::Tool>& tools) {
+                          const std::vector<model::Tool>& tools,
+                          unsigned count) {
       scanned = list;
       scanned_tools = tools;
+      threads = count;
       return report;
     };
     s.collect_changed = [](const std::vector<model::NativePath>&,
@@ -78,19 +84,20 @@ Cli plain_cli() {
   return cli;
 }
 
-TEST(Run, WalkModeScansWhatDiscoveryFound) {
+TEST(Run, WalkModeScansTheWalkWithTheThreadsAsked) {
   FakeWalk walk;
-  walk.files = {"src/a.py", "src/b.py"};
   walk.report.ignores = {ruff_at("src/a.py", 3)};
   Cli cli = plain_cli();
   cli.paths = {"src"};
   cli.tools = {model::Tool::ruff, model::Tool::mypy};
+  cli.threads = 3;
   util::StringWriter out;
   util::StringWriter err;
   EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 0);
-  EXPECT_EQ(walk.discovered_from, cli.paths);
-  EXPECT_EQ(walk.scanned, walk.files);
+  EXPECT_EQ(walk.walked, cli.paths);
+  EXPECT_TRUE(walk.scanned.empty());
   EXPECT_EQ(walk.scanned_tools, cli.tools);
+  EXPECT_EQ(walk.threads, 3u);
   EXPECT_EQ(out.text(), "src/a.py:3:1 ruff E501 (line)\n");
   EXPECT_EQ(err.text(), "hushtally: 1 ignore in 1 file\n");
 }
@@ -161,15 +168,11 @@ TEST(Run, FailedErrorLineStopsTheLinesButNotTheRun) {
 TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
   FakeWalk walk;
   RunStages stages = walk.stages();
-  stages.discover = [](const std::vector<model::NativePath>&,
-                       const scan::WalkFilters&)
-      -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
+  stages.scan_walk = [](const std::vector<model::NativePath>&,
+                        const scan::WalkFilters&,
+                        const std::vector<model::Tool>&,
+                        unsigned) -> util::Result<Report, scan::DiscoverError> {
     return util::fail(scan::DiscoverError{"nope", "no such file or directory"});
-  };
-  stages.scan_files = [](const std::vector<model::NativePath>&,
-                         const std::vector<model::Tool>&) {
-    ADD_FAILURE() << "scanned after a fatal error";
-    return Report{};
   };
   Cli cli = plain_cli();
   cli.paths = {"nope"};
@@ -211,11 +214,12 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   walk.report.errors = {{"src/z.py", "unreadable"}};
   RunStages stages = walk.stages();
   std::optional<std::string> base_seen;
-  stages.discover = [](const std::vector<model::NativePath>&,
-                       const scan::WalkFilters&)
-      -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
+  stages.scan_walk = [](const std::vector<model::NativePath>&,
+                        const scan::WalkFilters&,
+                        const std::vector<model::Tool>&,
+                        unsigned) -> util::Result<Report, scan::DiscoverError> {
     ADD_FAILURE() << "--diff mode walked the tree";
-    return std::vector<model::NativePath>{};
+    return Report{};
   };
   stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
                                const std::optional<std::string>& base)
@@ -248,6 +252,7 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   EXPECT_EQ(run_plain(cli, out, err, stages), 2);
   EXPECT_EQ(base_seen, "main");
   EXPECT_EQ(walk.scanned, std::vector<model::NativePath>{"src/a.py"});
+  EXPECT_EQ(walk.threads, util::available_cores());
   EXPECT_EQ(out.text(), "src/a.py:1:1 ruff E501 (line)\n");
   // The early error was appended last and sorts first.
   EXPECT_EQ(err.text(),
@@ -381,11 +386,12 @@ TEST(Run, BaselineThatCannotBeReadStopsBeforeTheScan) {
     SCOPED_TRACE(name);
     FakeWalk walk;
     RunStages stages = walk.stages();
-    stages.discover = [](const std::vector<model::NativePath>&,
-                         const scan::WalkFilters&)
-        -> util::Result<std::vector<model::NativePath>, scan::DiscoverError> {
+    stages.scan_walk =
+        [](const std::vector<model::NativePath>&, const scan::WalkFilters&,
+           const std::vector<model::Tool>&,
+           unsigned) -> util::Result<Report, scan::DiscoverError> {
       ADD_FAILURE() << "walked with a baseline it could not read";
-      return std::vector<model::NativePath>{};
+      return Report{};
     };
     Cli cli = plain_cli();
     cli.baseline = (tree / name).string();

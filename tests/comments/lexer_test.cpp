@@ -639,5 +639,86 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
   }
 }
 
+TEST(CommentFilter, MatchesKeywordsInEitherCaseAnywhere) {
+  constexpr std::string_view keywords[] = {"noqa", "@ts-"};
+  const CommentFilter filter(keywords);
+  EXPECT_TRUE(filter.wants("# NoQA: E501"));
+  EXPECT_TRUE(filter.wants("x  # x noqa"));
+  EXPECT_TRUE(filter.wants("// @TS-nocheck"));
+  EXPECT_FALSE(filter.wants("# noq a"));
+  EXPECT_FALSE(filter.wants("# no"));
+  EXPECT_FALSE(filter.wants(""));
+}
+
+TEST(CommentFilter, KeepsTheLineAfterAKeptComment) {
+  constexpr std::string_view keywords[] = {"keep"};
+  const CommentFilter filter(keywords);
+  const std::string text =
+      "x = 1  # plain\n"
+      "# keep this\n"
+      "# and the line after\n"
+      "# and the next\n"
+      "\n"
+      "# but not after a gap\n"
+      "s = '# keep inside a string'\n"
+      "y = 2  # KEEP\n";
+  Extraction filtered;
+  extract_into(text, Language::python, filtered, &filter);
+  std::vector<std::uint32_t> lines;
+  for (const Comment& c : filtered.comments) lines.push_back(c.line);
+  EXPECT_EQ(lines, (std::vector<std::uint32_t>{2, 3, 4, 8}));
+  EXPECT_EQ(filtered.comments.back().column, 8u);
+  EXPECT_FALSE(filtered.comments.back().own_line);
+}
+
+// A filtered extraction is the full one without the comments the filter
+// leaves out: the same records, positions included, for what it keeps.
+TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
+  constexpr std::string_view keywords[] = {"*/", "x", "\xC3\xA9"};
+  const CommentFilter filter(keywords);
+  std::mt19937 random(31);
+  for (const Language language :
+       {Language::python, Language::rust, Language::javascript, Language::shell,
+        Language::yaml}) {
+    for (int round = 0; round < 2000; ++round) {
+      const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
+      SCOPED_TRACE(::testing::PrintToString(text));
+      const Extraction full = extract(text, language);
+      std::vector<Expected> expected;
+      std::uint32_t after_kept = 0;
+      // Inside an attribute every comment is kept: the attribute's reading
+      // needs them.
+      const auto in_attribute = [&full](const Comment& c) {
+        for (const auto& a : full.attributes) {
+          if (c.raw.data() >= a.raw.data() &&
+              c.raw.data() + c.raw.size() <= a.raw.data() + a.raw.size()) {
+            return true;
+          }
+        }
+        return false;
+      };
+      for (const Comment& c : full.comments) {
+        if (c.line != after_kept && !filter.wants(c.raw) && !in_attribute(c)) {
+          continue;
+        }
+        expected.push_back({std::string(c.raw), std::string(c.text), c.line,
+                            c.column, c.end_line, c.end_column, c.kind,
+                            c.own_line});
+        after_kept = c.end_line + 1;
+      }
+      Extraction filtered;
+      extract_into(text, language, filtered, &filter);
+      std::vector<Expected> got;
+      for (const Comment& c : filtered.comments) {
+        got.push_back({std::string(c.raw), std::string(c.text), c.line,
+                       c.column, c.end_line, c.end_column, c.kind, c.own_line});
+      }
+      ASSERT_EQ(got, expected);
+      EXPECT_EQ(filtered.attributes.size(), full.attributes.size());
+      EXPECT_EQ(filtered.puncts.size(), full.puncts.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hushtally::comments

@@ -387,7 +387,8 @@ TEST_P(HostileSettings, ChangeTheHunksOfNoFile) {
   tree.write("nul.js", "f();\n");
   tree.write("t\xC3\xA9st.py", "x = 1\n");
   std::string other_lines;
-  for (int i = 1; i <= 12; ++i) other_lines += "m" + std::to_string(i) + " = 1\n";
+  for (int i = 1; i <= 12; ++i)
+    other_lines += "m" + std::to_string(i) + " = 1\n";
   tree.write("old.py", other_lines);
   git_commit_all(tree.root(), "base");
   std::string edited = lines;

@@ -29,12 +29,16 @@ using tools::name_of;
 using testing::ScopedCwd;
 using testing::TempTree;
 
+// Every comment holds one of these.
+constexpr std::string_view k_every_comment[] = {"#", "//", "/*"};
+
 // One suppression per comment of the languages it reads, carrying the
 // comment's raw text; it also keeps every text it was handed.
 class FakeScanner final : public tools::ToolScanner {
  public:
   FakeScanner(Tool tool, std::initializer_list<Language> languages)
-      : info{tool, "fake", "", model::LanguageSet(languages), this},
+      : info{tool, "fake",         "", model::LanguageSet(languages),
+             this, k_every_comment},
         tool_(tool) {}
 
   tools::ScanResult scan(const tools::SourceFile& file) const override {
@@ -299,6 +303,44 @@ TEST(ScanSource, TakesTheLanguageOfTheFileBuilt) {
   EXPECT_EQ(report.ignores[0].tool, Tool::shellcheck);
   EXPECT_TRUE(
       scan_source(make_source_file("bin/run", "# noqa\n"), {}).ignores.empty());
+}
+
+TEST(ScanFeed, WorkersGiveTheReportOfOneThread) {
+  TempTree tree;
+  std::vector<model::NativePath> files;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "d" + std::to_string(i % 7) + "/f" +
+                             std::to_string(i) + (i % 2 ? ".py" : ".js");
+    tree.write(name, i % 2 ? "x = 1  # noqa: E" + std::to_string(i) + "\n"
+                           : "f(); // eslint-disable-line r" +
+                                 std::to_string(i) + "\n");
+    files.push_back(name);
+    if (i % 50 == 0) files.push_back("missing" + std::to_string(i) + ".py");
+  }
+  ScopedCwd cwd(tree.root());
+  const Report one = scan_files(files, {}, 1);
+  ASSERT_EQ(one.ignores.size(), 300u);
+  ASSERT_EQ(one.errors.size(), 6u);
+  for (const unsigned threads : {2u, 5u}) {
+    const Report many = scan_files(files, {}, threads);
+    EXPECT_EQ(many.ignores, one.ignores) << threads;
+    EXPECT_EQ(many.errors, one.errors) << threads;
+  }
+}
+
+TEST(ScanFeed, AFeedThatFailsEndsTheScanWithItsError) {
+  TempTree tree({{"a.py", "# noqa\n"}, {"b.py", "# noqa\n"}});
+  ScopedCwd cwd(tree.root());
+  const FileFeed feed = [](const auto& each) {
+    each("a.py");
+    each("b.py");
+    return std::optional<DiscoverError>(DiscoverError{"c", "gone"});
+  };
+  for (const unsigned threads : {1u, 3u}) {
+    const auto scanned = scan_feed(feed, tools::select_tools({}), threads);
+    ASSERT_FALSE(scanned.ok()) << threads;
+    EXPECT_EQ(scanned.error().message, "gone");
+  }
 }
 
 TEST(MakeSourceFile, PreparesTheFileForTheScanners) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "util/utf8_simd.h"
+
 namespace hushtally::util {
 namespace {
 
@@ -14,6 +18,60 @@ TEST(Utf8, ValidatesWellFormedTextOnly) {
         "\xFF", "abcdefgh\x80", "\xF0\x9F\x98"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(is_valid_utf8(bad));
+  }
+}
+
+// The vector check must agree with the scalar one everywhere, above all
+// where a sequence straddles the 32- and 64-byte blocks it works in.
+TEST(Utf8, VectorCheckAgreesWithTheScalarOne) {
+  if (!detail::has_avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  const auto agree = [](const std::string& text) {
+    const bool scalar = detail::is_valid_utf8_scalar(text);
+    if (detail::is_valid_utf8_avx2(text) != scalar) {
+      ADD_FAILURE() << "disagree on " << ::testing::PrintToString(text);
+      return false;
+    }
+    return true;
+  };
+  // Every pair and many triples of high bytes, at each offset around the
+  // block edges, with ASCII around them.
+  for (const std::size_t offset : {0u, 29u, 30u, 31u, 32u, 62u, 63u, 64u}) {
+    for (int a = 0x80; a < 0x100; ++a) {
+      for (int b = 0; b < 0x100; b += a < 0xE0 ? 1 : 3) {
+        std::string text(offset, 'x');
+        text += static_cast<char>(a);
+        text += static_cast<char>(b);
+        if (!agree(text)) return;
+        text += "\x80\x80";
+        if (!agree(text)) return;
+        if (!agree(text + std::string(70, 'y'))) return;
+      }
+    }
+  }
+  // Random mixes of ASCII, well-formed sequences and stray bytes.
+  std::mt19937 random(7);
+  const std::string pieces[] = {"a",
+                                "\xC3\xA9",
+                                "\xE2\x80\x94",
+                                "\xF0\x9F\x98\x80",
+                                "\xED\x9F\xBF",
+                                "\xF4\x8F\xBF\xBF",
+                                "\x80",
+                                "\xC0\xAF",
+                                "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80",
+                                "\xFF",
+                                "\xE0\x80"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 140);
+    for (int k = 0; k < length; ++k) {
+      // Mostly well-formed, so that long valid runs get checked too.
+      const std::size_t pick =
+          random() % 100 < 97 ? random() % 6 : random() % 12;
+      text += pieces[pick];
+    }
+    if (!agree(text)) return;
   }
 }
 
