@@ -241,8 +241,7 @@ TEST(ParseLintAttributes, ReadsNestingToItsBound) {
   EXPECT_EQ(parse_lint_attributes(nested(k_max_cfg_attr_depth)),
             std::vector<LintAttribute>{lints({"x"})});
   // Far deeper, it returns at once instead of reading the text per level.
-  EXPECT_EQ(parse_lint_attributes(nested(20000)),
-            std::vector<LintAttribute>{});
+  EXPECT_EQ(parse_lint_attributes(nested(20000)), std::vector<LintAttribute>{});
 }
 
 // The walk over the puncts from `first`, step by step as the rules state it.
