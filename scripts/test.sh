@@ -43,7 +43,7 @@ CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
 step "clang, ThreadSanitizer"
 CXX=clang++-14 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DHUSHTALLY_TSAN=ON >/dev/null
-cmake --build "$repo/build/tsan" -j "$jobs"
+cmake --build "$repo/build/tsan" -j "$jobs" --target hushtally hushtally_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" \
   --output-on-failure -j "$jobs" -R 'ScanFeed|BoundedQueue|Parallel|e2e\.'
 

@@ -9,31 +9,6 @@
 namespace hushtally::diff {
 namespace {
 
-// The names `path` leads to, taken lexically: empty and "." parts are
-// dropped and ".." undoes the name before it. Above the top, an absolute
-// path stays at the root, while a relative one has left the directory it
-// starts from: nothing.
-std::optional<std::vector<std::string_view>> lexical_names(
-    std::string_view path) {
-  const bool absolute = !path.empty() && path.front() == '/';
-  std::vector<std::string_view> names;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    const std::size_t slash = std::min(path.find('/', pos), path.size());
-    const std::string_view part = path.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part != "..") {
-      names.push_back(part);
-    } else if (!names.empty()) {
-      names.pop_back();
-    } else if (!absolute) {
-      return std::nullopt;
-    }
-  }
-  return names;
-}
-
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -66,7 +41,7 @@ std::optional<std::vector<std::string_view>> below_current_directory(
 }  // namespace
 
 std::optional<std::string> selection_base(std::string_view root) {
-  auto names = lexical_names(root);
+  auto names = scan::lexical_names(root);
   if (names && !root.empty() && root.front() == '/') {
     names = below_current_directory(std::move(*names));
   }

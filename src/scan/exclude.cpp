@@ -4,33 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "scan/paths.h"
+
 namespace hushtally::scan {
 namespace {
-
-// The names `path` leads to, taken lexically: empty and "." parts are
-// dropped and ".." undoes the name before it. Above the top, an absolute
-// path stays at the root, while a relative one has left the directory it
-// starts from: nothing.
-std::optional<std::vector<std::string_view>> lexical_names(
-    std::string_view path) {
-  const bool absolute = !path.empty() && path.front() == '/';
-  std::vector<std::string_view> names;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    const std::size_t slash = std::min(path.find('/', pos), path.size());
-    const std::string_view part = path.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part != "..") {
-      names.push_back(part);
-    } else if (!names.empty()) {
-      names.pop_back();
-    } else if (!absolute) {
-      return std::nullopt;
-    }
-  }
-  return names;
-}
 
 // `path` as names relative to the current directory.
 std::optional<std::vector<std::string_view>> names_from_here(

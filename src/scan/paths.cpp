@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "util/text.h"
 
@@ -74,6 +75,27 @@ int compare_path_components(std::string_view a, std::string_view b) {
       return order < 0 ? -1 : 1;
     }
   }
+}
+
+std::optional<std::vector<std::string_view>> lexical_names(
+    std::string_view path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string_view> names;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', pos), path.size());
+    const std::string_view part = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part != "..") {
+      names.push_back(part);
+    } else if (!names.empty()) {
+      names.pop_back();
+    } else if (!absolute) {
+      return std::nullopt;
+    }
+  }
+  return names;
 }
 
 }  // namespace hushtally::scan

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ std::string path_text(std::string_view path);
 // "src//a.py" and "src/./a.py" equal "src/a.py" while "./src/a.py" does not.
 // Returns a negative number, zero or a positive number.
 int compare_path_components(std::string_view a, std::string_view b);
+
+// The names `path` leads to, taken lexically: empty and "." parts are
+// dropped and ".." undoes the name before it. Above the top, an absolute
+// path stays at the root, while a relative one has left the directory it
+// starts from: nothing.
+std::optional<std::vector<std::string_view>> lexical_names(
+    std::string_view path);
 
 // Puts `items` in the order of the file list, by the component order of
 // the path `path_of` gives for each, stably, and drops every item whose
