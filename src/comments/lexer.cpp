@@ -61,7 +61,10 @@ using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
-using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<'>;
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$'>;
+// Inside a command substitution its parentheses are counted, so that the
+// one closing it is known.
+using CommandStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$', '(', ')'>;
 
 struct SlashSwitches {
   bool backtick_strings = false;
@@ -86,6 +89,21 @@ struct HashSwitches {
   bool quotes_at_node_start = false;
   // Shell: the body of a here-document is text, not code.
   bool heredocs = false;
+  // Shell: a "..." string holds expansions (`$(...)`, `${...}`, `$((...))`,
+  // `...`) whose quotes are their own, not the string's end.
+  bool expansions = false;
+};
+
+// A shell construct open around the cursor. Inside `$(...)` the shell lexes
+// code afresh, comments and all; inside "...", `${...}` and `$((...))` only
+// quotes, backslashes and further expansions matter until the closing
+// character. The open ones are kept on a stack in memory rather than the
+// call stack, so no depth of nesting can overflow it.
+enum class Nest : std::uint8_t { command, arithmetic, double_quote, parameter };
+
+struct ShellNest {
+  Nest kind = Nest::command;
+  std::size_t depth = 0;  // parentheses open inside `$(...)` or `$((...))`
 };
 
 // A here-document waiting for its body: the lines after the command line
@@ -269,6 +287,14 @@ class Lexer {
   bool in_arithmetic() const;
   bool heredoc_operator();
   void heredoc_body();
+  template <typename S>
+  void hash_step(const HashSwitches& on);
+  void backslash_pair();
+  void open_nest(Nest kind, std::size_t length);
+  void close_nest(std::size_t length);
+  bool dollar();
+  void nested_step();
+  void nested_text();
 
   std::string_view text_;
   std::size_t n_;
@@ -291,6 +317,7 @@ class Lexer {
   // The brace depth in each open template substitution, innermost last.
   std::vector<std::size_t> substitutions_;
   std::vector<Heredoc> heredocs_;  // opened on this line, in order
+  std::vector<ShellNest> nests_;   // innermost last
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
@@ -1057,61 +1084,208 @@ void Lexer::heredoc_body() {
 template <typename S>
 void Lexer::run_hash(const HashSwitches& on) {
   while (i_ < n_) {
-    const char c = text_[i_];
-    if (!S::contains(c)) {
-      skip_plain<S>();
-      continue;
+    if (nests_.empty()) {
+      hash_step<S>(on);
+    } else if (nests_.back().kind == Nest::command) {
+      hash_step<CommandStops>(on);
+    } else {
+      nested_step();
     }
-    switch (c) {
-      case '\n':
-        line_feed_at(i_);
+  }
+}
+
+// One step of code: outside every nest, or inside `$(...)`.
+template <typename S>
+void Lexer::hash_step(const HashSwitches& on) {
+  const char c = text_[i_];
+  if (!S::contains(c)) {
+    skip_plain<S>();
+    return;
+  }
+  switch (c) {
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      code_seen_ = false;
+      if (!heredocs_.empty()) heredoc_body();
+      break;
+    case '<':
+      if (!(on.heredocs && heredoc_operator())) code();
+      break;
+    case '"':
+      if (on.quotes_at_node_start && !quote_may_open()) {
+        code();
+        break;
+      }
+      if (on.expansions) {
+        open_nest(Nest::double_quote, 1);
+        break;
+      }
+      i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
+                            : string_end<'"', true, false>(i_);
+      code_seen_ = true;
+      break;
+    case '\'':
+      if (on.quotes_at_node_start && !quote_may_open()) {
+        code();
+        break;
+      }
+      if (on.triple_quotes) {
+        i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
+                                     : python_string_end<'\'', false>(i_);
+      } else {
+        i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
+                                     : string_end<'\'', false, false>(i_);
+      }
+      code_seen_ = true;
+      break;
+    case '#':
+      if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
+        line_comment(1);
+      } else {
+        code();
+      }
+      break;
+    case '$':  // a stop in Shell only
+      if (!dollar()) code();
+      break;
+    case '(':  // a stop inside `$(...)` only
+      ++nests_.back().depth;
+      code();
+      break;
+    case ')':
+      if (nests_.back().depth == 0) {
+        close_nest(1);
+      } else {
+        --nests_.back().depth;
+        code();
+      }
+      break;
+    default:  // a backslash
+      backslash_pair();
+      break;
+  }
+}
+
+// A backslash and the character it escapes, a line feed too.
+void Lexer::backslash_pair() {
+  ++i_;
+  if (i_ < n_) {
+    if (text_[i_] == '\n') line_feed_at(i_);
+    i_ += sequence_length(byte(i_));
+  }
+  escape_end_ = i_;
+  code_seen_ = true;
+}
+
+void Lexer::open_nest(Nest kind, std::size_t length) {
+  nests_.push_back({kind, 0});
+  i_ += length;
+  code_seen_ = true;
+}
+
+void Lexer::close_nest(std::size_t length) {
+  nests_.pop_back();
+  i_ += length;
+  code_seen_ = true;
+}
+
+// The `$` at the cursor: `${` opens a parameter expansion anywhere, and
+// inside a nest `$(` and `$((` open substitutions. Outside every nest a
+// substitution lexes just as the code around it, so it needs none. `$$` is
+// one parameter, so the second `$` opens nothing. False for a `$` that is
+// one character of code or text.
+bool Lexer::dollar() {
+  const char next = peek(i_ + 1);
+  if (next == '$') {
+    i_ += 2;
+    code_seen_ = true;
+    return true;
+  }
+  if (next == '{') {
+    open_nest(Nest::parameter, 2);
+    return true;
+  }
+  if (next != '(' || nests_.empty()) return false;
+  if (peek(i_ + 2) == '(') {
+    open_nest(Nest::arithmetic, 3);
+  } else {
+    open_nest(Nest::command, 2);
+  }
+  return true;
+}
+
+// One step inside "...", `${...}` or `$((...))`.
+void Lexer::nested_step() {
+  ShellNest& nest = nests_.back();
+  switch (nest.kind) {
+    case Nest::double_quote:
+      i_ = Stops<'"', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ < n_ && text_[i_] == '"') {
+        close_nest(1);
+        return;
+      }
+      break;
+    case Nest::parameter:
+      i_ = Stops<'}', '"', '\'', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ < n_ && text_[i_] == '}') {
+        close_nest(1);
+        return;
+      }
+      break;
+    default:
+      i_ = Stops<'(', ')', '"', '\'', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ >= n_) return;
+      if (text_[i_] == '(') {
+        ++nest.depth;
         ++i_;
-        code_seen_ = false;
-        if (!heredocs_.empty()) heredoc_body();
-        break;
-      case '<':
-        if (!(on.heredocs && heredoc_operator())) code();
-        break;
-      case '"':
-        if (on.quotes_at_node_start && !quote_may_open()) {
-          code();
-          break;
-        }
-        i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
-                              : string_end<'"', true, false>(i_);
-        code_seen_ = true;
-        break;
-      case '\'':
-        if (on.quotes_at_node_start && !quote_may_open()) {
-          code();
-          break;
-        }
-        if (on.triple_quotes) {
-          i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
-                                       : python_string_end<'\'', false>(i_);
+        return;
+      }
+      if (text_[i_] == ')') {
+        if (nest.depth > 0) {
+          --nest.depth;
+          ++i_;
+        } else if (peek(i_ + 1) == ')') {
+          close_nest(2);
         } else {
-          i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
-                                       : string_end<'\'', false, false>(i_);
+          // `$((a) | b)` was a subshell inside `$(...)`, as the shell
+          // finds too.
+          nest.kind = Nest::command;
+          ++i_;
         }
-        code_seen_ = true;
-        break;
-      case '#':
-        if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
-          line_comment(1);
-        } else {
-          code();
-        }
-        break;
-      default:  // a backslash: it and the next character, a line feed too
-        ++i_;
-        if (i_ < n_) {
-          if (text_[i_] == '\n') line_feed_at(i_);
-          i_ += sequence_length(byte(i_));
-        }
-        escape_end_ = i_;
-        code_seen_ = true;
-        break;
-    }
+        return;
+      }
+      break;
+  }
+  if (i_ < n_) nested_text();
+}
+
+// What "...", `${...}` and `$((...))` have in common at the cursor: quotes
+// (a "..." holds no other quote), backslashes, expansions, backquotes and
+// line feeds.
+void Lexer::nested_text() {
+  switch (text_[i_]) {
+    case '"':
+      open_nest(Nest::double_quote, 1);
+      break;
+    case '\'':
+      i_ = string_end<'\'', false, false>(i_);
+      break;
+    case '$':
+      if (!dollar()) ++i_;
+      break;
+    case '`':
+      // The shell ends a backquoted command at the next backquote that is
+      // not escaped, whatever quotes lie between.
+      i_ = string_end<'`', true, false>(i_);
+      break;
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      break;
+    default:  // a backslash
+      backslash_pair();
+      break;
   }
 }
 
@@ -1130,8 +1304,9 @@ void extract_into(std::string_view text, model::Language language,
           {.triple_quotes = true, .single_quote_escapes = true});
       break;
     case Language::shell:
-      lexer.run_hash<ShellStops>(
-          {.hash_at_word_boundary = true, .heredocs = true});
+      lexer.run_hash<ShellStops>({.hash_at_word_boundary = true,
+                                  .heredocs = true,
+                                  .expansions = true});
       break;
     case Language::yaml:
       lexer.run_hash<HashStops>(
