@@ -61,9 +61,11 @@ using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
-using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$'>;
+// `{` for `${`, whose `$` is found looking back: a `$` stop would be hit far
+// more often, mostly by `$name`.
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{'>;
 // Inside a command substitution its parentheses are counted, so that the
-// one closing it is known.
+// one closing it is known, and a `$` may open another.
 using CommandStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$', '(', ')'>;
 
 struct SlashSwitches {
@@ -289,7 +291,12 @@ class Lexer {
   void heredoc_body();
   template <typename S>
   void hash_step(const HashSwitches& on);
+  void run_nests(const HashSwitches& on);
   void backslash_pair();
+  void double_quoted();
+  bool opens_parameter() const;
+  std::size_t parameter_stop(std::size_t brace) const;
+  void parameter(std::size_t brace);
   void open_nest(Nest kind, std::size_t length);
   void close_nest(std::size_t length);
   bool dollar();
@@ -1083,10 +1090,13 @@ void Lexer::heredoc_body() {
 
 template <typename S>
 void Lexer::run_hash(const HashSwitches& on) {
-  while (i_ < n_) {
-    if (nests_.empty()) {
-      hash_step<S>(on);
-    } else if (nests_.back().kind == Nest::command) {
+  while (i_ < n_) hash_step<S>(on);
+}
+
+// Steps through the shell nests open at the cursor until the last closes.
+void Lexer::run_nests(const HashSwitches& on) {
+  while (i_ < n_ && !nests_.empty()) {
+    if (nests_.back().kind == Nest::command) {
       hash_step<CommandStops>(on);
     } else {
       nested_step();
@@ -1118,7 +1128,11 @@ void Lexer::hash_step(const HashSwitches& on) {
         break;
       }
       if (on.expansions) {
-        open_nest(Nest::double_quote, 1);
+        double_quoted();
+        // Inside a nest the loop stepping through nests goes on.
+        if constexpr (!std::is_same_v<S, CommandStops>) {
+          if (!nests_.empty()) run_nests(on);
+        }
         break;
       }
       i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
@@ -1146,10 +1160,20 @@ void Lexer::hash_step(const HashSwitches& on) {
         code();
       }
       break;
-    case '$':  // a stop in Shell only
+    case '{':  // a stop in Shell outside every nest only
+      if (opens_parameter()) {
+        parameter(i_);
+        if constexpr (!std::is_same_v<S, CommandStops>) {
+          if (!nests_.empty()) run_nests(on);
+        }
+      } else {
+        code();
+      }
+      break;
+    case '$':  // a stop inside `$(...)` only
       if (!dollar()) code();
       break;
-    case '(':  // a stop inside `$(...)` only
+    case '(':  // like `)`, a stop inside `$(...)` only
       ++nests_.back().depth;
       code();
       break;
@@ -1178,6 +1202,89 @@ void Lexer::backslash_pair() {
   code_seen_ = true;
 }
 
+// The shell string whose `"` is at the cursor. Most hold no substitution
+// and only plain `${...}`, and are passed over whole here (a backquoted
+// command inside is opaque); at the first `$(` or `${` holding more, the
+// string becomes a nest, taken up again from there.
+void Lexer::double_quoted() {
+  code_seen_ = true;
+  std::size_t j = i_ + 1;
+  for (;;) {
+    j = Stops<'"', '\\', '$', '`', '\n'>::next(text_, j);
+    if (j >= n_) {
+      i_ = n_;
+      return;
+    }
+    switch (text_[j]) {
+      case '"':
+        i_ = j + 1;
+        return;
+      case '\n':
+        line_feed_at(j);
+        ++j;
+        break;
+      case '\\':
+        if (peek(j + 1) == '\n') line_feed_at(j + 1);
+        j += 2;
+        break;
+      case '`':
+        j = string_end<'`', true, false>(j);
+        break;
+      default: {  // a dollar
+        const char next = peek(j + 1);
+        if (next == '{') {
+          const std::size_t stop = parameter_stop(j + 1);
+          if (stop < n_ && text_[stop] == '}') {
+            j = stop + 1;
+            break;
+          }
+          nests_.push_back({Nest::double_quote, 0});
+          nests_.push_back({Nest::parameter, 0});
+          i_ = stop;
+          return;
+        }
+        if (next == '(') {
+          nests_.push_back({Nest::double_quote, 0});
+          i_ = j;
+          return;
+        }
+        j += next == '$' ? 2 : 1;
+        break;
+      }
+    }
+  }
+}
+
+// Whether the `{` at the cursor, outside every nest, opens a parameter
+// expansion: whether a `$` that is not the second of a `$$` stands before
+// it. The `$`s before it were passed over as code, but for one that a
+// backslash escaped, so they pair up from the first after that.
+bool Lexer::opens_parameter() const {
+  std::size_t run = i_;
+  while (run > 0 && text_[run - 1] == '$') --run;
+  if (escape_end_ > run && escape_end_ <= i_) run = escape_end_;
+  return (i_ - run) % 2 == 1;
+}
+
+// The first character after the `{` at `brace` that may end a parameter
+// expansion or nest something in it, or the end of the text.
+std::size_t Lexer::parameter_stop(std::size_t brace) const {
+  return Stops<'}', '"', '\'', '\\', '$', '`', '\n'>::next(text_, brace + 1);
+}
+
+// The parameter expansion whose `{` is at `brace`: one that is a name and a
+// plain word (`${name:-word}`) is passed over whole, any other becomes a nest.
+void Lexer::parameter(std::size_t brace) {
+  const std::size_t stop = parameter_stop(brace);
+  code_seen_ = true;
+  if (stop < n_ && text_[stop] == '}') {
+    i_ = stop + 1;
+    return;
+  }
+  nests_.push_back({Nest::parameter, 0});
+  i_ = stop;
+}
+
 void Lexer::open_nest(Nest kind, std::size_t length) {
   nests_.push_back({kind, 0});
   i_ += length;
@@ -1190,11 +1297,10 @@ void Lexer::close_nest(std::size_t length) {
   code_seen_ = true;
 }
 
-// The `$` at the cursor: `${` opens a parameter expansion anywhere, and
-// inside a nest `$(` and `$((` open substitutions. Outside every nest a
-// substitution lexes just as the code around it, so it needs none. `$$` is
-// one parameter, so the second `$` opens nothing. False for a `$` that is
-// one character of code or text.
+// The `$` at the cursor inside a nest: `${`, `$(` and `$((` open nests
+// there. (Outside every nest a substitution lexes just as the code around
+// it, so it needs none.) `$$` is one parameter, so the second `$` opens
+// nothing. False for a `$` that is one character of code or text.
 bool Lexer::dollar() {
   const char next = peek(i_ + 1);
   if (next == '$') {
@@ -1203,10 +1309,10 @@ bool Lexer::dollar() {
     return true;
   }
   if (next == '{') {
-    open_nest(Nest::parameter, 2);
+    parameter(i_ + 1);
     return true;
   }
-  if (next != '(' || nests_.empty()) return false;
+  if (next != '(') return false;
   if (peek(i_ + 2) == '(') {
     open_nest(Nest::arithmetic, 3);
   } else {

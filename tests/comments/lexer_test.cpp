@@ -462,6 +462,16 @@ sed -n "${filter}" # a
                 Language::shell,
                 R"sh(echo "$$(" # a)sh",
                 {{"# a", " a", 1, 12, 1, 15, L, false}}},
+        // Outside a string `${` opens an expansion after a `$` that is
+        // neither escaped nor the second of a `$$`.
+        LexCase{"ShellParameterAfterDollarsAndBackslashes",
+                Language::shell,
+                "echo $${x #a}\n"
+                "echo \\${y #b}\n"
+                "echo $$${z #no} \\$${w #no} # c",
+                {{"#a}", "a}", 1, 11, 1, 14, L, false},
+                 {"#b}", "b}", 2, 11, 2, 14, L, false},
+                 {"# c", " c", 3, 28, 3, 31, L, false}}},
         LexCase{"ShellUnterminatedNestsRunToTheEnd",
                 Language::shell,
                 "echo \"$(f # a\n"
@@ -707,6 +717,8 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "\"$(",
                                                   "$((",
                                                   "$$",
+                                                  "$${",
+                                                  "\\$",
                                                   "\xC3\xA9",
                                                   "\xE3\x80\x80",
                                                   "\xC2\xA0",
