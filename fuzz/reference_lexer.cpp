@@ -664,7 +664,7 @@ class ReferenceLexer {
           !nests_.empty() && nests_.back().kind == Nest::command;
       if (!nests_.empty() && !in_command) {
         nested_step(c);
-        // A step inside ends on an ASCII character, or ends the text.
+        // What a `#` right after a closing nest stands after.
         prev_ = at(i_ - 1);
         continue;
       }
