@@ -89,13 +89,13 @@ class ReferenceLexer {
     switch (language) {
       case Language::python:
       case Language::toml:
-        run_hash(true, true, false, false, false);
+        run_hash(true, true, false, false, false, false);
         break;
       case Language::shell:
-        run_hash(false, false, true, false, true);
+        run_hash(false, false, true, false, true, true);
         break;
       case Language::yaml:
-        run_hash(false, false, true, true, false);
+        run_hash(false, false, true, true, false, false);
         break;
       case Language::javascript:
       case Language::typescript:
@@ -589,16 +589,95 @@ class ReferenceLexer {
     if (i_ == chars_.size()) heredocs_.clear();
   }
 
+  // Shell: what a `$` at the cursor opens, consumed. `${` opens a parameter
+  // expansion anywhere; `$(` a command and `$((` an arithmetic substitution
+  // only inside a string or an expansion, as code outside them reads the
+  // same in a substitution. `$$` is one parameter. False for any other `$`.
+  bool dollar() {
+    if (follows(U"$$")) {
+      consume();
+      consume();
+      return true;
+    }
+    std::size_t length = 0;
+    if (follows(U"${")) {
+      nests_.push_back({Nest::parameter, 0});
+      length = 2;
+    } else if (!nests_.empty() && follows(U"$((")) {
+      nests_.push_back({Nest::arithmetic, 0});
+      length = 3;
+    } else if (!nests_.empty() && follows(U"$(")) {
+      nests_.push_back({Nest::command, 0});
+      length = 2;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 0; k < length; ++k) consume();
+    return true;
+  }
+  // One step inside "...", `${...}` or `$((...))`: each ends at its own
+  // closing characters; quotes (other than in "..."), backslashes, backquoted
+  // commands up to the next unescaped backquote, and further expansions are
+  // passed over whole.
+  void nested_step(char32_t c) {
+    Nest& kind = nests_.back().kind;
+    std::size_t& depth = nests_.back().depth;
+    if (c == U'\\') {
+      consume();
+      if (i_ < chars_.size()) consume();
+    } else if (c == U'`') {
+      skip_string(U"`", true);
+    } else if (c == U'$' && dollar()) {
+    } else if (kind == Nest::double_quote) {
+      if (c == U'"') nests_.pop_back();
+      consume();
+    } else if (c == U'"') {
+      nests_.push_back({Nest::double_quote, 0});
+      consume();
+    } else if (c == U'\'') {
+      skip_string(U"'", false);
+    } else if (kind == Nest::parameter) {
+      if (c == U'}') nests_.pop_back();
+      consume();
+    } else if (c == U'(') {
+      ++depth;
+      consume();
+    } else if (c == U')' && depth > 0) {
+      --depth;
+      consume();
+    } else if (c == U')' && follows(U"))")) {
+      nests_.pop_back();
+      consume();
+      consume();
+    } else {
+      // A lone `)`: the `$((` was `$(` and a subshell.
+      if (c == U')') kind = Nest::command;
+      consume();
+    }
+  }
+
   void run_hash(bool triple, bool single_escapes, bool boundary,
-                bool yaml_quotes, bool heredocs) {
+                bool yaml_quotes, bool heredocs, bool expansions) {
     while (i_ < chars_.size()) {
       const char32_t c = at(i_);
+      const bool in_command =
+          !nests_.empty() && nests_.back().kind == Nest::command;
+      if (!nests_.empty() && !in_command) {
+        nested_step(c);
+        // What a `#` right after a closing nest stands after.
+        prev_ = at(i_ - 1);
+        continue;
+      }
       if (c == U'\n') {
         consume();
         code_seen_ = false;
         if (yaml_quotes) yaml_step(c);
         if (!heredocs_.empty()) heredoc_body();
       } else if (heredocs && c == U'<' && heredoc_operator()) {
+        code_seen_ = true;
+      } else if (expansions && c == U'"') {
+        nests_.push_back({Nest::double_quote, 0});
+        consume();
         code_seen_ = true;
       } else if ((c == U'"' || c == U'\'') &&
                  (!yaml_quotes || quote_may_open_)) {
@@ -608,6 +687,15 @@ class ReferenceLexer {
         skip_string(delimiter, c == U'"' || single_escapes);
         code_seen_ = true;
         quote_may_open_ = indicator_ = false;
+      } else if (expansions && c == U'$' && dollar()) {
+        code_seen_ = true;
+        // `#` right after `$(` starts a word.
+        prev_ = at(i_ - 1);
+        continue;
+      } else if (in_command && c == U')' && nests_.back().depth == 0) {
+        nests_.pop_back();
+        consume();
+        code_seen_ = true;
       } else if (c == U'#' &&
                  (!boundary || prev_ == k_none || util::is_whitespace(prev_) ||
                   is_one_of(prev_, U"&();<>|"))) {
@@ -621,6 +709,8 @@ class ReferenceLexer {
       } else {
         if (!util::is_whitespace(c)) code_seen_ = true;
         if (yaml_quotes) yaml_step(c);
+        if (in_command && c == U'(') ++nests_.back().depth;
+        if (in_command && c == U')') --nests_.back().depth;
         consume();
       }
       prev_ = c;
@@ -639,6 +729,14 @@ class ReferenceLexer {
   std::size_t last_comment_end_ = 0;
   std::size_t line_start_ = 0;  // index of the current line's first char
   std::vector<std::pair<std::u32string, bool>> heredocs_;  // Shell
+  // Shell: the strings and expansions open around the cursor, innermost
+  // last, each with the parentheses open in it.
+  enum class Nest { command, arithmetic, double_quote, parameter };
+  struct Open {
+    Nest kind;
+    std::size_t depth;
+  };
+  std::vector<Open> nests_;
 
   Token token_ = Token::none;  // the last token of JavaScript code
   std::u32string word_;        // when it is a word, its characters

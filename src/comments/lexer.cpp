@@ -62,7 +62,12 @@ using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
-using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<'>;
+// `{` for `${`, whose `$` is found looking back: a `$` stop would be hit far
+// more often, mostly by `$name`.
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{'>;
+// Inside a command substitution its parentheses are counted, so that the
+// one closing it is known, and a `$` may open another.
+using CommandStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$', '(', ')'>;
 
 struct SlashSwitches {
   bool backtick_strings = false;
@@ -87,6 +92,21 @@ struct HashSwitches {
   bool quotes_at_node_start = false;
   // Shell: the body of a here-document is text, not code.
   bool heredocs = false;
+  // Shell: a "..." string holds expansions (`$(...)`, `${...}`, `$((...))`,
+  // `...`) whose quotes are their own, not the string's end.
+  bool expansions = false;
+};
+
+// A shell construct open around the cursor. Inside `$(...)` the shell lexes
+// code afresh, comments and all; inside "...", `${...}` and `$((...))` only
+// quotes, backslashes and further expansions matter until the closing
+// character. The open ones are kept on a stack in memory rather than the
+// call stack, so no depth of nesting can overflow it.
+enum class Nest : std::uint8_t { command, arithmetic, double_quote, parameter };
+
+struct ShellNest {
+  Nest kind = Nest::command;
+  std::size_t depth = 0;  // parentheses open inside `$(...)` or `$((...))`
 };
 
 // A here-document waiting for its body: the lines after the command line
@@ -274,6 +294,19 @@ class Lexer {
   bool in_arithmetic() const;
   bool heredoc_operator();
   void heredoc_body();
+  template <typename S>
+  void hash_step(const HashSwitches& on);
+  void run_nests(const HashSwitches& on);
+  void backslash_pair();
+  void double_quoted();
+  bool opens_parameter() const;
+  std::size_t parameter_stop(std::size_t brace) const;
+  void parameter(std::size_t brace);
+  void open_nest(Nest kind, std::size_t length);
+  void close_nest(std::size_t length);
+  bool dollar();
+  void nested_step();
+  void nested_text();
 
   // Whether the comment spanning [start, end) is recorded: every one
   // without a filter.
@@ -312,6 +345,7 @@ class Lexer {
   // The brace depth in each open template substitution, innermost last.
   std::vector<std::size_t> substitutions_;
   std::vector<Heredoc> heredocs_;  // opened on this line, in order
+  std::vector<ShellNest> nests_;   // innermost last
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
@@ -1102,62 +1136,308 @@ void Lexer::heredoc_body() {
 
 template <typename S>
 void Lexer::run_hash(const HashSwitches& on) {
-  while (i_ < n_) {
-    const char c = text_[i_];
-    if (!S::contains(c)) {
-      skip_plain<S>();
-      continue;
+  while (i_ < n_) hash_step<S>(on);
+}
+
+// Steps through the shell nests open at the cursor until the last closes.
+void Lexer::run_nests(const HashSwitches& on) {
+  while (i_ < n_ && !nests_.empty()) {
+    if (nests_.back().kind == Nest::command) {
+      hash_step<CommandStops>(on);
+    } else {
+      nested_step();
     }
-    switch (c) {
-      case '\n':
-        line_feed_at(i_);
-        ++i_;
-        code_seen_ = false;
-        if (!heredocs_.empty()) heredoc_body();
+  }
+}
+
+// One step of code: outside every nest, or inside `$(...)`.
+template <typename S>
+void Lexer::hash_step(const HashSwitches& on) {
+  const char c = text_[i_];
+  if (!S::contains(c)) {
+    skip_plain<S>();
+    return;
+  }
+  switch (c) {
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      code_seen_ = false;
+      if (!heredocs_.empty()) heredoc_body();
+      break;
+    case '<':
+      if (!(on.heredocs && heredoc_operator())) code();
+      break;
+    case '"':
+      if (on.quotes_at_node_start && !quote_may_open()) {
+        code();
         break;
-      case '<':
-        if (!(on.heredocs && heredoc_operator())) code();
+      }
+      if (on.expansions) {
+        double_quoted();
+        // Inside a nest the loop stepping through nests goes on.
+        if constexpr (!std::is_same_v<S, CommandStops>) {
+          if (!nests_.empty()) run_nests(on);
+        }
         break;
+      }
+      i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
+                            : string_end<'"', true, false>(i_);
+      code_seen_ = true;
+      break;
+    case '\'':
+      if (on.quotes_at_node_start && !quote_may_open()) {
+        code();
+        break;
+      }
+      if (on.triple_quotes) {
+        i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
+                                     : python_string_end<'\'', false>(i_);
+      } else {
+        i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
+                                     : string_end<'\'', false, false>(i_);
+      }
+      code_seen_ = true;
+      break;
+    case '#':
+      if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
+        line_comment(1);
+      } else {
+        code();
+      }
+      break;
+    case '{':  // a stop in Shell outside every nest only
+      if (opens_parameter()) {
+        parameter(i_);
+        if constexpr (!std::is_same_v<S, CommandStops>) {
+          if (!nests_.empty()) run_nests(on);
+        }
+      } else {
+        code();
+      }
+      break;
+    case '$':  // a stop inside `$(...)` only
+      if (!dollar()) code();
+      break;
+    case '(':  // like `)`, a stop inside `$(...)` only
+      ++nests_.back().depth;
+      code();
+      break;
+    case ')':
+      if (nests_.back().depth == 0) {
+        close_nest(1);
+      } else {
+        --nests_.back().depth;
+        code();
+      }
+      break;
+    default:  // a backslash
+      backslash_pair();
+      break;
+  }
+}
+
+// A backslash and the character it escapes, a line feed too.
+void Lexer::backslash_pair() {
+  ++i_;
+  if (i_ < n_) {
+    if (text_[i_] == '\n') line_feed_at(i_);
+    i_ += sequence_length(byte(i_));
+  }
+  escape_end_ = i_;
+  code_seen_ = true;
+}
+
+// The shell string whose `"` is at the cursor. Most hold no substitution
+// and only plain `${...}`, and are passed over whole here (a backquoted
+// command inside is opaque); at the first `$(` or `${` holding more, the
+// string becomes a nest, taken up again from there.
+void Lexer::double_quoted() {
+  code_seen_ = true;
+  std::size_t j = i_ + 1;
+  for (;;) {
+    j = Stops<'"', '\\', '$', '`', '\n'>::next(text_, j);
+    if (j >= n_) {
+      i_ = n_;
+      return;
+    }
+    switch (text_[j]) {
       case '"':
-        if (on.quotes_at_node_start && !quote_may_open()) {
-          code();
-          break;
-        }
-        i_ = on.triple_quotes ? python_string_end<'"', true>(i_)
-                              : string_end<'"', true, false>(i_);
-        code_seen_ = true;
+        i_ = j + 1;
+        return;
+      case '\n':
+        line_feed_at(j);
+        ++j;
         break;
-      case '\'':
-        if (on.quotes_at_node_start && !quote_may_open()) {
-          code();
-          break;
-        }
-        if (on.triple_quotes) {
-          i_ = on.single_quote_escapes ? python_string_end<'\'', true>(i_)
-                                       : python_string_end<'\'', false>(i_);
-        } else {
-          i_ = on.single_quote_escapes ? string_end<'\'', true, false>(i_)
-                                       : string_end<'\'', false, false>(i_);
-        }
-        code_seen_ = true;
+      case '\\':
+        if (peek(j + 1) == '\n') line_feed_at(j + 1);
+        j += 2;
         break;
-      case '#':
-        if (!on.hash_at_word_boundary || hash_at_word_boundary()) {
-          line_comment(1);
-        } else {
-          code();
-        }
+      case '`':
+        j = string_end<'`', true, false>(j);
         break;
-      default:  // a backslash: it and the next character, a line feed too
-        ++i_;
-        if (i_ < n_) {
-          if (text_[i_] == '\n') line_feed_at(i_);
-          i_ += sequence_length(byte(i_));
+      default: {  // a dollar
+        const char next = peek(j + 1);
+        if (next == '{') {
+          const std::size_t stop = parameter_stop(j + 1);
+          if (stop < n_ && text_[stop] == '}') {
+            j = stop + 1;
+            break;
+          }
+          nests_.push_back({Nest::double_quote, 0});
+          nests_.push_back({Nest::parameter, 0});
+          i_ = stop;
+          return;
         }
-        escape_end_ = i_;
-        code_seen_ = true;
+        if (next == '(') {
+          nests_.push_back({Nest::double_quote, 0});
+          i_ = j;
+          return;
+        }
+        j += next == '$' ? 2 : 1;
         break;
+      }
     }
+  }
+}
+
+// Whether the `{` at the cursor, outside every nest, opens a parameter
+// expansion: whether a `$` that is not the second of a `$$` stands before
+// it. The `$`s before it were passed over as code, but for one that a
+// backslash escaped, so they pair up from the first after that.
+bool Lexer::opens_parameter() const {
+  std::size_t run = i_;
+  while (run > 0 && text_[run - 1] == '$') --run;
+  if (escape_end_ > run && escape_end_ <= i_) run = escape_end_;
+  return (i_ - run) % 2 == 1;
+}
+
+// The first character after the `{` at `brace` that may end a parameter
+// expansion or nest something in it, or the end of the text.
+std::size_t Lexer::parameter_stop(std::size_t brace) const {
+  return Stops<'}', '"', '\'', '\\', '$', '`', '\n'>::next(text_, brace + 1);
+}
+
+// The parameter expansion whose `{` is at `brace`: one that is a name and a
+// plain word (`${name:-word}`) is passed over whole, any other becomes a nest.
+void Lexer::parameter(std::size_t brace) {
+  const std::size_t stop = parameter_stop(brace);
+  code_seen_ = true;
+  if (stop < n_ && text_[stop] == '}') {
+    i_ = stop + 1;
+    return;
+  }
+  nests_.push_back({Nest::parameter, 0});
+  i_ = stop;
+}
+
+void Lexer::open_nest(Nest kind, std::size_t length) {
+  nests_.push_back({kind, 0});
+  i_ += length;
+  code_seen_ = true;
+}
+
+void Lexer::close_nest(std::size_t length) {
+  nests_.pop_back();
+  i_ += length;
+  code_seen_ = true;
+}
+
+// The `$` at the cursor inside a nest: `${`, `$(` and `$((` open nests
+// there. (Outside every nest a substitution lexes just as the code around
+// it, so it needs none.) `$$` is one parameter, so the second `$` opens
+// nothing. False for a `$` that is one character of code or text.
+bool Lexer::dollar() {
+  const char next = peek(i_ + 1);
+  if (next == '$') {
+    i_ += 2;
+    code_seen_ = true;
+    return true;
+  }
+  if (next == '{') {
+    parameter(i_ + 1);
+    return true;
+  }
+  if (next != '(') return false;
+  if (peek(i_ + 2) == '(') {
+    open_nest(Nest::arithmetic, 3);
+  } else {
+    open_nest(Nest::command, 2);
+  }
+  return true;
+}
+
+// One step inside "...", `${...}` or `$((...))`.
+void Lexer::nested_step() {
+  ShellNest& nest = nests_.back();
+  switch (nest.kind) {
+    case Nest::double_quote:
+      i_ = Stops<'"', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ < n_ && text_[i_] == '"') {
+        close_nest(1);
+        return;
+      }
+      break;
+    case Nest::parameter:
+      i_ = Stops<'}', '"', '\'', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ < n_ && text_[i_] == '}') {
+        close_nest(1);
+        return;
+      }
+      break;
+    default:
+      i_ = Stops<'(', ')', '"', '\'', '\\', '$', '`', '\n'>::next(text_, i_);
+      if (i_ >= n_) return;
+      if (text_[i_] == '(') {
+        ++nest.depth;
+        ++i_;
+        return;
+      }
+      if (text_[i_] == ')') {
+        if (nest.depth > 0) {
+          --nest.depth;
+          ++i_;
+        } else if (peek(i_ + 1) == ')') {
+          close_nest(2);
+        } else {
+          // `$((a) | b)` was a subshell inside `$(...)`, as the shell
+          // finds too.
+          nest.kind = Nest::command;
+          ++i_;
+        }
+        return;
+      }
+      break;
+  }
+  if (i_ < n_) nested_text();
+}
+
+// What "...", `${...}` and `$((...))` have in common at the cursor: quotes
+// (a "..." holds no other quote), backslashes, expansions, backquotes and
+// line feeds.
+void Lexer::nested_text() {
+  switch (text_[i_]) {
+    case '"':
+      open_nest(Nest::double_quote, 1);
+      break;
+    case '\'':
+      i_ = string_end<'\'', false, false>(i_);
+      break;
+    case '$':
+      if (!dollar()) ++i_;
+      break;
+    case '`':
+      // The shell ends a backquoted command at the next backquote that is
+      // not escaped, whatever quotes lie between.
+      i_ = string_end<'`', true, false>(i_);
+      break;
+    case '\n':
+      line_feed_at(i_);
+      ++i_;
+      break;
+    default:  // a backslash
+      backslash_pair();
+      break;
   }
 }
 
@@ -1176,8 +1456,9 @@ void extract_into(std::string_view text, model::Language language,
           {.triple_quotes = true, .single_quote_escapes = true});
       break;
     case Language::shell:
-      lexer.run_hash<ShellStops>(
-          {.hash_at_word_boundary = true, .heredocs = true});
+      lexer.run_hash<ShellStops>({.hash_at_word_boundary = true,
+                                  .heredocs = true,
+                                  .expansions = true});
       break;
     case Language::yaml:
       lexer.run_hash<HashStops>(

@@ -8,9 +8,12 @@
 // the end of the text, except that in JavaScript and TypeScript a '...' or
 // "..." string ends at a line feed, as a regex literal must close on its
 // line or was a division; the substitutions of a template literal are code.
-// A YAML quote opens a string only where a quoted
-// scalar can begin. Comments inside a Rust attribute are comments too, and
-// lie within the attribute's raw text.
+// A YAML quote opens a string only where a quoted scalar can begin. A shell
+// "..." string holds the substitutions and expansions the shell finds in it
+// (`$(...)`, `${...}`, `$((...))`, `...`), whose quotes are their own, and
+// the code inside its `$(...)` has comments; a `${...}` has none anywhere.
+// Comments inside a Rust attribute are comments too, and lie within the
+// attribute's raw text.
 #pragma once
 
 #include <array>

@@ -400,6 +400,84 @@ INSTANTIATE_TEST_SUITE_P(
                  {"# e", " e", 12, 13, 12, 16, L, false},
                  {"# f", " f", 13, 13, 13, 16, L, false},
                  {"# g", " g", 17, 11, 17, 14, L, false}}},
+        // Inside "..." a `$(...)` lexes as code afresh, so its quotes are
+        // its own and do not end the string around it.
+        LexCase{
+            "ShellQuotesInsideSubstitutionInString",
+            Language::shell,
+            R"sh(filter="$(printf 's/.*\[%s\][[:space:]]*"\([^"]*\)"/\\1/p' "$(json_path "${1:-}" "${2:-}")")"
+sed -n "${filter}" # a
+# shellcheck disable=SC2068)sh",
+            {{"# a", " a", 2, 20, 2, 23, L, false},
+             {"# shellcheck disable=SC2068", " shellcheck disable=SC2068", 3, 1,
+              3, 28, L, true}}},
+        LexCase{"ShellCommentsInsideSubstitutionInString",
+                Language::shell,
+                "x=\"$(\n"
+                "  # a\n"
+                "  echo \"b # no\" 'c # no' # d\n"
+                ")\" # e",
+                {{"# a", " a", 2, 3, 2, 6, L, true},
+                 {"# d", " d", 3, 26, 3, 29, L, false},
+                 {"# e", " e", 4, 4, 4, 7, L, false}}},
+        // A `#` right after `$(` starts a word; one inside a word or a
+        // `${...}` does not.
+        LexCase{"ShellHashInsideSubstitutionAtWordStartOnly",
+                Language::shell,
+                "y=\"$(# a\n"
+                "echo a#b $# ${#x} ${x# *})\" # b",
+                {{"# a", " a", 1, 6, 1, 9, L, false},
+                 {"# b", " b", 2, 29, 2, 32, L, false}}},
+        LexCase{"ShellNestedSubstitutions",
+                Language::shell,
+                R"sh(echo "$(a "$(b 'x # y' "c")'s")" # d)sh",
+                {{"# d", " d", 1, 34, 1, 37, L, false}}},
+        // A backquoted command inside "..." runs to the next unescaped
+        // backquote, whatever quotes it holds.
+        LexCase{"ShellBackquotesInString",
+                Language::shell,
+                R"sh(echo "`echo "a # b"`" "\`" # c)sh",
+                {{"# c", " c", 1, 28, 1, 31, L, false}}},
+        LexCase{"ShellParameterExpansionsHoldQuotes",
+                Language::shell,
+                R"sh(echo "${x:-"a # b"}" "${x//'"'/b}" ${y:-c #d} ${#} # e)sh",
+                {{"# e", " e", 1, 52, 1, 55, L, false}}},
+        // `$((` whose first `)` stands alone was `$(` and a subshell.
+        LexCase{
+            "ShellArithmeticInString",
+            Language::shell,
+            R"sh(echo "$(( (1 + 2) * 16#ff ))" "$((echo ")") | tr -d "'")" # f)sh",
+            {{"# f", " f", 1, 59, 1, 62, L, false}}},
+        LexCase{"ShellHereDocumentsAndStringsInSubstitution",
+                Language::shell,
+                "x=\"$(cat <<'EOF'\n"
+                "it's # no\n"
+                "EOF\n"
+                ")\" # a\n"
+                "y=\"$(tr a b <<<\"it's\")\" # b",
+                {{"# a", " a", 4, 4, 4, 7, L, false},
+                 {"# b", " b", 5, 25, 5, 28, L, false}}},
+        // `$$` is one parameter: the `(` after it opens nothing.
+        LexCase{"ShellDoubleDollarOpensNothing",
+                Language::shell,
+                R"sh(echo "$$(" # a)sh",
+                {{"# a", " a", 1, 12, 1, 15, L, false}}},
+        // Outside a string `${` opens an expansion after a `$` that is
+        // neither escaped nor the second of a `$$`.
+        LexCase{"ShellParameterAfterDollarsAndBackslashes",
+                Language::shell,
+                "echo $${x #a}\n"
+                "echo \\${y #b}\n"
+                "echo $$${z #no} \\$${w #no} # c",
+                {{"#a}", "a}", 1, 11, 1, 14, L, false},
+                 {"#b}", "b}", 2, 11, 2, 14, L, false},
+                 {"# c", " c", 3, 28, 3, 31, L, false}}},
+        LexCase{"ShellUnterminatedNestsRunToTheEnd",
+                Language::shell,
+                "echo \"$(f # a\n"
+                "\"${x # b\n"
+                "\"$(( # c",
+                {{"# a", " a", 1, 11, 1, 14, L, false}}},
         LexCase{"YamlApostropheInPlainScalarIsText",
                 Language::yaml,
                 "a: it's # x\nb: don't, won't # y\nc: b 'd # z'",
@@ -447,6 +525,31 @@ TEST(Extract, EmptyTextAndOtherFilesYieldNothing) {
   EXPECT_TRUE(other.comments.empty());
   EXPECT_TRUE(other.attributes.empty());
   EXPECT_TRUE(other.puncts.empty());
+}
+
+// However deeply shell strings and expansions nest, the lexer keeps count
+// of them without using up the call stack, and so do the rules read literally.
+TEST(Extract, DeepShellNestingKeepsCount) {
+  constexpr int k_depth = 100000;
+  std::string substitutions;
+  for (int i = 0; i < k_depth; ++i) substitutions += "\"$(";
+  substitutions += "\n  # a\n";
+  for (int i = 0; i < k_depth; ++i) substitutions += ")\"";
+  substitutions += " # b";
+  const std::vector<Expected> expected = {
+      {"# a", " a", 2, 3, 2, 6, L, true},
+      {"# b", " b", 3, 2 * k_depth + 2, 3, 2 * k_depth + 5, L, false}};
+  EXPECT_EQ(comments_of(substitutions, Language::shell), expected);
+  EXPECT_EQ(fuzz::reference_lex(substitutions, Language::shell).comments,
+            expected);
+
+  std::string expansions;
+  for (int i = 0; i < k_depth; ++i) expansions += "${x:-\"$((";
+  expansions += "\n# no\n";
+  for (int i = 0; i < k_depth; ++i) expansions += "))\"}";
+  expansions += "\n# c";
+  EXPECT_EQ(comments_of(expansions, Language::shell),
+            (std::vector<Expected>{{"# c", " c", 4, 1, 4, 4, L, true}}));
 }
 
 TEST(Extract, CountsColumnsOnVeryLongLines) {
@@ -609,6 +712,13 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "EOF",
                                                   "\nEOF\n",
                                                   "((",
+                                                  "))",
+                                                  "$(",
+                                                  "\"$(",
+                                                  "$((",
+                                                  "$$",
+                                                  "$${",
+                                                  "\\$",
                                                   "\xC3\xA9",
                                                   "\xE3\x80\x80",
                                                   "\xC2\xA0",
