@@ -24,8 +24,11 @@ namespace {
 using model::Language;
 using model::Report;
 
-// How many files the feed may queue per worker before it waits.
-constexpr std::size_t k_queue_per_worker = 64;
+// Files travel to the workers in batches: one hand-over per file cost a
+// context switch each, more than scanning a small file does.
+constexpr std::size_t k_batch_files = 64;
+// How many batches the feed may queue per worker before it waits.
+constexpr std::size_t k_queue_per_worker = 4;
 
 template <typename T>
 void append(std::vector<T>& to, std::vector<T>&& from) {
@@ -147,17 +150,24 @@ struct WorkerOutput {
   std::vector<Chunk> chunks;  // in feed order
 };
 
-using Item = std::pair<std::size_t, model::NativePath>;
+// Consecutive files of the feed, the first at `first`.
+struct Batch {
+  std::size_t first = 0;
+  std::vector<model::NativePath> files;
+};
 
-// Takes files off the queue until it is closed and drained.
-void work(util::BoundedQueue<Item>& queue,
+// Takes batches off the queue until it is closed and drained.
+void work(util::BoundedQueue<Batch>& queue,
           const std::vector<const tools::ToolInfo*>& tools,
           WorkerOutput& output) {
   FileScanner scanner(tools);
-  while (std::optional<Item> item = queue.pop()) {
-    scanner.scan(item->second, output.report);
-    output.chunks.push_back({item->first, output.report.ignores.size(),
-                             output.report.errors.size()});
+  while (std::optional<Batch> batch = queue.pop()) {
+    std::size_t index = batch->first;
+    for (const model::NativePath& path : batch->files) {
+      scanner.scan(path, output.report);
+      output.chunks.push_back({index++, output.report.ignores.size(),
+                               output.report.errors.size()});
+    }
   }
 }
 
@@ -245,7 +255,7 @@ util::Result<Report, DiscoverError> scan_on_this_thread(
 util::Result<Report, DiscoverError> scan_on_workers(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
     unsigned threads) {
-  util::BoundedQueue<Item> queue(threads * k_queue_per_worker);
+  util::BoundedQueue<Batch> queue(threads * k_queue_per_worker);
   std::vector<WorkerOutput> outputs(threads);
   std::exception_ptr failure;
   std::mutex failure_mutex;
@@ -270,10 +280,14 @@ util::Result<Report, DiscoverError> scan_on_workers(
   }
   std::optional<DiscoverError> error;
   try {
+    Batch batch;
     std::size_t index = 0;
     error = feed([&](model::NativePath&& path) {
-      (void)queue.push({index++, std::move(path)});
+      batch.files.push_back(std::move(path));
+      if (batch.files.size() < k_batch_files) return;
+      (void)queue.push(std::exchange(batch, Batch{index += k_batch_files, {}}));
     });
+    if (!error && !batch.files.empty()) (void)queue.push(std::move(batch));
   } catch (...) {
     fail_with(std::current_exception());
   }
