@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -102,12 +103,15 @@ TEST(Parallel, EveryFormatMatchesOneThreadByteForByte) {
   build_tree(tree);
   BinaryOptions options;
   options.cwd = tree.root();
-  for (const char* format : {"human", "json", "markdown", "sarif", "gitlab"}) {
+  for (const char* format : {"human", "json", "markdown", "sarif", "gitlab",
+                             "github", "rdjsonl", "checkstyle"}) {
     SCOPED_TRACE(format);
     const BinaryRun one = run_binary({"--format", format, "-j1", "."}, options);
     ASSERT_FALSE(one.timed_out);
     EXPECT_EQ(one.status, 2);  // the unreadable files
-    EXPECT_GT(one.out.size(), 10000u);
+    // GitHub shows 30 annotations at most, so that format writes no more.
+    EXPECT_GT(one.out.size(),
+              std::string_view(format) == "github" ? 2000u : 10000u);
     for (const char* threads : {"-j2", "-j7"}) {
       SCOPED_TRACE(threads);
       const BinaryRun many =
