@@ -165,8 +165,8 @@ void work(util::BoundedQueue<Batch>& queue,
     std::size_t index = batch->first;
     for (const model::NativePath& path : batch->files) {
       scanner.scan(path, output.report);
-      output.chunks.push_back({index++, output.report.ignores.size(),
-                               output.report.errors.size()});
+      output.chunks.push_back(
+          {index++, output.report.ignores.size(), output.report.errors.size()});
     }
   }
 }
