@@ -273,6 +273,8 @@ class Lexer {
   void template_text(std::size_t from);
   bool substitution_brace(char c);
   std::size_t code_before(std::size_t at) const;
+  std::size_t blanks_before(std::size_t at, std::size_t stop) const;
+  void note_comment(std::size_t start, std::size_t end);
   bool regex_may_open() const;
   std::size_t regex_end(std::size_t open);
   void slash();
@@ -327,6 +329,10 @@ class Lexer {
   // The line after the last comment kept; a comment starting there is kept.
   std::size_t after_kept_ = 0;
   bool in_attribute_ = false;  // reading a comment inside an attribute
+  // The last run of comments with only whitespace between them, kept
+  // or not: [trivia_start_, trivia_end_).
+  std::size_t trivia_start_ = k_npos;
+  std::size_t trivia_end_ = k_npos;
   std::size_t i_ = 0;
   // Counted wide and saturated in the records: no text has 2^64 lines.
   std::size_t line_ = 1;
@@ -432,6 +438,7 @@ void Lexer::line_comment(std::size_t marker) {
   const std::size_t start = i_;
   const std::size_t feed = text_.find('\n', start);
   const std::size_t end = feed == k_npos ? n_ : feed;
+  note_comment(start, end);
   if (!keeps(start, end)) {
     code_seen_ = true;
     i_ = end;
@@ -491,6 +498,7 @@ void Lexer::block_comment(bool nested) {
   // leaves out never asks for it.
   Position at = kept ? position_at(start) : Position{};
   const std::size_t end = block_comment_end(start, nested);
+  note_comment(start, end);
   if (!kept) {
     if (!filter_->wants(text_.substr(start, end - start))) {
       code_seen_ = true;
@@ -525,19 +533,18 @@ void Lexer::block_comment(bool nested) {
 // the comments recorded so far, and stopping at the end of the last string
 // or regex literal; 0 when nothing comes before.
 std::size_t Lexer::code_before(std::size_t at) const {
+  // Comments count as blanks, recorded or not: what the filter keeps must
+  // not change how the code around them reads.
+  const std::size_t p = blanks_before(at, trivia_end_);
+  return p == trivia_end_ ? blanks_before(trivia_start_, k_npos) : p;
+}
+
+// Walking back from `at` over whitespace: where it stops, at `stop`, at the
+// end of the last string or regex literal, or after the first character
+// that is not whitespace.
+std::size_t Lexer::blanks_before(std::size_t at, std::size_t stop) const {
   std::size_t p = at;
-  std::size_t k = out_.comments.size();
-  while (p > 0 && p != operand_end_) {
-    if (k > 0) {
-      const Comment& comment = out_.comments[k - 1];
-      const auto start =
-          static_cast<std::size_t>(comment.raw.data() - text_.data());
-      if (start + comment.raw.size() == p) {
-        p = start;
-        --k;
-        continue;
-      }
-    }
+  while (p > 0 && p != operand_end_ && p != stop) {
     const unsigned char b = byte(p - 1);
     if (!(b < 0x80 ? util::is_whitespace(b)
                    : util::is_whitespace(util::decode_before(text_, p)))) {
@@ -546,6 +553,13 @@ std::size_t Lexer::code_before(std::size_t at) const {
     p = code_point_start(text_, p);
   }
   return p;
+}
+
+// Every comment, recorded or not, extends the run of comments and
+// whitespace code_before passes over, or starts a new one.
+void Lexer::note_comment(std::size_t start, std::size_t end) {
+  if (blanks_before(start, trivia_end_) != trivia_end_) trivia_start_ = start;
+  trivia_end_ = end;
 }
 
 // Whether the '/' at the cursor may open a regex literal, from the code
