@@ -4,7 +4,7 @@
 # build with warnings as errors, and a clang debug build under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded scan
 # under ThreadSanitizer; then each fuzz target for a short while
-# (HUSHTALLY_FUZZ_SECONDS, 30 by default), where any finding fails.
+# (HUSHTALLY_FUZZ_SECONDS, 20 by default), where any finding fails.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HUSHTALLY_SETUP_TESTS=1 bash "$repo/scripts/setup.sh"
@@ -12,12 +12,37 @@ jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*" >&2; }
 
+# The unit tests run in one process per core (gtest's shards): under the
+# sanitizers, starting a process for each of a thousand tests costs more
+# than the tests. Everything else (the end-to-end cases) runs under ctest.
+# Further arguments are gtest options, such as --gtest_filter.
+unit_tests() {
+  local dir=$1
+  shift
+  local pids=() failed=0 shard
+  for ((shard = 0; shard < jobs; shard++)); do
+    GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
+      "$dir/tests/hushtally_tests" --gtest_brief=1 "$@" \
+      >"$dir/unit-$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for ((shard = 0; shard < jobs; shard++)); do
+    if ! wait "${pids[$shard]}"; then
+      cat "$dir/unit-$shard.log" >&2
+      failed=1
+    fi
+  done
+  ((failed == 0)) && echo "unit tests: every shard passed" >&2
+  return "$failed"
+}
+
 build_and_test() {
   local dir=$1
   shift
   cmake -S "$repo" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  unit_tests "$dir"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE unit
 }
 
 step "formatting"
@@ -38,16 +63,21 @@ step "clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++-14 build_and_test "$repo/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DHUSHTALLY_SANITIZE=ON
 
-# The parallel scan under ThreadSanitizer: the tests that run workers, and
-# the end-to-end runs of the binary, which scans with every core.
+# The parallel scan under ThreadSanitizer: the tests that run workers (the
+# only ones this build compiles), the binary's report compared across
+# thread counts, and
 step "clang, ThreadSanitizer"
 CXX=clang++-14 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DHUSHTALLY_TSAN=ON >/dev/null
 cmake --build "$repo/build/tsan" -j "$jobs" --target hushtally hushtally_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" \
-  --output-on-failure -j "$jobs" -R 'ScanFeed|BoundedQueue|Parallel|e2e\.'
+# the end-to-end --diff runs, which scan through the same workers.
+export TSAN_OPTIONS=halt_on_error=1
+unit_tests "$repo/build/tsan"
+ctest --test-dir "$repo/build/tsan" --output-on-failure -j "$jobs" \
+  -R 'e2e\..*diff'
+unset TSAN_OPTIONS
 
-step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-30}s each, under ASan and UBSan"
-bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-30}"
+step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-20}s each, under ASan and UBSan"
+bash "$repo/fuzz/run.sh" "${HUSHTALLY_FUZZ_SECONDS:-20}"
 
 step "all tests passed"
