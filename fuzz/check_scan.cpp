@@ -461,10 +461,12 @@ struct Scanned {
   friend bool operator==(const Scanned&, const Scanned&) = default;
 };
 
-// Every scanner whose tool reads the language, in table order.
-Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check) {
+// Every scanner of `tools` (all by default) whose tool reads the language,
+// in table order.
+Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check,
+                     const std::vector<model::Tool>& tools = {}) {
   Scanned result;
-  for (const tools::ToolInfo* tool : tools::select_tools({})) {
+  for (const tools::ToolInfo* tool : tools::select_tools(tools)) {
     const bool applies = tool->languages.contains(file.language);
     if (check != nullptr) {
       check->checker().about(std::string(tool->name));
@@ -560,6 +562,20 @@ Verdict check_scan(std::string_view data) {
   check.checker().expect(run_scanners(kept, nullptr) == first,
                          "a scan of only the comments the keywords keep finds "
                          "the same");
+  // And one tool alone, as `--tool` runs it, the tool picked by the rest of
+  // the first byte: its filter passes over more texts than the full one.
+  const model::Tool alone =
+      static_cast<model::Tool>(static_cast<unsigned char>(data[0]) /
+                               std::size(k_languages) % model::k_tool_count);
+  const comments::CommentFilter own =
+      scan::comment_filter(tools::select_tools({alone}), language);
+  const tools::SourceFile its =
+      scan::make_source_file(file_name_for(language), text, &own);
+  check.checker().expect(
+      run_scanners(its, nullptr, {alone}) ==
+          run_scanners(file, nullptr, {alone}),
+      "a scan for one tool of only the comments its keywords keep finds what "
+      "it finds in the whole text");
 
   const model::Report report = scan::scan_source(file, {});
   check.checker().about("scan_source");

@@ -116,10 +116,6 @@ struct Heredoc {
   bool strip_tabs = false;  // <<- ignores leading tabs on every line
 };
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Bytes of the code point whose lead byte is `lead` (the text is valid UTF-8).
 std::size_t sequence_length(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -1462,6 +1458,9 @@ void extract_into(std::string_view text, model::Language language,
   out.comments.clear();
   out.attributes.clear();
   out.puncts.clear();
+  // Most files hold no keyword at all; one search finds that far sooner
+  // than lexing does.
+  if (filter != nullptr && filter->passes_over(text)) return;
   Lexer lexer(text, out, filter);
   switch (language) {
     case Language::python:
@@ -1496,83 +1495,16 @@ void extract_into(std::string_view text, model::Language language,
   }
 }
 
-CommentFilter::CommentFilter(std::span<const std::string_view> keywords) {
-  for (const std::string_view keyword : keywords) {
-    std::string& lower = keywords_.emplace_back(keyword);
-    for (char& c : lower) c = ascii_lower(c);
-    starts_.emplace_back(lower[0], lower.size() > 1 ? lower[1] : '\0');
-  }
+CommentFilter::CommentFilter(
+    std::span<const std::string_view> keywords,
+    std::optional<std::span<const std::string_view>> signs)
+    : search_(keywords) {
+  if (signs) signs_.emplace(*signs);
 }
-
-bool CommentFilter::holds_at(std::string_view raw, std::size_t at) const {
-  for (const std::string& keyword : keywords_) {
-    if (raw.size() - at < keyword.size()) continue;
-    std::size_t j = 0;
-    while (j < keyword.size() && ascii_lower(raw[at + j]) == keyword[j]) ++j;
-    if (j == keyword.size()) return true;
-  }
-  return false;
-}
-
-#if defined(__SSE2__)
-
-namespace {
-
-// ASCII capitals to small letters, sixteen bytes at a time.
-__m128i lower_case(__m128i bytes) {
-  const __m128i capital =
-      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
-                    _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-  return _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
-}
-
-}  // namespace
-
-// Sixteen places at a time, each tested for the first two bytes of every
-// keyword; only where a pair matches is a whole keyword compared.
-bool CommentFilter::wants(std::string_view raw) const {
-  alignas(16) char tail[32];
-  for (std::size_t i = 0; i < raw.size(); i += 16) {
-    const char* at = raw.data() + i;
-    // The last places are read from a copy, so nothing past the comment is
-    // touched; the zeros after it match no keyword.
-    if (raw.size() - i < 17) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, at, raw.size() - i);
-      at = tail;
-    }
-    const __m128i first =
-        lower_case(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    const __m128i second =
-        lower_case(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)));
-    __m128i hits = _mm_setzero_si128();
-    for (const auto& [a, b] : starts_) {
-      const __m128i pair = _mm_cmpeq_epi8(first, _mm_set1_epi8(a));
-      hits = _mm_or_si128(
-          hits, b == '\0' ? pair
-                          : _mm_and_si128(pair, _mm_cmpeq_epi8(
-                                                    second, _mm_set1_epi8(b))));
-    }
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    while (mask != 0) {
-      const auto place = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (place < raw.size() && holds_at(raw, place)) return true;
-      mask &= mask - 1;
-    }
-  }
-  return false;
-}
-
-#else
 
 bool CommentFilter::wants(std::string_view raw) const {
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (holds_at(raw, i)) return true;
-  }
-  return false;
+  return search_.found_in(raw);
 }
-
-#endif
 
 Extraction extract(std::string_view text, model::Language language) {
   Extraction out;

@@ -18,11 +18,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "comments/keywords.h"
 #include "model/language.h"
 
 namespace hushtally::comments {
@@ -73,20 +75,24 @@ struct Extraction {
 // position, so a file dense with plain comments stays cheap.
 class CommentFilter {
  public:
-  // Up to 32 keywords, none empty.
-  explicit CommentFilter(std::span<const std::string_view> keywords);
+  // Up to 32 keywords, none empty. `signs`, when given: words one of which
+  // every text holds that the caller can find anything in; a text holding
+  // none of them is not lexed at all, and its extraction is empty.
+  explicit CommentFilter(
+      std::span<const std::string_view> keywords,
+      std::optional<std::span<const std::string_view>> signs = std::nullopt);
 
   // Whether `raw` holds one of the keywords.
   bool wants(std::string_view raw) const;
 
- private:
-  // Whether one of the keywords starts at `at`.
-  bool holds_at(std::string_view raw, std::size_t at) const;
+  // Whether `text` needs no lexing: it holds none of the signs.
+  bool passes_over(std::string_view text) const {
+    return signs_ && KeywordSearch::fast() && !signs_->found_in(text);
+  }
 
-  std::vector<std::string> keywords_;  // lower case
-  // The first two bytes of each keyword, lower case; the second is 0 for a
-  // keyword of one byte.
-  std::vector<std::pair<char, char>> starts_;
+ private:
+  KeywordSearch search_;
+  std::optional<KeywordSearch> signs_;
 };
 
 // The comments (and for Rust the attributes and puncts) of `text`, which
@@ -94,7 +100,7 @@ class CommentFilter {
 Extraction extract(std::string_view text, model::Language language);
 
 // The same, reusing the capacity of `out` (cleared first); with a filter,
-// only the comments it keeps.
+// only the comments it keeps, and nothing for a text it passes over.
 void extract_into(std::string_view text, model::Language language,
                   Extraction& out, const CommentFilter* filter = nullptr);
 

@@ -85,12 +85,22 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, Language language) {
   std::vector<std::string_view> keywords;
+  // The words without which a text has nothing for any of these tools;
+  // none when some tool gives none.
+  std::vector<std::string_view> signs;
+  bool signed_by_all = true;
   for (const tools::ToolInfo* tool : tools) {
     if (!tool->languages.contains(language)) continue;
     keywords.insert(keywords.end(), tool->keywords.begin(),
                     tool->keywords.end());
+    signs.insert(signs.end(), tool->keywords.begin(), tool->keywords.end());
+    signs.insert(signs.end(), tool->attribute_words.begin(),
+                 tool->attribute_words.end());
+    signed_by_all = signed_by_all &&
+                    (!tool->keywords.empty() || !tool->attribute_words.empty());
   }
-  return comments::CommentFilter(keywords);
+  if (!signed_by_all || signs.empty()) return comments::CommentFilter(keywords);
+  return comments::CommentFilter(keywords, signs);
 }
 
 namespace {

@@ -32,6 +32,11 @@ struct ToolInfo {
   // either case), or follows on the next line a comment that does; the
   // lexer records no other comment. Empty: the tool reads no comments.
   std::span<const std::string_view> keywords;
+  // Every attribute the scanner acts on holds one of these (Rust's lint
+  // levels). A text that holds none of these nor of `keywords` has nothing
+  // for the scanner; when that is so for every tool of its language, it is
+  // not lexed at all.
+  std::span<const std::string_view> attribute_words = {};
 };
 
 namespace detail {
@@ -58,6 +63,7 @@ inline constexpr std::string_view k_typescript_words[] = {"@ts-"};
 inline constexpr std::string_view k_mypy_words[] = {"type:", "mypy:"};
 inline constexpr std::string_view k_pyright_words[] = {"pyright:"};
 inline constexpr std::string_view k_ty_words[] = {"ty:"};
+inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 }  // namespace detail
@@ -85,7 +91,8 @@ inline constexpr ToolInfo k_tools[] = {
      "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)",
      {model::Language::rust},
      &detail::k_rust,
-     {}},
+     {},
+     detail::k_rust_words},
     {model::Tool::shellcheck,
      "shellcheck",
      "ShellCheck (`# shellcheck disable=SC2086`)",

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "scan/language.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 #include "util/writer.h"
@@ -353,6 +354,43 @@ TEST(MakeSourceFile, PreparesTheFileForTheScanners) {
   EXPECT_EQ(file.extraction.attributes.size(), 1u);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   EXPECT_EQ(file.extraction.comments[0].line, 2u);
+}
+
+// A text holding no word any tool of its language needs is not lexed: its
+// extraction is empty, attributes and all. Rust's attributes need "allow"
+// or "expect" only while the rust tool is among the tools.
+TEST(CommentFilterOfTools, PassesOverTextsWithNothingForTheTools) {
+  if (!comments::KeywordSearch::fast()) {
+    GTEST_SKIP() << "texts are passed over only with a fast search";
+  }
+  struct Case {
+    std::vector<Tool> tools;
+    const char* path;
+    std::string_view text;
+    bool passed_over;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{}, "a.py", "x = 1  # plain\n", true},
+           {{}, "a.py", "x = 1  # TYPE: int\n", false},
+           {{}, "a.rs", "#[derive(Debug)]\nstruct S; // plain\n", true},
+           {{},
+            "a.rs",
+            "#[derive(Debug)]\nfn f() { x.expect(\"y\"); }\n",
+            false},
+           {{Tool::wordwarden}, "a.rs", "#[allow(x)]\nfn f() {}\n", true},
+           {{Tool::eslint}, "a.ts", "// @ts-ignore\nlet x = 1;\n", true},
+           {{}, "a.ts", "// @ts-ignore\nlet x = 1;\n", false},
+       }) {
+    SCOPED_TRACE(std::string(c.path) + ": " + std::string(c.text));
+    const comments::CommentFilter filter =
+        comment_filter(tools::select_tools(c.tools), language_of(c.path));
+    EXPECT_EQ(filter.passes_over(c.text), c.passed_over);
+    const tools::SourceFile file = make_source_file(c.path, c.text, &filter);
+    const bool empty = file.extraction.comments.empty() &&
+                       file.extraction.attributes.empty() &&
+                       file.extraction.puncts.empty();
+    EXPECT_EQ(empty, c.passed_over);
+  }
 }
 
 }  // namespace
