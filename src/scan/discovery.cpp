@@ -41,11 +41,11 @@ util::Result<std::vector<NativePath>, DiscoverError> discover(
 
 std::optional<DiscoverError> discover_each(
     const std::vector<NativePath>& paths, const WalkFilters& filters,
-    const std::function<void(NativePath&&)>& each) {
+    const std::function<void(FoundFile&&)>& each) {
   if (paths.size() != 1) {
     auto found = discover(paths, filters);
     if (!found.ok()) return std::move(found.error());
-    for (NativePath& file : found.value()) each(std::move(file));
+    for (NativePath& file : found.value()) each(FoundFile{std::move(file)});
     return std::nullopt;
   }
   // A single walk comes in component order, each file once.
@@ -54,7 +54,9 @@ std::optional<DiscoverError> discover_each(
   const util::WalkOptions options{util::GitEnvironment::from_process(),
                                   filters.hidden, filters.exclude};
   if (auto error = util::walk(root, options, [&](const util::WalkEntry& entry) {
-        if (entry.kind == util::EntryKind::file) each(NativePath(entry.path));
+        if (entry.kind == util::EntryKind::file) {
+          each(FoundFile{NativePath(entry.path), entry.dirfd, entry.name});
+        }
       })) {
     return DiscoverError{path_text(root), std::move(error->message)};
   }

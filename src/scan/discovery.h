@@ -1,6 +1,8 @@
 // Turns the paths given on the command line into the files to scan.
 #pragma once
 
+#include <fcntl.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +34,16 @@ struct WalkFilters {
   util::IgnoreList exclude = {};  // relative to each given path
 };
 
+// A file to scan. While the `each` of discover_each runs, `dirfd` may be
+// the directory it was found in, open, and `name` its name there: opening
+// it so spares the kernel a walk of the whole path. Otherwise `name` is
+// empty and the path is opened as it is.
+struct FoundFile {
+  NativePath path;
+  int dirfd = AT_FDCWD;
+  std::string_view name = {};
+};
+
 // Walks every given path (files and directories) with .gitignore/.ignore
 // rules honoured and the filters applied, and returns the regular files
 // found, ordered by path components, each spelling once. The given paths
@@ -47,6 +59,6 @@ util::Result<std::vector<NativePath>, DiscoverError> discover(
 // by then.
 std::optional<DiscoverError> discover_each(
     const std::vector<NativePath>& paths, const WalkFilters& filters,
-    const std::function<void(NativePath&&)>& each);
+    const std::function<void(FoundFile&&)>& each);
 
 }  // namespace hushtally::scan

@@ -68,12 +68,17 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 // is opened to read its shebang line, which sets `language`; it is read
 // whole only when that names one, and skipped without a word (like any
 // file of no language) when it does not or cannot be read.
+// The file is opened as `name` in `dirfd`, or as `path` when `name` is empty.
 std::optional<util::Result<std::string_view, util::FileError>> read_source(
-    util::FileReader& reader, const model::NativePath& path,
-    Language& language) {
-  if (language != Language::other) return reader.read(path);
+    util::FileReader& reader, const model::NativePath& path, int dirfd,
+    std::string_view name, Language& language) {
+  const std::string_view open_as = name.empty() ? std::string_view(path) : name;
+  if (language != Language::other) {
+    return reader.read(open_as, util::Follow::yes, dirfd);
+  }
   if (!lacks_extension(path)) return std::nullopt;
-  const auto head = reader.read_head(path, k_shebang_bytes);
+  const auto head =
+      reader.read_head(open_as, k_shebang_bytes, util::Follow::yes, dirfd);
   if (!head.ok()) return std::nullopt;
   language = language_of_shebang(head.value());
   if (language == Language::other) return std::nullopt;
@@ -112,9 +117,12 @@ class FileScanner {
   explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
       : tools_(tools) {}
 
-  void scan(const model::NativePath& path, Report& into) {
+  // Opens the file as `name` in `dirfd` when a name is given (see
+  // FoundFile).
+  void scan(const model::NativePath& path, Report& into, int dirfd = AT_FDCWD,
+            std::string_view name = {}) {
     Language language = language_of(path);
-    const auto content = read_source(reader_, path, language);
+    const auto content = read_source(reader_, path, dirfd, name, language);
     if (!content) return;
     if (!content->ok()) {
       into.errors.push_back({path_text(path), describe(content->error())});
@@ -256,8 +264,9 @@ util::Result<Report, DiscoverError> scan_on_this_thread(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools) {
   Report report;
   FileScanner scanner(tools);
-  const std::optional<DiscoverError> error =
-      feed([&](model::NativePath&& path) { scanner.scan(path, report); });
+  const std::optional<DiscoverError> error = feed([&](FoundFile&& found) {
+    scanner.scan(found.path, report, found.dirfd, found.name);
+  });
   if (error) return util::fail(*error);
   return report;
 }
@@ -292,8 +301,10 @@ util::Result<Report, DiscoverError> scan_on_workers(
   try {
     Batch batch;
     std::size_t index = 0;
-    error = feed([&](model::NativePath&& path) {
-      batch.files.push_back(std::move(path));
+    // The walk's directories are closed by the time a worker opens a file,
+    // so workers open files by their paths.
+    error = feed([&](FoundFile&& found) {
+      batch.files.push_back(std::move(found.path));
       if (batch.files.size() < k_batch_files) return;
       (void)queue.push(std::exchange(batch, Batch{index += k_batch_files, {}}));
     });
@@ -328,10 +339,7 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
                         const std::vector<const tools::ToolInfo*>& tools,
                         unsigned threads) {
   const FileFeed feed = [&files](const auto& each) {
-    for (const model::NativePath& path : files) {
-      model::NativePath copy = path;
-      each(std::move(copy));
-    }
+    for (const model::NativePath& path : files) each(FoundFile{path});
     return std::optional<DiscoverError>();
   };
   return std::move(scan_feed(feed, tools, threads).value());

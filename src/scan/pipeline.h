@@ -23,7 +23,7 @@ namespace hushtally::scan {
 // Calls its argument with every file to scan, in scan order; an error ends
 // the feed, and the scan with it.
 using FileFeed = std::function<std::optional<DiscoverError>(
-    const std::function<void(model::NativePath&&)>&)>;
+    const std::function<void(FoundFile&&)>&)>;
 
 // Scans what `feed` gives with the tools listed, whose scanners run on each
 // file in list order where the tool applies; the report comes back sorted.

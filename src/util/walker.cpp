@@ -221,7 +221,7 @@ std::optional<WalkError> Walk::run(std::string_view root) {
     return error_at("failed to read metadata of", root, errno);
   }
   const EntryKind kind = kind_of_mode(info.st_mode);
-  visit_(WalkEntry{root, kind, 0});
+  visit_(WalkEntry{root, kind, 0, AT_FDCWD, root});
   if (kind != EntryKind::directory) return std::nullopt;
 
   const int fd =
@@ -422,7 +422,7 @@ std::optional<WalkError> Walk::step() {
   if (is_excluded(name_view, is_dir) || is_ignored(name_view, is_dir)) {
     return std::nullopt;
   }
-  visit_(WalkEntry{out_, kind, depth_});
+  visit_(WalkEntry{out_, kind, depth_, top.fd, name_view});
   if (!is_dir) return std::nullopt;
   const int fd =
       open_at(top.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

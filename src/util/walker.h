@@ -20,6 +20,8 @@
 // open descriptors stays bounded however deep the tree is. Git is never run.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,11 @@ struct WalkEntry {
   std::string_view path;
   EntryKind kind = EntryKind::file;
   std::size_t depth = 0;  // 0 for the root itself
+  // The directory the entry is in, open, and the entry's name there, which
+  // opens it without the kernel walking the whole path again; AT_FDCWD and
+  // the path for the root. Valid during the visit only.
+  int dirfd = AT_FDCWD;
+  std::string_view name;
 };
 
 struct WalkError {

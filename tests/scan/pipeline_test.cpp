@@ -333,8 +333,8 @@ TEST(ScanFeed, AFeedThatFailsEndsTheScanWithItsError) {
   TempTree tree({{"a.py", "# noqa\n"}, {"b.py", "# noqa\n"}});
   ScopedCwd cwd(tree.root());
   const FileFeed feed = [](const auto& each) {
-    each("a.py");
-    each("b.py");
+    each(FoundFile{"a.py"});
+    each(FoundFile{"b.py"});
     return std::optional<DiscoverError>(DiscoverError{"c", "gone"});
   };
   for (const unsigned threads : {1u, 3u}) {

@@ -24,6 +24,19 @@ namespace {
 namespace fs = std::filesystem;
 using hushtally::testing::TempTree;
 
+// Whether the entry's name in its open directory is the entry its path
+// names (the inode compared, links not followed).
+bool name_in_dir_is_path(const WalkEntry& entry) {
+  struct stat by_name {};
+  struct stat by_path {};
+  const std::string name(entry.name);
+  const std::string path(entry.path);
+  return ::fstatat(entry.dirfd, name.c_str(), &by_name, AT_SYMLINK_NOFOLLOW) ==
+             0 &&
+         ::lstat(path.c_str(), &by_path) == 0 &&
+         by_name.st_ino == by_path.st_ino && by_name.st_dev == by_path.st_dev;
+}
+
 // Paths of the regular files the walk keeps, relative to `root`.
 std::vector<std::string> files_below(const fs::path& root,
                                      const GitEnvironment& environment = {}) {
@@ -33,6 +46,7 @@ std::vector<std::string> files_below(const fs::path& root,
       root.string(), WalkOptions{environment}, [&](const WalkEntry& entry) {
         if (entry.kind == EntryKind::file) {
           files.emplace_back(entry.path.substr(prefix.size()));
+          EXPECT_TRUE(name_in_dir_is_path(entry)) << entry.path;
         }
       });
   EXPECT_FALSE(error) << error->message;
@@ -60,6 +74,7 @@ TEST(Walk, VisitsEveryEntryInPathOrderWithoutFollowingLinks) {
     seen.push_back(std::string(entry.path.substr(root.size())) + " " +
                    kinds[static_cast<int>(entry.kind)] + " " +
                    std::to_string(entry.depth));
+    EXPECT_TRUE(name_in_dir_is_path(entry)) << entry.path;
   });
   ASSERT_FALSE(error) << error->message;
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -285,6 +300,8 @@ TEST(Walk, DeepTreesKeepDescriptorsBounded) {
       walk(tree.root().string(), WalkOptions{}, [&](const WalkEntry& entry) {
         if (entry.kind == EntryKind::file) {
           files.emplace_back(entry.path.substr(prefix.size()));
+          // Shallow directories were closed on the way down and reopened.
+          EXPECT_TRUE(name_in_dir_is_path(entry)) << entry.path;
         }
         if (entry.depth == k_depth) most = open_descriptors();
       });
