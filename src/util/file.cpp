@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -125,10 +126,15 @@ std::optional<FileError> FileReader::read_more(std::size_t size_hint,
   return std::nullopt;
 }
 
+void FileReader::Free::operator()(char* bytes) const {
+  std::free(bytes);
+}
+
 void FileReader::grow(std::size_t capacity) {
-  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-  if (length_ > 0) std::memcpy(larger.get(), buffer_.get(), length_);
-  buffer_ = std::move(larger);
+  void* larger = std::realloc(buffer_.get(), capacity);
+  if (larger == nullptr) throw std::bad_alloc();
+  (void)buffer_.release();
+  buffer_.reset(static_cast<char*>(larger));
   capacity_ = capacity;
 }
 

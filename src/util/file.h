@@ -86,7 +86,12 @@ class FileReader {
 
   // Left uninitialised: zero-filling it first would cost a pass over every
   // byte of the largest file before read() fills it anyway.
-  std::unique_ptr<char[]> buffer_;
+  struct Free {
+    void operator()(char* bytes) const;
+  };
+  // From malloc, so growing it is a realloc: the pages of a large buffer
+  // are moved by the kernel, not copied and faulted in afresh.
+  std::unique_ptr<char[], Free> buffer_;
   std::size_t capacity_ = 0;
   std::size_t length_ = 0;
   UniqueFd open_;
