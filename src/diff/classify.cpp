@@ -131,7 +131,7 @@ void retain_touching(std::vector<model::Suppression>& ignores,
   std::vector<bool> keep(ignores.size(), false);
   for (std::size_t i = 0; i < ignores.size(); ++i) {
     const model::Suppression& s = ignores[i];
-    auto [slot, fresh] = indexes.try_emplace(s.path);
+    auto [slot, fresh] = indexes.try_emplace(s.path.view());
     if (fresh) {
       const auto entry = diff_map.find(s.path);
       if (entry != diff_map.end()) {
@@ -202,7 +202,7 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
               const std::vector<model::Tool>& tools) {
   std::map<std::string_view, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < ignores.size(); ++i) {
-    groups[ignores[i].path].push_back(i);
+    groups[ignores[i].path.view()].push_back(i);
   }
   std::vector<bool> edited(ignores.size(), false);
   for (const auto& [path, members] : groups) {

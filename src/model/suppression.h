@@ -4,8 +4,11 @@
 // table and the scan; these are the plain records.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,54 @@ enum class Change : std::uint8_t { added, justification_edited };
 std::string_view name_of(Scope scope);
 std::string_view name_of(Change change);
 
+// A path text that every record of one file holds together: a record
+// carries a reference, not a copy of its own. Reads as the std::string it
+// holds.
+class SharedPath {
+ public:
+  SharedPath() = default;
+  SharedPath(std::string text)  // NOLINT(google-explicit-constructor)
+      : text_(std::make_shared<const std::string>(std::move(text))) {}
+  SharedPath(const char* text)  // NOLINT(google-explicit-constructor)
+      : SharedPath(std::string(text)) {}
+
+  const std::string& str() const { return text_ ? *text_ : empty(); }
+  operator const std::string&() const {  // NOLINT(google-explicit-constructor)
+    return str();
+  }
+  operator std::string_view() const {  // NOLINT(google-explicit-constructor)
+    return str();
+  }
+  std::string_view view() const { return str(); }
+  int compare(const SharedPath& other) const {
+    return str().compare(other.str());
+  }
+
+  friend bool operator==(const SharedPath& a, const SharedPath& b) {
+    return a.text_ == b.text_ || a.str() == b.str();
+  }
+  friend bool operator==(const SharedPath& a, std::string_view b) {
+    return a.view() == b;
+  }
+  friend bool operator==(const SharedPath& a, const char* b) {
+    return a.view() == b;
+  }
+  friend auto operator<=>(const SharedPath& a, const SharedPath& b) {
+    return a.str() <=> b.str();
+  }
+  friend std::ostream& operator<<(std::ostream& out, const SharedPath& path) {
+    return out << path.str();
+  }
+
+ private:
+  static const std::string& empty() {
+    static const std::string none;
+    return none;
+  }
+
+  std::shared_ptr<const std::string> text_;
+};
+
 // The lines a directive silences, inclusive; no end_line means through the
 // end of the file.
 struct SuppressedRange {
@@ -54,7 +105,7 @@ struct Suppression {
   Scope scope = Scope::line;
   std::vector<std::string> rules;  // empty: every rule of the tool
   std::optional<std::string> reason;
-  std::string path;  // path text
+  SharedPath path;  // path text, shared with the file's other records
   std::uint32_t line = 1;
   std::uint32_t end_line = 1;
   std::uint32_t column = 1;  // counted in code points

@@ -96,7 +96,7 @@ std::error_code render_checkstyle(const model::Report& report,
     if (open_path == nullptr || *open_path != s.path) {
       if (open_path != nullptr) text += "  </file>\n";
       open_file(text, locations.of(s.path));
-      open_path = &s.path;
+      open_path = &s.path.str();
       if (text.size() >= 16384) {
         if (auto error = out.write(text)) return error;
         text.clear();

@@ -102,7 +102,7 @@ std::string summary_line(const model::Report& report, bool color) {
     if (previous_path == nullptr || *previous_path != s.path) {
       paths.insert(s.path);
     }
-    previous_path = &s.path;
+    previous_path = &s.path.str();
     any_change = any_change || s.change.has_value();
     if (s.change == model::Change::justification_edited) ++edited;
   }

@@ -135,7 +135,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
 
     // Reports are sorted by path, so most entries repeat the last one.
     if (previous_path == nullptr || *previous_path != s.path) {
-      previous_path = &s.path;
+      previous_path = &s.path.str();
       paths.insert(s.path);
       std::string group = group_in(s.path, prefixes, options.depth);
       const auto [row, added] =

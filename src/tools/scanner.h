@@ -16,9 +16,9 @@ namespace hushtally::tools {
 // One file prepared for the scanners; read-only while they run.
 struct SourceFile {
   model::NativePath native_path;
-  std::string path;       // path text of native_path
-  std::string_view text;  // the whole content, valid UTF-8; owned by the
-                          // caller for as long as the scan of this file runs
+  model::SharedPath path;  // path text of native_path, for the records
+  std::string_view text;   // the whole content, valid UTF-8; owned by the
+                           // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
 };

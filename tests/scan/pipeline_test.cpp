@@ -62,7 +62,7 @@ class FakeScanner final : public tools::ToolScanner {
 std::vector<std::string> keys(const Report& report) {
   std::vector<std::string> out;
   for (const Suppression& s : report.ignores) {
-    out.push_back(s.path + ":" + std::to_string(s.line) + ":" +
+    out.push_back(s.path.str() + ":" + std::to_string(s.line) + ":" +
                   std::to_string(s.column) + ":" +
                   std::string(name_of(s.tool)) + ":" + s.raw);
   }
