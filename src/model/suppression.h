@@ -43,23 +43,18 @@ std::string_view name_of(Scope scope);
 std::string_view name_of(Change change);
 
 // A path text that every record of one file holds together: a record
-// carries a reference, not a copy of its own. Reads as the std::string it
-// holds.
+// carries a reference, not a copy of its own. It converts to and from a
+// string implicitly, so records are built and read as with a plain one.
 class SharedPath {
  public:
   SharedPath() = default;
-  SharedPath(std::string text)  // NOLINT(google-explicit-constructor)
+  SharedPath(std::string text)
       : text_(std::make_shared<const std::string>(std::move(text))) {}
-  SharedPath(const char* text)  // NOLINT(google-explicit-constructor)
-      : SharedPath(std::string(text)) {}
+  SharedPath(const char* text) : SharedPath(std::string(text)) {}
 
   const std::string& str() const { return text_ ? *text_ : empty(); }
-  operator const std::string&() const {  // NOLINT(google-explicit-constructor)
-    return str();
-  }
-  operator std::string_view() const {  // NOLINT(google-explicit-constructor)
-    return str();
-  }
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
   std::string_view view() const { return str(); }
   int compare(const SharedPath& other) const {
     return str().compare(other.str());
