@@ -28,6 +28,9 @@ constexpr std::size_t k_none = static_cast<std::size_t>(-1);
 // shallower ones are closed and reopened through ".." on the way back up, so
 // a tree of any depth fits in the descriptor limit.
 constexpr std::size_t k_max_open_dirs = 64;
+// The buffer directory entries are read into, in 8-byte words (the
+// records' alignment): 32 KiB, as a DIR stream's.
+constexpr std::size_t k_dirents_words = 32 * 1024 / 8;
 
 #ifdef O_PATH
 constexpr int k_lookup_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
@@ -134,9 +137,8 @@ struct Child {
 
 // A directory being walked.
 struct Frame {
-  DIR* stream = nullptr;  // owns `fd` while set
-  int fd = -1;            // -1 while closed to save descriptors
-  dev_t dev = 0;          // identity, recorded when the descriptor is closed
+  int fd = -1;    // -1 while closed to save descriptors
+  dev_t dev = 0;  // identity, recorded when the descriptor is closed
   ino_t ino = 0;
   std::string names;
   std::vector<Child> children;
@@ -147,12 +149,7 @@ struct Frame {
 };
 
 void close_frame(Frame& frame) {
-  if (frame.stream != nullptr) {
-    ::closedir(frame.stream);
-  } else if (frame.fd >= 0) {
-    ::close(frame.fd);
-  }
-  frame.stream = nullptr;
+  if (frame.fd >= 0) ::close(frame.fd);
   frame.fd = -1;
 }
 
@@ -206,6 +203,7 @@ class Walk {
   std::vector<Frame> frames_;  // reused across directories; depth_ in use
   std::size_t depth_ = 0;
   std::size_t first_open_ = 0;  // frames before it have closed descriptors
+  std::vector<std::uint64_t> dirents_;  // see read_children
   // Configuration files by path, read once per walk however many
   // repositories it meets.
   std::map<std::string, std::optional<std::string>, std::less<>> configs_;
@@ -281,12 +279,6 @@ std::optional<WalkError> Walk::push(int fd) {
   if (abs_.back() != '/') abs_ += '/';
   if (frames_.size() == depth_) frames_.emplace_back();
   Frame& frame = frames_[depth_];
-  frame.stream = ::fdopendir(fd);
-  if (frame.stream == nullptr) {
-    const int code = errno;
-    ::close(fd);
-    return error_at("failed to read directory", out_.substr(0, path_len), code);
-  }
   frame.fd = fd;
   ++depth_;
   limit_open_frames();
@@ -306,38 +298,45 @@ std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
   frame.names.clear();
   frame.children.clear();
   frame.next = 0;
+  // getdents64 into one buffer for the whole walk: a DIR stream would cost
+  // a system call and an allocation of its own for each directory.
+  if (dirents_.empty()) dirents_.resize(k_dirents_words);
+  auto* const bytes = reinterpret_cast<char*>(dirents_.data());
+  const std::size_t capacity = dirents_.size() * sizeof(dirents_[0]);
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(frame.stream);
-    if (entry == nullptr) {
-      if (errno != 0) {
-        return error_at("failed to read directory",
-                        std::string_view(out_).substr(0, path_len), errno);
-      }
-      break;
+    const ssize_t filled = ::getdents64(frame.fd, bytes, capacity);
+    if (filled < 0) {
+      if (errno == EINTR) continue;
+      return error_at("failed to read directory",
+                      std::string_view(out_).substr(0, path_len), errno);
     }
-    const char* name = entry->d_name;
-    if (name[0] == '.') {
-      const std::string_view hidden(name);
-      if (hidden == ".git") {
-        markers.git = markers.repository = true;
-      } else if (hidden == ".jj") {
-        markers.repository = true;
-      } else if (hidden == ".gitignore") {
-        markers.gitignore = true;
-      } else if (hidden == ".ignore") {
-        markers.ignore = true;
+    if (filled == 0) break;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(filled);) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(bytes + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] == '.') {
+        const std::string_view hidden(name);
+        if (hidden == ".git") {
+          markers.git = markers.repository = true;
+        } else if (hidden == ".jj") {
+          markers.repository = true;
+        } else if (hidden == ".gitignore") {
+          markers.gitignore = true;
+        } else if (hidden == ".ignore") {
+          markers.ignore = true;
+        }
+        // A repository's own store is never source, even when hidden entries
+        // are walked.
+        if (options_.hidden == Hidden::skip || hidden == "." ||
+            hidden == ".." || hidden == ".git" || hidden == ".jj") {
+          continue;
+        }
       }
-      // A repository's own store is never source, even when hidden entries
-      // are walked.
-      if (options_.hidden == Hidden::skip || hidden == "." || hidden == ".." ||
-          hidden == ".git" || hidden == ".jj") {
-        continue;
-      }
+      const std::size_t size = std::strlen(name);
+      frame.children.push_back(Child{frame.names.size(), size, entry->d_type});
+      frame.names.append(name, size + 1);
     }
-    const std::size_t size = std::strlen(name);
-    frame.children.push_back(Child{frame.names.size(), size, entry->d_type});
-    frame.names.append(name, size + 1);
   }
   const char* names = frame.names.data();
   std::sort(frame.children.begin(), frame.children.end(),
