@@ -84,13 +84,13 @@ class FileReader {
   // Keeps the `length_` bytes read so far.
   void grow(std::size_t capacity);
 
-  // Left uninitialised: zero-filling it first would cost a pass over every
-  // byte of the largest file before read() fills it anyway.
   struct Free {
     void operator()(char* bytes) const;
   };
-  // From malloc, so growing it is a realloc: the pages of a large buffer
-  // are moved by the kernel, not copied and faulted in afresh.
+  // Left uninitialised: zero-filling it first would cost a pass over every
+  // byte of the largest file before read() fills it anyway. From malloc, so
+  // growing it is a realloc: the pages of a large buffer are moved by the
+  // kernel, not copied and faulted in afresh.
   std::unique_ptr<char[], Free> buffer_;
   std::size_t capacity_ = 0;
   std::size_t length_ = 0;
