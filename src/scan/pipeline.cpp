@@ -165,7 +165,7 @@ struct Chunk {
 
 struct WorkerOutput {
   Report report;
-  std::vector<Chunk> chunks;  // in feed order
+  std::vector<Chunk> chunks;  // of the files that added records, in order
 };
 
 // Consecutive files of the feed, the first at `first`.
@@ -182,9 +182,16 @@ void work(util::BoundedQueue<Batch>& queue,
   while (std::optional<Batch> batch = queue.pop()) {
     std::size_t index = batch->first;
     for (const model::NativePath& path : batch->files) {
+      const std::size_t ignores = output.report.ignores.size();
+      const std::size_t errors = output.report.errors.size();
       scanner.scan(path, output.report);
-      output.chunks.push_back(
-          {index++, output.report.ignores.size(), output.report.errors.size()});
+      // Most files add nothing, and need no place in the merge.
+      if (output.report.ignores.size() != ignores ||
+          output.report.errors.size() != errors) {
+        output.chunks.push_back(
+            {index, output.report.ignores.size(), output.report.errors.size()});
+      }
+      ++index;
     }
   }
 }
@@ -237,6 +244,14 @@ Report merge(std::vector<WorkerOutput>& outputs) {
   }
   const bool ignores_taken = take_alone(outputs, &Report::ignores, report);
   const bool errors_taken = take_alone(outputs, &Report::errors, report);
+  std::size_t ignores_total = 0;
+  std::size_t errors_total = 0;
+  for (const WorkerOutput& output : outputs) {
+    ignores_total += output.report.ignores.size();
+    errors_total += output.report.errors.size();
+  }
+  if (!ignores_taken) report.ignores.reserve(ignores_total);
+  if (!errors_taken) report.errors.reserve(errors_total);
   for (const Piece& piece : pieces) {
     auto& ignores = piece.output->report.ignores;
     auto& errors = piece.output->report.errors;
