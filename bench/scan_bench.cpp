@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comments/keywords.h"
 #include "comments/lexer.h"
 #include "scan/language.h"
 #include "scan/pipeline.h"
@@ -277,6 +278,31 @@ void validate(benchmark::State& state, bool mostly_ascii) {
   count_bytes(state, text.size());
 }
 
+// The search that decides whether a file is lexed at all, over a text that
+// holds none of its keywords (the common case, read to the end), many bytes
+// at a time and one at a time.
+void keyword_search(benchmark::State& state, bool vector) {
+  static const std::string text = [] {
+    std::string t = source(Language::typescript);
+    for (char& c : t) {
+      if (c == '@' || c == '-') c = '_';
+    }
+    return t;
+  }();
+  constexpr std::string_view keywords[] = {"eslint-", "biome-ignore", "@ts-",
+                                           "wordwarden"};
+  const comments::KeywordSearch search(keywords);
+  if (search.found_in_scalar(text)) {
+    state.SkipWithError("the text holds a keyword");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vector ? search.found_in(text)
+                                    : search.found_in_scalar(text));
+  }
+  count_bytes(state, text.size());
+}
+
 // What the pipeline does with one file once it is read: validate it, lex
 // it and run every scanner that applies.
 void scan_named_text(benchmark::State& state, const std::string& name,
@@ -371,6 +397,8 @@ const bool k_files_registered = [] {
 
 BENCHMARK_CAPTURE(validate, mostly_ascii, true);
 BENCHMARK_CAPTURE(validate, wide_characters, false);
+BENCHMARK_CAPTURE(keyword_search, vector, true);
+BENCHMARK_CAPTURE(keyword_search, scalar, false);
 BENCHMARK_CAPTURE(lex, python, Language::python);
 BENCHMARK_CAPTURE(lex, typescript, Language::typescript);
 BENCHMARK_CAPTURE(lex, rust, Language::rust);
