@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "util/text.h"
 #include "util/utf8_simd.h"
 
 #if defined(__x86_64__)
@@ -15,10 +16,6 @@ namespace {
 
 constexpr std::size_t k_window = 3;
 constexpr std::size_t k_buckets = 8;
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool is_lower_letter(char c) {
   return c >= 'a' && c <= 'z';
@@ -57,7 +54,7 @@ std::size_t rarest_window(std::string_view keyword) {
 KeywordSearch::KeywordSearch(std::span<const std::string_view> keywords) {
   for (std::size_t j = 0; j < keywords.size(); ++j) {
     Keyword& keyword = keywords_.emplace_back();
-    for (const char c : keywords[j]) keyword.lower += ascii_lower(c);
+    for (const char c : keywords[j]) keyword.lower += util::ascii_lower(c);
     keyword.window = rarest_window(keyword.lower);
     const auto bucket = static_cast<std::uint8_t>(1u << (j % k_buckets));
     for (std::size_t k = 0; k < k_window; ++k) {
@@ -97,14 +94,10 @@ bool KeywordSearch::matches_at(std::string_view text, std::size_t place,
     if ((buckets & (1u << (j % k_buckets))) == 0) continue;
     const Keyword& keyword = keywords_[j];
     if (place < keyword.window) continue;
-    const std::size_t start = place - keyword.window;
-    if (text.size() - start < keyword.lower.size()) continue;
-    std::size_t k = 0;
-    while (k < keyword.lower.size() &&
-           ascii_lower(text[start + k]) == keyword.lower[k]) {
-      ++k;
+    if (util::starts_with_ascii_ci(text.substr(place - keyword.window),
+                                   keyword.lower)) {
+      return true;
     }
-    if (k == keyword.lower.size()) return true;
   }
   return false;
 }

@@ -309,10 +309,6 @@ bool is_name_char(char c) {
   return is_ascii_alnum(c) || c == '-' || c == '_' || c == '.';
 }
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The declaration on one line: a comment that is all the line holds, with
 // "coding:" or "coding=" somewhere in it, then the name; the first
 // "coding" followed by a name counts.
@@ -359,7 +355,7 @@ std::string_view after_first_line(std::string_view text) {
 std::string tokenizer_name(std::string_view name) {
   std::string head;
   for (const char c : name.substr(0, 12)) {
-    head += c == '_' ? '-' : ascii_lower(c);
+    head += c == '_' ? '-' : util::ascii_lower(c);
   }
   const auto is = [&head](std::string_view word) {
     return head == word ||
@@ -381,7 +377,7 @@ std::string lookup_key(std::string_view name) {
   for (const char c : name) {
     if (is_ascii_alnum(c) || c == '.') {
       if (gap && !key.empty()) key += '_';
-      key += ascii_lower(c);
+      key += util::ascii_lower(c);
       gap = false;
     } else {
       gap = true;

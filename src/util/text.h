@@ -62,6 +62,11 @@ std::string_view trim(std::string_view text);
 // an empty text).
 bool starts_with_whitespace(std::string_view text);
 
+// An ASCII capital as its small letter; any other byte as it is.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Prefix test where ASCII letters compare case-insensitively and every other
 // byte exactly.
 bool starts_with_ascii_ci(std::string_view text, std::string_view prefix);
