@@ -492,7 +492,7 @@ class ReferenceLexer {
           if (c == U'{') ++substitutions_.back();
           if (c == U'}') --substitutions_.back();
         }
-        if (rust && is_one_of(c, U"()[]{};")) {
+        if (rust && is_one_of(c, U"()[]{};,")) {
           out.puncts += static_cast<char>(c);
           out.puncts +=
               std::to_string(line_) + ':' + std::to_string(column_) + ' ';

@@ -60,7 +60,7 @@ struct Stops {
 using ScriptStops = Stops<'\n', '/', '"', '\'', '`'>;
 using SubstitutionStops = Stops<'\n', '/', '"', '\'', '`', '{', '}'>;
 using RustStops =
-    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
+    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';', ','>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
 // `{` for `${`, whose `$` is found looking back: a `$` stop would be hit far
 // more often, mostly by `$name`.
@@ -1007,7 +1007,7 @@ void Lexer::slash_step(const SlashSwitches& on) {
     default:
       if (on.punctuation) {
         const Position at = position_at(i_);
-        out_.puncts.push_back(Punct{c, at.line, at.column});
+        out_.puncts.push_back(Punct{c, at.line, at.column, i_});
       }
       code();
       break;

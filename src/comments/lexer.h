@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,9 +58,10 @@ struct Attribute {
 };
 
 struct Punct {
-  char ch = '(';  // one of ( ) [ ] { } ;
+  char ch = '(';  // one of ( ) [ ] { } ; ,
   std::uint32_t line = 1;
   std::uint32_t column = 1;
+  std::size_t offset = 0;  // in the text
 };
 
 struct Extraction {

@@ -647,7 +647,13 @@ TEST(Puncts, AreTheStructuralCharactersOfCode) {
   // Nothing from comments, strings, raw strings, character literals or
   // attributes; lifetimes are code.
   EXPECT_EQ(puncts_of("#[a(b)] x('(', r\"{\", \"[\") /* ; */ // }\n'a: {"),
-            "(1:10 )1:25 {2:5 ");
+            "(1:10 ,1:14 ,1:20 )1:25 {2:5 ");
+  // Each at its offset in the text.
+  const Extraction found = extract("f(a,\n  \xC3\xA9);", Language::rust);
+  for (const Punct& p : found.puncts) {
+    EXPECT_EQ(std::string_view("f(a,\n  \xC3\xA9);")[p.offset], p.ch);
+  }
+  EXPECT_EQ(found.puncts.size(), 4u);
   EXPECT_EQ(puncts_of("\xC3\xA9\xC3\xA9;"), ";1:3 ");
   EXPECT_EQ(puncts_of(";"), ";1:1 ");
   EXPECT_EQ(extract("f(); // x", Language::javascript).puncts.size(), 0u);
