@@ -175,6 +175,7 @@ class ScanCheck {
   void comment(const Comment& c);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void puncts(const std::vector<Punct>& found);
+  void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
   void suppression(const Suppression& s, Tool tool,
                    const tools::SourceFile& file);
@@ -384,6 +385,24 @@ void ScanCheck::extraction(const Extraction& found) {
     }
   }
   puncts(found.puncts);
+  breaks(found.breaks);
+}
+
+void ScanCheck::breaks(const std::vector<comments::CommandBreak>& found) {
+  std::size_t after = 0;
+  for (const comments::CommandBreak& b : found) {
+    check_.about("command break on line " + std::to_string(b.line));
+    check_.expect(b.offset < text_.size() && text_[b.offset] == '\n',
+                  "a command break is a line feed");
+    check_.expect(b.offset >= after, "command breaks are in text order");
+    const auto start = positions_.offset_of(b.line, 1);
+    check_.expect(start && *start <= b.offset &&
+                      text_.substr(*start, b.offset - *start).find('\n') ==
+                          std::string_view::npos,
+                  "a command break ends its line");
+    after = b.offset + 1;
+    if (check_.failed()) return;
+  }
 }
 
 void ScanCheck::suppression(const Suppression& s, Tool tool,

@@ -63,8 +63,8 @@ using RustStops =
     Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';', ','>;
 using HashStops = Stops<'\n', '"', '\'', '#', '\\'>;
 // `{` for `${`, whose `$` is found looking back: a `$` stop would be hit far
-// more often, mostly by `$name`.
-using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{'>;
+// more often, mostly by `$name`; `(` for `((`.
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{', '('>;
 // Inside a command substitution its parentheses are counted, so that the
 // one closing it is known, and a `$` may open another.
 using CommandStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$', '(', ')'>;
@@ -95,6 +95,8 @@ struct HashSwitches {
   // Shell: a "..." string holds expansions (`$(...)`, `${...}`, `$((...))`,
   // `...`) whose quotes are their own, not the string's end.
   bool expansions = false;
+  // Shell: the line feeds that end lines of commands are recorded.
+  bool breaks = false;
 };
 
 // A shell construct open around the cursor. Inside `$(...)` the shell lexes
@@ -260,7 +262,7 @@ class Lexer {
     ++i_;
     code_seen_ = true;
   }
-  void line_comment(std::size_t marker);
+  void line_comment(std::size_t marker, std::size_t limit = k_npos);
   void block_comment(bool nested);
   std::size_t block_comment_end(std::size_t open, bool nested);
 
@@ -289,7 +291,6 @@ class Lexer {
   void attribute();
   bool hash_at_word_boundary() const;
   bool quote_may_open() const;
-  bool in_arithmetic() const;
   bool heredoc_operator();
   void heredoc_body();
   template <typename S>
@@ -297,6 +298,7 @@ class Lexer {
   void run_nests(const HashSwitches& on);
   void backslash_pair();
   void double_quoted();
+  void backquoted();
   bool opens_parameter() const;
   std::size_t parameter_stop(std::size_t brace) const;
   void parameter(std::size_t brace);
@@ -348,6 +350,7 @@ class Lexer {
   std::vector<std::size_t> substitutions_;
   std::vector<Heredoc> heredocs_;  // opened on this line, in order
   std::vector<ShellNest> nests_;   // innermost last
+  bool after_body_ = false;        // here-document bodies since the last break
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
@@ -430,10 +433,12 @@ std::size_t Lexer::python_string_end(std::size_t open) {
   return string_end<Quote, Escapes, false>(open);
 }
 
-void Lexer::line_comment(std::size_t marker) {
+// A comment from the marker at the cursor to the end of its line, or to
+// `limit` when that comes first.
+void Lexer::line_comment(std::size_t marker, std::size_t limit) {
   const std::size_t start = i_;
   const std::size_t feed = text_.find('\n', start);
-  const std::size_t end = feed == k_npos ? n_ : feed;
+  const std::size_t end = std::min({feed, limit, n_});
   note_comment(start, end);
   if (!keeps(start, end)) {
     code_seen_ = true;
@@ -1066,23 +1071,13 @@ bool Lexer::quote_may_open() const {
   }
 }
 
-// Whether the line so far opens more `((` than it closes: in arithmetic
-// `<<` is a shift, not a here-document.
-bool Lexer::in_arithmetic() const {
-  std::ptrdiff_t depth = 0;
-  for (std::size_t j = line_start_; j + 1 < i_; ++j) {
-    if (text_[j] == text_[j + 1]) {
-      if (text_[j] == '(') ++depth;
-      if (text_[j] == ')') --depth;
-    }
-  }
-  return depth > 0;
-}
-
 // A here-document operator at the cursor: `<<` or `<<-` (not `<<<`), blanks,
-// and a delimiter word, whose quotes and backslashes are removed. A word
-// that starts with a digit or `=` is taken for arithmetic (`1<<2`, `<<=`),
-// as is any `<<` inside `((...))`. Consumes the operator and its word.
+// and a delimiter word, as bash removes its quotes: '...' and "..." (where
+// a backslash escapes `"`, `\`, `$` and a backquote), $'...' and $"..." as
+// those, a backslash escaping the next character. Any word will do, `2` or
+// `=x` too, and one of quotes alone is an empty delimiter, which the first
+// empty line ends. (In `((...))` a `<<` is a shift, and never reaches
+// here.) Consumes the operator and its word.
 bool Lexer::heredoc_operator() {
   if (peek(i_ + 1) != '<' || peek(i_ + 2) == '<') return false;
   if (i_ > 0 && text_[i_ - 1] == '<') return false;
@@ -1093,25 +1088,33 @@ bool Lexer::heredoc_operator() {
     ++j;
   }
   while (j < n_ && (text_[j] == ' ' || text_[j] == '\t')) ++j;
-  if (j == n_ || (text_[j] >= '0' && text_[j] <= '9') || text_[j] == '=') {
-    return false;
-  }
+  bool quoted = false;
   for (; j < n_; ++j) {
     const char c = text_[j];
     if (std::string_view(" \t\r\n;&|()<>").find(c) != k_npos) break;
+    if (c == '$' && (peek(j + 1) == '\'' || peek(j + 1) == '"')) continue;
     if (c == '\'' || c == '"') {
-      const std::size_t close = text_.find_first_of(
-          c == '"' ? std::string_view("\"\n") : std::string_view("'\n"), j + 1);
-      if (close == k_npos || text_[close] != c) return false;
-      heredoc.delimiter += text_.substr(j + 1, close - j - 1);
+      std::size_t close = j + 1;
+      for (; close < n_ && text_[close] != c && text_[close] != '\n'; ++close) {
+        const bool escapes = c == '"' || text_[j - 1] == '$';
+        if (escapes && text_[close] == '\\' && close + 1 < n_ &&
+            (c == '\'' ||
+             std::string_view("\"\\$`").find(text_[close + 1]) != k_npos)) {
+          ++close;
+        }
+        heredoc.delimiter += text_[close];
+      }
+      if (close >= n_ || text_[close] != c) return false;
       j = close;
+      quoted = true;
     } else if (c == '\\' && j + 1 < n_ && text_[j + 1] != '\n') {
       heredoc.delimiter += text_[++j];
+      quoted = true;
     } else {
       heredoc.delimiter += c;
     }
   }
-  if (heredoc.delimiter.empty() || in_arithmetic()) return false;
+  if (heredoc.delimiter.empty() && !quoted) return false;
   heredocs_.push_back(std::move(heredoc));
   i_ = j;
   code_seen_ = true;
@@ -1170,10 +1173,17 @@ void Lexer::hash_step(const HashSwitches& on) {
   }
   switch (c) {
     case '\n':
+      if (on.breaks && nests_.empty()) {
+        out_.breaks.push_back(
+            {i_, util::saturate_u32(line_), std::exchange(after_body_, false)});
+      }
       line_feed_at(i_);
       ++i_;
       code_seen_ = false;
-      if (!heredocs_.empty()) heredoc_body();
+      if (!heredocs_.empty()) {
+        heredoc_body();
+        after_body_ = true;
+      }
       break;
     case '<':
       if (!(on.heredocs && heredoc_operator())) code();
@@ -1229,11 +1239,17 @@ void Lexer::hash_step(const HashSwitches& on) {
     case '$':  // a stop inside `$(...)` only
       if (!dollar()) code();
       break;
-    case '(':  // like `)`, a stop inside `$(...)` only
-      ++nests_.back().depth;
+    case '(':
+      if (peek(i_ + 1) == '(') {
+        // Arithmetic, as `$((` opens it, whatever lines it spans.
+        open_nest(Nest::arithmetic, 2);
+        if constexpr (std::is_same_v<S, ShellStops>) run_nests(on);
+        break;
+      }
+      if constexpr (!std::is_same_v<S, ShellStops>) ++nests_.back().depth;
       code();
       break;
-    case ')':
+    case ')':  // a stop inside `$(...)` only
       if (nests_.back().depth == 0) {
         close_nest(1);
       } else {
@@ -1284,7 +1300,9 @@ void Lexer::double_quoted() {
         j += 2;
         break;
       case '`':
-        j = string_end<'`', true, false>(j);
+        i_ = j;
+        backquoted();
+        j = i_;
         break;
       default: {  // a dollar
         const char next = peek(j + 1);
@@ -1309,6 +1327,54 @@ void Lexer::double_quoted() {
       }
     }
   }
+}
+
+// The backquoted command whose backquote is at the cursor, inside a string
+// or an expansion: it runs up to the next backquote no backslash escapes,
+// whatever quotes lie between, and its comments end there at the latest.
+void Lexer::backquoted() {
+  std::size_t close = i_ + 1;
+  while (close < n_ && text_[close] != '`') {
+    close += text_[close] == '\\' ? 2u : 1u;
+  }
+  const std::size_t end = std::min(close, n_);
+  std::size_t j = i_ + 1;
+  const std::size_t first = j;
+  // What comes before a comment decides whether it stands on its own line.
+  const auto pass = [&](std::size_t to) {
+    while (j < to) {
+      if (text_[j] == '\n') {
+        line_feed_at(j);
+        code_seen_ = false;
+        ++j;
+      } else if (byte(j) < 0x80) {
+        code_seen_ = code_seen_ || !is_ascii_blank(byte(j));
+        ++j;
+      } else {
+        const bool blank = util::is_whitespace(util::decode_at(text_, j));
+        code_seen_ = code_seen_ || !blank;
+      }
+    }
+  };
+  while (j < end) {
+    const char c = text_[j];
+    if (c == '\\') {
+      pass(std::min(j + 1 + sequence_length(byte(std::min(j + 1, n_ - 1))),
+                    end));
+      escape_end_ = j;
+    } else if (c == '\'' || c == '"') {
+      const std::size_t quote = text_.find(c, j + 1);
+      pass(quote == k_npos || quote >= end ? end : quote + 1);
+    } else if (c == '#' && (j == first || (i_ = j, hash_at_word_boundary()))) {
+      i_ = j;
+      line_comment(1, end);
+      j = i_;
+    } else {
+      pass(j + 1);
+    }
+  }
+  i_ = close < n_ ? close + 1 : n_;
+  code_seen_ = true;
 }
 
 // Whether the `{` at the cursor, outside every nest, opens a parameter
@@ -1437,9 +1503,7 @@ void Lexer::nested_text() {
       if (!dollar()) ++i_;
       break;
     case '`':
-      // The shell ends a backquoted command at the next backquote that is
-      // not escaped, whatever quotes lie between.
-      i_ = string_end<'`', true, false>(i_);
+      backquoted();
       break;
     case '\n':
       line_feed_at(i_);
@@ -1458,6 +1522,7 @@ void extract_into(std::string_view text, model::Language language,
   out.comments.clear();
   out.attributes.clear();
   out.puncts.clear();
+  out.breaks.clear();
   // Most files hold no keyword at all; one search finds that far sooner
   // than lexing does.
   if (filter != nullptr && filter->passes_over(text)) return;
@@ -1471,7 +1536,8 @@ void extract_into(std::string_view text, model::Language language,
     case Language::shell:
       lexer.run_hash<ShellStops>({.hash_at_word_boundary = true,
                                   .heredocs = true,
-                                  .expansions = true});
+                                  .expansions = true,
+                                  .breaks = true});
       break;
     case Language::yaml:
       lexer.run_hash<HashStops>(

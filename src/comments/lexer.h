@@ -1,7 +1,8 @@
 // Splits the text of one source file into its comments, each with its exact
 // position, so that directive parsers never look at code or string contents.
 // For Rust it also returns the attributes (#[...], #![...]) and the
-// structural punctuation outside comments, strings and attributes.
+// structural punctuation outside comments, strings and attributes; for
+// shell the line feeds that end lines of commands.
 //
 // Positions are 1-based; a column counts code points; only '\n' ends a line.
 // The lexer never fails: an unterminated string, comment or attribute runs to
@@ -11,7 +12,10 @@
 // A YAML quote opens a string only where a quoted scalar can begin. A shell
 // "..." string holds the substitutions and expansions the shell finds in it
 // (`$(...)`, `${...}`, `$((...))`, `...`), whose quotes are their own, and
-// the code inside its `$(...)` has comments; a `${...}` has none anywhere.
+// the commands inside its `$(...)` and backquotes have comments, as those in
+// a backquoted command inside `${...}` or `$((...))` do (ending at the
+// closing backquote); a `${...}` has none of its own. `((` opens arithmetic,
+// where `<<` is a shift, up to its `))` on whatever line.
 // Comments inside a Rust attribute are comments too, and lie within the
 // attribute's raw text.
 #pragma once
@@ -64,10 +68,22 @@ struct Punct {
   std::size_t offset = 0;  // in the text
 };
 
+// Shell: a line feed that ends a line of commands, outside every string,
+// substitution and here-document body (a backslash before it joins the
+// lines instead). The text between two of them is one line of commands, or
+// the bodies of the here-documents the line before opened.
+struct CommandBreak {
+  std::size_t offset = 0;   // of the line feed
+  std::uint32_t line = 1;   // the line it ends
+  bool after_body = false;  // what precedes it, from the last one, is
+                            // here-document bodies
+};
+
 struct Extraction {
   std::vector<Comment> comments;
   std::vector<Attribute> attributes;  // Rust only
   std::vector<Punct> puncts;          // Rust only
+  std::vector<CommandBreak> breaks;   // Shell only
 };
 
 // Which comments a caller needs: those whose raw text holds one of its
