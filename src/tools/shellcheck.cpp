@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "tools/shell_commands.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -103,8 +104,11 @@ ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
       s.scope = model::Scope::file;
       s.suppressed = whole_file();
     } else {
+      // The whole command after it, as ShellCheck attaches the directive.
       s.scope = model::Scope::next_line;
-      s.suppressed = next_line(comment.line);
+      s.suppressed =
+          command_after(file.text, file.extraction.breaks, comment.line)
+              .value_or(next_line(comment.line));
     }
     found.push_back(std::move(s));
   }
