@@ -1,0 +1,19 @@
+// The comments of the configuration languages YAML and TOML: `#` to the
+// line's end, outside their quoted strings.
+#pragma once
+
+#include <string_view>
+
+#include "comments/lexer.h"
+
+namespace hushtally::comments {
+
+// A `#` starts a comment only at the start of a word, and a quote opens a
+// string only where a quoted scalar can begin.
+void lex_yaml(std::string_view text, Extraction& out,
+              const CommentFilter* filter);
+
+void lex_toml(std::string_view text, Extraction& out,
+              const CommentFilter* filter);
+
+}  // namespace hushtally::comments
