@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "comments/languages.h"
 #include "util/text.h"
 
 namespace hushtally::cli {
@@ -123,6 +124,71 @@ void append_long_entry(std::string& out, const OptionSpec& spec) {
   }
 }
 
+// The languages paragraph of the description, from the table.
+void append_languages(std::string& out) {
+  out += "A file's language follows from its extension (";
+  const char* separator = "";
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    if (row.extensions.empty()) continue;
+    out += separator;
+    out += row.name;
+    out += ':';
+    for (const std::string_view extension : row.extensions) {
+      out += " .";
+      out += extension;
+    }
+    separator = "; ";
+  }
+  out += ").";
+  separator = " Or from its whole name (";
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    if (row.file_names.empty() && row.name_patterns.empty()) continue;
+    out += separator;
+    out += row.name;
+    out += ':';
+    for (const auto names : {row.file_names, row.name_patterns}) {
+      for (const std::string_view name : names) {
+        out += ' ';
+        out += name;
+      }
+    }
+    separator = "; ";
+  }
+  if (separator[0] == ';') out += ").";
+  out +=
+      " A file without an extension is in the language of the interpreter its "
+      "shebang line names, directly or through env (";
+  separator = "";
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    if (row.interpreters.empty()) continue;
+    out += separator;
+    out += row.name;
+    out += ':';
+    const char* between = " ";
+    for (const comments::Interpreter& interpreter : row.interpreters) {
+      out += between;
+      out += interpreter.name;
+      if (interpreter.versioned) out += " with or without a version";
+      between = ", ";
+    }
+    separator = "; ";
+  }
+  out += ").";
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    switch (row.encoding) {
+      case comments::DeclaredEncoding::none:
+        break;
+      case comments::DeclaredEncoding::pep263:
+        out += " A ";
+        out += row.name;
+        out +=
+            " file that is not UTF-8 is decoded from the encoding its first or "
+            "second line declares (PEP 263).";
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string display_of(const OptionSpec& spec) {
@@ -142,6 +208,15 @@ std::string joined_value_names(std::span<const ValueHelp> values) {
     text += value.name;
   }
   return text;
+}
+
+std::string description() {
+  std::string out(k_description_intro);
+  out += "\n\n";
+  append_languages(out);
+  out += "\n\n";
+  out += k_description_rest;
+  return out;
 }
 
 std::string short_help() {
@@ -178,7 +253,7 @@ std::string short_help() {
 }
 
 std::string long_help() {
-  std::string about(k_description);
+  std::string about = description();
   about += "\n\nExit codes:";
   for (const ExitCodeHelp& code : k_exit_codes) {
     about += "\n  ";

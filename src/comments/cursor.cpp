@@ -111,27 +111,38 @@ std::size_t Cursor::block_comment_end(std::size_t open, bool nested) {
   }
 }
 
-void Cursor::block_comment(bool nested) {
-  const std::size_t start = i_;
-  const std::size_t first_line = line_;
-  const std::size_t first_line_start = line_start_;
-  const bool kept = keeps_all();
+Cursor::Opening Cursor::open_comment() {
+  Opening opening{i_, line_, line_start_, keeps_all(), {}};
   // Taken before the lines of the comment are counted; a comment the filter
   // leaves out never asks for it.
-  Position at = kept ? position_at(start) : Position{};
-  const std::size_t end = block_comment_end(start, nested);
-  if (!kept) {
-    if (!filter_->wants(text_.substr(start, end - start))) {
+  if (opening.kept) opening.at = position_at(i_);
+  return opening;
+}
+
+// Whether the comment opened at `opening` and ending at `end` is recorded;
+// if not, the cursor is past it.
+bool Cursor::records(Opening& opening, std::size_t end) {
+  if (!opening.kept) {
+    if (!filter_->wants(text_.substr(opening.start, end - opening.start))) {
       code_seen_ = true;
       i_ = end;
-      return;
+      return false;
     }
-    at = {util::saturate_u32(first_line),
-          util::saturate_u32(
-              1 + count_code_points(text_.data() + first_line_start,
-                                    text_.data() + start, text_.data() + n_))};
+    opening.at = {util::saturate_u32(opening.line),
+                  util::saturate_u32(
+                      1 + count_code_points(text_.data() + opening.line_start,
+                                            text_.data() + opening.start,
+                                            text_.data() + n_))};
   }
   after_kept_ = line_ + 1;
+  return true;
+}
+
+void Cursor::block_comment(bool nested) {
+  Opening opening = open_comment();
+  const std::size_t start = opening.start;
+  const std::size_t end = block_comment_end(start, nested);
+  if (!records(opening, end)) return;
   const Position after = position_at(end);
   Comment& comment = out_.comments.emplace_back();
   comment.raw = text_.substr(start, end - start);
@@ -140,14 +151,58 @@ void Cursor::block_comment(bool nested) {
   if (comment.raw.size() >= 4 && comment.raw.ends_with("*/")) {
     comment.text.remove_suffix(2);
   }
-  comment.line = at.line;
-  comment.column = at.column;
+  comment.line = opening.at.line;
+  comment.column = opening.at.column;
   comment.end_line = after.line;
   comment.end_column = after.column;
   comment.kind = CommentKind::block;
   comment.own_line = !code_seen_;
   code_seen_ = true;
   i_ = end;
+}
+
+void Cursor::continued_line_comment(std::size_t marker) {
+  Opening opening = open_comment();
+  const std::size_t start = opening.start;
+  const std::size_t end = continued_line_end(start);
+  if (!records(opening, end)) return;
+  std::size_t raw_end = end;
+  while (text_[raw_end - 1] == '\r') --raw_end;
+  const Position after = position_at(raw_end);
+  Comment& comment = out_.comments.emplace_back();
+  comment.raw = text_.substr(start, raw_end - start);
+  comment.text = comment.raw.substr(marker);
+  comment.line = opening.at.line;
+  comment.column = opening.at.column;
+  comment.end_line = after.line;
+  comment.end_column = after.column;
+  comment.kind = CommentKind::line;
+  comment.own_line = !code_seen_;
+  code_seen_ = true;
+  i_ = end;
+}
+
+std::size_t Cursor::continued_line_end(std::size_t from) {
+  std::size_t j = from;
+  for (;;) {
+    const std::size_t feed = text_.find('\n', j);
+    if (feed == k_npos) return n_;
+    std::size_t before = feed;
+    if (before > from && text_[before - 1] == '\r') --before;
+    if (before == from || text_[before - 1] != '\\') return feed;
+    line_feed_at(feed);
+    j = feed + 1;
+  }
+}
+
+std::size_t Cursor::pass_to(std::string_view closer, std::size_t from) {
+  const std::size_t found = text_.find(closer, from);
+  const std::size_t end = found == k_npos ? n_ : found + closer.size();
+  for (std::size_t j = text_.find('\n', from); j < end;
+       j = text_.find('\n', j + 1)) {
+    line_feed_at(j);
+  }
+  return end;
 }
 
 bool Cursor::continues_identifier(std::size_t at) const {

@@ -10,8 +10,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "comments/lexer.h"
 #include "util/text.h"
@@ -181,6 +183,21 @@ class Cursor {
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
+  // The line comment at the cursor that a backslash right before its line
+  // feed continues onto the next line (C, C++), through the first line
+  // that is not so continued. Its end position is on that line.
+  void continued_line_comment(std::size_t marker);
+
+  // The end of the line from `from` on (its line feed, or the end of the
+  // text), passing over and counting each line feed that a backslash right
+  // before it continues; a carriage return between the two is allowed.
+  // A preprocessor line and a continued line comment end there.
+  std::size_t continued_line_end(std::size_t from);
+  // Just after the first `closer` at or after `from`, counting the line
+  // feeds passed over, or the end of the text when there is none: the end
+  // of a raw string whose delimiter the opener chose (C++ `)tag"`, Swift
+  // `"##`), or of a multi-line string (`"""`).
+  std::size_t pass_to(std::string_view closer, std::size_t from);
 
   // Whether the character before `at` is alphanumeric or `_`, so that what
   // stands at `at` continues an identifier.
@@ -213,6 +230,17 @@ class Cursor {
   bool in_attribute_ = false;        // reading an attribute's comments
 
  private:
+  // A comment that may span lines, from its opening to the decision
+  // whether it is recorded.
+  struct Opening {
+    std::size_t start = 0;
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    bool kept = false;  // recorded whatever it says
+    Position at;        // its position, when kept
+  };
+  Opening open_comment();
+  bool records(Opening& opening, std::size_t end);
   std::size_t block_comment_end(std::size_t open, bool nested);
 
   // Whether the comment spanning [start, end) is recorded: every one
@@ -232,6 +260,42 @@ class Cursor {
   std::size_t after_kept_ = 0;
   std::size_t column_offset_ = 0;  // the last offset a position was asked for
   std::size_t column_ = 1;         // and its column
+};
+
+// The interpolations open in strings whose `${...}` (JavaScript, Kotlin),
+// `\(...)` (Swift) or `{...}` (C#) hold code, innermost last, each with the
+// brackets opened inside it. The code in one is lexed as code, and the
+// bracket that closes it takes its string up again. They are kept in
+// memory rather than on the call stack, so no depth of nesting can
+// overflow it.
+class Interpolations {
+ public:
+  bool empty() const { return open_.empty(); }
+  // Code starts inside a string of `kind`, a family's own numbering of its
+  // string forms.
+  void open(std::uint8_t kind = 0) { open_.push_back({0, kind}); }
+  // An opening bracket in the innermost interpolation's code.
+  void nest() { ++open_.back().depth; }
+  // A closing bracket there: the kind of the string to take up again when
+  // it closes the interpolation, nothing when it closes a bracket opened
+  // inside.
+  std::optional<std::uint8_t> close() {
+    Open& innermost = open_.back();
+    if (innermost.depth > 0) {
+      --innermost.depth;
+      return std::nullopt;
+    }
+    const std::uint8_t kind = innermost.kind;
+    open_.pop_back();
+    return kind;
+  }
+
+ private:
+  struct Open {
+    std::size_t depth = 0;
+    std::uint8_t kind = 0;
+  };
+  std::vector<Open> open_;
 };
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 #include "comments/cursor.h"
 
@@ -73,8 +72,7 @@ class ScriptLexer : lexing::Cursor {
   // slash before this offset (the end of that line) opens another, which
   // keeps a line of many such slashes linear.
   std::size_t no_regex_before_ = 0;
-  // The brace depth in each open template substitution, innermost last.
-  std::vector<std::size_t> substitutions_;
+  lexing::Interpolations substitutions_;
 };
 
 template <typename S>
@@ -149,7 +147,7 @@ void ScriptLexer::template_text(std::size_t from) {
         break;
       case '$':
         if (peek(j + 1) == '{') {
-          substitutions_.push_back(0);
+          substitutions_.open();
           i_ = j + 2;
           return;
         }
@@ -168,11 +166,8 @@ void ScriptLexer::template_text(std::size_t from) {
 bool ScriptLexer::substitution_brace(char c) {
   if (substitutions_.empty()) return false;
   if (c == '{') {
-    ++substitutions_.back();
-  } else if (substitutions_.back() > 0) {
-    --substitutions_.back();
-  } else {
-    substitutions_.pop_back();
+    substitutions_.nest();
+  } else if (substitutions_.close()) {
     template_text(i_ + 1);
     return true;
   }

@@ -1,10 +1,6 @@
 #include "comments/lexer.h"
 
-#include "comments/javascript.h"
-#include "comments/python.h"
-#include "comments/rust.h"
-#include "comments/shell.h"
-#include "comments/yaml_toml.h"
+#include "comments/languages.h"
 
 namespace hushtally::comments {
 
@@ -16,30 +12,8 @@ void extract_into(std::string_view text, model::Language language,
   // Most files hold no keyword at all; one search finds that far sooner
   // than lexing does.
   if (filter != nullptr && filter->passes_over(text)) return;
-  using model::Language;
-  switch (language) {
-    case Language::python:
-      lex_python(text, out, filter);
-      break;
-    case Language::toml:
-      lex_toml(text, out, filter);
-      break;
-    case Language::shell:
-      lex_shell(text, out, filter);
-      break;
-    case Language::yaml:
-      lex_yaml(text, out, filter);
-      break;
-    case Language::javascript:
-    case Language::typescript:
-      lex_javascript(text, out, filter);
-      break;
-    case Language::rust:
-      lex_rust(text, out, filter);
-      break;
-    case Language::other:
-      break;
-  }
+  if (language == model::Language::other) return;
+  info_of(language).lex(text, out, filter);
 }
 
 CommentFilter::CommentFilter(

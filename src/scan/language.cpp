@@ -1,8 +1,11 @@
 #include "scan/language.h"
 
+#include <algorithm>
 #include <array>
 
+#include "comments/languages.h"
 #include "util/file.h"
+#include "util/text.h"
 
 namespace hushtally::scan {
 namespace {
@@ -14,21 +17,54 @@ struct Extension {
   Language language;
 };
 
-constexpr std::array<Extension, 19> k_extensions = {{
-    {"py", Language::python},      {"pyi", Language::python},
-    {"pyw", Language::python},     {"rs", Language::rust},
-    {"js", Language::javascript},  {"jsx", Language::javascript},
-    {"mjs", Language::javascript}, {"cjs", Language::javascript},
-    {"ts", Language::typescript},  {"tsx", Language::typescript},
-    {"mts", Language::typescript}, {"cts", Language::typescript},
-    {"sh", Language::shell},       {"bash", Language::shell},
-    {"zsh", Language::shell},      {"ksh", Language::shell},
-    {"yml", Language::yaml},       {"yaml", Language::yaml},
-    {"toml", Language::toml},
-}};
+constexpr std::size_t k_extension_count = [] {
+  std::size_t count = 0;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    count += row.extensions.size();
+  }
+  return count;
+}();
 
-constexpr std::array<std::string_view, 5> k_shells = {"sh", "bash", "dash",
-                                                      "zsh", "ksh"};
+// Every language's extensions, sorted for a binary search.
+constexpr auto k_extensions = [] {
+  std::array<Extension, k_extension_count> all{};
+  std::size_t next = 0;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const std::string_view name : row.extensions) {
+      all[next++] = {name, row.id};
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const Extension& a, const Extension& b) {
+    return a.name < b.name;
+  });
+  return all;
+}();
+
+static_assert(std::adjacent_find(k_extensions.begin(), k_extensions.end(),
+                                 [](const Extension& a, const Extension& b) {
+                                   return a.name == b.name;
+                                 }) == k_extensions.end(),
+              "no extension belongs to two languages");
+
+constexpr std::size_t k_longest_extension =
+    std::max_element(k_extensions.begin(), k_extensions.end(),
+                     [](const Extension& a, const Extension& b) {
+                       return a.name.size() < b.name.size();
+                     })
+        ->name.size();
+
+// The language whose table row lists `extension` (lower case), or other.
+Language extension_language(std::string_view extension) {
+  const auto* found =
+      std::lower_bound(k_extensions.begin(), k_extensions.end(), extension,
+                       [](const Extension& entry, std::string_view name) {
+                         return entry.name < name;
+                       });
+  if (found == k_extensions.end() || found->name != extension) {
+    return Language::other;
+  }
+  return found->language;
+}
 
 // The file name: what follows the last separator; trailing separators and
 // "." components (as in "src/" or "src/.") leave the last real component.
@@ -54,11 +90,14 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// "python", or "python" and a version of dot-separated numbers.
-bool is_python(std::string_view name) {
-  if (!name.starts_with("python")) return false;
-  std::string_view version = name.substr(6);
+// Whether `name` is `interpreter`, or that and a version of dot-separated
+// numbers when the interpreter takes one (python3, python3.11).
+bool names_interpreter(std::string_view name,
+                       const comments::Interpreter& interpreter) {
+  if (!name.starts_with(interpreter.name)) return false;
+  std::string_view version = name.substr(interpreter.name.size());
   if (version.empty()) return true;
+  if (!interpreter.versioned) return false;
   for (;;) {
     std::size_t digits = 0;
     while (digits < version.size() && is_digit(version[digits])) ++digits;
@@ -74,10 +113,12 @@ Language interpreter_language(std::string_view command) {
   const std::size_t slash = command.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? command : command.substr(slash + 1);
-  for (const std::string_view shell : k_shells) {
-    if (name == shell) return Language::shell;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const comments::Interpreter& interpreter : row.interpreters) {
+      if (names_interpreter(name, interpreter)) return row.id;
+    }
   }
-  return is_python(name) ? Language::python : Language::other;
+  return Language::other;
 }
 
 // The words of a shebang line. The kernel splits at spaces and tabs; a
@@ -141,20 +182,39 @@ std::string_view env_command(Words& words) {
 model::Language language_of(std::string_view path) {
   const std::string_view name = file_name(path);
   if (name.empty()) return Language::other;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return Language::other;
-  const std::string_view extension = name.substr(dot + 1);
-  if (extension.empty() || extension.size() > 4) return Language::other;
-  char lowered[4];
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    const char c = extension[i];
-    lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const std::string_view whole : row.file_names) {
+      if (name == whole) return row.id;
+    }
   }
-  const std::string_view key(lowered, extension.size());
-  for (const Extension& entry : k_extensions) {
-    if (entry.name == key) return entry.language;
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot != 0) {
+    const std::string_view extension = name.substr(dot + 1);
+    if (!extension.empty() && extension.size() <= k_longest_extension) {
+      char lowered[k_longest_extension];
+      for (std::size_t i = 0; i < extension.size(); ++i) {
+        lowered[i] = util::ascii_lower(extension[i]);
+      }
+      const Language language =
+          extension_language(std::string_view(lowered, extension.size()));
+      if (language != Language::other) return language;
+    }
+  }
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const std::string_view pattern : row.name_patterns) {
+      if (matches_name_pattern(name, pattern)) return row.id;
+    }
   }
   return Language::other;
+}
+
+bool matches_name_pattern(std::string_view name, std::string_view pattern) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return name == pattern;
+  const std::string_view head = pattern.substr(0, star);
+  const std::string_view tail = pattern.substr(star + 1);
+  return name.size() >= head.size() + tail.size() && name.starts_with(head) &&
+         name.ends_with(tail);
 }
 
 bool lacks_extension(std::string_view path) {
@@ -178,12 +238,14 @@ model::Language language_of_shebang(std::string_view head) {
 }
 
 model::Language language_of(std::string_view path, std::string_view head) {
-  if (lacks_extension(path)) return language_of_shebang(head);
-  return language_of(path);
+  const Language by_name = language_of(path);
+  if (by_name != Language::other || !lacks_extension(path)) return by_name;
+  return language_of_shebang(head);
 }
 
 model::Language detect_language(std::string_view path) {
-  if (!lacks_extension(path)) return language_of(path);
+  const Language by_name = language_of(path);
+  if (by_name != Language::other || !lacks_extension(path)) return by_name;
   util::FileReader reader;
   auto head = reader.read_head(path, k_shebang_bytes);
   return head.ok() ? language_of_shebang(head.value()) : Language::other;

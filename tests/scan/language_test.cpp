@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "comments/languages.h"
 #include "scan/paths.h"
 #include "support/temp_tree.h"
 
@@ -33,6 +34,40 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
     EXPECT_EQ(language_of(path), language);
+  }
+}
+
+TEST(LanguageOf, FindsEveryExtensionOfTheTableInEitherCase) {
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const std::string_view extension : row.extensions) {
+      std::string path = "dir/file.";
+      path += extension;
+      SCOPED_TRACE(path);
+      EXPECT_EQ(language_of(path), row.id);
+      for (char& c : path) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      EXPECT_EQ(language_of(path), row.id);
+    }
+  }
+}
+
+TEST(MatchesNamePattern, TakesAStarForAnyText) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"Dockerfile.dev", "Dockerfile.*", true},
+      {"Dockerfile.", "Dockerfile.*", true},
+      {"Dockerfile", "Dockerfile.*", false},
+      {"dockerfile.dev", "Dockerfile.*", false},
+      {"app.dockerfile", "*.dockerfile", true},
+      {"a.b", "a*b", true},
+      {"ab", "a*b", true},
+      {"b", "b*b", false},
+      {"Rakefile", "Rakefile", true},
+      {"Rakefile2", "Rakefile", false},
+  };
+  for (const auto& [name, pattern, matches] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + pattern);
+    EXPECT_EQ(matches_name_pattern(name, pattern), matches);
   }
 }
 
