@@ -44,6 +44,8 @@ void YamlLexer::step() {
         break;
       }
       i_ = string_end<'\'', false, false>(i_);
+      // Inside, `''` is one quote, not the end and a new string.
+      while (peek(i_) == '\'') i_ = string_end<'\'', false, false>(i_);
       code_seen_ = true;
       break;
     case '#':
@@ -87,6 +89,8 @@ bool YamlLexer::quote_may_open() const {
   }
 }
 
+// Basic strings, "..." and """...""", take backslash escapes; literal
+// strings, '...' and '''...''', take none, so `'C:\'` ends at its second quote.
 class TomlLexer : lexing::Cursor {
  public:
   using Cursor::Cursor;
@@ -111,7 +115,7 @@ class TomlLexer : lexing::Cursor {
         code_seen_ = true;
         break;
       case '\'':
-        i_ = single_or_triple_end<'\'', true>(i_);
+        i_ = single_or_triple_end<'\'', false>(i_);
         code_seen_ = true;
         break;
       case '#':

@@ -9,10 +9,13 @@
 namespace hushtally::comments {
 
 // A `#` starts a comment only at the start of a word, and a quote opens a
-// string only where a quoted scalar can begin.
+// string only where a quoted scalar can begin. A "..." scalar takes
+// backslash escapes, a '...' scalar none but `''` for a quote.
 void lex_yaml(std::string_view text, Extraction& out,
               const CommentFilter* filter);
 
+// Strings "..." and """...""" take backslash escapes, '...' and '''...'''
+// none.
 void lex_toml(std::string_view text, Extraction& out,
               const CommentFilter* filter);
 
