@@ -34,6 +34,17 @@ struct Interpreter {
   bool versioned = false;
 };
 
+// A comment among a file's first lines that declares its language:
+// `# shellcheck shell=bash` is the marker `#`, the directive `shellcheck`
+// and, among the key=value pairs after it, the key `shell` with a value
+// `values` lists.
+struct Declaration {
+  std::string_view marker;
+  std::string_view directive;
+  std::string_view key;
+  std::span<const std::string_view> values;
+};
+
 // How a file that is not UTF-8 may say what it is.
 enum class DeclaredEncoding : std::uint8_t {
   none,    // it may not: such a file is not scanned
@@ -53,8 +64,15 @@ struct LanguageInfo {
   // File names with one `*` standing for any text (`Dockerfile.*`), for a
   // name whose extension no language claims.
   std::span<const std::string_view> name_patterns = {};
-  // For a file without an extension: the interpreters its shebang names.
+  // For a file without an extension that none of the above names, what its
+  // first lines may say: the interpreter its shebang names; else the mode
+  // its Emacs mode line (`-*- mode: NAME -*-`, compared without case) or
+  // the file type its Vim modeline (`vim: ft=NAME`) names; else a
+  // declaration among its leading comments.
   std::span<const Interpreter> interpreters = {};
+  std::span<const std::string_view> emacs_modes = {};
+  std::span<const std::string_view> vim_filetypes = {};
+  std::span<const Declaration> declarations = {};
   LexFunction lex = nullptr;
   DeclaredEncoding encoding = DeclaredEncoding::none;
 };
@@ -65,12 +83,28 @@ inline constexpr Interpreter k_python_interpreters[] = {{"python", true}};
 inline constexpr std::string_view k_rust_extensions[] = {"rs"};
 inline constexpr std::string_view k_javascript_extensions[] = {"js", "jsx",
                                                                "mjs", "cjs"};
+// Node (also under Debian's old name), ts-node and tsx run a file without
+// an extension as plain JavaScript: each rejects a type annotation there.
+inline constexpr Interpreter k_javascript_interpreters[] = {
+    {"node"}, {"nodejs"}, {"ts-node"}, {"tsx"}};
 inline constexpr std::string_view k_typescript_extensions[] = {"ts", "tsx",
                                                                "mts", "cts"};
+// Deno and Bun run a file without an extension as TypeScript.
+inline constexpr Interpreter k_typescript_interpreters[] = {{"deno"}, {"bun"}};
 inline constexpr std::string_view k_shell_extensions[] = {"sh", "bash", "zsh",
                                                           "ksh"};
 inline constexpr Interpreter k_shell_interpreters[] = {
     {"sh"}, {"bash"}, {"dash"}, {"zsh"}, {"ksh"}};
+// sh-mode, under its alias too, and Emacs 29's bash-ts-mode.
+inline constexpr std::string_view k_shell_emacs_modes[] = {"sh", "shell-script",
+                                                           "bash-ts"};
+inline constexpr std::string_view k_shell_vim_filetypes[] = {
+    "sh", "bash", "dash", "zsh", "ksh"};
+// The shells ShellCheck 0.9 takes in its `shell=` directive.
+inline constexpr std::string_view k_shellcheck_shells[] = {
+    "sh", "bash", "dash", "ksh", "ksh88", "ksh93", "ash", "bats"};
+inline constexpr Declaration k_shell_declarations[] = {
+    {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
 }  // namespace detail
@@ -92,17 +126,22 @@ inline constexpr LanguageInfo k_languages[] = {
      .name = "javascript",
      .fence = "javascript",
      .extensions = detail::k_javascript_extensions,
+     .interpreters = detail::k_javascript_interpreters,
      .lex = lex_javascript},
     {.id = model::Language::typescript,
      .name = "typescript",
      .fence = "typescript",
      .extensions = detail::k_typescript_extensions,
+     .interpreters = detail::k_typescript_interpreters,
      .lex = lex_javascript},
     {.id = model::Language::shell,
      .name = "shell",
      .fence = "bash",
      .extensions = detail::k_shell_extensions,
      .interpreters = detail::k_shell_interpreters,
+     .emacs_modes = detail::k_shell_emacs_modes,
+     .vim_filetypes = detail::k_shell_vim_filetypes,
+     .declarations = detail::k_shell_declarations,
      .lex = lex_shell},
     {.id = model::Language::yaml,
      .name = "yaml",

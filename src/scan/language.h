@@ -35,9 +35,20 @@ inline constexpr std::size_t k_shebang_bytes = 256;
 // else and for text without a shebang.
 model::Language language_of_shebang(std::string_view head);
 
+// The language the first k_shebang_bytes of a file without an extension
+// (the whole text will do) name: the shebang's (language_of_shebang);
+// else the one an Emacs mode line names on the first line (the second
+// after a `#!` line), as Emacs reads it; else the one a Vim modeline on
+// either of the first two lines names, as Vim 9 reads it (`vim: ft=sh`,
+// `# vi: set filetype=bash:`, ` ex: ...`); else the one a declaration
+// among the leading comments names (`# shellcheck shell=bash`), as the
+// table of languages lists them; other for none. Only the lines that end
+// within those bytes count, or the whole text when it is shorter.
+model::Language language_of_head(std::string_view head);
+
 // The language of a file from its name and its first bytes (the whole text
-// will do): the name's, or the shebang's when the name has no extension
-// and names none.
+// will do): the name's, or language_of_head's when the name has no
+// extension and names none.
 model::Language language_of(std::string_view path, std::string_view head);
 
 // language_of for a file on disk, reading at most k_shebang_bytes and only

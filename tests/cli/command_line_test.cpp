@@ -566,7 +566,7 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
-  EXPECT_TRUE(contains(early.text, "PEP 263).\n\n" + rest)) << early.text;
+  EXPECT_TRUE(contains(early.text, "(PEP 263).\n\n" + rest)) << early.text;
   // The exit codes keep one line each, wrapped under their text.
   EXPECT_TRUE(early.text.find("\n  2  the scan could not run or could not "
                               "complete (a bad argument, or an\n     "
@@ -592,7 +592,9 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "A file without an extension is in the language of the "
                        "interpreter its shebang line names, directly or "
                        "through env (python: python with or without a "
-                       "version; shell: sh, bash, dash, zsh, ksh)."))
+                       "version; javascript: node, nodejs, ts-node, tsx; "
+                       "typescript: deno, bun; shell: sh, bash, dash, zsh, "
+                       "ksh)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);
