@@ -138,47 +138,44 @@ bool Cursor::records(Opening& opening, std::size_t end) {
   return true;
 }
 
+// Records the comment `opening` began, whose raw text ends at `raw_end`
+// on the current line; the caller sets its text and moves the cursor.
+Comment& Cursor::add_comment(const Opening& opening, std::size_t raw_end,
+                             CommentKind kind) {
+  const Position after = position_at(raw_end);
+  Comment& comment = out_.comments.emplace_back();
+  comment.raw = text_.substr(opening.start, raw_end - opening.start);
+  comment.line = opening.at.line;
+  comment.column = opening.at.column;
+  comment.end_line = after.line;
+  comment.end_column = after.column;
+  comment.kind = kind;
+  comment.own_line = !code_seen_;
+  code_seen_ = true;
+  return comment;
+}
+
 void Cursor::block_comment(bool nested) {
   Opening opening = open_comment();
-  const std::size_t start = opening.start;
-  const std::size_t end = block_comment_end(start, nested);
+  const std::size_t end = block_comment_end(opening.start, nested);
   if (!records(opening, end)) return;
-  const Position after = position_at(end);
-  Comment& comment = out_.comments.emplace_back();
-  comment.raw = text_.substr(start, end - start);
+  Comment& comment = add_comment(opening, end, CommentKind::block);
   comment.text = comment.raw.substr(2);
   // "/*/" is unterminated: its "*/" overlaps the opening marker.
   if (comment.raw.size() >= 4 && comment.raw.ends_with("*/")) {
     comment.text.remove_suffix(2);
   }
-  comment.line = opening.at.line;
-  comment.column = opening.at.column;
-  comment.end_line = after.line;
-  comment.end_column = after.column;
-  comment.kind = CommentKind::block;
-  comment.own_line = !code_seen_;
-  code_seen_ = true;
   i_ = end;
 }
 
 void Cursor::continued_line_comment(std::size_t marker) {
   Opening opening = open_comment();
-  const std::size_t start = opening.start;
-  const std::size_t end = continued_line_end(start);
+  const std::size_t end = continued_line_end(opening.start);
   if (!records(opening, end)) return;
   std::size_t raw_end = end;
   while (text_[raw_end - 1] == '\r') --raw_end;
-  const Position after = position_at(raw_end);
-  Comment& comment = out_.comments.emplace_back();
-  comment.raw = text_.substr(start, raw_end - start);
+  Comment& comment = add_comment(opening, raw_end, CommentKind::line);
   comment.text = comment.raw.substr(marker);
-  comment.line = opening.at.line;
-  comment.column = opening.at.column;
-  comment.end_line = after.line;
-  comment.end_column = after.column;
-  comment.kind = CommentKind::line;
-  comment.own_line = !code_seen_;
-  code_seen_ = true;
   i_ = end;
 }
 

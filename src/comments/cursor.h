@@ -159,6 +159,14 @@ class Cursor {
   // through here, and a call for each run costs more than the run.
   template <typename S>
   [[gnu::always_inline]] void skip_plain();
+  // Whether the byte at the cursor is one of the stops `S`; if not, the
+  // ordinary bytes up to the next stop are passed over instead.
+  template <typename S>
+  [[gnu::always_inline]] bool at_stop() {
+    if (S::contains(text_[i_])) return true;
+    skip_plain<S>();
+    return false;
+  }
 
   // Just after the string whose delimiter (one or, with `Triple`, three
   // `Quote`s) opens at `open`, or the end of the text when it is
@@ -202,9 +210,15 @@ class Cursor {
   // Whether the character before `at` is alphanumeric or `_`, so that what
   // stands at `at` continues an identifier.
   bool continues_identifier(std::size_t at) const;
-  // Whether the `#` at the cursor starts a word (Shell, YAML): `$#`,
-  // `${#x}` and `a#b` are code.
-  bool hash_at_word_boundary() const;
+  // The `#` at the cursor: a comment where it starts a word (Shell, YAML),
+  // code in `$#`, `${#x}` and `a#b`.
+  void word_comment() {
+    if (hash_at_word_boundary()) {
+      line_comment(1);
+    } else {
+      code();
+    }
+  }
 
   // The structural character at the cursor, recorded with its position.
   void punct(char c) {
@@ -230,6 +244,8 @@ class Cursor {
   bool in_attribute_ = false;        // reading an attribute's comments
 
  private:
+  bool hash_at_word_boundary() const;
+
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {
@@ -241,6 +257,8 @@ class Cursor {
   };
   Opening open_comment();
   bool records(Opening& opening, std::size_t end);
+  Comment& add_comment(const Opening& opening, std::size_t raw_end,
+                       CommentKind kind);
   std::size_t block_comment_end(std::size_t open, bool nested);
 
   // Whether the comment spanning [start, end) is recorded: every one

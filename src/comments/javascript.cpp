@@ -77,11 +77,8 @@ class ScriptLexer : lexing::Cursor {
 
 template <typename S>
 void ScriptLexer::step() {
+  if (!at_stop<S>()) return;
   const char c = text_[i_];
-  if (!S::contains(c)) {
-    skip_plain<S>();
-    return;
-  }
   switch (c) {
     case '/':
       if (peek(i_ + 1) == '*' || peek(i_ + 1) == '/') {

@@ -16,7 +16,7 @@
 #include "comments/python.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
-#include "comments/yaml_toml.h"
+#include "comments/yaml.h"
 #include "model/language.h"
 
 namespace hushtally::comments {

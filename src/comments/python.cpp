@@ -7,7 +7,12 @@ namespace {
 
 using HashStops = lexing::Stops<'\n', '"', '\'', '#', '\\'>;
 
-class PythonLexer : lexing::Cursor {
+// Whether a '...' string takes backslash escapes: in Python it does; a TOML
+// literal string does not, so `'C:\'` ends at its second quote.
+enum class SingleQuotes : bool { escape, literal };
+
+template <SingleQuotes Single>
+class HashStringLexer : lexing::Cursor {
  public:
   using Cursor::Cursor;
 
@@ -17,11 +22,8 @@ class PythonLexer : lexing::Cursor {
 
  private:
   void step() {
+    if (!at_stop<HashStops>()) return;
     const char c = text_[i_];
-    if (!HashStops::contains(c)) {
-      skip_plain<HashStops>();
-      return;
-    }
     switch (c) {
       case '\n':
         new_line();
@@ -31,7 +33,7 @@ class PythonLexer : lexing::Cursor {
         code_seen_ = true;
         break;
       case '\'':
-        i_ = single_or_triple_end<'\'', true>(i_);
+        i_ = single_or_triple_end<'\'', Single == SingleQuotes::escape>(i_);
         code_seen_ = true;
         break;
       case '#':
@@ -48,7 +50,12 @@ class PythonLexer : lexing::Cursor {
 
 void lex_python(std::string_view text, Extraction& out,
                 const CommentFilter* filter) {
-  PythonLexer(text, out, filter).run();
+  HashStringLexer<SingleQuotes::escape>(text, out, filter).run();
+}
+
+void lex_toml(std::string_view text, Extraction& out,
+              const CommentFilter* filter) {
+  HashStringLexer<SingleQuotes::literal>(text, out, filter).run();
 }
 
 }  // namespace hushtally::comments

@@ -1,5 +1,5 @@
-// The comments of Python: `#` to the line's end, outside '...', "..." and
-// their triple-quoted forms, all of which take backslash escapes.
+// The comments of Python and TOML: `#` to the line's end, outside strings
+// that one quote or three open.
 #pragma once
 
 #include <string_view>
@@ -8,7 +8,13 @@
 
 namespace hushtally::comments {
 
+// Every string form takes backslash escapes.
 void lex_python(std::string_view text, Extraction& out,
                 const CommentFilter* filter);
+
+// Strings "..." and """...""" take backslash escapes, literal strings
+// '...' and '''...''' none.
+void lex_toml(std::string_view text, Extraction& out,
+              const CommentFilter* filter);
 
 }  // namespace hushtally::comments

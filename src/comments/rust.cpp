@@ -37,11 +37,8 @@ class RustLexer : lexing::Cursor {
 };
 
 void RustLexer::step() {
+  if (!at_stop<RustStops>()) return;
   const char c = text_[i_];
-  if (!RustStops::contains(c)) {
-    skip_plain<RustStops>();
-    return;
-  }
   switch (c) {
     case '/':
       if (peek(i_ + 1) == '*') {

@@ -165,11 +165,8 @@ void ShellLexer::run_nests() {
 // One step of code: outside every nest, or inside `$(...)`.
 template <typename S>
 void ShellLexer::step() {
+  if (!at_stop<S>()) return;
   const char c = text_[i_];
-  if (!S::contains(c)) {
-    skip_plain<S>();
-    return;
-  }
   switch (c) {
     case '\n':
       new_line();
@@ -190,11 +187,7 @@ void ShellLexer::step() {
       code_seen_ = true;
       break;
     case '#':
-      if (hash_at_word_boundary()) {
-        line_comment(1);
-      } else {
-        code();
-      }
+      word_comment();
       break;
     case '{':  // a stop outside every nest only
       if (opens_parameter()) {

@@ -27,11 +27,8 @@ class ToyLexer : lexing::Cursor {
   using ToyStops = Stops<'\n', '/', '"', '#', '(', ')', '{', '}', ';', ','>;
 
   void step() {
+    if (!at_stop<ToyStops>()) return;
     const char c = text_[i_];
-    if (!ToyStops::contains(c)) {
-      skip_plain<ToyStops>();
-      return;
-    }
     switch (c) {
       case '\n':
         new_line();

@@ -1,5 +1,4 @@
-// The comments of the configuration languages YAML and TOML: `#` to the
-// line's end, outside their quoted strings.
+// The comments of YAML: `#` to the line's end, outside quoted scalars.
 #pragma once
 
 #include <string_view>
@@ -12,11 +11,6 @@ namespace hushtally::comments {
 // string only where a quoted scalar can begin. A "..." scalar takes
 // backslash escapes, a '...' scalar none but `''` for a quote.
 void lex_yaml(std::string_view text, Extraction& out,
-              const CommentFilter* filter);
-
-// Strings "..." and """...""" take backslash escapes, '...' and '''...'''
-// none.
-void lex_toml(std::string_view text, Extraction& out,
               const CommentFilter* filter);
 
 }  // namespace hushtally::comments

@@ -1,4 +1,4 @@
-#include "comments/yaml_toml.h"
+#include "comments/yaml.h"
 
 #include "comments/cursor.h"
 
@@ -21,11 +21,8 @@ class YamlLexer : lexing::Cursor {
 };
 
 void YamlLexer::step() {
+  if (!at_stop<HashStops>()) return;
   const char c = text_[i_];
-  if (!HashStops::contains(c)) {
-    skip_plain<HashStops>();
-    return;
-  }
   switch (c) {
     case '\n':
       new_line();
@@ -49,11 +46,7 @@ void YamlLexer::step() {
       code_seen_ = true;
       break;
     case '#':
-      if (hash_at_word_boundary()) {
-        line_comment(1);
-      } else {
-        code();
-      }
+      word_comment();
       break;
     default:  // a backslash
       backslash_pair();
@@ -89,55 +82,11 @@ bool YamlLexer::quote_may_open() const {
   }
 }
 
-// Basic strings, "..." and """...""", take backslash escapes; literal
-// strings, '...' and '''...''', take none, so `'C:\'` ends at its second quote.
-class TomlLexer : lexing::Cursor {
- public:
-  using Cursor::Cursor;
-
-  void run() {
-    while (i_ < n_) step();
-  }
-
- private:
-  void step() {
-    const char c = text_[i_];
-    if (!HashStops::contains(c)) {
-      skip_plain<HashStops>();
-      return;
-    }
-    switch (c) {
-      case '\n':
-        new_line();
-        break;
-      case '"':
-        i_ = single_or_triple_end<'"', true>(i_);
-        code_seen_ = true;
-        break;
-      case '\'':
-        i_ = single_or_triple_end<'\'', false>(i_);
-        code_seen_ = true;
-        break;
-      case '#':
-        line_comment(1);
-        break;
-      default:  // a backslash
-        backslash_pair();
-        break;
-    }
-  }
-};
-
 }  // namespace
 
 void lex_yaml(std::string_view text, Extraction& out,
               const CommentFilter* filter) {
   YamlLexer(text, out, filter).run();
-}
-
-void lex_toml(std::string_view text, Extraction& out,
-              const CommentFilter* filter) {
-  TomlLexer(text, out, filter).run();
 }
 
 }  // namespace hushtally::comments
