@@ -447,6 +447,8 @@ bool lacks_extension(std::string_view path) {
 }
 
 model::Language language_of_shebang(std::string_view head) {
+  // As much as a walk reads of the file, whatever the caller holds.
+  head = head.substr(0, std::min(head.size(), k_shebang_bytes));
   if (!head.starts_with("#!")) return Language::other;
   const std::string_view line = head.substr(2, head.find('\n') - 2);
   Words words(line);

@@ -29,10 +29,10 @@ bool lacks_extension(std::string_view path);
 inline constexpr std::size_t k_shebang_bytes = 256;
 
 // The language of the interpreter a shebang line at the very start of
-// `head` names, directly (#!/bin/bash) or through env with its options and
-// assignments (#!/usr/bin/env -S bash -e), as the table lists interpreters
-// (python also with a version: python3, python3.11); other for anything
-// else and for text without a shebang.
+// `head` (its first k_shebang_bytes) names, directly (#!/bin/bash) or
+// through env with its options and assignments (#!/usr/bin/env -S bash -e),
+// as the table lists interpreters (python also with a version: python3,
+// python3.11); other for anything else and for text without a shebang.
 model::Language language_of_shebang(std::string_view head);
 
 // The language the first k_shebang_bytes of a file without an extension

@@ -123,6 +123,10 @@ TEST(LanguageOfShebang, NamesTheInterpretersOfTheTable) {
     SCOPED_TRACE(head);
     EXPECT_EQ(language_of_shebang(head), language);
   }
+  // A whole text reads as the bytes a walk reads of it: past them, the
+  // name of the interpreter is cut off.
+  const std::string long_path = "#!/" + std::string(300, 'd') + "/bash\n";
+  EXPECT_EQ(language_of_shebang(long_path), Language::other);
 }
 
 TEST(LanguageOfHead, ReadsModeLinesAndLeadingDeclarations) {
