@@ -210,14 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {},
                        "record \"" + header(k_old, "M") + "\" names no path"},
-        ChangeListCase{"RenameMissingItsSecondPathBeforeThePatch",
-                       header(k_old, "R100") +
-                           "\0a.py\0\0diff --git a/a.py b/b.py\n"
-                           "similarity index 100%\n"s,
-                       {},
-                       {},
-                       "record \"" + header(k_old, "R100") +
-                           "\" names no path"},
+        ChangeListCase{
+            "RenameMissingItsSecondPathBeforeThePatch",
+            header(k_old, "R100") + "\0a.py\0\0diff --git a/a.py b/b.py\n"
+                                    "similarity index 100%\n"s,
+            {},
+            {},
+            "record \"" + header(k_old, "R100") + "\" names no path"},
         // A NUL inside the patch (a file shown with --text) ends no path.
         ChangeListCase{"PathlessRecordBeforeAPatchHoldingANul",
                        header(k_old, "M") + "\0diff --git a/a.py b/a.py\n"

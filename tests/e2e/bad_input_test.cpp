@@ -536,8 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "record \"" + k_record + "\" names no path"},
         FakeGitCase{"RenameWithoutItsSecondPathBeforeThePatch",
                     ":100644 100644 " + k_id + " " + k_zero_id + " R100" +
-                        std::string(1, '\0') + "old.py" +
-                        std::string(2, '\0') +
+                        std::string(1, '\0') + "old.py" + std::string(2, '\0') +
                         "diff --git a/old.py b/src/app.py\n"
                         "@@ -1 +1 @@\n-x = 1\n+x = 1  # noqa\n",
                     "record \":100644 100644 " + k_id + " " + k_zero_id +
