@@ -63,9 +63,9 @@ inline constexpr ValueHelp k_kind_values[] = {
      "A suppression whose justification says `until YYYY-MM-DD` or "
      "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of"},
     {"widened",
-     "With --diff: a suppression the change left as it was whose reach it "
-     "widened (a region's end removed or moved); kept whatever other kinds "
-     "--only names"},
+     "With --diff: a suppression the change left as it was but whose reach "
+     "it widened (a region's end removed or moved). Kept whatever --only "
+     "names"},
     {"covers-added-lines",
      "With --diff and --diff-covered: a suppression the change left as it "
      "was whose silenced lines hold lines it added"},
@@ -256,7 +256,8 @@ inline constexpr OptionSpec k_options[] = {
      "",
      "",
      "Report only the suppressions this change added: those on lines the "
-     "diff added. Without --diff-base the change is the tracked work tree "
+     "diff added, and those whose reach it widened. Without --diff-base the "
+     "change is the tracked work tree "
      "against HEAD: a new file counts once it is added (`git add -N` "
      "included), an untracked one does not. Parses only the files the change "
      "touched, hidden and ignored ones included",
