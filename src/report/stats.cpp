@@ -91,6 +91,30 @@ std::string directory_group(std::string_view path,
   return group_in(path, root_prefixes(roots), depth);
 }
 
+namespace {
+
+// Counts a suppression of `change` where the stats keep that count: none
+// outside --diff, and none of covers-added-lines without --diff-covered.
+void count_change(Stats& stats, model::Change change) {
+  std::optional<std::uint64_t>* count = &stats.added;
+  switch (change) {
+    case model::Change::added:
+      break;
+    case model::Change::justification_edited:
+      count = &stats.justification_edited;
+      break;
+    case model::Change::widened:
+      count = &stats.widened;
+      break;
+    case model::Change::covers_added_lines:
+      count = &stats.covers_added_lines;
+      break;
+  }
+  if (*count) ++**count;
+}
+
+}  // namespace
+
 Stats tally_report(const model::Report& report, const StatsOptions& options) {
   Stats stats;
   stats.files_scanned = report.files_scanned;
@@ -114,22 +138,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
         !scan::is_of_kind(s, scan::Kind::unjustified, options.today);
     count(stats.suppressions, justified);
     if (scan::is_expired(s, options.today)) ++stats.expired;
-    if (s.change) {
-      switch (*s.change) {
-        case model::Change::added:
-          ++*stats.added;
-          break;
-        case model::Change::justification_edited:
-          ++*stats.justification_edited;
-          break;
-        case model::Change::widened:
-          ++*stats.widened;
-          break;
-        case model::Change::covers_added_lines:
-          stats.covers_added_lines = stats.covers_added_lines.value_or(0) + 1;
-          break;
-      }
-    }
+    if (s.change) count_change(stats, *s.change);
     count(per_tool[static_cast<std::size_t>(s.tool)], justified);
 
     const std::size_t rule_count = std::max<std::size_t>(s.rules.size(), 1);
