@@ -124,29 +124,17 @@ std::string summary(const Report& report) {
     append_count(text, n, "suppression");
     return text;
   }
-  const std::size_t added = n - edited - widened - covering;
-  const auto separate = [&text] {
+  const auto append_part = [&text](std::size_t count, std::string_view noun,
+                                   std::string_view what) {
+    if (count == 0) return;
     if (!text.empty()) text += ", ";
+    append_count(text, count, noun);
+    text += what;
   };
-  if (added > 0) {
-    append_count(text, added, "suppression");
-    text += " added";
-  }
-  if (edited > 0) {
-    separate();
-    append_count(text, edited, "justification");
-    text += " edited";
-  }
-  if (widened > 0) {
-    separate();
-    append_count(text, widened, "suppression");
-    text += " widened";
-  }
-  if (covering > 0) {
-    separate();
-    append_count(text, covering, "suppression");
-    text += " covering added lines";
-  }
+  append_part(n - edited - widened - covering, "suppression", " added");
+  append_part(edited, "justification", " edited");
+  append_part(widened, "suppression", " widened");
+  append_part(covering, "suppression", " covering added lines");
   return text;
 }
 

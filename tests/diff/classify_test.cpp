@@ -428,6 +428,16 @@ const std::string k_region =
     "console.log(1);\n"
     "console.log(2);\n";
 
+// k_region with a line added inside the region.
+const std::string k_region_grown =
+    "const x = 1;\n"
+    "/* eslint-disable no-console -- legacy */\n"
+    "console.log(x);\n"
+    "console.log(y);\n"
+    "/* eslint-enable no-console */\n"
+    "console.log(1);\n"
+    "console.log(2);\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Untouched,
     ::testing::Values(
@@ -484,13 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"CodeAddedInsideTheRegion",
                       "a.js",
                       k_region,
-                      "const x = 1;\n"
-                      "/* eslint-disable no-console -- legacy */\n"
-                      "console.log(x);\n"
-                      "console.log(y);\n"
-                      "/* eslint-enable no-console */\n"
-                      "console.log(1);\n"
-                      "console.log(2);\n",
+                      k_region_grown,
                       {added(4, 4)},
                       k_report,
                       k_covers,
@@ -498,13 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"CodeAddedInsideTheRegionUnasked",
                       "a.js",
                       k_region,
-                      "const x = 1;\n"
-                      "/* eslint-disable no-console -- legacy */\n"
-                      "console.log(x);\n"
-                      "console.log(y);\n"
-                      "/* eslint-enable no-console */\n"
-                      "console.log(1);\n"
-                      "console.log(2);\n",
+                      k_region_grown,
                       {added(4, 4)},
                       k_skip,
                       std::nullopt,
