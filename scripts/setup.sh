@@ -15,6 +15,8 @@ if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   packages+=(python3-jsonschema python3-rfc3987)
   # The Action's and the pre-commit hook's YAML files are parsed by a test.
   packages+=(python3-yaml)
+  # The pre-commit hook is run through pre-commit itself.
+  packages+=(pre-commit)
   # The install test: cpack's .deb (dpkg-shlibdeps, file), the manual page
   # (groff) and the zsh and fish completions, which the shells load.
   packages+=(dpkg-dev file groff-base zsh fish)

@@ -8,7 +8,6 @@ usage: check_integrations.py HUSHTALLY_BINARY REPOSITORY_ROOT
 import os
 import pathlib
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -174,9 +173,8 @@ def check_hook(root, binary, tmp):
     for key in ("id", "name", "entry", "language"):
         if key not in hook:
             problem(f"the hook has no {key}")
-    expected = {"id": "hushtally", "language": "system",
-                "pass_filenames": False,
-                "entry": "hushtally --diff --only unjustified --fail-if-found"}
+    expected = {"id": "hushtally", "language": "script",
+                "require_serial": True, "entry": "dist/pre-commit/hook.sh"}
     for key, value in expected.items():
         if hook.get(key) != value:
             problem(f"the hook's {key} is {hook.get(key)!r}")
@@ -196,8 +194,8 @@ def check_hook(root, binary, tmp):
         (repo / "a.ts").write_text("export const a = 1;\n" + line +
                                    "export const b: number = 'b';\n")
         git(repo, "add", "a.ts")
-        run = subprocess.run(shlex.split(hook["entry"]), cwd=repo, env=env,
-                             capture_output=True, text=True)
+        run = subprocess.run([str(root / hook["entry"]), "a.ts"], cwd=repo,
+                             env=env, capture_output=True, text=True)
         if run.returncode != status:
             problem(f"hook on {line.strip()!r}: status {run.returncode}, not "
                     f"{status}\n{run.stdout}{run.stderr}")
