@@ -112,8 +112,9 @@ def check_action(root, binary, tmp):
     repo = make_repo(tmp)
     bin_dir = str(pathlib.Path(binary).parent)
     summary = pathlib.Path(tmp) / "summary.md"
-    for gate, status in (("unjustified", 1), ("blanket", 0), ("none", 0),
-                         ("bogus", 2)):
+    # An empty gate is an unset variable's value: the default, unjustified.
+    for gate, status in (("unjustified", 1), ("", 1), ("blanket", 0),
+                         ("none", 0), ("bogus", 2)):
         summary.write_text("")
         env = clean_env(
             bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
@@ -139,6 +140,19 @@ def check_action(root, binary, tmp):
                 "2 suppressions added" not in text or \
                 "octo/widgets/blob/abcdef1/src/app.py#L2" not in text:
             problem(f"gate {gate}: job summary\n{text}")
+
+    # A summary file the step creates gets read and write less the umask,
+    # never the bits of whatever the stack held.
+    fresh = pathlib.Path(tmp) / "fresh-summary.md"
+    env = clean_env(
+        bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="push",
+        GITHUB_STEP_SUMMARY=str(fresh), INPUT_FORMAT="github")
+    run = subprocess.run(["bash", "-c", "umask 022; " + report["run"]],
+                         cwd=repo, env=env, capture_output=True, text=True)
+    mode = fresh.stat().st_mode & 0o7777 if fresh.is_file() else None
+    if run.returncode != 0 or mode != 0o644:
+        problem(f"a new job summary: status {run.returncode}, mode "
+                f"{oct(mode) if mode is not None else 'none'}\n{run.stderr}")
 
     # Outside a pull request, or asked to, the action reports the whole tree
     # and gates nothing.
