@@ -26,7 +26,7 @@ TEST(ValidateCommitSha, AcceptsSevenToSixtyFourHexDigits) {
 }
 
 TEST(ValidateOwnerRepo, AcceptsTwoSafeParts) {
-  for (const char* ok : {"octo/widgets", "a.b/c-d_e", "./widgets"}) {
+  for (const char* ok : {"octo/widgets", "a.b/c-d_e", "a./.b"}) {
     EXPECT_TRUE(validate_owner_repo(ok).ok()) << ok;
   }
   for (const char* bad :
