@@ -5,6 +5,7 @@
 #   usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -84,6 +85,55 @@ fish_formats=$(fish -c 'source $argv[1]; complete -C "hushtally --format "' \
   "$fish_file" | cut -f1 | tr '\n' ' ')
 [[ $fish_formats == *"checkstyle "*"rdjsonl "* ]] ||
   fail "fish completes --format with '$fish_formats'"
+
+# What each shell offers for an option's value, in a repository with a
+# branch and files: file names for the baseline options, git references
+# for --diff-base, nothing after -j (a number), and -j known to all three.
+values=$work/values
+mkdir -p "$values"
+(cd "$values" && git init -q -b main && touch base.json &&
+  git -c user.name=t -c user.email=t@x.invalid commit -q --allow-empty -m x &&
+  git branch feature)
+expect_offer() {  # SHELL OPTION OFFERED WANTED(yes|no) WORD
+  local shell=$1 option=$2 offered=$3 wanted=$4 word=$5
+  if [[ $wanted == yes && " $offered " != *" $word "* ]]; then
+    fail "$shell does not offer $word after $option: '$offered'"
+  elif [[ $wanted == no && " $offered " == *" $word "* ]]; then
+    fail "$shell offers $word after $option: '$offered'"
+  fi
+}
+checks=("--baseline base.json yes" "--write-baseline base.json yes"
+  "--diff-base feature yes" "--diff-base base.json no" "-j base.json no"
+  "--threads base.json no")
+for check in "${checks[@]}"; do
+  read -r option word wanted <<<"$check"
+  # shellcheck disable=SC2016 # expanded by the inner bash
+  offered=$(cd "$values" && bash -c 'source "$1"
+    COMP_WORDS=(hushtally "$2" ""); COMP_CWORD=2; _hushtally
+    echo "${COMPREPLY[*]}"' _ "$bash_file" "$option")
+  expect_offer bash "$option" "$offered" "$wanted" "$word"
+  # shellcheck disable=SC2016 # $argv is fish's own, for fish to expand
+  offered=$(cd "$values" && fish -c 'source $argv[1]
+    complete -C "hushtally $argv[2] "' "$fish_file" "$option" | cut -f1 |
+    tr '\n' ' ')
+  expect_offer fish "$option" "$offered" "$wanted" "$word"
+done
+lines=()
+for check in "${checks[@]}"; do
+  read -r option _ _ <<<"$check"
+  lines+=("hushtally $option ")
+done
+zsh_out=$(cd "$values" && zsh -f "$here/zsh_complete.zsh" \
+  "$(dirname "$zsh_file")" "${lines[@]}" "hushtally --thr" | tr -d '\r' |
+  sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g')
+for check in "${checks[@]}"; do
+  read -r option word wanted <<<"$check"
+  offered=$(awk -v head="== hushtally $option " '
+    $0 == head { on = 1; next } /^== / { on = 0 } on' <<<"$zsh_out" |
+    tr '\n' ' ')
+  expect_offer zsh "$option" "$offered" "$wanted" "$word"
+done
+[[ $zsh_out == *"hushtally --threads="* ]] || fail "zsh does not know --threads"
 
 # The .deb: the same files under /usr, and the libraries it needs named.
 cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
