@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary prefix and checks every installed
 # file, then packages it as a .deb and checks the package's contents and
-# dependencies. Reuses the suite's build tree: nothing is compiled here.
+# dependencies. Reuses the suite's build tree: nothing is compiled here but
+# the compressed manual page, which the install must make when it is gone.
 #   usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,12 +16,17 @@ fail() {
   failed=1
 }
 
+# A tree built for the binary alone lacks what only the install needs:
+# the install builds it (here the compressed manual page, which is quick).
+rm -f "$build/docs/hushtally.1.gz"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/hushtally
 share/bash-completion/completions/hushtally
+share/doc/hushtally/changelog.gz
+share/doc/hushtally/copyright
 share/fish/vendor_completions.d/hushtally.fish
-share/man/man1/hushtally.1
+share/man/man1/hushtally.1.gz
 share/zsh/vendor-completions/_hushtally"
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [[ $actual != "$expected" ]]; then
@@ -39,7 +45,8 @@ mapfile -t options < <("$bin" --help | grep -oE '^ +(-[A-Za-z], )?--[a-z-]+' |
   grep -oE -- '--[a-z-]+')
 ((${#options[@]} > 5)) || fail "found only ${#options[@]} options in --help"
 
-man=$prefix/share/man/man1/hushtally.1
+man=$work/hushtally.1
+gzip -dc "$prefix/share/man/man1/hushtally.1.gz" >"$man"
 warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1
   groff -man -Tascii -ww -z "$man" 2>&1)
 [[ -z $warnings ]] || fail "groff warns about the manual page: $warnings"
@@ -152,5 +159,13 @@ for library in libc6 libicu libstdc++6 libxxhash; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $(dpkg-deb -f "${debs[0]}" Package) == hushtally ]] || fail "package name"
+[[ $(dpkg-deb -f "${debs[0]}" Recommends) == git ]] || fail "no Recommends: git"
+# Debian's own check, where it is installed: no error and no warning.
+if command -v lintian >/dev/null; then
+  complaints=$(lintian "${debs[0]}" 2>&1 | grep -E '^[EW]: ' || true)
+  [[ -z $complaints ]] || fail "lintian: $complaints"
+else
+  echo "check_install: lintian is not installed; the .deb is not linted"
+fi
 
 exit "$failed"
