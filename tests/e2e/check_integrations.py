@@ -215,12 +215,31 @@ def check_hook(root, binary, tmp):
                     f"{status}\n{run.stdout}{run.stderr}")
 
 
+def check_build_packages(root):
+    """One list of build packages: the README names it whole, and the
+    scripts that install packages read it."""
+    listed = [line.strip() for line in
+              (root / "scripts/build-packages.txt").read_text().splitlines()
+              if line.strip() and not line.startswith("#")]
+    readme = (root / "README.md").read_text()
+    found = re.search(r"listed in\s+`scripts/build-packages.txt`.*?: `([^`]*)`",
+                      readme, re.S)
+    named = found.group(1).split() if found else None
+    if named != listed:
+        problem(f"the README names the build packages {named}, the list "
+                f"holds {listed}")
+    for script in ("scripts/setup.sh", "dist/action/build.sh"):
+        if "build-packages.txt" not in (root / script).read_text():
+            problem(f"{script} does not read scripts/build-packages.txt")
+
+
 def main():
     binary = str(pathlib.Path(sys.argv[1]).resolve())
     root = pathlib.Path(sys.argv[2]).resolve()
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
         check_hook(root, binary, tmp)
+    check_build_packages(root)
     print("check_integrations: " + ("failed" if problems else "passed"))
     return 1 if problems else 0
 
