@@ -173,12 +173,11 @@ util::Result<std::string, std::string> check_pattern(std::string_view text) {
     return util::fail(std::string("a blank pattern excludes nothing"));
   }
   if (text.front() == '#') {
-    return util::fail(std::string(
-        "a comment excludes nothing; write a leading # as \\#"));
+    return util::fail(
+        std::string("a comment excludes nothing; write a leading # as \\#"));
   }
-  return util::fail(
-      "git reads " + util::quote_literal(text) +
-      " as a pattern that names no path, so it excludes nothing");
+  return util::fail("git reads " + util::quote_literal(text) +
+                    " as a pattern that names no path, so it excludes nothing");
 }
 
 util::Result<std::string, std::string> check_file_name(std::string_view text) {

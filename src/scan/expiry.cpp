@@ -39,9 +39,9 @@ std::optional<util::CivilDate> date_after(std::string_view text,
   const std::size_t start = after + gap;
   const std::size_t end = start + k_date_size;
   if (text.size() < end) return std::nullopt;
-  const bool time_follows = (end < text.size() &&
-                             (text[end] == 'T' || text[end] == 't')) &&
-                            is_ascii_digit_at(text, end + 1);
+  const bool time_follows =
+      (end < text.size() && (text[end] == 'T' || text[end] == 't')) &&
+      is_ascii_digit_at(text, end + 1);
   if (!time_follows && !stands_alone(text, start, end)) return std::nullopt;
   return util::parse_date(text.substr(start, k_date_size));
 }

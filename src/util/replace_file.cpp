@@ -196,8 +196,7 @@ std::optional<std::optional<FileError>> replace_unnamed(
                  AT_SYMLINK_FOLLOW) == 0 ||
         ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
       guard.named(temp);
-      return put_in_place(temp, target, close_checked(fd, std::nullopt),
-                          guard);
+      return put_in_place(temp, target, close_checked(fd, std::nullopt), guard);
     }
     const int link_error = errno;
     guard.forget();
@@ -214,10 +213,9 @@ std::optional<FileError> replace_named(const Target& target,
   for (int attempt = 0; attempt < k_name_attempts; ++attempt) {
     const std::string temp = temp_name(target, attempt);
     guard.block();
-    const int fd =
-        open_at(AT_FDCWD, temp.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                kept ? 0600 : 0666);
+    const int fd = open_at(AT_FDCWD, temp.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           kept ? 0600 : 0666);
     if (fd >= 0) {
       guard.named(temp);
       auto error = close_checked(fd, fill(fd, kept, contents));

@@ -208,8 +208,7 @@ bool is_visible(char32_t c) {
       u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return false;
   }
-  if (c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 ||
-      c == 0xFFA0) {
+  if (c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0) {
     return false;
   }
   switch (u_charType(cp)) {

@@ -54,8 +54,8 @@ TEST(RenderHuman, EmptyReport) {
 TEST(RenderHuman, NoLineOpensAWorkflowCommand) {
   // The escape is dropped first; what is left must still not start "::".
   model::Report report;
-  for (const char* path : {"::add-mask::a.py", "\t ::x.py", "\x1b[0m::y.py",
-                           "a::b.py", ":c.py"}) {
+  for (const char* path :
+       {"::add-mask::a.py", "\t ::x.py", "\x1b[0m::y.py", "a::b.py", ":c.py"}) {
     report.ignores.push_back(suppression(Tool::ruff, {}, path, 1, 1));
   }
   EXPECT_EQ(rendered(report, k_plain).out,

@@ -69,7 +69,9 @@ TEST(ReplaceFile, KeepsTheOwnerWhereItMayBeGivenAway) {
 // limit stops the write halfway, deterministically, and the signal arrives
 // there as if sent from outside.
 int g_raised_signal = 0;
-extern "C" void raise_chosen(int) { ::raise(g_raised_signal); }
+extern "C" void raise_chosen(int) {
+  ::raise(g_raised_signal);
+}
 
 // Replaces `path` in a child whose write is cut off halfway by `signal`;
 // the signal that ended the child, or -1.
@@ -80,9 +82,7 @@ int replace_cut_off_by(const fs::path& path, int signal, TempFile kind) {
     struct sigaction action {};
     action.sa_handler = raise_chosen;
     ::sigaction(SIGXFSZ, &action, nullptr);
-    const struct rlimit limit {
-      1 << 16, 1 << 16
-    };
+    const struct rlimit limit { 1 << 16, 1 << 16 };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     (void)replace_file(path.string(), std::string(1 << 20, 'x'), kind);
     ::_exit(0);
