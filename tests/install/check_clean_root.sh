@@ -20,7 +20,12 @@ command -v debootstrap >/dev/null || skip "debootstrap is not installed"
 root=$(mktemp -d /var/tmp/hushtally-root.XXXXXX)
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
-  rm -rf "$root"
+  # Never delete through a mount left in place.
+  if mountpoint -q "$root/proc"; then
+    echo "check_clean_root: $root/proc is still mounted; $root is left" >&2
+  else
+    rm -rf "$root"
+  fi
 }
 trap cleanup EXIT
 # debootstrap's own default mirror; the host's keyring checks what it gets.
@@ -45,7 +50,10 @@ if ! inside 'ACTION_PATH=$PWD bash dist/action/build.sh' >"$root/action.log" 2>&
 fi
 status=0
 inside 'bash scripts/run.sh' >"$root/out" 2>"$root/err" || status=$?
-errors=$(grep -v '^hushtally: [0-9]* ignores\? in [0-9]* files\?$' "$root/err" || true)
+# Only hushtally's own lines count: apt's notes about the chroot (no
+# /dev/pts, no sandbox user) are setup's, and a real machine has neither.
+errors=$(grep '^hushtally:' "$root/err" |
+  grep -v '^hushtally: [0-9]* ignores\? in [0-9]* files\?$' || true)
 if ((status > 1)) || [[ -n $errors ]]; then
   echo "check_clean_root: the Quick start exited $status:"
   cat "$root/err"
