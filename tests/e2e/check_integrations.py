@@ -233,6 +233,19 @@ def check_build_packages(root):
             problem(f"{script} does not read scripts/build-packages.txt")
 
 
+def check_quick_start(root, binary):
+    """The README's first run, a scan of this repository: the repository's
+    own suppressions, and no file it cannot scan."""
+    run = subprocess.run([binary], cwd=root, capture_output=True, text=True,
+                         env=clean_env(""))
+    others = [line for line in run.stderr.splitlines()
+              if not re.fullmatch(r"hushtally: \d+ ignores? in \d+ files?",
+                                  line)]
+    if run.returncode not in (0, 1) or others or not run.stdout:
+        problem(f"a scan of this repository: status {run.returncode}\n"
+                + "\n".join(others[:5]))
+
+
 def main():
     binary = str(pathlib.Path(sys.argv[1]).resolve())
     root = pathlib.Path(sys.argv[2]).resolve()
@@ -240,6 +253,7 @@ def main():
         check_action(root, binary, tmp)
         check_hook(root, binary, tmp)
     check_build_packages(root)
+    check_quick_start(root, binary)
     print("check_integrations: " + ("failed" if problems else "passed"))
     return 1 if problems else 0
 
