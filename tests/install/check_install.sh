@@ -130,7 +130,7 @@ for check in "${checks[@]}"; do
   read -r option _ _ <<<"$check"
   lines+=("hushtally $option ")
 done
-zsh_out=$(cd "$values" && zsh -f "$here/zsh_complete.zsh" \
+zsh_out=$(cd "$values" && timeout 60 zsh -f "$here/zsh_complete.zsh" \
   "$(dirname "$zsh_file")" "${lines[@]}" "hushtally --thr" | tr -d '\r' |
   sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g')
 for check in "${checks[@]}"; do
@@ -138,6 +138,9 @@ for check in "${checks[@]}"; do
   offered=$(awk -v head="== hushtally $option " '
     $0 == head { on = 1; next } /^== / { on = 0 } on' <<<"$zsh_out" |
     tr '\n' ' ')
+  # The typed line shows in its section, or the keys were lost.
+  [[ $offered == *"hushtally $option"* ]] ||
+    fail "zsh did not complete after $option: '$offered'"
   expect_offer zsh "$option" "$offered" "$wanted" "$word"
 done
 [[ $zsh_out == *"hushtally --threads="* ]] || fail "zsh does not know --threads"
