@@ -257,6 +257,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::stats:
     case OptionId::fail_if_found:
     case OptionId::diff:
+    case OptionId::diff_covered:
     case OptionId::help:
     case OptionId::version:
       break;
@@ -475,6 +476,9 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::diff_base:
       cli.diff_base = value;
+      return;
+    case OptionId::diff_covered:
+      cli.diff_covered = true;
       return;
     case OptionId::threads:
       cli.threads = read_threads(value).value();

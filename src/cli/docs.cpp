@@ -153,6 +153,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::github_sha:
     case OptionId::max_entries:
     case OptionId::diff:
+    case OptionId::diff_covered:
     case OptionId::threads:
     case OptionId::help:
     case OptionId::version:

@@ -156,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c.diff = true;
                      c.diff_base = "A..B";
                    }},
+        AcceptCase{
+            "DiffCoveredWithChangeKinds",
+            {"--diff-covered", "--diff", "--only", "widened", "--only",
+             "covers-added-lines"},
+            [](Cli& c) {
+              c.diff = true;
+              c.diff_covered = true;
+              c.only = {scan::Kind::widened, scan::Kind::covers_added_lines};
+            }},
         AcceptCase{"AsOfLeapDay",
                    {"--only", "expired", "--as-of", "2028-02-29"},
                    [](Cli& c) {
@@ -349,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
                    {"required arguments were not provided", "--diff"}},
+        RejectCase{"DiffCoveredWithoutDiff",
+                   {"--diff-covered"},
+                   {"required arguments were not provided", "--diff"}},
         // A value such as --output=FILE would reach `git diff` as an option.
         RejectCase{"DiffBaseLikeAnOption",
                    {"--diff", "--diff-base=--output=/tmp/x..y"},
@@ -420,7 +432,8 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Without --diff-base the change is the tracked work tree against "
+    "added, and those whose reach it widened. Without --diff-base the change "
+    "is the tracked work tree against "
     "HEAD: a new file counts once it is added (`git add -N` included), an "
     "untracked one does not. Parses only the files the change touched, "
     "hidden and ignored ones included",

@@ -122,6 +122,12 @@ TEST(RenderHuman, SummaryCountsAndWords) {
       {{{"a.py", Change::justification_edited},
         {"b.py", Change::justification_edited}},
        "hushtally: 0 added, 2 justifications edited in 2 files\n"},
+      {{{"a.py", Change::added},
+        {"a.py", Change::widened},
+        {"b.py", Change::covers_added_lines},
+        {"b.py", Change::covers_added_lines}},
+       "hushtally: 1 added, 0 justifications edited, 1 widened, 2 covering "
+       "added lines in 2 files\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -133,6 +139,22 @@ TEST(RenderHuman, SummaryCountsAndWords) {
     }
     EXPECT_EQ(rendered(report, k_plain).err, row.expected);
   }
+}
+
+TEST(RenderHuman, SaysHowFarAChangeWidenedOrCoveredADirective) {
+  model::Report report;
+  Suppression region = suppression(Tool::eslint, {"no-console"}, "a.js", 2, 1);
+  region.scope = Scope::block;
+  region.change = Change::widened;
+  region.newly_silenced = 12;
+  Suppression file = suppression(Tool::mypy, {}, "b.py", 1, 1);
+  file.scope = Scope::file;
+  file.change = Change::covers_added_lines;
+  file.newly_silenced = 1;
+  report.ignores = {region, file};
+  EXPECT_EQ(rendered(report, k_plain).out,
+            "a.js:2:1 eslint no-console (block) (widened by 12 lines)\n"
+            "b.py:1:1 mypy * (file) (covers 1 added line)\n");
 }
 
 TEST(RenderHuman, DiffSummaryColorsEachCount) {
