@@ -5,6 +5,7 @@
 
 #include "diff/reader.h"
 #include "model/suppression.h"
+#include "tools/registry.h"
 
 namespace hushtally::diff {
 
@@ -18,7 +19,7 @@ void retain_touching(std::vector<model::Suppression>& ignores,
 // that had the same tool, rules, scope and coverage shape but another
 // reason; added otherwise.
 void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
-              const std::vector<model::Tool>& tools);
+              const tools::Selection& selection);
 
 // The pairing behind classify, for one file: which of `current` (its
 // suppressions now, in report order) rewrite a directive of `previous` (its

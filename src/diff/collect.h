@@ -12,6 +12,7 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "scan/discovery.h"
+#include "tools/registry.h"
 #include "util/result.h"
 
 namespace hushtally::diff {
@@ -43,11 +44,11 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 // a file read from disk (one that is not UTF-8 is an error), and sorts the
 // report again.
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
-                     const std::vector<model::Tool>& tools);
+                     const tools::Selection& selection);
 
 // Drops the suppressions the change did not touch and marks the rest added
 // or justification-edited, keeping their order.
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,
-                      const std::vector<model::Tool>& tools);
+                      const tools::Selection& selection);
 
 }  // namespace hushtally::diff
