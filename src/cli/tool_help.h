@@ -81,7 +81,7 @@ struct Named {
 constexpr Named off_by_default() {
   Named off;
   for (const tools::ToolInfo& tool : tools::k_tools) {
-    if (!tool.by_default) off.names[off.count++] = tool.name;
+    if (!tools::runs_by_default(tool)) off.names[off.count++] = tool.name;
   }
   return off;
 }

@@ -27,7 +27,7 @@ std::vector<const ToolInfo*> select_tools(const Selection& selection,
   for (const ToolInfo& tool : table) {
     const bool chosen = asked ? holds(selection.tools, tool.id) ||
                                     holds(selection.categories, tool.category)
-                              : tool.by_default;
+                              : runs_by_default(tool);
     if (chosen) selected.push_back(&tool);
   }
   return selected;

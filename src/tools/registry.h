@@ -74,10 +74,9 @@ struct ToolInfo {
   std::string_view name = {};  // the report and command-line name
   std::string_view help = {};  // one line: the tool and its directives
   Category category = Category::lint;
-  // Whether a run without --tool or --category reports it. A formatter's
-  // skip comments say nothing about checks switched off, so those wait to
-  // be asked for.
-  bool by_default = category != Category::format;
+  // Whether a run without --tool or --category reports it, if its category
+  // allows (see runs_by_default).
+  bool by_default = true;
   model::LanguageSet languages = {};  // where its directives can occur
   const ToolScanner* scanner = nullptr;
   // Every comment the scanner acts on holds one of these (ASCII letters in
@@ -217,13 +216,6 @@ inline constexpr auto k_tools = [] {
 
 inline constexpr std::size_t k_tool_count = k_tools.size();
 static_assert(k_tool_count <= 256, "a model::Tool holds its row in a byte");
-// The format category's help promises that its tools wait to be asked for.
-static_assert([] {
-  for (const ToolInfo& tool : k_tools) {
-    if (tool.category == Category::format && tool.by_default) return false;
-  }
-  return true;
-}());
 
 constexpr const ToolInfo& info_of(model::Tool tool) {
   return k_tools[tool.row()];
@@ -236,6 +228,13 @@ constexpr std::string_view name_of(model::Tool tool) {
 
 constexpr Category category_of(model::Tool tool) {
   return info_of(tool).category;
+}
+
+// Whether a run that names no tool and no category reports `tool`. A
+// formatter's skip comments switch no check off, so the tools of the format
+// category wait to be asked for.
+constexpr bool runs_by_default(const ToolInfo& tool) {
+  return tool.by_default && tool.category != Category::format;
 }
 
 // The tool of the row named `name`, for a scanner to mark what it finds

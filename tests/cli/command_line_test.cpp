@@ -221,7 +221,7 @@ TEST(CommandLine, HelpNamesWhatTheToolTableSays) {
                 std::string_view::npos)
           << tool.name;
     }
-    if (!tool.by_default) {
+    if (!tools::runs_by_default(tool)) {
       EXPECT_NE(k_tool_option_help.find("`" + std::string(tool.name) + "`"),
                 std::string_view::npos)
           << tool.name;
