@@ -18,7 +18,9 @@ using model::Scope;
 using model::Suppression;
 using model::Tool;
 
-Suppression at(std::uint32_t line, Tool tool = tools::tool_id("ruff"),
+constexpr Tool k_ruff = tools::tool_id("ruff");
+
+Suppression at(std::uint32_t line, Tool tool = k_ruff,
                std::optional<std::string> reason = std::nullopt,
                std::vector<std::string> rules = {"E501"}) {
   Suppression s;
