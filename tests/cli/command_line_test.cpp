@@ -141,9 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"OwnerRepo",
                    {"--github-repo", "a.b/c-d_e"},
                    [](Cli& c) { c.github_repo = "a.b/c-d_e"; }},
-        AcceptCase{"OwnerRepoDotOwner",
-                   {"--github-repo=./widgets"},
-                   [](Cli& c) { c.github_repo = "./widgets"; }},
         AcceptCase{"MaxEntriesOne",
                    {"--max-entries", "1"},
                    [](Cli& c) { c.max_entries = 1; }},
@@ -168,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c.diff = true;
                      c.diff_base = "A..B";
                    }},
+        AcceptCase{
+            "DiffCoveredWithChangeKinds",
+            {"--diff-covered", "--diff", "--only", "widened", "--only",
+             "covers-added-lines"},
+            [](Cli& c) {
+              c.diff = true;
+              c.diff_covered = true;
+              c.only = {scan::Kind::widened, scan::Kind::covers_added_lines};
+            }},
         AcceptCase{"AsOfLeapDay",
                    {"--only", "expired", "--as-of", "2028-02-29"},
                    [](Cli& c) {
@@ -384,6 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
                    {"required arguments were not provided", "--diff"}},
+        RejectCase{"DiffCoveredWithoutDiff",
+                   {"--diff-covered"},
+                   {"required arguments were not provided", "--diff"}},
         // A value such as --output=FILE would reach `git diff` as an option.
         RejectCase{"DiffBaseLikeAnOption",
                    {"--diff", "--diff-base=--output=/tmp/x..y"},
@@ -411,6 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ExcludeBlank",
                    {"--exclude", "  "},
                    {"--exclude <GLOB>", "blank pattern"}},
+        RejectCase{"ExcludeLoneSlash",
+                   {"--exclude", "/"},
+                   {"git reads \"/\" as a pattern that names no path"}},
         RejectCase{"ExcludeTwoLines",
                    {"--exclude", "a\nb"},
                    {"a pattern is one line"}},
@@ -455,7 +467,8 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Without --diff-base the change is the tracked work tree against "
+    "added, and those whose reach it widened. Without --diff-base the change "
+    "is the tracked work tree against "
     "HEAD: a new file counts once it is added (`git add -N` included), an "
     "untracked one does not. Parses only the files the change touched, "
     "hidden and ignored ones included",

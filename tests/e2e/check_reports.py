@@ -156,7 +156,12 @@ def json_problems(report):
         yield f"members {list(report)}"
     for n, entry in enumerate(report["ignores"]):
         keys = list(entry)
-        if keys != JSON_KEYS and keys != JSON_KEYS + ["change"]:
+        extra = []
+        if "change" in entry:
+            extra = ["change"]
+            if entry["change"] in ("widened", "covers-added-lines"):
+                extra.append("newly_silenced")
+        if keys != JSON_KEYS + extra:
             yield f"suppression {n}: members {keys}"
         elif entry["category"] not in CATEGORIES:
             yield f"suppression {n}: category {entry['category']!r}"
