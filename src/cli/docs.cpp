@@ -184,7 +184,7 @@ std::string man_page() {
   out += "\n.SH SYNOPSIS\n.B hushtally\n[\\fIOPTIONS\\fR] [\\fI";
   out += roff(k_paths_value_name);
   out += "\\fR]...\n.SH DESCRIPTION\n";
-  append_paragraphs(out, k_description);
+  append_paragraphs(out, description());
   out += ".SH ARGUMENTS\n.TP\n\\fI";
   out += roff(k_paths_value_name);
   out += "\\fR\n";

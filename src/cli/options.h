@@ -315,19 +315,16 @@ inline constexpr OptionSpec k_options[] = {
 
 inline constexpr std::string_view k_about =
     "Report every lint and type-check suppression comment in a source tree.";
-// The paragraphs of the --help screen before the exit codes, the first being
-// k_about.
-inline constexpr std::string_view k_description =
+// The paragraphs of the --help screen before the exit codes: these, the
+// first being k_about, then the languages (description() puts them
+// together), then k_description_rest.
+inline constexpr std::string_view k_description_intro =
     "Report every lint and type-check suppression comment in a source tree.\n"
     "\n"
     "Suppressions are parsed natively \u2014 the tools whose rules are being "
     "silenced are never invoked \u2014 so this is fast enough to run on every "
-    "pull request.\n"
-    "\n"
-    "A file's language follows from its extension; a file without one is a "
-    "shell or Python script when its first line is a shebang naming sh, bash, "
-    "dash, zsh, ksh or python. A Python file that is not UTF-8 is decoded "
-    "from the encoding its first or second line declares (PEP 263). "
+    "pull request.";
+inline constexpr std::string_view k_description_rest =
     "Directories are walked honouring .gitignore, .ignore, the repository's "
     "info/exclude and the core.excludesFile that git's system, global or "
     "repository configuration sets, includes followed.\n"
@@ -373,6 +370,11 @@ std::string joined_value_names(std::span<const ValueHelp> values);
 // The help screens fit a terminal this many columns wide: help texts are
 // wrapped between words.
 inline constexpr std::size_t k_help_width = 80;
+
+// The paragraphs of the --help screen and the manual before the exit
+// codes, one blank line between two; the one on languages is written from
+// the table of languages.
+std::string description();
 
 // The -h screen: one entry per option, value names only.
 std::string short_help();

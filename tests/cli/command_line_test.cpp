@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "comments/languages.h"
 #include "tools/registry.h"
 #include "util/text.h"
 
@@ -596,12 +597,10 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "tree.\n\n"
       "Suppressions are parsed natively \xe2\x80\x94 the tools whose rules "
       "are being silenced are never invoked \xe2\x80\x94 so this is fast "
-      "enough to run on every pull request.\n\n"
-      "A file's language follows from its extension; a file without one is a "
-      "shell or Python script when its first line is a shebang naming sh, "
-      "bash, dash, zsh, ksh or python. A Python file that is not UTF-8 is "
-      "decoded from the encoding its first or second line declares (PEP "
-      "263). Directories are walked honouring .gitignore, .ignore, the "
+      "enough to run on every pull request.\n\n";
+  // The languages' paragraph, between these, is the next test's.
+  const std::string rest =
+      "Directories are walked honouring .gitignore, .ignore, the "
       "repository's info/exclude and the core.excludesFile that git's "
       "system, global or repository configuration sets, includes "
       "followed.\n\n"
@@ -617,6 +616,7 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
+  EXPECT_TRUE(contains(early.text, "(PEP 263).\n\n" + rest)) << early.text;
   // The exit codes keep one line each, wrapped under their text.
   EXPECT_TRUE(early.text.find("\n  2  the scan could not run or could not "
                               "complete (a bad argument, or an\n     "
@@ -630,6 +630,31 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
     EXPECT_TRUE(contains(early.text, line)) << line;
   }
   expect_narrow(early.text);
+}
+
+TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
+  const std::string text = early_exit_of({"--help"}).text;
+  EXPECT_TRUE(contains(text,
+                       "A file's language follows from its extension (python: "
+                       ".py .pyi .pyw; rust: .rs;"))
+      << text;
+  EXPECT_TRUE(contains(text,
+                       "A file without an extension is in the language of the "
+                       "interpreter its shebang line names, directly or "
+                       "through env (python: python with or without a "
+                       "version; javascript: node, nodejs, ts-node, tsx; "
+                       "typescript: deno, bun; shell: sh, bash, dash, zsh, "
+                       "ksh)."))
+      << text;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    std::string extensions(row.name);
+    extensions += ':';
+    for (const std::string_view extension : row.extensions) {
+      extensions += " .";
+      extensions += extension;
+    }
+    EXPECT_TRUE(contains(text, extensions)) << extensions;
+  }
 }
 
 TEST(CommandLine, VersionLine) {
