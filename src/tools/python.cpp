@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -395,7 +396,7 @@ void add_inline_config(const SourceFile& file,
                           !line.options.disabled_codes->empty();
     if (!ignores && !disables) continue;
     model::Suppression s;
-    s.tool = model::Tool::mypy;
+    s.tool = tool_id("mypy");
     s.path = file.path;
     s.line = line.line;
     s.end_line = line.line;
@@ -423,7 +424,7 @@ bool add_ignores(const SourceFile& file, const comments::Comment& comment,
       if (const auto match = pyright_ignore(segment->body, "pyright")) {
         own_ignore = true;
         found.push_back(from_segment(
-            model::Tool::pyright, file, comment, *segment, model::Scope::line,
+            tool_id("pyright"), file, comment, *segment, model::Scope::line,
             {match->bracket ? comma_pieces(*match->bracket)
                             : std::vector<std::string>{},
              hash_reason(match->rest)}));
@@ -438,7 +439,7 @@ bool add_ignores(const SourceFile& file, const comments::Comment& comment,
       const std::optional<std::uint32_t> first = mypy.first_statement();
       const bool above = comment.own_line && (!first || comment.line < *first);
       found.push_back(
-          from_segment(model::Tool::pyright, file, comment, *segment,
+          from_segment(tool_id("pyright"), file, comment, *segment,
                        above ? model::Scope::file : model::Scope::line,
                        {{}, hash_reason(match->rest)}));
     }
@@ -488,7 +489,7 @@ std::optional<model::Suppression> pyright_settings_in(
   if (!t.starts_with("pyright:")) return std::nullopt;
   auto rules = pyright_settings(util::trim(t.substr(8)));
   if (!rules) return std::nullopt;
-  model::Suppression s = suppression_from(model::Tool::pyright, file, comment);
+  model::Suppression s = suppression_from(tool_id("pyright"), file, comment);
   s.raw = std::string(util::trim_end(comment.raw));
   s.scope = model::Scope::file;
   s.rules = std::move(*rules);
@@ -537,10 +538,8 @@ std::vector<CommentSegment> split_segments(const comments::Comment& comment) {
 }
 
 bool starts_directive(std::string_view body) {
-  if (is_ruff_directive(body) || is_mypy_directive(body)) return true;
-  const std::string_view t = util::trim_start(body);
-  return prefixed_keyword(t, "pyright:", "ignore").has_value() ||
-         prefixed_keyword(t, "ty:", "ignore").has_value();
+  return is_ruff_directive(body) || is_mypy_directive(body) ||
+         is_pyright_directive(body) || is_ty_directive(body);
 }
 
 std::optional<NoqaMatch> match_noqa(std::string_view text) {
@@ -568,6 +567,15 @@ std::optional<NoqaMatch> match_noqa(std::string_view text) {
 
 bool is_ruff_directive(std::string_view text) {
   return match_noqa(text).has_value();
+}
+
+bool is_pyright_directive(std::string_view text) {
+  return prefixed_keyword(util::trim_start(text), "pyright:", "ignore")
+      .has_value();
+}
+
+bool is_ty_directive(std::string_view text) {
+  return prefixed_keyword(util::trim_start(text), "ty:", "ignore").has_value();
 }
 
 bool is_mypy_directive(std::string_view text) {
@@ -613,7 +621,7 @@ ScanResult MypyScanner::scan(const SourceFile& file) const {
   TypeIgnores ignores(file);
   for (const comments::Comment& comment : file.extraction.comments) {
     if (auto read = ignores.next(comment)) {
-      found.push_back(from_segment(model::Tool::mypy, file, comment,
+      found.push_back(from_segment(tool_id("mypy"), file, comment,
                                    read->segment, read->scope,
                                    std::move(read->found)));
     }
@@ -664,7 +672,7 @@ ScanResult TyScanner::scan(const SourceFile& file) const {
       scope = *first_code > comment.line ? model::Scope::file
                                          : model::Scope::next_line;
     }
-    found.push_back(from_segment(model::Tool::ty, file, comment, match->first,
+    found.push_back(from_segment(tool_id("ty"), file, comment, match->first,
                                  scope,
                                  bracket_rules_and_reason(match->second)));
   }
