@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from judged import print_outcome, show_count  # noqa: E402
+
 
 def findings(path, text):
     with tempfile.NamedTemporaryFile("w", suffix=os.path.splitext(path)[1],
@@ -63,7 +66,7 @@ def judge(root, record):
 def main():
     report, root = sys.argv[1], sys.argv[2]
     jobs = int(sys.argv[sys.argv.index("-j") + 1]) if "-j" in sys.argv else 4
-    show = int(sys.argv[sys.argv.index("--show") + 1]) if "--show" in sys.argv else 10
+    show = show_count(10)
     records = [r for r in json.load(open(report))["ignores"]
                if r["tool"] == "shellcheck" and r["scope"] == "next-line"]
     outcome = collections.Counter()
@@ -75,10 +78,7 @@ def main():
             if example:
                 examples[what].append(example)
     print(f"{len(records)} next-line directives, {multi} over more than one line")
-    for what, count in outcome.most_common():
-        print(f"{count:6}  {what}")
-        for example in examples[what][:show]:
-            print("          " + example)
+    print_outcome(outcome, examples, show)
 
 
 if __name__ == "__main__":

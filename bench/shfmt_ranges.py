@@ -14,6 +14,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from judged import print_outcome, show_count  # noqa: E402
+
 
 def statements(node, out):
     if isinstance(node, dict):
@@ -38,7 +41,7 @@ def statements(node, out):
 
 def main():
     report, root = sys.argv[1], sys.argv[2]
-    show = int(sys.argv[sys.argv.index("--show") + 1]) if "--show" in sys.argv else 10
+    show = show_count(10)
     records = [r for r in json.load(open(report))["ignores"]
                if r["tool"] == "shellcheck" and r["scope"] == "next-line"]
     parsed = {}
@@ -68,10 +71,7 @@ def main():
         outcome[what] += 1
         if what == "differs":
             examples[what].append(f"{r['path']}:{r['line']}: got {got}, shfmt {want}")
-    for what, count in outcome.most_common():
-        print(f"{count:6}  {what}")
-        for example in examples[what][:show]:
-            print("          " + example)
+    print_outcome(outcome, examples, show)
 
 
 if __name__ == "__main__":

@@ -8,11 +8,15 @@ report writes them). Agreement is on line, scope and codes.
 """
 import collections
 import json
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from judged import print_outcome, show_count  # noqa: E402
 
 
 def main():
-    show = int(sys.argv[sys.argv.index("--show") + 1]) if "--show" in sys.argv else 10
+    show = show_count(10)
     mine = {}
     for s in json.load(open(sys.argv[1]))["ignores"]:
         if s["tool"] == "mypy":
@@ -30,10 +34,7 @@ def main():
         outcome[what] += 1
         if what != "agree":
             examples[what].append(f"{key[0]}:{key[1]}: hushtally {a}, mypy {b}")
-    for what, count in outcome.most_common():
-        print(f"{count:7}  {what}")
-        for example in examples[what][:show]:
-            print("           " + example)
+    print_outcome(outcome, examples, show)
 
 
 if __name__ == "__main__":

@@ -12,11 +12,15 @@ Pyright's settings comments are not compared.
 """
 import collections
 import json
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from judged import print_outcome, show_count  # noqa: E402
 
 
 def main():
-    show = int(sys.argv[sys.argv.index("--show") + 1]) if "--show" in sys.argv else 10
+    show = show_count(10)
     mypy, pyright = set(), {}
     for s in json.load(open(sys.argv[1]))["ignores"]:
         key = (s["path"], s["line"])
@@ -46,10 +50,7 @@ def main():
     for key in set(pyright) - seen:
         outcome["hushtally only"] += 1
         examples["hushtally only"].append(f"{key[0]}:{key[1]}: {key[2]}")
-    for what, count in outcome.most_common():
-        print(f"{count:7}  {what}")
-        for example in examples[what][:show]:
-            print("           " + example)
+    print_outcome(outcome, examples, show)
 
 
 if __name__ == "__main__":

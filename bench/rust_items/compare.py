@@ -12,12 +12,16 @@ each kind of difference, and the first N differences of each kind.
 """
 import collections
 import json
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from judged import print_outcome, show_count  # noqa: E402
 
 
 def main():
     report, spans = sys.argv[1], sys.argv[2]
-    show = int(sys.argv[sys.argv.index("--show") + 1]) if "--show" in sys.argv else 5
+    show = show_count(5)
     judged = {}
     for row in open(spans, encoding="utf-8"):
         path, line, column, style, kind, start, end = row.rstrip("\n").split("\t")
@@ -50,10 +54,7 @@ def main():
             what = "outer: stops before the end of the " + kind
         outcome[what] += 1
         examples[what].append(f"{s['path']}:{s['line']}: got {got}, syn {want}")
-    for what, count in sorted(outcome.items(), key=lambda kv: -kv[1]):
-        print(f"{count:7}  {what}")
-        for example in examples[what][:show]:
-            print("           " + example)
+    print_outcome(outcome, examples, show)
 
 
 if __name__ == "__main__":

@@ -248,7 +248,6 @@ class Cursor {
   bool hash_at_word_boundary() const;
 
  private:
-
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {

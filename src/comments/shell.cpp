@@ -72,7 +72,7 @@ class ShellLexer : lexing::Cursor {
 
   std::vector<Heredoc> heredocs_;  // opened on this line, in order
   std::vector<ShellNest> nests_;   // innermost last
-  bool after_body_ = false;  // here-document bodies since the last break
+  bool after_body_ = false;        // here-document bodies since the last break
 };
 
 // A here-document operator at the cursor: `<<` or `<<-` (not `<<<`), blanks,
@@ -100,8 +100,7 @@ bool ShellLexer::heredoc_operator() {
     if (c == '\'' || c == '"') {
       const bool escapes = c == '"' || text_[j - 1] == '$';
       std::size_t close = j + 1;
-      for (; close < n_ && text_[close] != c && text_[close] != '\n';
-           ++close) {
+      for (; close < n_ && text_[close] != c && text_[close] != '\n'; ++close) {
         if (escapes && text_[close] == '\\' && close + 1 < n_ &&
             (c == '\'' ||
              std::string_view("\"\\$`").find(text_[close + 1]) != k_npos)) {
@@ -320,8 +319,7 @@ void ShellLexer::backquoted() {
     const char c = text_[j];
     if (c == '\\') {
       pass(std::min(
-          j + 1 + lexing::sequence_length(byte(std::min(j + 1, n_ - 1))),
-          end));
+          j + 1 + lexing::sequence_length(byte(std::min(j + 1, n_ - 1))), end));
       escape_end_ = j;
     } else if (c == '\'' || c == '"') {
       const std::size_t quote = text_.find(c, j + 1);
