@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
-#include "tools/rust_items.h"
 #include "tools/registry.h"
+#include "tools/rust_items.h"
 #include "util/text.h"
 
 namespace hushtally::tools {

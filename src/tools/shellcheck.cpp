@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "tools/shell_commands.h"
 #include "tools/registry.h"
+#include "tools/shell_commands.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
