@@ -328,8 +328,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
     check_.expect(
-        std::string_view("()[]{};,").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};,");
+        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
+        "a punct is one of ()[]{};");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");

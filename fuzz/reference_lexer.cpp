@@ -495,7 +495,7 @@ class ReferenceLexer {
           if (c == U'{') ++substitutions_.back();
           if (c == U'}') --substitutions_.back();
         }
-        if (rust && is_one_of(c, U"()[]{};,")) {
+        if (rust && is_one_of(c, U"()[]{};")) {
           out.puncts += static_cast<char>(c);
           out.puncts +=
               std::to_string(line_) + ':' + std::to_string(column_) + ' ';
@@ -708,7 +708,7 @@ class ReferenceLexer {
         continue;
       }
       if (c == U'\n') {
-        if (heredocs && nests_.empty()) {
+        if (heredocs && nests_.empty() && !out.comments.empty()) {
           out.breaks += std::to_string(line_) + (after_body_ ? "b " : " ");
           after_body_ = false;
         }

@@ -68,7 +68,7 @@ struct Attribute {
 };
 
 // A character of code that shapes items: each family records those it
-// needs (Rust: ( ) [ ] { } ; and the `,` that ends a list's item).
+// needs (Rust: ( ) [ ] { } ;).
 struct Punct {
   char ch = '(';
   std::uint32_t line = 1;
@@ -78,8 +78,9 @@ struct Punct {
 
 // Shell: a line feed that ends a line of commands, outside every string,
 // substitution and here-document body (a backslash before it joins the
-// lines instead). The text between two of them is one line of commands, or
-// the bodies of the here-documents the line before opened.
+// lines instead), from the first recorded comment on: a directive asks
+// only about what follows it. The text between two of them is one line of
+// commands, or the bodies of the here-documents the line before opened.
 struct CommandBreak {
   std::size_t offset = 0;   // of the line feed
   std::uint32_t line = 1;   // the line it ends

@@ -10,7 +10,7 @@ using lexing::Position;
 using lexing::Stops;
 
 using RustStops =
-    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';', ','>;
+    Stops<'\n', '/', '"', '\'', '#', '(', ')', '[', ']', '{', '}', ';'>;
 
 class RustLexer : lexing::Cursor {
  public:

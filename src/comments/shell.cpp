@@ -169,7 +169,8 @@ void ShellLexer::step() {
   const char c = text_[i_];
   switch (c) {
     case '\n':
-      if (nests_.empty()) {
+      // Only what follows a recorded comment can be asked about.
+      if (nests_.empty() && !out_.comments.empty()) {
         out_.breaks.push_back(
             {i_, util::saturate_u32(line_), std::exchange(after_body_, false)});
       }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "tools/scanner.h"
 #include "util/text.h"
@@ -79,7 +80,8 @@ model::SuppressedRange RustItems::outer(
   if (holder != k_none &&
       (puncts_[holder].ch == '{' ? is_list_brace(holder)
                                  : !follows_arrow(holder))) {
-    return {attribute.line, list_end(first, end, is_type_list(holder))};
+    return {attribute.line,
+            list_end(first, end, attribute.end_line, is_type_list(holder))};
   }
   return {attribute.line, statement_end(first, end)};
 }
@@ -119,7 +121,6 @@ std::size_t RustItems::header_start(std::size_t opener) const {
   while (j > 0) {
     --j;
     const char c = puncts_[j].ch;
-    if (c == ',') continue;
     if ((c == ')' || c == ']') && match_[j] != k_none && match_[j] < j) {
       j = match_[j];
       continue;
@@ -197,26 +198,6 @@ bool RustItems::is_type_list(std::size_t opener) const {
          header_of(holder).first == "enum";
 }
 
-// How many more '<' than '>' stand in the code of [from, to), arrows
-// aside.
-std::ptrdiff_t RustItems::angle_depth(std::size_t from, std::size_t to) const {
-  std::ptrdiff_t depth = 0;
-  for (std::size_t at = from; at < to; ++at) {
-    const std::size_t code = skip_token_trivia(at);
-    if (code != at) {
-      at = code - 1;
-      continue;
-    }
-    if (text_[at] == '<') {
-      ++depth;
-    } else if (text_[at] == '>' && at > from && text_[at - 1] != '-' &&
-               text_[at - 1] != '=') {
-      --depth;
-    }
-  }
-  return depth;
-}
-
 // Whether `=>` stands right before the bracket at `opener`: the block body
 // of a match arm, which ends the arm.
 bool RustItems::follows_arrow(std::size_t opener) const {
@@ -225,20 +206,100 @@ bool RustItems::follows_arrow(std::size_t opener) const {
   return at >= 2 && text_.substr(at - 2, 2) == "=>";
 }
 
+// The element of a list that starts at `start` (on line `line`), whose
+// first punct at or after it is `from`: it ends before the first comma of
+// code at its depth, or at the end of the list. Commas are no puncts (code
+// has too many of them to record): the text between the puncts is read
+// for them, past literals, comments and attributes. In a list of `types`
+// a comma inside generics (more '<' than '>' so far) ends nothing.
 std::optional<std::uint32_t> RustItems::list_end(std::size_t from,
                                                  std::size_t start,
+                                                 std::uint32_t line,
                                                  bool types) const {
-  for (std::size_t j = from; j < puncts_.size(); ++j) {
-    const char c = puncts_[j].ch;
-    if (c == ',' && types && angle_depth(start, puncts_[j].offset) > 0) {
-      continue;
+  Gap gap{start, line, line};
+  std::ptrdiff_t angles = 0;
+  for (std::size_t j = from;; ++j) {
+    const std::size_t to =
+        j < puncts_.size() ? puncts_[j].offset : text_.size();
+    if (const auto comma = comma_in(gap, to, types ? &angles : nullptr)) {
+      return comma;
     }
-    if (c == ',' || c == ';' || is_closer(c)) return last_code_line_before(j);
+    if (j >= puncts_.size()) return std::nullopt;
+    const char c = puncts_[j].ch;
+    if (c == ';' || is_closer(c)) return last_code_line_before(j);
     if (match_[j] == k_none) return std::nullopt;
     if (c == '{' && follows_arrow(j)) return puncts_[match_[j]].line;
     j = match_[j];
+    gap = {puncts_[j].offset + 1, puncts_[j].line, puncts_[j].line};
   }
+}
+
+// The line of the last code before the first comma of code in
+// [gap.at, to), or nothing; with `angles`, commas inside generics pass.
+std::optional<std::uint32_t> RustItems::comma_in(Gap& gap, std::size_t to,
+                                                 std::ptrdiff_t* angles) const {
+  std::size_t at = gap.at;
+  while (at < to) {
+    const char c = text_[at];
+    const std::string_view rest = text_.substr(at, to - at);
+    std::size_t past = at + 1;
+    if (c == '\n') {
+      ++gap.line;
+    } else if (is_ascii_space(c)) {
+    } else if (rest.starts_with("//") || rest.starts_with("/*")) {
+      past = std::min(skip_trivia(at), to);
+    } else if (c == '#' && attribute_at(at) != nullptr) {
+      past = at + attribute_at(at)->raw.size();
+      gap.code_line = gap.line;
+    } else if (c == ',' && (angles == nullptr || *angles <= 0)) {
+      return gap.code_line;
+    } else {
+      gap.code_line = gap.line;
+      past = literal_end(at, to);
+      if (angles != nullptr && c == '<') ++*angles;
+      if (angles != nullptr && c == '>' && at > 0 && text_[at - 1] != '-' &&
+          text_[at - 1] != '=') {
+        --*angles;
+      }
+    }
+    for (std::size_t k = at + 1; k < past && k < to; ++k) {
+      if (text_[k] == '\n') ++gap.line;
+    }
+    at = past;
+  }
+  gap.at = at;
   return std::nullopt;
+}
+
+// Just past the string, raw string or character literal at `at`, or just
+// past `at` when none starts there; a lifetime is one character.
+std::size_t RustItems::literal_end(std::size_t at, std::size_t to) const {
+  const char c = text_[at];
+  if (c == '"') {
+    std::size_t j = at + 1;
+    while (j < to && text_[j] != '"') j += text_[j] == '\\' ? 2u : 1u;
+    return std::min(j + 1, to);
+  }
+  if (c == '\'') {
+    if (at + 1 < to && text_[at + 1] == '\\') {
+      const std::size_t close = text_.find('\'', at + 2);
+      return close == std::string_view::npos ? to : std::min(close + 1, to);
+    }
+    std::size_t next = at + 1;
+    if (next < to) util::decode_at(text_, next);
+    return next < to && text_[next] == '\'' ? next + 1 : at + 1;
+  }
+  if (c != 'r' ||
+      (at > 0 && is_word_byte(text_[at - 1]) && text_[at - 1] != 'b')) {
+    return at + 1;
+  }
+  std::size_t j = at + 1;
+  while (j < to && text_[j] == '#') ++j;
+  if (j >= to || text_[j] != '"') return at + 1;
+  const std::string closer = "\"" + std::string(j - at - 1, '#');
+  const std::size_t close = text_.find(closer, j + 1);
+  return close == std::string_view::npos ? to
+                                         : std::min(close + closer.size(), to);
 }
 
 std::optional<std::uint32_t> RustItems::statement_end(std::size_t from,
@@ -253,7 +314,6 @@ std::optional<std::uint32_t> RustItems::statement_end(std::size_t from,
     const char c = puncts_[j].ch;
     if (c == ';') return puncts_[j].line;
     if (is_closer(c)) return last_code_line_before(j);
-    if (c == ',') continue;
     if (match_[j] == k_none) return std::nullopt;
     if (c == '{' && kind == Kind::body_item) return puncts_[match_[j]].line;
     j = match_[j];
@@ -281,14 +341,12 @@ std::optional<std::uint32_t> RustItems::block_like_end(std::size_t from,
 }
 
 // The first '{' at depth 0 from punct `from` on, passing over parentheses
-// and brackets; k_none when a ';', a ',' or a closer comes first.
+// and brackets; k_none when a ';' or a closer comes first.
 std::size_t RustItems::first_brace(std::size_t from) const {
   for (std::size_t j = from; j < puncts_.size(); ++j) {
     const char c = puncts_[j].ch;
     if (c == '{') return j;
-    if (c == ';' || c == ',' || is_closer(c) || match_[j] == k_none) {
-      return k_none;
-    }
+    if (c == ';' || is_closer(c) || match_[j] == k_none) return k_none;
     j = match_[j];
   }
   return k_none;

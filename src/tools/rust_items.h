@@ -52,10 +52,19 @@ class RustItems {
   Header header_of(std::size_t opener) const;
   bool is_list_brace(std::size_t opener) const;
   bool is_type_list(std::size_t opener) const;
-  std::ptrdiff_t angle_depth(std::size_t from, std::size_t to) const;
+  // Where a list's element has been read to: offset, line there, and the
+  // line of the last code seen.
+  struct Gap {
+    std::size_t at = 0;
+    std::uint32_t line = 1;
+    std::uint32_t code_line = 1;
+  };
   bool follows_arrow(std::size_t opener) const;
   std::optional<std::uint32_t> list_end(std::size_t from, std::size_t start,
-                                        bool types) const;
+                                        std::uint32_t line, bool types) const;
+  std::optional<std::uint32_t> comma_in(Gap& gap, std::size_t to,
+                                        std::ptrdiff_t* angles) const;
+  std::size_t literal_end(std::size_t at, std::size_t to) const;
   std::optional<std::uint32_t> statement_end(std::size_t from,
                                              std::size_t start) const;
   std::optional<std::uint32_t> block_like_end(std::size_t from,

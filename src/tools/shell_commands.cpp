@@ -41,7 +41,8 @@ class CommandReader {
 
   Read read(std::string_view line);
   bool complete() const {
-    return frames_.empty() && !continued_ && open_depth_ == 0 && !backquote_;
+    return frames_.empty() && !continued_ && !body_ && open_depth_ == 0 &&
+           !backquote_;
   }
 
  private:
@@ -52,7 +53,10 @@ class CommandReader {
                                std::size_t& depth);
   void operation(std::string_view line, std::size_t& at, Read& read);
   void word(std::string_view word, bool plain, Read& read);
-  void open(Frame frame) { frames_.push_back(frame); }
+  void open(Frame frame) {
+    frames_.push_back(frame);
+    body_ = false;
+  }
   void close(Frame frame) {
     if (!frames_.empty() && frames_.back() == frame) frames_.pop_back();
   }
@@ -68,6 +72,7 @@ class CommandReader {
   bool target_ = false;      // a redirection's word comes next
   bool named_ = false;       // the last word began a command
   bool function_ = false;    // a function's name comes next
+  bool body_ = false;        // a function's body comes next, on any line
   bool first_token_ = true;  // nothing read on this line yet
   // Outside strings the lexer leaves a `$(...)` or a backquoted command
   // to the lines it spans: what is still open of one at a line's end.
@@ -252,7 +257,7 @@ void CommandReader::operation(std::string_view line, std::size_t& at,
     if (named_ && next < line.size() && line[next] == ')') {
       // `name()`: a function whose body comes next.
       token(next + 1 - at);
-      command_ = true;
+      command_ = body_ = true;
       named_ = false;
       return;
     }
@@ -286,7 +291,7 @@ void CommandReader::word(std::string_view word, bool plain, Read& read) {
   if (function_) {
     // `function name`: the name is no command, and `()` may follow it.
     function_ = false;
-    named_ = true;
+    named_ = body_ = true;
     return;
   }
   if (in(Frame::choice) && subject_) {
@@ -334,8 +339,9 @@ void CommandReader::word(std::string_view word, bool plain, Read& read) {
   } else if (word == "function") {
     function_ = true;
   } else {
+    // A name, unless an assignment (`a=()` is an empty array).
     command_ = false;
-    named_ = true;
+    named_ = word.find('=') == std::string_view::npos;
   }
 }
 

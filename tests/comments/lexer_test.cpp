@@ -679,29 +679,34 @@ TEST(Puncts, AreTheStructuralCharactersOfCode) {
   // Nothing from comments, strings, raw strings, character literals or
   // attributes; lifetimes are code.
   EXPECT_EQ(puncts_of("#[a(b)] x('(', r\"{\", \"[\") /* ; */ // }\n'a: {"),
-            "(1:10 ,1:14 ,1:20 )1:25 {2:5 ");
+            "(1:10 )1:25 {2:5 ");
   // Each at its offset in the text.
   const Extraction found = extract("f(a,\n  \xC3\xA9);", Language::rust);
   for (const Punct& p : found.puncts) {
     EXPECT_EQ(std::string_view("f(a,\n  \xC3\xA9);")[p.offset], p.ch);
   }
-  EXPECT_EQ(found.puncts.size(), 4u);
+  EXPECT_EQ(found.puncts.size(), 3u);
   EXPECT_EQ(puncts_of("\xC3\xA9\xC3\xA9;"), ";1:3 ");
   EXPECT_EQ(puncts_of(";"), ";1:1 ");
   EXPECT_EQ(extract("f(); // x", Language::javascript).puncts.size(), 0u);
 }
 
+// From the first recorded comment on.
 TEST(CommandBreaks, EndLinesOfShellCommandsOnly) {
   const std::string text =
-      "a &&\n  b\nx=\"$(\n  c)\"\ncat <<E\nbody\nE\nx=\"1\n2\" \\\ny";
+      "ls\n# c\na &&\n  b\nx=\"$(\n  c)\"\ncat <<E\nbody\nE\nx=\"1\n2\" "
+      "\\\ny";
   std::vector<std::pair<std::uint32_t, bool>> got;
   for (const CommandBreak& b : extract(text, Language::shell).breaks) {
     EXPECT_EQ(text[b.offset], '\n');
     got.emplace_back(b.line, b.after_body);
   }
-  EXPECT_EQ(got,
-            (std::vector<std::pair<std::uint32_t, bool>>{
-                {1, false}, {2, false}, {4, false}, {5, false}, {7, true}}));
+  EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, bool>>{{2, false},
+                                                              {3, false},
+                                                              {4, false},
+                                                              {6, false},
+                                                              {7, false},
+                                                              {9, true}}));
   EXPECT_TRUE(extract("a\nb\n", Language::python).breaks.empty());
 }
 

@@ -218,9 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "function g {\n  ( b )\n}\n"
                  "# shellcheck disable=SC3\n"
                  "function h() (\n  c\n)\n"
+                 "# shellcheck disable=SC4\n"
+                 "i()\n{\n  e\n}\n"
+                 "# shellcheck disable=SC5\n"
+                 "j=()\n"
                  "d\n",
                  {"2:1 next-line 3..5 [SC1]", "6:1 next-line 7..9 [SC2]",
-                  "10:1 next-line 11..13 [SC3]"}},
+                  "10:1 next-line 11..13 [SC3]", "14:1 next-line 15..18 [SC4]",
+                  "19:1 next-line 20..20 [SC5]"}},
         ScanCase{"HereDocumentsAndSubstitutions",
                  "ls\n"
                  "# shellcheck disable=SC1\n"
