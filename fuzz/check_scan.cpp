@@ -215,7 +215,9 @@ void ScanCheck::comment(const Comment& c) {
         "a line comment holds no line feed and no final CR");
     std::size_t after = offset + c.raw.size();
     while (after < text_.size() && text_[after] == '\r') ++after;
-    check_.expect(after == text_.size() || text_[after] == '\n',
+    // In shell, one inside a backquoted command ends at its backquote.
+    check_.expect(after == text_.size() || text_[after] == '\n' ||
+                      (language_ == Language::shell && text_[after] == '`'),
                   "a line comment runs to its line's end");
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
@@ -413,7 +415,13 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
     check_.expect(s.suppressed == model::SuppressedRange{1, std::nullopt},
                   "a file scope covers the whole file");
   }
-  if (s.scope == model::Scope::block) {
+  if (s.scope == model::Scope::block && tool == tools::tool_id("rust")) {
+    // An inner attribute covers the item it stands in, which holds it.
+    check_.expect(
+        s.suppressed.start_line <= s.line &&
+            (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
+        "a Rust block holds its attribute");
+  } else if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");
   }
