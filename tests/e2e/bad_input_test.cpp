@@ -407,24 +407,27 @@ class DeepChain {
   std::vector<int> fds_;
 };
 
-TEST(BadInput, TreeDeeperThanPathMaxEndsWithAClearError) {
+TEST(BadInput, TreeDeeperThanPathMaxIsScannedWhole) {
   TempTree tree;
   tree.write("top.py", "x = 1  # noqa\n");
   const DeepChain chain(tree.root(), 25);  // 25 * 201 bytes > 4096
   ASSERT_EQ(chain.depth(), 25u);
   chain.write_bottom("deep.py", "y = 2  # noqa\n");
+  chain.write_bottom("deeper.py", "z = 3  # noqa\n");
 
-  const BinaryRun run = run_binary({"."}, in(tree.root()));
-  expect_finished(run, 2);
-  // The walk reaches the bottom; opening a path that long is what fails,
-  // and says so for that one file while the rest is reported.
-  EXPECT_EQ(run.out, "top.py:1:8 ruff * (line)\n");
   std::string deep_path;
   for (int i = 0; i < 25; ++i) deep_path += DeepChain::k_name + "/";
-  deep_path += "deep.py";
-  EXPECT_EQ(run.err, "hushtally: error: " + deep_path +
-                         ": File name too long (os error 36)\n"
-                         "hushtally: 1 ignore in 1 file\n");
+  // Whichever thread finds the bottom opens its files from the directory
+  // it has open, never by their whole path.
+  for (const char* threads : {"-j1", "-j4"}) {
+    SCOPED_TRACE(threads);
+    const BinaryRun run = run_binary({threads, "."}, in(tree.root()));
+    expect_finished(run, 0);
+    EXPECT_EQ(run.out, deep_path + "deep.py:1:8 ruff * (line)\n" + deep_path +
+                           "deeper.py:1:8 ruff * (line)\n"
+                           "top.py:1:8 ruff * (line)\n");
+    EXPECT_EQ(run.err, "hushtally: 3 ignores in 3 files\n");
+  }
 }
 
 TEST(BadInput, HundredThousandFilesAreAllScanned) {
