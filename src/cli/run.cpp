@@ -155,7 +155,7 @@ std::error_code render(const Cli& cli, report::Styling styling,
     case Format::human:
       return report::render_human(report, out, err, styling);
     case Format::json:
-      return report::render_json(report, out);
+      return report::render_json(report, out, thread_count(cli));
     case Format::markdown:
       return report::render_markdown(report, markdown_options(cli, locations),
                                      sources, out);

@@ -1,5 +1,9 @@
 #include "report/json.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "report/fields.h"
 #include "tools/registry.h"
 #include "util/json_writer.h"
@@ -41,18 +45,69 @@ void write_error(util::JsonWriter& json, const model::ScanError& error) {
   json.end_object();
 }
 
+// Suppressions laid out per thread at a time, and threads per round.
+constexpr std::size_t k_slice = 2048;
+
+// Writes the suppressions into the array `json` has open, `threads` slices
+// at a time laid out at once, each into its own text, written in order.
+void write_in_parallel(util::JsonWriter& json,
+                       const std::vector<model::Suppression>& ignores,
+                       unsigned threads) {
+  // Each text keeps its memory from round to round: a fresh one would be
+  // faulted in afresh every time.
+  class Text final : public util::Writer {
+   public:
+    std::error_code write(std::string_view bytes) override {
+      text.append(bytes);
+      return {};
+    }
+    std::error_code flush() override { return {}; }
+    std::string text;
+  };
+  std::vector<Text> texts(threads);
+  for (std::size_t round = 0; round < ignores.size();
+       round += k_slice * threads) {
+    const auto slice = [&](std::size_t i) {
+      const std::size_t begin = round + i * k_slice;
+      const std::size_t end = std::min(ignores.size(), begin + k_slice);
+      texts[i].text.clear();
+      if (begin >= end) return;
+      // Two levels deep: the document's object, then its "ignores" array.
+      util::JsonWriter part(texts[i], 2, begin == 0);
+      for (std::size_t k = begin; k < end; ++k) {
+        write_suppression(part, ignores[k]);
+      }
+      (void)part.finish_fragment();
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) workers.emplace_back(slice, i);
+    slice(0);
+    for (std::thread& worker : workers) worker.join();
+    for (const Text& text : texts) {
+      json.elements(text.text, !text.text.empty());
+      if (json.error()) return;
+    }
+  }
+}
+
 }  // namespace
 
-std::error_code render_json(const model::Report& report, util::Writer& out) {
+std::error_code render_json(const model::Report& report, util::Writer& out,
+                            unsigned threads) {
   util::JsonWriter json(out);
   json.begin_object();
   json.key("version");
   json.number(report.version);
   json.key("ignores");
   json.begin_array();
-  for (const model::Suppression& suppression : report.ignores) {
-    write_suppression(json, suppression);
+  if (threads > 1 && report.ignores.size() > 2 * k_slice) {
+    write_in_parallel(json, report.ignores, threads);
     if (json.error()) return json.error();
+  } else {
+    for (const model::Suppression& suppression : report.ignores) {
+      write_suppression(json, suppression);
+      if (json.error()) return json.error();
+    }
   }
   json.end_array();
   json.key("errors");

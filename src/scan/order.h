@@ -1,6 +1,12 @@
 // The one order in which reports list suppressions and errors.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "model/suppression.h"
 
 namespace hushtally::scan {
@@ -15,5 +21,120 @@ bool suppression_less(const model::Suppression& a, const model::Suppression& b);
 bool scan_error_less(const model::ScanError& a, const model::ScanError& b);
 // Sorts both lists stably in those orders; removes nothing.
 void sort_report(model::Report& report);
+
+// Records kept in blocks of a bounded size: a list of millions never grows
+// by moving itself, and a merge frees each block once it has taken it.
+template <typename T>
+class RecordBlocks {
+ public:
+  static constexpr std::size_t k_block = 4096;
+
+  void push(T&& record) {
+    if (blocks_.empty() || blocks_.back().size() == k_block) {
+      blocks_.emplace_back().reserve(k_block);
+    }
+    blocks_.back().push_back(std::move(record));
+  }
+  std::size_t size() const {
+    return blocks_.empty()
+               ? 0
+               : (blocks_.size() - 1) * k_block + blocks_.back().size();
+  }
+  std::vector<std::vector<T>>& blocks() { return blocks_; }
+
+ private:
+  std::vector<std::vector<T>> blocks_;
+};
+
+// Runs `job(i)` for every i below `count`, on that many threads (the
+// calling thread among them).
+template <typename Job>
+void in_parallel(std::size_t count, const Job& job) {
+  std::vector<std::thread> threads;
+  if (count > 1) threads.reserve(count - 1);
+  for (std::size_t i = 1; i < count; ++i) threads.emplace_back(job, i);
+  if (count > 0) job(std::size_t{0});
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Every record of `lists` in one list sorted by `less`, stably: records
+// that neither precedes stay in list order, then in the order they were
+// pushed. The blocks are sorted on `threads` threads and merged, each
+// record moved once more and each block freed as soon as it is taken.
+template <typename T, typename Less>
+std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
+                            const Less& less, std::size_t threads) {
+  struct Cursor {
+    std::vector<T>* block;
+    std::size_t at;
+    std::size_t rank;  // the block's place among all blocks, in list order
+  };
+  std::vector<Cursor> cursors;
+  std::size_t total = 0;
+  for (RecordBlocks<T>& list : lists) {
+    for (std::vector<T>& block : list.blocks()) {
+      if (block.empty()) continue;
+      cursors.push_back({&block, 0, cursors.size()});
+      total += block.size();
+    }
+  }
+  std::vector<T> merged;
+  if (cursors.empty()) return merged;
+  in_parallel(std::min(threads, cursors.size()), [&](std::size_t first) {
+    for (std::size_t i = first; i < cursors.size(); i += threads) {
+      std::vector<T>& block = *cursors[i].block;
+      if (!std::is_sorted(block.begin(), block.end(), less)) {
+        std::stable_sort(block.begin(), block.end(), less);
+      }
+    }
+  });
+  if (cursors.size() == 1) return std::move(*cursors.front().block);
+  merged.reserve(total);
+  // The list's memory is faulted in by every thread at once, not page by
+  // page as the merge below fills it.
+  {
+    auto* const bytes = reinterpret_cast<unsigned char*>(merged.data());
+    const std::size_t size = total * sizeof(T);
+    constexpr std::size_t k_page = 4096;
+    in_parallel(threads, [&](std::size_t part) {
+      const std::size_t begin = size / threads * part;
+      const std::size_t end =
+          part + 1 == threads ? size : begin + size / threads;
+      for (std::size_t at = begin - begin % k_page + k_page; at < end;
+           at += k_page) {
+        bytes[at] = 0;
+      }
+    });
+  }
+  // A min-heap on each cursor's next record, the earlier block first among
+  // equals.
+  const auto later = [&less](const Cursor& a, const Cursor& b) {
+    const T& x = (*a.block)[a.at];
+    const T& y = (*b.block)[b.at];
+    if (less(y, x)) return true;
+    if (less(x, y)) return false;
+    return b.rank < a.rank;
+  };
+  std::make_heap(cursors.begin(), cursors.end(), later);
+  while (!cursors.empty()) {
+    std::pop_heap(cursors.begin(), cursors.end(), later);
+    Cursor& top = cursors.back();
+    // The block goes on giving while it holds the smallest record: one
+    // file's records come out together.
+    const Cursor* next = cursors.size() > 1 ? &cursors.front() : nullptr;
+    do {
+      merged.push_back(std::move((*top.block)[top.at]));
+      ++top.at;
+    } while (top.at != top.block->size() &&
+             (next == nullptr || later(*next, top)));
+    if (top.at == top.block->size()) {
+      std::vector<T>().swap(*top.block);
+      cursors.pop_back();
+    } else {
+      std::push_heap(cursors.begin(), cursors.end(), later);
+    }
+  }
+  return merged;
+}
 
 }  // namespace hushtally::scan

@@ -367,7 +367,8 @@ namespace {
 
 // One thread's share of a walk's scan.
 struct WalkOutput {
-  Report report;
+  RecordBlocks<model::Suppression> ignores;
+  Report report;  // the errors, and the current file's records
   // The native path of each error's file, for the order of equal errors.
   std::vector<model::NativePath> error_paths;
   // The native paths of the files whose path text replaced bytes of their
@@ -407,77 +408,18 @@ class WalkOrder {
   const std::vector<WalkOutput>& outputs_;
 };
 
-// Runs `job(i)` for every i below `count`, on that many threads.
-template <typename Job>
-void in_parallel(std::size_t count, const Job& job) {
-  std::vector<std::thread> threads;
-  threads.reserve(count > 0 ? count - 1 : 0);
-  for (std::size_t i = 1; i < count; ++i) threads.emplace_back(job, i);
-  if (count > 0) job(std::size_t{0});
-  for (std::thread& thread : threads) thread.join();
-}
-
-// Merges sorted runs into one list: each record is moved once, and a run
-// gives records for as long as it holds the smallest (one file's records
-// come out together).
-template <typename T, typename Less>
-std::vector<T> merge_runs(std::vector<std::vector<T>*> runs, const Less& less) {
-  std::erase_if(runs, [](const std::vector<T>* run) { return run->empty(); });
-  std::vector<T> merged;
-  if (runs.empty()) return merged;
-  if (runs.size() == 1) return std::move(*runs.front());
-  std::size_t total = 0;
-  for (const std::vector<T>* run : runs) total += run->size();
-  merged.reserve(total);
-  struct Cursor {
-    typename std::vector<T>::iterator at;
-    typename std::vector<T>::iterator end;
-  };
-  std::vector<Cursor> heap;
-  for (std::vector<T>* run : runs) heap.push_back({run->begin(), run->end()});
-  // A min-heap on each cursor's next record.
-  const auto later = [&less](const Cursor& a, const Cursor& b) {
-    return less(*b.at, *a.at);
-  };
-  std::make_heap(heap.begin(), heap.end(), later);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    Cursor& top = heap.back();
-    const Cursor* next = heap.size() > 1 ? &heap.front() : nullptr;
-    do {
-      merged.push_back(std::move(*top.at));
-      ++top.at;
-    } while (top.at != top.end &&
-             (next == nullptr || !less(*next->at, *top.at)));
-    if (top.at == top.end) {
-      heap.pop_back();
-    } else {
-      std::push_heap(heap.begin(), heap.end(), later);
-    }
-  }
-  for (std::vector<T>* run : runs) std::vector<T>().swap(*run);
-  return merged;
-}
-
-// The threads' reports as one, in the order one thread's would have: each
-// thread sorts its own records, and the sorted runs are merged.
+// The threads' reports as one, in the order one thread's would have.
 Report join_outputs(std::vector<WalkOutput>& outputs, bool dot_prefixed) {
-  const WalkOrder order(dot_prefixed, outputs);
   util::PhaseTimer::note("walk and scan");
-  in_parallel(outputs.size(), [&](std::size_t i) {
-    std::vector<model::Suppression>& ignores = outputs[i].report.ignores;
-    if (!std::is_sorted(ignores.begin(), ignores.end(), order)) {
-      std::stable_sort(ignores.begin(), ignores.end(), order);
-    }
-  });
-  util::PhaseTimer::note("sort");
   Report report;
-  std::vector<std::vector<model::Suppression>*> runs;
+  std::vector<RecordBlocks<model::Suppression>> lists;
+  lists.reserve(outputs.size());
   for (WalkOutput& output : outputs) {
-    runs.push_back(&output.report.ignores);
+    lists.push_back(std::move(output.ignores));
     report.files_scanned += output.report.files_scanned;
   }
-  report.ignores = merge_runs(runs, order);
+  report.ignores =
+      merge_blocks(lists, WalkOrder(dot_prefixed, outputs), outputs.size());
   // Errors are few: sorted together, equal ones in the walk's order.
   struct Located {
     model::ScanError error;
@@ -500,7 +442,7 @@ Report join_outputs(std::vector<WalkOutput>& outputs, bool dot_prefixed) {
   for (Located& located : errors) {
     report.errors.push_back(std::move(located.error));
   }
-  util::PhaseTimer::note("merge");
+  util::PhaseTimer::note("sort and merge");
   return report;
 }
 
@@ -519,13 +461,17 @@ util::Result<Report, DiscoverError> scan_tree(
       if (!scanners[i]) scanners[i].emplace(tools);
       WalkOutput& output = outputs[i];
       Report& report = output.report;
-      const std::size_t ignores = report.ignores.size();
       const model::NativePath path(entry.path);
       scanners[i]->scan(path, report, entry.dirfd, entry.name);
       output.error_paths.resize(report.errors.size(), path);
-      if (report.ignores.size() != ignores && !util::is_valid_utf8(path)) {
+      if (report.ignores.empty()) return;
+      if (!util::is_valid_utf8(path)) {
         output.lossy.emplace(&report.ignores.back().path.str(), path);
       }
+      for (model::Suppression& found : report.ignores) {
+        output.ignores.push(std::move(found));
+      }
+      report.ignores.clear();
     });
   }
   if (auto error = util::walk_parallel(root, walk_options(filters), visitors)) {
