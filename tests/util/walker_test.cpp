@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/git_repo.h"
@@ -354,6 +355,97 @@ TEST(Walk, UnreadableDirectoryOrIgnoreFileEndsTheWalk) {
                            "failed to read ignore file " +
                            (tree / "repo/d/.gitignore").string() +
                            ": Permission denied (os error 13)\n");
+}
+
+// Locked directories all over a tree: whichever threads meet which first,
+// the walk reports the one that comes first in path order, as one thread
+// going through the tree in that order would.
+TEST(WalkParallel, TheErrorFirstInPathOrderWins) {
+  TempTree tree;
+  std::vector<std::string> locked;
+  for (int top = 0; top < 12; ++top) {
+    for (int sub = 0; sub < 12; ++sub) {
+      const std::string dir =
+          "t" + std::to_string(top) + "/s" + std::to_string(sub) + "/";
+      for (int f = 0; f < 4; ++f) tree.write(dir + "f" + std::to_string(f), "");
+      if ((top * 12 + sub) % 5 == 3) locked.push_back(dir + "deep");
+      tree.write(dir + "deep/x/y.py", "");
+    }
+  }
+  fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec |
+                                   fs::perms::others_read |
+                                   fs::perms::others_exec);
+  for (const std::string& dir : locked) {
+    fs::permissions(tree / dir, fs::perms::none);
+  }
+  // t0/s3 comes before t0/s8, t1/s... and t10/...: names byte by byte.
+  const std::string first = (tree / "t0/s3/deep").string();
+  const auto messages = hushtally::testing::unprivileged([&] {
+    std::string out;
+    for (const std::size_t threads : {1u, 2u, 8u}) {
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        const std::vector<WalkVisitor> visitors(threads,
+                                                [](const WalkEntry&) {});
+        const auto error =
+            walk_parallel(tree.root().string(), WalkOptions{}, visitors);
+        out += error ? error->message : "no error";
+        out += '\n';
+      }
+    }
+    return out;
+  });
+  if (!messages) GTEST_SKIP() << "cannot drop root privileges here";
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    expected += "failed to open directory " + first +
+                ": Permission denied (os error 13)\n";
+  }
+  EXPECT_EQ(*messages, expected);
+}
+
+// Directories removed while the walk runs are passed over without an error,
+// and nothing else is lost or visited twice.
+TEST(WalkParallel, DirectoriesRemovedMeanwhileAreSkipped) {
+  TempTree tree;
+  for (int d = 0; d < 60; ++d) {
+    for (int f = 0; f < 20; ++f) {
+      tree.write("d" + std::to_string(d) + "/sub/f" + std::to_string(f), "");
+    }
+  }
+  std::mutex mutex;
+  std::multiset<std::string> files;
+  bool removed = false;
+  const std::string prefix = tree.root().string() + "/";
+  const WalkVisitor visit = [&](const WalkEntry& entry) {
+    const std::lock_guard lock(mutex);
+    if (entry.kind == EntryKind::file) {
+      files.emplace(entry.path.substr(prefix.size()));
+    }
+    if (!removed && entry.kind == EntryKind::file) {
+      removed = true;
+      // Every other directory goes, some not yet read, some being read.
+      for (int d = 1; d < 60; d += 2) {
+        fs::remove_all(tree / ("d" + std::to_string(d)));
+      }
+    }
+  };
+  const std::vector<WalkVisitor> visitors(4, visit);
+  const auto error =
+      walk_parallel(tree.root().string(), WalkOptions{}, visitors);
+  ASSERT_FALSE(error) << error->message;
+  for (int d = 0; d < 60; ++d) {
+    for (int f = 0; f < 20; ++f) {
+      const std::string path =
+          "d" + std::to_string(d) + "/sub/f" + std::to_string(f);
+      const std::size_t seen = files.count(path);
+      if (d % 2 == 0) {
+        EXPECT_EQ(seen, 1u) << path;
+      } else {
+        EXPECT_LE(seen, 1u) << path;
+      }
+    }
+  }
 }
 
 // Runs git with no user configuration in `dir`.
