@@ -92,6 +92,17 @@ void fill(const TempTree& tree) {
   tree.write(".gitignore", "ignored/\n");
 }
 
+// The index of the repository at `repo`, read here, holds what git lists.
+void expect_read_as_git_lists(const fs::path& repo) {
+  const std::vector<std::string> expected = git_listing(repo);
+  ASSERT_GT(expected.size(), 35u);
+  const auto bytes = read_file((repo / ".git/index").string());
+  ASSERT_TRUE(bytes.ok());
+  const auto parsed = parse_git_index(bytes.value());
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(paths_of(repo, parsed.value(), expected), expected);
+}
+
 TEST(GitIndex, ReadsEveryVersionAsGitListsIt) {
   const HermeticGit hermetic;
   for (const char* version : {"2", "3", "4"}) {
@@ -103,13 +114,7 @@ TEST(GitIndex, ReadsEveryVersionAsGitListsIt) {
     git(tree.root(), {"add", "-f", "ignored/kept.py"});
     git(tree.root(), {"add", "-N", "later.py"});
     git(tree.root(), {"update-index", "--index-version", version});
-    const std::vector<std::string> expected = git_listing(tree.root());
-    ASSERT_GT(expected.size(), 35u);
-    const auto bytes = read_file((tree / ".git/index").string());
-    ASSERT_TRUE(bytes.ok());
-    const auto parsed = parse_git_index(bytes.value());
-    ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(paths_of(tree.root(), parsed.value(), expected), expected);
+    expect_read_as_git_lists(tree.root());
   }
 }
 
@@ -119,12 +124,7 @@ TEST(GitIndex, ReadsASha256Repository) {
   git(tree.root(), {"init", "-q", "--object-format=sha256"});
   fill(tree);
   git(tree.root(), {"add", "-A"});
-  const std::vector<std::string> expected = git_listing(tree.root());
-  const auto bytes = read_file((tree / ".git/index").string());
-  ASSERT_TRUE(bytes.ok());
-  const auto parsed = parse_git_index(bytes.value());
-  ASSERT_TRUE(parsed.ok());
-  EXPECT_EQ(paths_of(tree.root(), parsed.value(), expected), expected);
+  expect_read_as_git_lists(tree.root());
 }
 
 TEST(GitIndex, SplitAndSparseIndexesAreListedByGit) {
