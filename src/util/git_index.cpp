@@ -61,10 +61,12 @@ constexpr std::uint32_t k_directory = 0040000;
 class IndexParser {
  public:
   IndexParser(std::string_view bytes, std::size_t hash_size,
+              std::string_view prefix,
               const std::function<void(std::size_t)>& release)
       : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
         size_(bytes.size()),
         hash_size_(hash_size),
+        prefix_(prefix),
         release_(release) {}
 
   Result<TrackedPaths, IndexFailure> parse() {
@@ -81,11 +83,12 @@ class IndexParser {
     for (std::uint32_t i = 0; i < count; ++i) {
       bool gitlink = false;
       if (auto failure = entry(name, gitlink)) return fail(*failure);
-      if (!paths.add(name, gitlink)) return fail(IndexFailure::damaged);
       if (release_ && at_ >= released_ + k_release_step) {
         released_ = at_ - at_ % 4096;
         release_(released_);
       }
+      if (!std::string_view(name).starts_with(prefix_)) continue;
+      if (!paths.add(name, gitlink)) return fail(IndexFailure::damaged);
     }
     if (auto failure = extensions()) return fail(*failure);
     return paths;
@@ -172,6 +175,7 @@ class IndexParser {
   const unsigned char* data_;
   std::size_t size_;
   std::size_t hash_size_;
+  std::string_view prefix_;
   const std::function<void(std::size_t)>& release_;
   std::uint32_t version_ = 0;
   std::size_t end_ = 0;
@@ -180,12 +184,13 @@ class IndexParser {
 };
 
 Result<TrackedPaths, IndexFailure> parse_index(
-    std::string_view bytes, const std::function<void(std::size_t)>& release) {
+    std::string_view bytes, std::string_view prefix,
+    const std::function<void(std::size_t)>& release) {
   // SHA-1 repositories first; only a SHA-256 one reads whole with 32-byte
   // object names.
-  auto sha1 = IndexParser(bytes, 20, release).parse();
+  auto sha1 = IndexParser(bytes, 20, prefix, release).parse();
   if (sha1.ok() || sha1.error() == IndexFailure::unsupported) return sha1;
-  return IndexParser(bytes, 32, release).parse();
+  return IndexParser(bytes, 32, prefix, release).parse();
 }
 
 std::string describe_errno(int code) {
@@ -235,6 +240,7 @@ class MappedFile {
 
 Result<TrackedPaths, std::string> ask_git(const std::string& work_tree,
                                           const std::string& index_path,
+                                          std::string_view prefix,
                                           std::string_view why) {
   Command command;
   command.program = "git";
@@ -244,11 +250,11 @@ Result<TrackedPaths, std::string> ask_git(const std::string& work_tree,
   command.unset_env = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE",
                        "GIT_COMMON_DIR", "GIT_NAMESPACE"};
   command.set_env = {{"GIT_OPTIONAL_LOCKS", "0"}};
-  const std::string prefix = "cannot read the git index " + index_path + " (" +
+  const std::string failed = "cannot read the git index " + index_path + " (" +
                              std::string(why) + "), and git ls-files failed: ";
   auto done = run_command(command);
   if (!done.ok()) {
-    return fail(prefix + describe_os_error(done.error().error));
+    return fail(failed + describe_os_error(done.error().error));
   }
   if (!done.value().succeeded()) {
     std::string reason = done.value().err;
@@ -258,10 +264,10 @@ Result<TrackedPaths, std::string> ask_git(const std::string& work_tree,
     if (reason.empty()) {
       reason = "exit status " + std::to_string(done.value().exit_code);
     }
-    return fail(prefix + reason);
+    return fail(failed + reason);
   }
-  auto paths = parse_ls_files_stage(done.value().out);
-  if (!paths.ok()) return fail(prefix + "its output could not be read");
+  auto paths = parse_ls_files_stage(done.value().out, prefix);
+  if (!paths.ok()) return fail(failed + "its output could not be read");
   return std::move(paths.value());
 }
 
@@ -357,11 +363,13 @@ bool TrackedPaths::holds_below(std::string_view dir) const {
   return found && std::string_view(found->path).starts_with(prefix);
 }
 
-Result<TrackedPaths, IndexFailure> parse_git_index(std::string_view bytes) {
-  return parse_index(bytes, {});
+Result<TrackedPaths, IndexFailure> parse_git_index(std::string_view bytes,
+                                                   std::string_view prefix) {
+  return parse_index(bytes, prefix, {});
 }
 
-Result<TrackedPaths, IndexFailure> parse_ls_files_stage(std::string_view out) {
+Result<TrackedPaths, IndexFailure> parse_ls_files_stage(
+    std::string_view out, std::string_view prefix) {
   // "<mode> <object> <stage>\t<path>\0" per entry, in the index's order.
   std::vector<std::pair<std::string_view, bool>> entries;
   while (!out.empty()) {
@@ -373,7 +381,10 @@ Result<TrackedPaths, IndexFailure> parse_ls_files_stage(std::string_view out) {
     if (tab == std::string_view::npos || tab + 1 == record.size()) {
       return fail(IndexFailure::damaged);
     }
-    entries.emplace_back(record.substr(tab + 1), record.starts_with("160000 "));
+    const std::string_view path = record.substr(tab + 1);
+    if (path.starts_with(prefix)) {
+      entries.emplace_back(path, record.starts_with("160000 "));
+    }
   }
   std::sort(entries.begin(), entries.end());
   TrackedPaths paths;
@@ -382,7 +393,8 @@ Result<TrackedPaths, IndexFailure> parse_ls_files_stage(std::string_view out) {
 }
 
 Result<TrackedPaths, std::string> read_tracked_paths(
-    const std::string& work_tree, const std::string& index_path) {
+    const std::string& work_tree, const std::string& index_path,
+    std::string_view prefix) {
   MappedFile file;
   if (const int code = file.open(index_path)) {
     return fail("cannot read the git index " + index_path + ": " +
@@ -392,9 +404,9 @@ Result<TrackedPaths, std::string> read_tracked_paths(
   const std::function<void(std::size_t)> release = [&file](std::size_t upto) {
     file.release(upto);
   };
-  auto parsed = parse_index(file.bytes(), release);
+  auto parsed = parse_index(file.bytes(), prefix, release);
   if (parsed.ok()) return std::move(parsed.value());
-  return ask_git(work_tree, index_path,
+  return ask_git(work_tree, index_path, prefix,
                  parsed.error() == IndexFailure::unsupported
                      ? "a format this reader does not take"
                      : "not an index this reader can read");

@@ -53,17 +53,23 @@ enum class IndexFailure : std::uint8_t {
   damaged,      // not an index this reader can make sense of: ask git
 };
 
-// The tracked paths of the index held in `bytes`.
-Result<TrackedPaths, IndexFailure> parse_git_index(std::string_view bytes);
+// The tracked paths of the index held in `bytes` that start with `prefix`.
+Result<TrackedPaths, IndexFailure> parse_git_index(
+    std::string_view bytes, std::string_view prefix = {});
 
-// The tracked paths of `git ls-files -z --stage` output.
-Result<TrackedPaths, IndexFailure> parse_ls_files_stage(std::string_view out);
+// The tracked paths of `git ls-files -z --stage` output that start with
+// `prefix`.
+Result<TrackedPaths, IndexFailure> parse_ls_files_stage(
+    std::string_view out, std::string_view prefix = {});
 
 // The tracked paths of the work tree at `work_tree`, whose index is the file
-// `index_path`: the file read by parse_git_index, or git asked when that
-// cannot take it. No index file means nothing is tracked yet. Fails with a
-// message that names the index and the reason.
+// `index_path`, that start with `prefix` (a directory below the work tree
+// with its trailing slash, or empty for all): the file read by
+// parse_git_index, or git asked when that cannot take it. No index file
+// means nothing is tracked yet. Fails with a message that names the index
+// and the reason.
 Result<TrackedPaths, std::string> read_tracked_paths(
-    const std::string& work_tree, const std::string& index_path);
+    const std::string& work_tree, const std::string& index_path,
+    std::string_view prefix = {});
 
 }  // namespace hushtally::util

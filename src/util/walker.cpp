@@ -139,14 +139,18 @@ struct GitDirs {
 };
 
 // What a git work tree tracks, read once, when a walk first needs it.
+// Only the paths below `prefix` are kept: a walk of one directory of a
+// large repository asks about nothing else.
 class Tracked {
  public:
-  Tracked(std::string work_tree, std::string index_path)
-      : work_tree_(std::move(work_tree)), index_path_(std::move(index_path)) {}
+  Tracked(std::string work_tree, std::string index_path, std::string prefix)
+      : work_tree_(std::move(work_tree)),
+        index_path_(std::move(index_path)),
+        prefix_(std::move(prefix)) {}
 
   const Result<TrackedPaths, std::string>& paths() {
     std::call_once(once_, [this] {
-      paths_.emplace(read_tracked_paths(work_tree_, index_path_));
+      paths_.emplace(read_tracked_paths(work_tree_, index_path_, prefix_));
     });
     return *paths_;
   }
@@ -154,6 +158,7 @@ class Tracked {
  private:
   std::string work_tree_;
   std::string index_path_;
+  std::string prefix_;
   std::once_flag once_;
   std::optional<Result<TrackedPaths, std::string>> paths_;
 };
@@ -786,8 +791,14 @@ Result<std::shared_ptr<const Rules>, WalkError> Walk::rules_for(
     const std::string git_dir = join(real_dir, dirs->git_dir);
     std::string work_tree(real_dir);
     if (work_tree.size() > 1 && work_tree.back() == '/') work_tree.pop_back();
-    rules->tracked =
-        std::make_shared<Tracked>(std::move(work_tree), join(git_dir, "index"));
+    // A repository above the root: the root's path in it.
+    std::string prefix;
+    if (real_dir.size() <= real_root_.size()) {
+      prefix = real_root_.substr(real_dir.size());
+      if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    }
+    rules->tracked = std::make_shared<Tracked>(
+        std::move(work_tree), join(git_dir, "index"), std::move(prefix));
   }
   if (auto error =
           load_configured_exclude(*rules, dirfd, dir, real_dir, dirs)) {

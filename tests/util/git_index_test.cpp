@@ -101,6 +101,12 @@ void expect_read_as_git_lists(const fs::path& repo) {
   const auto parsed = parse_git_index(bytes.value());
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(paths_of(repo, parsed.value(), expected), expected);
+  // Below one directory, only its paths are kept.
+  const auto below = parse_git_index(bytes.value(), "src/app/");
+  ASSERT_TRUE(below.ok());
+  EXPECT_EQ(below.value().size(), 3u);
+  EXPECT_TRUE(below.value().contains("src/app/views.py"));
+  EXPECT_FALSE(below.value().contains("later.py"));
 }
 
 TEST(GitIndex, ReadsEveryVersionAsGitListsIt) {
@@ -195,6 +201,13 @@ TEST(GitIndex, ListingMarksSubmodules) {
   EXPECT_TRUE(parsed.value().contains("a\tb.py"));
   EXPECT_TRUE(parsed.value().contains("b.py"));
   EXPECT_TRUE(parsed.value().is_gitlink("lib"));
+  const auto below = parse_ls_files_stage(
+      "100644 e69de29bb2d1d6434b8b29ae775ad8c2e48c5391 0\tb.py\0"
+      "100644 e69de29bb2d1d6434b8b29ae775ad8c2e48c5391 0\tsrc/b.py\0"s,
+      "src/");
+  ASSERT_TRUE(below.ok());
+  EXPECT_EQ(below.value().size(), 1u);
+  EXPECT_TRUE(below.value().contains("src/b.py"));
   EXPECT_FALSE(parse_ls_files_stage("100644 x 0 b.py\0"s).ok());
 }
 
