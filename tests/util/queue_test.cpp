@@ -82,13 +82,13 @@ TEST(WorkPool, EveryTaskAddedIsTakenOnceAndTheWorkEnds) {
 TEST(WorkPool, StoppingEndsEveryWorker) {
   WorkPool<int> pool(3);
   pool.push(0, 1);
+  ASSERT_EQ(pool.next(0), 1);  // held, never done: the others wait
   std::vector<std::thread> threads;
   for (std::size_t w = 1; w < 3; ++w) {
     threads.emplace_back([&, w] {
       while (pool.next(w)) pool.done();
     });
   }
-  ASSERT_EQ(pool.next(0), 1);  // held, never done: the others wait
   pool.stop();
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(pool.next(0), std::nullopt);
