@@ -153,7 +153,7 @@ std::error_code render(const Cli& cli, report::Styling styling,
       names_host_paths(cli.format) ? stages.locations() : report::Locations();
   switch (cli.format) {
     case Format::human:
-      return report::render_human(report, out, err, styling);
+      return report::render_human(report, out, err, styling, thread_count(cli));
     case Format::json:
       return report::render_json(report, out, thread_count(cli));
     case Format::markdown:

@@ -1,10 +1,10 @@
 #include "report/json.h"
 
-#include <algorithm>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "report/fields.h"
+#include "report/slices.h"
 #include "tools/registry.h"
 #include "util/json_writer.h"
 
@@ -45,49 +45,29 @@ void write_error(util::JsonWriter& json, const model::ScanError& error) {
   json.end_object();
 }
 
-// Suppressions laid out per thread at a time, and threads per round.
+// Suppressions laid out by one thread at a time.
 constexpr std::size_t k_slice = 2048;
 
-// Writes the suppressions into the array `json` has open, `threads` slices
-// at a time laid out at once, each into its own text, written in order.
+// Writes the suppressions into the array `json` has open, slices of them
+// laid out by `threads` threads at once.
 void write_in_parallel(util::JsonWriter& json,
                        const std::vector<model::Suppression>& ignores,
                        unsigned threads) {
-  // Each text keeps its memory from round to round: a fresh one would be
-  // faulted in afresh every time.
-  class Text final : public util::Writer {
-   public:
-    std::error_code write(std::string_view bytes) override {
-      text.append(bytes);
-      return {};
-    }
-    std::error_code flush() override { return {}; }
-    std::string text;
-  };
-  std::vector<Text> texts(threads);
-  for (std::size_t round = 0; round < ignores.size();
-       round += k_slice * threads) {
-    const auto slice = [&](std::size_t i) {
-      const std::size_t begin = round + i * k_slice;
-      const std::size_t end = std::min(ignores.size(), begin + k_slice);
-      texts[i].text.clear();
-      if (begin >= end) return;
-      // Two levels deep: the document's object, then its "ignores" array.
-      util::JsonWriter part(texts[i], 2, begin == 0);
-      for (std::size_t k = begin; k < end; ++k) {
-        write_suppression(part, ignores[k]);
-      }
-      (void)part.finish_fragment();
-    };
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back(slice, i);
-    slice(0);
-    for (std::thread& worker : workers) worker.join();
-    for (const Text& text : texts) {
-      json.elements(text.text, !text.text.empty());
-      if (json.error()) return;
-    }
-  }
+  (void)lay_out_in_slices(
+      ignores.size(), threads, k_slice,
+      [&](std::size_t begin, std::size_t end, std::string& text) {
+        AppendWriter out(text);
+        // Two levels deep: the document's object, then its "ignores" array.
+        util::JsonWriter part(out, 2, begin == 0);
+        for (std::size_t k = begin; k < end; ++k) {
+          write_suppression(part, ignores[k]);
+        }
+        (void)part.finish_fragment();
+      },
+      [&](std::string_view text) {
+        json.elements(text, true);
+        return json.error();
+      });
 }
 
 }  // namespace
