@@ -31,10 +31,10 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -116,7 +116,8 @@ std::vector<Rule> parse_rules(const std::string& text) {
 int verdict(const Level* levels, bool git, const std::string& abs,
             std::string_view base_name, bool is_dir) {
   for (const Level* level = levels; level; level = level->parent.get()) {
-    const std::vector<Rule>& rules = git ? level->git_rules : level->ignore_rules;
+    const std::vector<Rule>& rules =
+        git ? level->git_rules : level->ignore_rules;
     if (!rules.empty()) {
       const char* rel = abs.c_str() + level->dir.size() + 1;
       const std::string name(base_name);
