@@ -11,6 +11,7 @@
 #include "comments/lexer.h"
 #include "model/suppression.h"
 #include "reference_lexer.h"
+#include "scan/language.h"
 #include "scan/order.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
@@ -576,6 +577,13 @@ Verdict check_scan(std::string_view data) {
           run_scanners(file, nullptr, {alone}),
       "a scan for one tool of only the comments its keywords keep finds what "
       "it finds in the whole text");
+
+  check.checker().about("head");
+  check.checker().expect(
+      scan::language_of_head(text) ==
+          scan::language_of_head(
+              text.substr(0, std::min(text.size(), scan::k_shebang_bytes))),
+      "a file's head names the language the bytes a walk reads of it name");
 
   const model::Report report = scan::scan_source(file, {});
   check.checker().about("scan_source");

@@ -68,10 +68,11 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 }
 
 // The content of a file of a known language. A file without an extension
-// is opened to read its shebang line, which sets `language`; it is read
-// whole only when that names one, and skipped without a word (like any
-// file of no language) when it does not or cannot be read.
-// The file is opened as `name` in `dirfd`, or as `path` when `name` is empty.
+// is opened to read its head (a shebang line, a mode line, a declaration),
+// which sets `language`; it is read whole only when that names one, and skipped
+// without a word (like any file of no language) when it does not or cannot be
+// read. The file is opened as `name` in `dirfd`, or as `path` when `name` is
+// empty.
 std::optional<util::Result<std::string_view, util::FileError>> read_source(
     util::FileReader& reader, const model::NativePath& path, int dirfd,
     std::string_view name, Language& language) {
@@ -83,7 +84,7 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
   const auto head =
       reader.read_head(open_as, k_shebang_bytes, util::Follow::yes, dirfd);
   if (!head.ok()) return std::nullopt;
-  language = language_of_shebang(head.value());
+  language = language_of_head(head.value());
   if (language == Language::other) return std::nullopt;
   return reader.read_rest();
 }

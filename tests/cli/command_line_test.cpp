@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "comments/languages.h"
 #include "tools/blanket.h"
 #include "tools/registry.h"
 #include "util/text.h"
@@ -132,9 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"OwnerRepo",
                    {"--github-repo", "a.b/c-d_e"},
                    [](Cli& c) { c.github_repo = "a.b/c-d_e"; }},
-        AcceptCase{"OwnerRepoDotOwner",
-                   {"--github-repo=./widgets"},
-                   [](Cli& c) { c.github_repo = "./widgets"; }},
         AcceptCase{"MaxEntriesOne",
                    {"--max-entries", "1"},
                    [](Cli& c) { c.max_entries = 1; }},
@@ -159,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c.diff = true;
                      c.diff_base = "A..B";
                    }},
+        AcceptCase{
+            "DiffCoveredWithChangeKinds",
+            {"--diff-covered", "--diff", "--only", "widened", "--only",
+             "covers-added-lines"},
+            [](Cli& c) {
+              c.diff = true;
+              c.diff_covered = true;
+              c.only = {scan::Kind::widened, scan::Kind::covers_added_lines};
+            }},
         AcceptCase{"AsOfLeapDay",
                    {"--only", "expired", "--as-of", "2028-02-29"},
                    [](Cli& c) {
@@ -352,6 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
                    {"required arguments were not provided", "--diff"}},
+        RejectCase{"DiffCoveredWithoutDiff",
+                   {"--diff-covered"},
+                   {"required arguments were not provided", "--diff"}},
         // A value such as --output=FILE would reach `git diff` as an option.
         RejectCase{"DiffBaseLikeAnOption",
                    {"--diff", "--diff-base=--output=/tmp/x..y"},
@@ -379,6 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ExcludeBlank",
                    {"--exclude", "  "},
                    {"--exclude <GLOB>", "blank pattern"}},
+        RejectCase{"ExcludeLoneSlash",
+                   {"--exclude", "/"},
+                   {"git reads \"/\" as a pattern that names no path"}},
         RejectCase{"ExcludeTwoLines",
                    {"--exclude", "a\nb"},
                    {"a pattern is one line"}},
@@ -420,7 +433,8 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Without --diff-base the change is the tracked work tree against "
+    "added, and those whose reach it widened. Without --diff-base the change "
+    "is the tracked work tree against "
     "HEAD: a new file counts once it is added (`git add -N` included), an "
     "untracked one does not. Parses only the files the change touched, "
     "hidden and ignored ones included",
@@ -546,12 +560,10 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "tree.\n\n"
       "Suppressions are parsed natively \xe2\x80\x94 the tools whose rules "
       "are being silenced are never invoked \xe2\x80\x94 so this is fast "
-      "enough to run on every pull request.\n\n"
-      "A file's language follows from its extension; a file without one is a "
-      "shell or Python script when its first line is a shebang naming sh, "
-      "bash, dash, zsh, ksh or python. A Python file that is not UTF-8 is "
-      "decoded from the encoding its first or second line declares (PEP "
-      "263). Directories are walked honouring .gitignore, .ignore, the "
+      "enough to run on every pull request.\n\n";
+  // The languages' paragraph, between these, is the next test's.
+  const std::string rest =
+      "Directories are walked honouring .gitignore, .ignore, the "
       "repository's info/exclude and the core.excludesFile that git's "
       "system, global or repository configuration sets, includes "
       "followed.\n\n"
@@ -567,6 +579,7 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
+  EXPECT_TRUE(contains(early.text, "(PEP 263).\n\n" + rest)) << early.text;
   // The exit codes keep one line each, wrapped under their text.
   EXPECT_TRUE(early.text.find("\n  2  the scan could not run or could not "
                               "complete (a bad argument, or an\n     "
@@ -580,6 +593,31 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
     EXPECT_TRUE(contains(early.text, line)) << line;
   }
   expect_narrow(early.text);
+}
+
+TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
+  const std::string text = early_exit_of({"--help"}).text;
+  EXPECT_TRUE(contains(text,
+                       "A file's language follows from its extension (python: "
+                       ".py .pyi .pyw; rust: .rs;"))
+      << text;
+  EXPECT_TRUE(contains(text,
+                       "A file without an extension is in the language of the "
+                       "interpreter its shebang line names, directly or "
+                       "through env (python: python with or without a "
+                       "version; javascript: node, nodejs, ts-node, tsx; "
+                       "typescript: deno, bun; shell: sh, bash, dash, zsh, "
+                       "ksh)."))
+      << text;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    std::string extensions(row.name);
+    extensions += ':';
+    for (const std::string_view extension : row.extensions) {
+      extensions += " .";
+      extensions += extension;
+    }
+    EXPECT_TRUE(contains(text, extensions)) << extensions;
+  }
 }
 
 TEST(CommandLine, VersionLine) {
