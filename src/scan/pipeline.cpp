@@ -479,7 +479,8 @@ util::Result<Report, DiscoverError> scan_tree(
     return util::fail(
         DiscoverError{path_text(root), std::move(error->message)});
   }
-  return join_outputs(outputs, root.starts_with("./"));
+  // The walk spells every path as the root with a separator after it.
+  return join_outputs(outputs, root == "." || root.starts_with("./"));
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ void build_tree(const TempTree& tree) {
     tree.write("dup" + std::string(1, static_cast<char>(0x80 + k)) + ".py",
                "# noqa: R" + std::to_string(k) + "\n");
   }
+  // A valid name holding U+FFFD itself, between invalid ones below and
+  // above its bytes.
+  tree.write("dup\xEF\xBF\xBD.py", "# noqa: R100\n");
+  tree.write("dup\xF8.py", "# noqa: R101\n");
   ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
 }
 
