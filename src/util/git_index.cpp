@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t k_block = 16;
 // The mapped index is handed back to the page cache in steps of this many
 // bytes as it is parsed, so a large index never sits whole in the process.
-constexpr std::size_t k_release_step = std::size_t{8} << 20;
+constexpr std::size_t k_release_step = std::size_t{2} << 20;
 
 void put_varint(std::string& out, std::size_t value) {
   while (value >= 0x80) {
@@ -79,6 +79,8 @@ class IndexParser {
     end_ = size_ - hash_size_;
     at_ = 12;
     TrackedPaths paths;
+    // The compressed paths take well under half of the index.
+    paths.reserve(size_ / 2);
     std::string name;
     for (std::uint32_t i = 0; i < count; ++i) {
       bool gitlink = false;

@@ -27,6 +27,9 @@ class TrackedPaths {
   // false, adding nothing, when it sorts before.
   bool add(std::string_view path, bool gitlink);
 
+  // Room for `bytes` of compressed paths: a large set then never moves
+  // itself while it grows (what is not filled is never touched).
+  void reserve(std::size_t bytes) { data_.reserve(bytes); }
   std::size_t size() const { return count_; }
   bool contains(std::string_view path) const;
   bool is_gitlink(std::string_view path) const;
