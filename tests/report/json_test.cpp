@@ -161,7 +161,8 @@ TEST(RenderJson, StopsAtTheFirstWriteFailure) {
 // slices' seams.
 TEST(RenderJson, ThreadsWriteTheSameBytes) {
   model::Report report;
-  for (std::uint32_t i = 0; i < 9000; ++i) {
+  // Just over two slices: the threads' slices and an empty one.
+  for (std::uint32_t i = 0; i < 4500; ++i) {
     Suppression s = ruff_e501();
     s.line = i + 1;
     if (i % 3 == 0) s.rules.clear();
@@ -176,7 +177,7 @@ TEST(RenderJson, ThreadsWriteTheSameBytes) {
     EXPECT_FALSE(render_json(report, out, threads));
     EXPECT_TRUE(out.text() == one) << threads;
   }
-  EXPECT_EQ(nlohmann::json::parse(one)["ignores"].size(), 9000u);
+  EXPECT_EQ(nlohmann::json::parse(one)["ignores"].size(), 4500u);
   testing::FailingWriter failing(3, std::errc::no_space_on_device);
   EXPECT_EQ(render_json(report, failing, 4), std::errc::no_space_on_device);
 }
