@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/suppression.h"
+#include "util/page_allocator.h"
 
 namespace hushtally::scan {
 
@@ -28,6 +29,8 @@ template <typename T>
 class RecordBlocks {
  public:
   static constexpr std::size_t k_block = 4096;
+  // Pages of their own, returned as soon as a merge has taken a block.
+  using Block = std::vector<T, util::PageAllocator<T>>;
 
   void push(T&& record) {
     if (blocks_.empty() || blocks_.back().size() == k_block) {
@@ -40,10 +43,10 @@ class RecordBlocks {
                ? 0
                : (blocks_.size() - 1) * k_block + blocks_.back().size();
   }
-  std::vector<std::vector<T>>& blocks() { return blocks_; }
+  std::vector<Block>& blocks() { return blocks_; }
 
  private:
-  std::vector<std::vector<T>> blocks_;
+  std::vector<Block> blocks_;
 };
 
 // Runs `job(i)` for every i below `count`, on that many threads (the
@@ -60,19 +63,23 @@ void in_parallel(std::size_t count, const Job& job) {
 // Every record of `lists` in one list sorted by `less`, stably: records
 // that neither precedes stay in list order, then in the order they were
 // pushed. The blocks are sorted on `threads` threads and merged, each
-// record moved once more and each block freed as soon as it is taken.
+// record moved once more and each block freed as soon as it is taken, so
+// the records are held about once, not twice, on the way. The memory of
+// the result is faulted in `stage_bytes` at a time.
 template <typename T, typename Less>
 std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
-                            const Less& less, std::size_t threads) {
+                            const Less& less, std::size_t threads,
+                            std::size_t stage_bytes = std::size_t{16} << 20) {
+  using Block = typename RecordBlocks<T>::Block;
   struct Cursor {
-    std::vector<T>* block;
+    Block* block;
     std::size_t at;
     std::size_t rank;  // the block's place among all blocks, in list order
   };
   std::vector<Cursor> cursors;
   std::size_t total = 0;
   for (RecordBlocks<T>& list : lists) {
-    for (std::vector<T>& block : list.blocks()) {
+    for (Block& block : list.blocks()) {
       if (block.empty()) continue;
       cursors.push_back({&block, 0, cursors.size()});
       total += block.size();
@@ -82,30 +89,34 @@ std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
   if (cursors.empty()) return merged;
   in_parallel(std::min(threads, cursors.size()), [&](std::size_t first) {
     for (std::size_t i = first; i < cursors.size(); i += threads) {
-      std::vector<T>& block = *cursors[i].block;
+      Block& block = *cursors[i].block;
       if (!std::is_sorted(block.begin(), block.end(), less)) {
         std::stable_sort(block.begin(), block.end(), less);
       }
     }
   });
-  if (cursors.size() == 1) return std::move(*cursors.front().block);
   merged.reserve(total);
-  // The list's memory is faulted in by every thread at once, not page by
-  // page as the merge below fills it.
-  {
+  // The list's memory is faulted in ahead of the merge by every thread at
+  // once, a stage at a time, not page by page as the merge fills it. Only
+  // pages wholly past the records already moved in are touched.
+  constexpr std::size_t k_page = 4096;
+  const std::size_t stage = stage_bytes / sizeof(T) + 1;
+  std::size_t faulted = 0;
+  const auto fault_in = [&](std::size_t upto) {
     auto* const bytes = reinterpret_cast<unsigned char*>(merged.data());
-    const std::size_t size = total * sizeof(T);
-    constexpr std::size_t k_page = 4096;
+    const std::size_t from = merged.size() * sizeof(T);
+    const std::size_t size = upto * sizeof(T) - from;
     in_parallel(threads, [&](std::size_t part) {
-      const std::size_t begin = size / threads * part;
+      const std::size_t begin = from + size / threads * part;
       const std::size_t end =
-          part + 1 == threads ? size : begin + size / threads;
+          part + 1 == threads ? from + size : begin + size / threads;
       for (std::size_t at = begin - begin % k_page + k_page; at < end;
            at += k_page) {
         bytes[at] = 0;
       }
     });
-  }
+    faulted = upto;
+  };
   // A min-heap on each cursor's next record, the earlier block first among
   // equals.
   const auto later = [&less](const Cursor& a, const Cursor& b) {
@@ -117,6 +128,9 @@ std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
   };
   std::make_heap(cursors.begin(), cursors.end(), later);
   while (!cursors.empty()) {
+    if (threads > 1 && merged.size() >= faulted && faulted < total) {
+      fault_in(std::min(total, merged.size() + stage));
+    }
     std::pop_heap(cursors.begin(), cursors.end(), later);
     Cursor& top = cursors.back();
     // The block goes on giving while it holds the smallest record: one
@@ -128,7 +142,7 @@ std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
     } while (top.at != top.block->size() &&
              (next == nullptr || later(*next, top)));
     if (top.at == top.block->size()) {
-      std::vector<T>().swap(*top.block);
+      Block().swap(*top.block);
       cursors.pop_back();
     } else {
       std::push_heap(cursors.begin(), cursors.end(), later);

@@ -110,7 +110,9 @@ TEST(MergeBlocks, GivesTheStableSortOfAllLists) {
   std::vector<std::pair<int, int>> joined;
   for (int list = 0; list < 3; ++list) {
     for (int i = 0; i < 10000; ++i) {
-      const std::pair<int, int> record{(i * 7919 + list * 31) % 997,
+      // Long runs of one key, some spanning blocks, interleaved with the
+      // other lists' runs.
+      const std::pair<int, int> record{(i / 700 + list * 5) % 40,
                                        list * 100000 + i};
       lists[static_cast<std::size_t>(list)].push(std::pair(record));
       joined.push_back(record);
@@ -121,7 +123,9 @@ TEST(MergeBlocks, GivesTheStableSortOfAllLists) {
   };
   std::stable_sort(joined.begin(), joined.end(), by_key);
   EXPECT_EQ(lists[1].size(), 10000u);
-  EXPECT_EQ(merge_blocks(lists, by_key, 4), joined);
+  // Its memory faulted in a page at a time ahead of the records: none of
+  // them is touched.
+  EXPECT_EQ(merge_blocks(lists, by_key, 4, 4096), joined);
   EXPECT_TRUE(lists[0].blocks().front().empty());  // freed as it went
   std::vector<RecordBlocks<std::pair<int, int>>> none(2);
   EXPECT_TRUE(merge_blocks(none, by_key, 2).empty());
