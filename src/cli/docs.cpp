@@ -142,6 +142,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::category:
     case OptionId::only:
     case OptionId::as_of:
     case OptionId::hidden:

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/tool_help.h"
 #include "model/suppression.h"
 #include "report/markdown.h"
 #include "report/stats.h"
@@ -43,7 +44,7 @@ inline constexpr ValueHelp k_color_values[] = {
     {"always", "Always emit color, even through a pipe"},
     {"never", "Never emit color"},
 };
-// In model::Tool order, from the tool table; the parser maps a value to the
+// In table order, from the tool table; the parser maps a value to the
 // tool of its index.
 inline constexpr auto k_tool_values = [] {
   std::array<ValueHelp, std::size(tools::k_tools)> values{};
@@ -52,13 +53,18 @@ inline constexpr auto k_tool_values = [] {
   }
   return values;
 }();
+// In tools::Category order, from the table of categories.
+inline constexpr auto k_category_values = [] {
+  std::array<ValueHelp, std::size(tools::k_categories)> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = {tools::k_categories[i].name, tools::k_categories[i].help};
+  }
+  return values;
+}();
 // In scan::Kind order.
 inline constexpr ValueHelp k_kind_values[] = {
     {"unjustified", "A suppression that gives no reason for silencing"},
-    {"blanket",
-     "A suppression that silences every rule of its tool: it names no rule, "
-     "or a name that stands for them all (`warnings` and `clippy::all` for "
-     "rust, `lint` for biome)"},
+    {"blanket", k_blanket_help},
     {"expired",
      "A suppression whose justification says `until YYYY-MM-DD` or "
      "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of"},
@@ -97,6 +103,7 @@ enum class OptionId : std::uint8_t {
   format,
   color,
   tool,
+  category,
   only,
   as_of,
   exclude,
@@ -140,9 +147,12 @@ inline constexpr OptionSpec k_options[] = {
      "pager, or into a screenshot), `never` disables it. The `json` and "
      "`markdown` formats are never colorized",
      "auto", k_color_values},
-    {OptionId::tool, "--tool", "", "NAME",
-     "Only report this tool. Repeat to allow several; omit for all of them", "",
+    {OptionId::tool, "--tool", "", "NAME", k_tool_option_help, "",
      k_tool_values, true},
+    {OptionId::category, "--category", "", "NAME",
+     "Only report the tools of this category. Repeat to allow several; with "
+     "--tool, the tools of both are reported",
+     "", k_category_values, true},
     {OptionId::only, "--only", "", "KIND",
      "Only report this kind of suppression. Repeat to allow several; omit for "
      "all of them",

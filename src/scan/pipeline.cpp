@@ -45,10 +45,20 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
             std::make_move_iterator(from.end()));
 }
 
+// The tools of `tools` that read `language`, in order.
+std::vector<const tools::ToolInfo*> applying(
+    const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  std::vector<const tools::ToolInfo*> found;
+  for (const tools::ToolInfo* tool : tools) {
+    if (tool->languages.contains(language)) found.push_back(tool);
+  }
+  return found;
+}
+
+// Runs every tool of `tools`, all of which read the file's language.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
                   const tools::SourceFile& file, Report& report) {
   for (const tools::ToolInfo* tool : tools) {
-    if (!tool->languages.contains(file.language)) continue;
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
     append(report.errors, std::move(found.problems));
@@ -95,7 +105,8 @@ comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, Language language) {
   std::vector<std::string_view> keywords;
   // The words without which a text has nothing for any of these tools;
-  // none when some tool gives none.
+  // none when some tool gives none, and no word at all when no tool reads
+  // the language.
   std::vector<std::string_view> signs;
   bool signed_by_all = true;
   for (const tools::ToolInfo* tool : tools) {
@@ -103,12 +114,11 @@ comments::CommentFilter comment_filter(
     keywords.insert(keywords.end(), tool->keywords.begin(),
                     tool->keywords.end());
     signs.insert(signs.end(), tool->keywords.begin(), tool->keywords.end());
-    signs.insert(signs.end(), tool->attribute_words.begin(),
-                 tool->attribute_words.end());
-    signed_by_all = signed_by_all &&
-                    (!tool->keywords.empty() || !tool->attribute_words.empty());
+    signs.insert(signs.end(), tool->text_words.begin(), tool->text_words.end());
+    signed_by_all =
+        signed_by_all && (!tool->keywords.empty() || !tool->text_words.empty());
   }
-  if (!signed_by_all || signs.empty()) return comments::CommentFilter(keywords);
+  if (!signed_by_all) return comments::CommentFilter(keywords);
   return comments::CommentFilter(keywords, signs);
 }
 
@@ -139,15 +149,26 @@ class FileScanner {
       return;
     }
     ++into.files_scanned;
-    prepare(file_, path, *text, language, &filter(language));
-    run_scanners(tools_, file_, into);
+    const Plan& plan = plan_of(language);
+    prepare(file_, path, *text, language, &plan.filter);
+    run_scanners(plan.tools, file_, into);
   }
 
  private:
-  const comments::CommentFilter& filter(Language language) {
-    std::optional<comments::CommentFilter>& made =
-        filters_[static_cast<std::size_t>(language)];
-    if (!made) made.emplace(comment_filter(tools_, language));
+  // What a file of one language needs: the comments to record, and the
+  // tools to run. Made when the first such file comes, so the work per
+  // file stays the same however many rows the tool table has.
+  struct Plan {
+    comments::CommentFilter filter;
+    std::vector<const tools::ToolInfo*> tools;
+  };
+
+  const Plan& plan_of(Language language) {
+    std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
+    if (!made) {
+      made.emplace(
+          Plan{comment_filter(tools_, language), applying(tools_, language)});
+    }
     return *made;
   }
 
@@ -155,9 +176,8 @@ class FileScanner {
   util::FileReader reader_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
-  std::array<std::optional<comments::CommentFilter>,
-             static_cast<std::size_t>(Language::other) + 1>
-      filters_;
+  std::array<std::optional<Plan>, static_cast<std::size_t>(Language::other) + 1>
+      plans_;
 };
 
 // Where one file's records end in its worker's report.
@@ -350,8 +370,8 @@ util::Result<Report, DiscoverError> scan_feed(
 }
 
 Report scan_files(const std::vector<model::NativePath>& files,
-                  const std::vector<model::Tool>& tools, unsigned threads) {
-  return scan_files_using(files, tools::select_tools(tools), threads);
+                  const tools::Selection& selection, unsigned threads) {
+  return scan_files_using(files, tools::select_tools(selection), threads);
 }
 
 Report scan_files_using(const std::vector<model::NativePath>& files,
@@ -487,16 +507,16 @@ util::Result<Report, DiscoverError> scan_tree(
 
 util::Result<Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
-    const std::vector<model::Tool>& tools, unsigned threads) {
+    const tools::Selection& selection, unsigned threads) {
   if (paths.size() == 1) {
-    return scan_tree(paths.front(), filters, tools::select_tools(tools),
+    return scan_tree(paths.front(), filters, tools::select_tools(selection),
                      threads);
   }
   // Several roots may reach one file under one spelling, which is scanned
   // once: the list comes first.
   auto files = discover(paths, filters, threads);
   if (!files.ok()) return util::fail(std::move(files.error()));
-  return scan_files(files.value(), tools, threads);
+  return scan_files(files.value(), selection, threads);
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,
@@ -508,10 +528,11 @@ tools::SourceFile make_source_file(std::string_view native_path,
 }
 
 Report scan_source(const tools::SourceFile& file,
-                   const std::vector<model::Tool>& tools) {
+                   const tools::Selection& selection) {
   Report report;
   if (file.language != Language::other) {
-    run_scanners(tools::select_tools(tools), file, report);
+    run_scanners(applying(tools::select_tools(selection), file.language), file,
+                 report);
   }
   sort_report(report);
   return report;
