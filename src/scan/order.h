@@ -106,10 +106,13 @@ std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
     auto* const bytes = reinterpret_cast<unsigned char*>(merged.data());
     const std::size_t from = merged.size() * sizeof(T);
     const std::size_t size = upto * sizeof(T) - from;
-    in_parallel(threads, [&](std::size_t part) {
-      const std::size_t begin = from + size / threads * part;
+    // A thread per 2 MiB at most: starting one costs more than a few pages.
+    const std::size_t parts =
+        std::min(threads, size / (std::size_t{2} << 20) + 1);
+    in_parallel(parts, [&](std::size_t part) {
+      const std::size_t begin = from + size / parts * part;
       const std::size_t end =
-          part + 1 == threads ? from + size : begin + size / threads;
+          part + 1 == parts ? from + size : begin + size / parts;
       for (std::size_t at = begin - begin % k_page + k_page; at < end;
            at += k_page) {
         bytes[at] = 0;
