@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "util/text.h"
 
@@ -40,9 +41,13 @@ class CommandReader {
   };
 
   Read read(std::string_view line);
-  bool complete() const {
-    return frames_.empty() && !continued_ && !body_ && open_depth_ == 0 &&
-           !backquote_;
+  std::size_t depth() const { return frames_.size(); }
+  bool in_substitution() const { return open_depth_ > 0 || backquote_; }
+  // Whether no more than `depth` compound commands are open, and nothing
+  // at the end of the last line continues it.
+  bool complete_within(std::size_t depth) const {
+    return frames_.size() <= depth && !continued_ && !body_ &&
+           open_depth_ == 0 && !backquote_;
   }
 
  private:
@@ -345,8 +350,8 @@ void CommandReader::word(std::string_view word, bool plain, Read& read) {
   }
 }
 
-}  // namespace
-
+// The command after the directive whose line ends at a break, read by a
+// reader of its own from there.
 std::optional<model::SuppressedRange> command_after(
     std::string_view text, const std::vector<comments::CommandBreak>& breaks,
     std::uint32_t line) {
@@ -373,7 +378,7 @@ std::optional<model::SuppressedRange> command_after(
       if (found) found->end_line = last;
       continue;
     }
-    if (found && reader.complete()) return found;
+    if (found && reader.complete_within(0)) return found;
     const CommandReader::Read read = reader.read(segment);
     if (!found) {
       if (!read.any) continue;
@@ -381,6 +386,84 @@ std::optional<model::SuppressedRange> command_after(
       found = model::SuppressedRange{first, last};
     }
     found->end_line = last;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::optional<model::SuppressedRange>> commands_after(
+    std::string_view text, const std::vector<comments::CommandBreak>& breaks,
+    std::span<const std::uint32_t> lines) {
+  std::vector<std::optional<model::SuppressedRange>> found(lines.size());
+  if (lines.empty()) return found;
+  // One reader goes through the text once. A command that begins after a
+  // directive ends where the reader is back to the compound commands that
+  // were open around it, with nothing left to continue it.
+  struct Open {
+    std::size_t index;  // into `lines`
+    std::size_t depth;
+    std::uint32_t start;
+  };
+  std::vector<Open> open;            // innermost last
+  std::vector<std::size_t> waiting;  // for the next line of code
+  std::vector<std::size_t> ended;    // on the last line of code read
+  CommandReader reader;
+  std::size_t next_directive = 0;
+  std::uint32_t last = 1;
+  for (auto previous =
+           std::lower_bound(breaks.begin(), breaks.end(), lines.front(),
+                            [](const comments::CommandBreak&b,
+                               std::uint32_t l) { return b.line < l; });
+       previous != breaks.end(); ++previous) {
+    // A directive is asked about when the break that ends its line is.
+    for (; next_directive < lines.size() &&
+           lines[next_directive] <= previous->line;
+         ++next_directive) {
+      if (lines[next_directive] == previous->line) {
+        waiting.push_back(next_directive);
+      }
+    }
+    const auto next = previous + 1;
+    const std::size_t from = previous->offset + 1;
+    const std::size_t to = next == breaks.end() ? text.size() : next->offset;
+    const std::string_view segment = text.substr(from, to - from);
+    const std::uint32_t first = util::saturating_add(previous->line, 1);
+    last = next != breaks.end()
+               ? next->line
+               : util::saturating_add(
+                     first, static_cast<std::uint32_t>(std::count(
+                                segment.begin(), segment.end(), '\n')));
+    if (next != breaks.end() && next->after_body) {
+      // The bodies of the here-documents the line before opened.
+      for (const std::size_t index : ended) found[index]->end_line = last;
+      continue;
+    }
+    ended.clear();
+    const std::size_t depth = reader.depth();
+    const bool substituted = reader.in_substitution();
+    const CommandReader::Read read = reader.read(segment);
+    if (read.any) {
+      for (const std::size_t index : waiting) {
+        if (substituted) {
+          // Inside a `$(...)` or backquotes spanning lines, which this
+          // reader passes over: read the commands there afresh.
+          found[index] = command_after(text, breaks, lines[index]);
+        } else if (!read.closes_first) {
+          open.push_back({index, depth, first});
+        }
+      }
+      waiting.clear();
+    }
+    while (!open.empty() && reader.complete_within(open.back().depth)) {
+      found[open.back().index] =
+          model::SuppressedRange{open.back().start, last};
+      ended.push_back(open.back().index);
+      open.pop_back();
+    }
+  }
+  for (const Open& command : open) {
+    found[command.index] = model::SuppressedRange{command.start, last};
   }
   return found;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,14 +15,15 @@
 
 namespace hushtally::tools {
 
-// The lines of the command after the line comment that ends line `line` of
-// `text`, whose command breaks (lexed as shell) are `breaks`: from the
-// command's first line, blank lines and other comment lines before it
-// passed, to its last. Absent when no command follows, or a keyword or
-// operator that closes a compound command comes first (ShellCheck rejects a
-// directive there), or the comment stands inside a multi-line construct.
-std::optional<model::SuppressedRange> command_after(
+// For each line of `lines` (ascending) that a line comment of `text` ends,
+// whose command breaks (lexed as shell) are `breaks`: the lines of the
+// command after it, from its first line, blank lines and other comment
+// lines before it passed, to its last. Absent when no command follows, or
+// a keyword or operator that closes a compound command or a case branch
+// comes first (ShellCheck rejects a directive there), or the comment
+// stands inside a multi-line construct. One pass over the text serves all.
+std::vector<std::optional<model::SuppressedRange>> commands_after(
     std::string_view text, const std::vector<comments::CommandBreak>& breaks,
-    std::uint32_t line);
+    std::span<const std::uint32_t> lines);
 
 }  // namespace hushtally::tools
