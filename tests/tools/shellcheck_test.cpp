@@ -237,17 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "t\n",
                  {"2:1 next-line 3..5 [SC1]", "6:1 next-line 7..10 [SC2]",
                   "11:1 next-line 12..13 [SC3]"}},
-        ScanCase{"InsideAMultiLineSubstitution",
-                 "ls\n"
-                 "for x in $(\n"
-                 "  # shellcheck disable=SC1090\n"
-                 "  . \"$f\"\n"
-                 "  set\n"
-                 "); do\n"
-                 "  # shellcheck disable=SC2086\n"
-                 "  echo $x\n"
-                 "done\n",
-                 {"3:3 next-line 4..4 [SC1090]", "7:3 next-line 8..8 [SC2086]"}},
+        ScanCase{
+            "InsideAMultiLineSubstitution",
+            "ls\n"
+            "for x in $(\n"
+            "  # shellcheck disable=SC1090\n"
+            "  . \"$f\"\n"
+            "  set\n"
+            "); do\n"
+            "  # shellcheck disable=SC2086\n"
+            "  echo $x\n"
+            "done\n",
+            {"3:3 next-line 4..4 [SC1090]", "7:3 next-line 8..8 [SC2086]"}},
         // Keywords count only where a command starts; ShellCheck rejects
         // a directive before what closes a compound command or before a
         // branch of a case, and it covers the line after it as before.
