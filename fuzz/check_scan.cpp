@@ -32,9 +32,10 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,  Language::javascript,
-    Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::other,
+    Language::python,     Language::rust,       Language::javascript,
+    Language::typescript, Language::shell,      Language::yaml,
+    Language::toml,       Language::dockerfile, Language::hcl,
+    Language::markdown,   Language::sql,        Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -53,6 +54,14 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::dockerfile:
+      return "Dockerfile";
+    case Language::hcl:
+      return "fuzz.tf";
+    case Language::markdown:
+      return "fuzz.md";
+    case Language::sql:
+      return "fuzz.sql";
     case Language::other:
       return "fuzz.txt";
   }
@@ -62,6 +71,29 @@ std::string_view file_name_for(Language language) {
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust;
+}
+
+// The markers a line comment of `language` may open with.
+std::vector<std::string_view> line_markers(Language language) {
+  if (is_slash_language(language)) return {"//"};
+  if (language == Language::hcl) return {"#", "//"};
+  if (language == Language::sql) return {"--"};
+  if (language == Language::markdown) return {};
+  return {"#"};
+}
+
+// The opener and closer of a block comment of `language`; none for a
+// language without block comments.
+std::optional<std::pair<std::string_view, std::string_view>> block_markers(
+    Language language) {
+  if (is_slash_language(language) || language == Language::hcl ||
+      language == Language::sql) {
+    return std::pair<std::string_view, std::string_view>{"/*", "*/"};
+  }
+  if (language == Language::markdown) {
+    return std::pair<std::string_view, std::string_view>{"<!--", "-->"};
+  }
+  return std::nullopt;
 }
 
 // Which tools may look at a file of `language`.
@@ -205,9 +237,11 @@ void ScanCheck::comment(const Comment& c) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
-    const std::size_t marker = is_slash_language(language_) ? 2 : 1;
-    check_.expect(c.raw.starts_with(is_slash_language(language_) ? "//" : "#"),
-                  "a line comment starts with its marker");
+    std::size_t marker = 0;
+    for (const std::string_view m : line_markers(language_)) {
+      if (c.raw.starts_with(m)) marker = m.size();
+    }
+    check_.expect(marker > 0, "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
     check_.expect(
@@ -222,11 +256,22 @@ void ScanCheck::comment(const Comment& c) {
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
   } else {
-    check_.expect(is_slash_language(language_) && c.raw.starts_with("/*"),
-                  "a block comment starts with /* in a slash language");
-    std::string_view body = c.raw.substr(2);
-    if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
-    check_.expect(c.text == body, "text is raw without /* and */");
+    const auto markers = block_markers(language_);
+    check_.expect(markers && c.raw.starts_with(markers->first),
+                  "a block comment starts with its language's opener");
+    if (!markers || check_.failed()) return;
+    const auto [open, close] = *markers;
+    std::string_view body = c.raw.substr(open.size());
+    // HTML's `<!-->` closes where it opens.
+    if (language_ == Language::markdown && body.starts_with(">")) {
+      body = {};
+    } else if (language_ == Language::markdown && body.starts_with("->")) {
+      body = {};
+    } else if (c.raw.size() >= open.size() + close.size() &&
+               c.raw.ends_with(close)) {
+      body.remove_suffix(close.size());
+    }
+    check_.expect(c.text == body, "text is raw without its opener and closer");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a block comment ends after its last character");
   }
@@ -330,8 +375,9 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
     check_.expect(
-        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};");
+        std::string_view(language_ == Language::hcl ? "{}" : "()[]{};")
+                .find(p.ch) != std::string_view::npos,
+        "a punct is one its language records");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -352,10 +398,16 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  if (language_ == Language::hcl) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "HCL has no attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ != Language::rust) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes and puncts");
+                  "only Rust and HCL have attributes and puncts");
     return;
   }
   consumed_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "reference_infra.h"
 #include "util/text.h"
 
 namespace hushtally::fuzz {
@@ -105,6 +106,12 @@ class ReferenceLexer {
         break;
       case Language::rust:
         run_slash(true);
+        break;
+      case Language::dockerfile:
+      case Language::hcl:
+      case Language::markdown:
+      case Language::sql:
+        out = reference_lex_infra(text, language);
         break;
       case Language::other:
         break;

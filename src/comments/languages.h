@@ -11,11 +11,15 @@
 #include <span>
 #include <string_view>
 
+#include "comments/dockerfile.h"
+#include "comments/hcl.h"
 #include "comments/javascript.h"
 #include "comments/lexer.h"
+#include "comments/markdown.h"
 #include "comments/python.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
+#include "comments/sql.h"
 #include "comments/yaml.h"
 #include "model/language.h"
 
@@ -107,6 +111,17 @@ inline constexpr Declaration k_shell_declarations[] = {
     {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+inline constexpr std::string_view k_dockerfile_extensions[] = {"dockerfile",
+                                                               "containerfile"};
+// Docker and Podman read `Dockerfile` (also in lower case) and
+// `Containerfile` by default, and teams name their variants after them.
+inline constexpr std::string_view k_dockerfile_names[] = {
+    "Dockerfile", "dockerfile", "Containerfile"};
+inline constexpr std::string_view k_dockerfile_patterns[] = {"Dockerfile.*",
+                                                             "Containerfile.*"};
+inline constexpr std::string_view k_hcl_extensions[] = {"tf", "tfvars", "hcl"};
+inline constexpr std::string_view k_markdown_extensions[] = {"md", "markdown"};
+inline constexpr std::string_view k_sql_extensions[] = {"sql"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -153,6 +168,28 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "toml",
      .extensions = detail::k_toml_extensions,
      .lex = lex_toml},
+    {.id = model::Language::dockerfile,
+     .name = "dockerfile",
+     .fence = "dockerfile",
+     .extensions = detail::k_dockerfile_extensions,
+     .file_names = detail::k_dockerfile_names,
+     .name_patterns = detail::k_dockerfile_patterns,
+     .lex = lex_dockerfile},
+    {.id = model::Language::hcl,
+     .name = "hcl",
+     .fence = "hcl",
+     .extensions = detail::k_hcl_extensions,
+     .lex = lex_hcl},
+    {.id = model::Language::markdown,
+     .name = "markdown",
+     .fence = "markdown",
+     .extensions = detail::k_markdown_extensions,
+     .lex = lex_markdown},
+    {.id = model::Language::sql,
+     .name = "sql",
+     .fence = "sql",
+     .extensions = detail::k_sql_extensions,
+     .lex = lex_sql},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

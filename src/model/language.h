@@ -20,6 +20,10 @@ enum class Language : std::uint8_t {
   shell,
   yaml,
   toml,
+  dockerfile,
+  hcl,
+  markdown,
+  sql,
   other,
 };
 
