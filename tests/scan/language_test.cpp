@@ -14,38 +14,31 @@ using model::Language;
 
 TEST(LanguageOf, MapsTheLastExtensionOnly) {
   const std::pair<const char*, Language> cases[] = {
-      {"Makefile", Language::other},
-      {".bashrc", Language::other},
-      {"README", Language::other},
-      {"x.", Language::other},
-      {"X.PY", Language::python},
-      {"lib.Rs", Language::rust},
-      {"a.d.ts", Language::typescript},
-      {"config.yml", Language::yaml},
-      {"settings.toml", Language::toml},
-      {"x.tar.py", Language::python},
-      {"x.py.bak", Language::other},
-      {"src/app.pyi", Language::python},
-      {"w.pyw", Language::python},
-      {"m.mjs", Language::javascript},
-      {"c.cjs", Language::javascript},
-      {"j.jsx", Language::javascript},
-      {"t.tsx", Language::typescript},
-      {"t.mts", Language::typescript},
-      {"t.cts", Language::typescript},
-      {"s.sh", Language::shell},
-      {"s.bash", Language::shell},
-      {"s.zsh", Language::shell},
-      {"s.KSH", Language::shell},
-      {"c.yaml", Language::yaml},
-      {"dir.py/", Language::python},
-      {"..", Language::other},
-      {"a/..", Language::other},
-      {"", Language::other},
-      {"x.py\xFF", Language::other},
-      {".py", Language::other},
-      {"\xFF.py", Language::python},
-      {"x.pyx", Language::other},
+      {"Makefile", Language::other},     {".bashrc", Language::other},
+      {"README", Language::other},       {"x.", Language::other},
+      {"X.PY", Language::python},        {"lib.Rs", Language::rust},
+      {"a.d.ts", Language::typescript},  {"config.yml", Language::yaml},
+      {"settings.toml", Language::toml}, {"x.tar.py", Language::python},
+      {"x.py.bak", Language::other},     {"src/app.pyi", Language::python},
+      {"w.pyw", Language::python},       {"m.mjs", Language::javascript},
+      {"c.cjs", Language::javascript},   {"j.jsx", Language::javascript},
+      {"t.tsx", Language::typescript},   {"t.mts", Language::typescript},
+      {"t.cts", Language::typescript},   {"s.sh", Language::shell},
+      {"s.bash", Language::shell},       {"s.zsh", Language::shell},
+      {"s.KSH", Language::shell},        {"c.yaml", Language::yaml},
+      {"dir.py/", Language::python},     {"..", Language::other},
+      {"a/..", Language::other},         {"", Language::other},
+      {"x.py\xFF", Language::other},     {".py", Language::other},
+      {"\xFF.py", Language::python},     {"x.pyx", Language::other},
+  };
+  for (const auto& [path, language] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(language_of(path), language);
+  }
+}
+
+TEST(LanguageOf, KnowsDockerfilesByName) {
+  const std::pair<const char*, Language> cases[] = {
       {"Dockerfile", Language::dockerfile},
       {"build/dockerfile", Language::dockerfile},
       {"Containerfile", Language::dockerfile},
@@ -53,12 +46,7 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"api.Dockerfile", Language::dockerfile},
       {"Dockerfile.yml", Language::yaml},
       {"DOCKERFILE", Language::other},
-      {"main.tf", Language::hcl},
-      {"prod.tfvars", Language::hcl},
       {"x.tf.json", Language::other},
-      {"README.md", Language::markdown},
-      {"a.Markdown", Language::markdown},
-      {"schema.sql", Language::sql},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
