@@ -107,6 +107,19 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
+  if (name == "hadolint") return language == Language::dockerfile;
+  if (name == "tflint") return language == Language::hcl;
+  if (name == "tfsec" || name == "trivy") {
+    return language == Language::hcl || language == Language::yaml ||
+           language == Language::dockerfile;
+  }
+  if (name == "yamllint") return language == Language::yaml;
+  if (name == "markdownlint") return language == Language::markdown;
+  if (name == "sqlfluff") return language == Language::sql;
+  if (name == "checkov" || name == "semgrep" || name == "gitleaks" ||
+      name == "detect-secrets" || name == "trufflehog") {
+    return language != Language::other;
+  }
   if (name == "wordwarden") return language != Language::other;
   return false;
 }
@@ -473,6 +486,13 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
         s.suppressed.start_line <= s.line &&
             (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
         "a Rust block holds its attribute");
+  } else if (s.scope == model::Scope::block &&
+             tool == tools::tool_id("checkov")) {
+    // The block or document around it, which holds it.
+    check_.expect(
+        s.suppressed.start_line <= s.line &&
+            (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
+        "a Checkov block holds its marker");
   } else if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");

@@ -93,6 +93,9 @@ struct Extraction {
   std::vector<Attribute> attributes;  // in text order, where a family
   std::vector<Punct> puncts;          // records them (today Rust)
   std::vector<CommandBreak> breaks;   // Shell only
+  // The filter found none of its signs in the text, which was not lexed:
+  // no tool finds anything in it, in its comments or its raw text.
+  bool passed_over = false;
 };
 
 // Which comments a caller needs: those whose raw text holds one of its

@@ -17,14 +17,23 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "tools/biome.h"
+#include "tools/checkov.h"
 #include "tools/eslint.h"
+#include "tools/hadolint.h"
+#include "tools/markdownlint.h"
 #include "tools/python.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
+#include "tools/secrets.h"
+#include "tools/semgrep.h"
 #include "tools/shellcheck.h"
+#include "tools/sqlfluff.h"
+#include "tools/tflint.h"
+#include "tools/trivy.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
+#include "tools/yamllint.h"
 
 namespace hushtally::tools {
 
@@ -108,12 +117,29 @@ inline constexpr PyrightScanner k_pyright;
 inline constexpr TyScanner k_ty;
 inline constexpr RustScanner k_rust;
 inline constexpr ShellcheckScanner k_shellcheck;
+inline constexpr HadolintScanner k_hadolint;
+inline constexpr TflintScanner k_tflint;
+inline constexpr TfsecScanner k_tfsec;
+inline constexpr TrivyScanner k_trivy;
+inline constexpr CheckovScanner k_checkov;
+inline constexpr YamllintScanner k_yamllint;
+inline constexpr MarkdownlintScanner k_markdownlint;
+inline constexpr SqlfluffScanner k_sqlfluff;
+inline constexpr SemgrepScanner k_semgrep;
+inline constexpr GitleaksScanner k_gitleaks;
+inline constexpr DetectSecretsScanner k_detect_secrets;
+inline constexpr TrufflehogScanner k_trufflehog;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
 inline constexpr model::LanguageSet k_python{Language::python};
+// Trivy reads its ignores (and tfsec's) in the files it scans for
+// misconfigurations: Terraform, CloudFormation and Kubernetes YAML,
+// Dockerfiles.
+inline constexpr model::LanguageSet k_trivy_files{Language::hcl, Language::yaml,
+                                                  Language::dockerfile};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};
@@ -125,9 +151,29 @@ inline constexpr std::string_view k_ty_words[] = {"ty:"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
+inline constexpr std::string_view k_hadolint_words[] = {"hadolint"};
+inline constexpr std::string_view k_tflint_words[] = {"tflint-ignore"};
+inline constexpr std::string_view k_tfsec_words[] = {"tfsec:"};
+inline constexpr std::string_view k_trivy_words[] = {"trivy:"};
+inline constexpr std::string_view k_checkov_words[] = {
+    "checkov:skip=", "bridgecrew:skip=", "cortex:skip="};
+inline constexpr std::string_view k_yamllint_words[] = {"yamllint"};
+inline constexpr std::string_view k_markdownlint_words[] = {"markdownlint-"};
+inline constexpr std::string_view k_sqlfluff_words[] = {"noqa"};
+inline constexpr std::string_view k_semgrep_words[] = {"nosem"};
+inline constexpr std::string_view k_gitleaks_words[] = {"gitleaks:allow"};
+inline constexpr std::string_view k_detect_secrets_words[] = {"allowlist",
+                                                              "whitelist"};
+inline constexpr std::string_view k_trufflehog_words[] = {"trufflehog:ignore"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
     {"lint", "every lint rule"},
+};
+inline constexpr WholeToolRule k_tflint_whole[] = {
+    {"all", "every rule"},
+};
+inline constexpr WholeToolRule k_trivy_whole[] = {
+    {"*", "every check"},
 };
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
@@ -196,6 +242,80 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_shellcheck,
      .keywords = k_shellcheck_words,
      .starts_directive = is_shellcheck_directive},
+    {.name = "hadolint",
+     .help = "hadolint (`# hadolint ignore=DL3008`)",
+     .languages = {Language::dockerfile},
+     .scanner = &k_hadolint,
+     .keywords = k_hadolint_words,
+     .starts_directive = is_hadolint_directive},
+    {.name = "tflint",
+     .help = "TFLint (`# tflint-ignore: rule`)",
+     .languages = {Language::hcl},
+     .scanner = &k_tflint,
+     .keywords = k_tflint_words,
+     .whole_tool_rules = k_tflint_whole,
+     .starts_directive = is_tflint_directive},
+    {.name = "tfsec",
+     .help = "tfsec (`#tfsec:ignore:aws-s3-enable-logging`)",
+     .category = Category::security,
+     .languages = k_trivy_files,
+     .scanner = &k_tfsec,
+     .text_words = k_tfsec_words,
+     .whole_tool_rules = k_trivy_whole},
+    {.name = "trivy",
+     .help = "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
+     .category = Category::security,
+     .languages = k_trivy_files,
+     .scanner = &k_trivy,
+     .text_words = k_trivy_words,
+     .whole_tool_rules = k_trivy_whole},
+    {.name = "checkov",
+     .help = "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_checkov,
+     .text_words = k_checkov_words},
+    {.name = "yamllint",
+     .help = "yamllint (`# yamllint disable rule:line-length`)",
+     .languages = {Language::yaml},
+     .scanner = &k_yamllint,
+     .keywords = k_yamllint_words,
+     .starts_directive = is_yamllint_directive},
+    {.name = "markdownlint",
+     .help = "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
+     .languages = {Language::markdown},
+     .scanner = &k_markdownlint,
+     .text_words = k_markdownlint_words},
+    {.name = "sqlfluff",
+     .help = "SQLFluff (`-- noqa: LT01`)",
+     .languages = {Language::sql},
+     .scanner = &k_sqlfluff,
+     .keywords = k_sqlfluff_words,
+     .starts_directive = is_sqlfluff_directive},
+    {.name = "semgrep",
+     .help = "Semgrep (`// nosemgrep: rule-id`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_semgrep,
+     .text_words = k_semgrep_words},
+    {.name = "gitleaks",
+     .help = "gitleaks (`gitleaks:allow`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_gitleaks,
+     .text_words = k_gitleaks_words},
+    {.name = "detect-secrets",
+     .help = "detect-secrets (`# pragma: allowlist secret`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_detect_secrets,
+     .text_words = k_detect_secrets_words},
+    {.name = "trufflehog",
+     .help = "TruffleHog (`trufflehog:ignore`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_trufflehog,
+     .text_words = k_trufflehog_words},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

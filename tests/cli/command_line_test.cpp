@@ -525,11 +525,24 @@ const std::vector<std::string> k_value_help_lines = {
     "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
     "`#[expect(\xe2\x80\xa6)]`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
+    "hadolint (`# hadolint ignore=DL3008`)",
+    "TFLint (`# tflint-ignore: rule`)",
+    "tfsec (`#tfsec:ignore:aws-s3-enable-logging`)",
+    "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
+    "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
+    "yamllint (`# yamllint disable rule:line-length`)",
+    "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
+    "SQLFluff (`-- noqa: LT01`)",
+    "Semgrep (`// nosemgrep: rule-id`)",
+    "gitleaks (`gitleaks:allow`)",
+    "detect-secrets (`# pragma: allowlist secret`)",
+    "TruffleHog (`trufflehog:ignore`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust)",
+    "`clippy::all` for rust, `all` for tflint, `*` for tfsec, `*` for "
+    "trivy)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -580,7 +593,9 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, shellcheck, wordwarden"));
+                       "rust, shellcheck, hadolint, tflint, tfsec, trivy, "
+                       "checkov, yamllint, markdownlint, sqlfluff, semgrep, "
+                       "gitleaks, detect-secrets, trufflehog, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

@@ -37,8 +37,12 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "wordwarden"}));
+                "eslint",     "biome",     "ruff",     "typescript",
+                "mypy",       "pyright",   "ty",       "rust",
+                "shellcheck", "hadolint",  "tflint",   "tfsec",
+                "trivy",      "checkov",   "yamllint", "markdownlint",
+                "sqlfluff",   "semgrep",   "gitleaks", "detect-secrets",
+                "trufflehog", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -86,14 +90,41 @@ TEST(Applies, FollowsTheLanguage) {
     Language language;
     std::vector<std::string_view> tools;
   };
+  // Checkov, Semgrep and the secret detectors read every file.
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
-      {Language::toml, {"wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::rust,
+       {"rust", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
+      {Language::shell,
+       {"shellcheck", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
+      {Language::yaml,
+       {"tfsec", "trivy", "checkov", "yamllint", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::toml,
+       {"checkov", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
+        "wordwarden"}},
+      {Language::dockerfile,
+       {"hadolint", "tfsec", "trivy", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::hcl,
+       {"tflint", "tfsec", "trivy", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::markdown,
+       {"checkov", "markdownlint", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
+      {Language::sql,
+       {"checkov", "sqlfluff", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -113,6 +144,9 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("trivy"), "*"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("tfsec"), "*"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("tflint"), "all"));
 }
 
 }  // namespace

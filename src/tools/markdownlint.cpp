@@ -1,0 +1,157 @@
+#include "tools/markdownlint.h"
+
+#include <string>
+#include <vector>
+
+#include "comments/markdown.h"
+#include "tools/raw_text.h"
+#include "tools/regions.h"
+#include "tools/registry.h"
+#include "util/text.h"
+
+namespace hushtally::tools {
+namespace {
+
+// In the order markdownlint's expression tries them: a shorter one that
+// the longer ones start with first, taken when a blank or `-->` follows.
+constexpr std::string_view k_actions[] = {
+    "disable",       "enable",      "capture",      "restore",
+    "disable-file",  "enable-file", "disable-line", "disable-next-line",
+    "configure-file"};
+
+bool is_js_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+struct Directive {
+  std::string_view action;  // as k_actions writes it
+  std::size_t start = 0;    // of `<!--` in the line
+  std::size_t end = 0;      // just after the `-->`
+  std::string_view parameter;
+};
+
+// The action after `markdownlint-` at `at`, if one of them is followed by
+// a blank or `-->`.
+std::string_view action_at(std::string_view line, std::size_t at) {
+  for (const std::string_view action : k_actions) {
+    if (!marker_at(line, at, action, MarkerCase::ignored)) continue;
+    const std::size_t after = at + action.size();
+    if (after < line.size() &&
+        (is_js_space(line[after]) || line.substr(after, 3) == "-->")) {
+      return action;
+    }
+  }
+  return {};
+}
+
+// The directives of one line, in order.
+std::vector<Directive> directives_on(std::string_view line) {
+  std::vector<Directive> found;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t open = line.find("<!--", from);
+    if (open == std::string_view::npos) return found;
+    std::size_t p = open + 4;
+    while (p < line.size() && is_js_space(line[p])) ++p;
+    std::string_view action;
+    if (marker_at(line, p, "markdownlint-", MarkerCase::ignored)) {
+      action = action_at(line, p + 13);
+    }
+    if (action.empty()) {
+      from = open + 1;
+      continue;
+    }
+    const std::size_t start = p + 13 + action.size();
+    const std::size_t close = line.find("-->", start);
+    if (close == std::string_view::npos) return found;
+    found.push_back(
+        {action, open, close + 3, line.substr(start, close - start)});
+    // The expression goes on after the blank or `-->` that followed.
+    from = start + 1;
+  }
+}
+
+std::vector<std::string> rule_words(std::string_view parameter) {
+  std::vector<std::string> rules;
+  std::size_t i = 0;
+  while (i < parameter.size()) {
+    while (i < parameter.size() && is_js_space(parameter[i])) ++i;
+    const std::size_t start = i;
+    while (i < parameter.size() && !is_js_space(parameter[i])) ++i;
+    if (i > start) rules.emplace_back(parameter.substr(start, i - start));
+  }
+  return rules;
+}
+
+// The rules a configure-file's JSON turns off: each `"NAME": false`.
+std::vector<std::string> rules_set_false(std::string_view json) {
+  std::vector<std::string> rules;
+  for (std::size_t quote = json.find('"'); quote != std::string_view::npos;) {
+    const std::size_t close = json.find('"', quote + 1);
+    if (close == std::string_view::npos) break;
+    std::string_view rest = util::trim_start(json.substr(close + 1));
+    if (rest.starts_with(':') &&
+        util::trim_start(rest.substr(1)).starts_with("false")) {
+      rules.emplace_back(json.substr(quote + 1, close - quote - 1));
+    }
+    quote = json.find('"', close + 1);
+  }
+  return rules;
+}
+
+}  // namespace
+
+ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
+  ScanResult result;
+  auto& found = result.suppressions;
+  OpenRegions open;
+  std::size_t captured = 0;  // the regions open at the last capture
+  const std::uint32_t front = comments::markdown_front_matter_lines(file.text);
+  MarkedLines lines = marked_lines(file, tool_id("markdownlint"));
+  RawLine line;
+  while (lines.next(line)) {
+    if (line.number <= front) continue;
+    for (const Directive& d : directives_on(line.text)) {
+      std::vector<std::string> rules = rule_words(d.parameter);
+      model::Suppression s = raw_suppression(tool_id("markdownlint"), file,
+                                             line, d.start, d.end - d.start);
+      if (d.action == "enable") {
+        open.close(found, rules, line.number, RuleCase::ignored);
+        continue;
+      }
+      if (d.action == "capture") {
+        captured = open.size();
+        continue;
+      }
+      if (d.action == "restore") {
+        open.close_after(found, captured, line.number);
+        continue;
+      }
+      if (d.action == "enable-file") continue;
+      if (d.action == "configure-file") {
+        rules = rules_set_false(d.parameter);
+        if (rules.empty()) continue;
+        s.scope = model::Scope::file;
+        s.suppressed = whole_file();
+      } else if (d.action == "disable-file") {
+        s.scope = model::Scope::file;
+        s.suppressed = whole_file();
+      } else if (d.action == "disable-line") {
+        s.scope = model::Scope::line;
+        s.suppressed = this_line(line.number);
+      } else if (d.action == "disable-next-line") {
+        s.scope = model::Scope::next_line;
+        s.suppressed = next_line(line.number);
+      } else {
+        s.scope = model::Scope::block;
+        s.suppressed = open_region(line.number);
+      }
+      s.rules = std::move(rules);
+      found.push_back(std::move(s));
+      if (d.action == "disable") open.open(found);
+    }
+  }
+  return result;
+}
+
+}  // namespace hushtally::tools
