@@ -18,6 +18,13 @@ std::optional<std::string> reason_after(std::string_view rest) {
   while (!rest.empty() && (rest.front() == '-' || rest.front() == ':')) {
     rest = util::trim_start(rest.substr(1));
   }
+  // What a raw line holds after the marker may be only the rest of the
+  // code: a string's closing quote, a bracket. A reason has a word.
+  bool word = false;
+  for (std::size_t at = 0; at < rest.size() && !word;) {
+    word = util::is_alphanumeric(util::decode_at(rest, at));
+  }
+  if (!word) return std::nullopt;
   return normalize_reason(rest);
 }
 
