@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "comments/markdown.h"
 #include "tools/raw_text.h"
 #include "tools/regions.h"
 #include "tools/registry.h"
@@ -18,6 +17,90 @@ constexpr std::string_view k_actions[] = {
     "disable",       "enable",      "capture",      "restore",
     "disable-file",  "enable-file", "disable-line", "disable-next-line",
     "configure-file"};
+
+// markdownlint's rule aliases, each with its code, as markdownlint 0.42
+// names them: an enable of either name ends a region of the other.
+struct Alias {
+  std::string_view alias;
+  std::string_view code;
+};
+constexpr Alias k_aliases[] = {
+    {"heading-increment", "MD001"},
+    {"heading-style", "MD003"},
+    {"ul-style", "MD004"},
+    {"list-indent", "MD005"},
+    {"ul-indent", "MD007"},
+    {"no-trailing-spaces", "MD009"},
+    {"no-hard-tabs", "MD010"},
+    {"no-reversed-links", "MD011"},
+    {"no-multiple-blanks", "MD012"},
+    {"line-length", "MD013"},
+    {"commands-show-output", "MD014"},
+    {"no-missing-space-atx", "MD018"},
+    {"no-multiple-space-atx", "MD019"},
+    {"no-missing-space-closed-atx", "MD020"},
+    {"no-multiple-space-closed-atx", "MD021"},
+    {"blanks-around-headings", "MD022"},
+    {"heading-start-left", "MD023"},
+    {"no-duplicate-heading", "MD024"},
+    {"single-title", "MD025"},
+    {"single-h1", "MD025"},
+    {"no-trailing-punctuation", "MD026"},
+    {"no-multiple-space-blockquote", "MD027"},
+    {"no-blanks-blockquote", "MD028"},
+    {"ol-prefix", "MD029"},
+    {"list-marker-space", "MD030"},
+    {"blanks-around-fences", "MD031"},
+    {"blanks-around-lists", "MD032"},
+    {"no-inline-html", "MD033"},
+    {"no-bare-urls", "MD034"},
+    {"hr-style", "MD035"},
+    {"no-emphasis-as-heading", "MD036"},
+    {"no-space-in-emphasis", "MD037"},
+    {"no-space-in-code", "MD038"},
+    {"no-space-in-links", "MD039"},
+    {"fenced-code-language", "MD040"},
+    {"first-line-heading", "MD041"},
+    {"first-line-h1", "MD041"},
+    {"no-empty-links", "MD042"},
+    {"required-headings", "MD043"},
+    {"proper-names", "MD044"},
+    {"no-alt-text", "MD045"},
+    {"code-block-style", "MD046"},
+    {"single-trailing-newline", "MD047"},
+    {"code-fence-style", "MD048"},
+    {"emphasis-style", "MD049"},
+    {"strong-style", "MD050"},
+    {"link-fragments", "MD051"},
+    {"reference-links-images", "MD052"},
+    {"link-image-reference-definitions", "MD053"},
+    {"link-image-style", "MD054"},
+    {"table-pipe-style", "MD055"},
+    {"table-column-count", "MD056"},
+    {"blanks-around-tables", "MD058"},
+    {"descriptive-link-text", "MD059"},
+    {"table-column-style", "MD060"},
+};
+
+// The code a rule name stands for (`line-length` is MD013), or the name,
+// upper-cased as markdownlint compares them.
+std::string canonical_rule(std::string_view name) {
+  for (const Alias& entry : k_aliases) {
+    if (name.size() == entry.alias.size() &&
+        util::starts_with_ascii_ci(name, entry.alias)) {
+      return std::string(entry.code);
+    }
+  }
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool same_rule(std::string_view a, std::string_view b) {
+  return canonical_rule(a) == canonical_rule(b);
+}
 
 bool is_js_space(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -106,17 +189,15 @@ ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
   auto& found = result.suppressions;
   OpenRegions open;
   std::size_t captured = 0;  // the regions open at the last capture
-  const std::uint32_t front = comments::markdown_front_matter_lines(file.text);
   MarkedLines lines = marked_lines(file, tool_id("markdownlint"));
   RawLine line;
   while (lines.next(line)) {
-    if (line.number <= front) continue;
     for (const Directive& d : directives_on(line.text)) {
       std::vector<std::string> rules = rule_words(d.parameter);
       model::Suppression s = raw_suppression(tool_id("markdownlint"), file,
                                              line, d.start, d.end - d.start);
       if (d.action == "enable") {
-        open.close(found, rules, line.number, RuleCase::ignored);
+        open.close(found, rules, line.number, same_rule);
         continue;
       }
       if (d.action == "capture") {

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/suppression.h"
 
 namespace hushtally::tools {
 
-// How rule names compare when an enable is matched to a region.
-enum class RuleCase : bool { exact, ignored };
+// Whether two rule names name the same rule.
+using SameRule = bool (*)(std::string_view, std::string_view);
 
 // The regions open in one file, by their suppressions' places in `found`.
 class OpenRegions {
@@ -22,11 +23,11 @@ class OpenRegions {
     open_.push_back(found.size() - 1);
   }
   // An enable naming `enabled` (none: every rule) on `line` ends each region
-  // all of whose rules it names; a region of every rule needs an enable of
-  // every rule.
+  // all of whose rules it names (compared with `same`, or exactly); a
+  // region of every rule needs an enable of every rule.
   void close(std::vector<model::Suppression>& found,
              const std::vector<std::string>& enabled, std::uint32_t line,
-             RuleCase rule_case = RuleCase::exact);
+             SameRule same = nullptr);
   // Ends at `line` every region opened after the first `count`.
   void close_after(std::vector<model::Suppression>& found, std::size_t count,
                    std::uint32_t line);

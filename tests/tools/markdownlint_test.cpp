@@ -64,10 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "<!-- markdownlint-disable MD013\n-->\n"
                  "<!-- markdownlint-disabled -->\n",
                  {}},
-        FileCase{"NotInTheFrontMatter",
+        FileCase{"AliasesEndRegionsOfTheirCodes",
+                 "README.md",
+                 "<!-- markdownlint-disable line-length MD033 -->\n"
+                 "<!-- markdownlint-enable MD013 no-inline-html -->\n",
+                 {"1:1 block 1..2 [line-length,MD033]"}},
+        FileCase{"InTheFrontMatterToo",
                  "README.md",
                  "---\ntitle: <!-- markdownlint-disable -->\n---\n",
-                 {}}),
+                 {"2:8 block 2.. []"}}),
     file_case_name);
 
 }  // namespace
