@@ -29,14 +29,33 @@ std::optional<SqlfluffDirective> parse_sqlfluff(std::string_view comment) {
   if (comment.starts_with("/*")) comment = util::trim_start(comment.substr(2));
   // The last piece of a split at `--`, as Python's str.split cuts it.
   std::size_t after = 0;
+  std::size_t last = 0;  // where the last `--` stands
   for (std::size_t at = comment.find("--"); at != std::string_view::npos;
        at = comment.find("--", after)) {
+    last = at;
     after = at + 2;
   }
   std::string_view piece = util::trim(comment.substr(after));
+  // What stood before it, its leading `--` and `--` separators aside.
+  std::string reason;
+  if (after > 0) {
+    std::string_view before = comment.substr(0, last);
+    if (before.starts_with("--")) before.remove_prefix(2);
+    for (;;) {
+      const std::size_t at = before.find("--");
+      const std::string_view part = util::trim(before.substr(0, at));
+      if (!part.empty()) {
+        if (!reason.empty()) reason += ' ';
+        reason += part;
+      }
+      if (at == std::string_view::npos) break;
+      before.remove_prefix(at + 2);
+    }
+  }
   if (!piece.starts_with("noqa")) return std::nullopt;
   piece.remove_prefix(4);
   SqlfluffDirective directive;
+  directive.reason = normalize_reason(reason);
   if (piece.empty()) return directive;
   if (!piece.starts_with(':')) return std::nullopt;
   piece = util::trim(piece.substr(1));
@@ -79,6 +98,7 @@ ScanResult SqlfluffScanner::scan(const SourceFile& file) const {
     }
     model::Suppression s = suppression_from(tool_id("sqlfluff"), file, comment);
     s.rules = std::move(directive->rules);
+    s.reason = std::move(directive->reason);
     if (directive->kind == SqlfluffKind::line) {
       s.scope = model::Scope::line;
       s.suppressed = this_line(comment.line);

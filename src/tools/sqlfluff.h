@@ -16,6 +16,8 @@ enum class SqlfluffKind : std::uint8_t { line, disable, enable };
 struct SqlfluffDirective {
   SqlfluffKind kind = SqlfluffKind::line;
   std::vector<std::string> rules;  // empty: every rule (`all`, or none)
+  // The pieces before the directive's, as SQLFluff leaves them for one.
+  std::optional<std::string> reason;
 
   friend bool operator==(const SqlfluffDirective&,
                          const SqlfluffDirective&) = default;
@@ -26,7 +28,8 @@ struct SqlfluffDirective {
 // alone, or `:` and rules (codes, names or globs split at commas),
 // `disable=` or `enable=` with rules or `all`. A bare `noqa: disable` and
 // anything but `:` after `noqa` are errors to SQLFluff, and no directive;
-// so is `-- noqa: LT01 -- reason`, whose last piece is the reason.
+// so is `-- noqa: LT01 -- reason`, whose last piece is the reason. The
+// pieces before the directive's are its reason: `-- why -- noqa: LT01`.
 std::optional<SqlfluffDirective> parse_sqlfluff(std::string_view comment);
 
 bool is_sqlfluff_directive(std::string_view text);
