@@ -123,7 +123,7 @@ void MarkdownLexer::block_line() {
     return;
   }
   if (content != first || indent <= list_indent_ + 3) {
-    const char c = text_[content];
+    const char c = peek(content);
     const std::size_t run =
         (c == '`' || c == '~') ? run_length(text_, content, end, c) : 0;
     if (run >= 3 &&
@@ -136,7 +136,7 @@ void MarkdownLexer::block_line() {
       return;
     }
   }
-  const bool heading = text_[content] == '#';
+  const bool heading = peek(content) == '#';
   i_ = content;
   if (content != first) code_seen_ = true;
   if (text_.substr(content, 4) == "<!--") html_comment(true);
