@@ -6,7 +6,10 @@ not report: a differential against the simplest scanner there is.
          (TREE defaults to /work/corpora/mixed)
 
 The candidates are the lines that, stripped, start with a comment marker
-(`#`, `//`, `/*`) followed by a directive of a tool that reads that language,
+(`#`, `//`, `/*`, `--`, `<!--` as the language writes them) followed by a
+directive of a tool that reads that language; for a tool that reads raw
+text (Semgrep, the secret detectors, Checkov, Trivy, tfsec, markdownlint),
+every line holding its marker anywhere;
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
 attributes whose first line names allow( or expect(. The files searched are
 every regular file under TREE whose path has no hidden component, which is:
@@ -42,7 +45,14 @@ EXTENSIONS = {
     "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
+    "dockerfile": "dockerfile", "containerfile": "dockerfile",
+    "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
+    "md": "markdown", "markdown": "markdown", "sql": "sql",
 }
+# Whole names, and name patterns for an extension no language claims.
+FILE_NAMES = {"Dockerfile": "dockerfile", "dockerfile": "dockerfile",
+              "Containerfile": "dockerfile"}
+NAME_PREFIXES = {"Dockerfile.": "dockerfile", "Containerfile.": "dockerfile"}
 
 # Directives by tool, each written as what follows the comment marker.
 DIRECTIVES = {
@@ -57,6 +67,31 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    "hadolint": r"hadolint[ \t]+(?:global[ \t]+|stage[ \t]+)?ignore[ \t]*=",
+    "tflint": r"tflint-ignore(?:-file)?: ",
+    # enable closes a region reported where it starts.
+    "yamllint": r"yamllint disable",
+    "sqlfluff": r"(?:[^\n]*--[ \t]*)?noqa\b(?![ \t]*:[ \t]*enable)",
+}
+
+# The tools that read raw text: their markers anywhere on a line, in any
+# file of their languages (one candidate per line).
+RAW_DIRECTIVES = {
+    "semgrep": r"(?i) nosem",
+    "gitleaks": r"gitleaks:allow",
+    "trufflehog": r"trufflehog:ignore",
+    "detect-secrets": r"pragma: ?(?:allow|white)list[ -](?:nextline[ -])?secret",
+    "checkov": r"(?:checkov|bridgecrew|cortex):skip=[A-Za-z_\d-]",
+    "trivy": r"(?:^|[ \t])[#/*]*trivy:ignore:",
+    "tfsec": r"(?:^|[ \t])[#/*]*tfsec:ignore:",
+    "markdownlint": r"(?i)<!--\s*markdownlint-(?:disable(?:-line|-next-line"
+                    r"|-file)?|configure-file)(?:\s|-->)",
+}
+EVERY_LANGUAGE = ["checkov", "semgrep", "gitleaks", "detect-secrets",
+                  "trufflehog"]
+RAW_BY_LANGUAGE = {
+    "dockerfile": ["tfsec", "trivy"], "hcl": ["tfsec", "trivy"],
+    "yaml": ["tfsec", "trivy"], "markdown": ["markdownlint"],
 }
 
 TOOLS_BY_LANGUAGE = {
@@ -64,8 +99,12 @@ TOOLS_BY_LANGUAGE = {
     "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
     "shell": ["shellcheck", "wordwarden"],
     "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
+    "yaml": ["yamllint", "wordwarden"],
     "toml": ["wordwarden"],
+    "dockerfile": ["hadolint", "wordwarden"],
+    "hcl": ["tflint", "wordwarden"],
+    "markdown": ["wordwarden"],
+    "sql": ["sqlfluff", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -74,9 +113,14 @@ MARKERS = {
     "shell": r"#",
     "yaml": r"#",
     "toml": r"#",
+    "dockerfile": r"#",
+    "hcl": r"(?:#|//|/\*)",
+    "markdown": r"<!--",
+    "sql": r"(?:--|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "shellcheck", "rust", "wordwarden"]
+             "shellcheck", "rust", "hadolint", "tflint", "yamllint",
+             "sqlfluff", "wordwarden", *RAW_DIRECTIVES]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -100,6 +144,23 @@ def language_pattern(language):
 
 
 PATTERNS = {language: language_pattern(language) for language in MARKERS}
+RAW_PATTERNS = {tool: re.compile(pattern, re.MULTILINE)
+                for tool, pattern in RAW_DIRECTIVES.items()}
+
+
+def raw_matches(text, language):
+    """(tool, start offset) of the first raw-text marker of each tool on each
+    line, in text order."""
+    found = []
+    for tool in RAW_BY_LANGUAGE.get(language, []) + EVERY_LANGUAGE:
+        last_line_start = -1
+        for match in RAW_PATTERNS[tool].finditer(text):
+            line_start = text.rfind("\n", 0, match.start()) + 1
+            if line_start != last_line_start:
+                found.append((tool, match.start()))
+                last_line_start = line_start
+    found.sort(key=lambda pair: pair[1])
+    return found
 
 SHEBANG = re.compile(rb"#![ \t]*(\S+)([^\n]*)")
 SHELLS = re.compile(r"(?:sh|bash|dash|zsh|ksh)")
@@ -138,9 +199,16 @@ def candidate_files(tree):
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
             relative = os.path.relpath(path, tree)
+            if name in FILE_NAMES:
+                yield relative, FILE_NAMES[name], False
+                continue
             dot = name.rfind(".")
             if dot > 0:
                 language = EXTENSIONS.get(name[dot + 1:].lower())
+                if not language:
+                    language = next((lang for prefix, lang in
+                                     NAME_PREFIXES.items()
+                                     if name.startswith(prefix)), None)
                 if language:
                     yield relative, language, False
                 continue
@@ -220,19 +288,23 @@ def main():
             valid = False
         found = 0
         line, counted_to = 1, 0
-        for match in PATTERNS[language].finditer(text):
-            line += text.count("\n", counted_to, match.start())
-            counted_to = match.start()
+        matches = [(m.lastgroup, m.start())
+                   for m in PATTERNS[language].finditer(text)]
+        matches += raw_matches(text, language)
+        matches.sort(key=lambda pair: pair[1])
+        for tool, start in matches:
+            line += text.count("\n", counted_to, start)
+            counted_to = start
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1
                 continue
-            end = text.find("\n", match.start())
-            excerpt = text[match.start():end if end >= 0 else len(text)].strip()
+            begin = text.rfind("\n", 0, start) + 1
+            end = text.find("\n", start)
+            excerpt = text[begin:end if end >= 0 else len(text)].strip()
             misses[tool].append(f"{path}:{line}: {excerpt[:200]}")
             if shebang:
                 shebang_misses[tool] += 1
@@ -244,13 +316,13 @@ def main():
     print(f"candidate files: {sum(files.values())}, of which extensionless "
           f"shebang scripts: {sum(shebang_files.values())} "
           f"(shell {shebang_files['shell']}, python {shebang_files['python']})")
-    print(f"{'tool':<11} {'candidates':>10} {'reported':>9} {'missed':>7} "
+    print(f"{'tool':<14} {'candidates':>10} {'reported':>9} {'missed':>7} "
           f"{'in shebang':>10} {'hushtally total':>15}")
     for tool in ALL_TOOLS:
-        print(f"{tool:<11} {candidates[tool]:>10} {hits[tool]:>9} "
+        print(f"{tool:<14} {candidates[tool]:>10} {hits[tool]:>9} "
               f"{len(misses[tool]):>7} {shebang_misses[tool]:>10} "
               f"{totals[tool]:>15}")
-    print(f"{'all':<11} {sum(candidates.values()):>10} {sum(hits.values()):>9} "
+    print(f"{'all':<14} {sum(candidates.values()):>10} {sum(hits.values()):>9} "
           f"{sum(len(m) for m in misses.values()):>7} "
           f"{sum(shebang_misses.values()):>10} {sum(totals.values()):>15}")
     print("('hushtally total' counts every suppression it reports, own-line "

@@ -1,5 +1,6 @@
 #include "tools/markdownlint.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,50 @@ std::vector<std::string> rules_set_false(std::string_view json) {
   return rules;
 }
 
+// The configure-file comments of the whole text, which markdownlint reads
+// as one line: the comment, and the text up to its `-->`, may span lines.
+void configure_file_comments(const SourceFile& file,
+                             std::vector<model::Suppression>& found) {
+  const std::string_view text = file.text;
+  constexpr std::string_view k_word = "markdownlint-configure-file";
+  for (std::size_t at = find_marker(text, k_word, MarkerCase::ignored);
+       at != std::string_view::npos;
+       at = find_marker(text, k_word, MarkerCase::ignored, at + 1)) {
+    std::size_t open = at;
+    while (open > 0 && is_js_space(text[open - 1])) --open;
+    if (open < 4 || text.substr(open - 4, 4) != "<!--") continue;
+    open -= 4;
+    const std::size_t start = at + k_word.size();
+    if (start >= text.size() ||
+        !(is_js_space(text[start]) || text.substr(start, 3) == "-->")) {
+      continue;
+    }
+    const std::size_t close = text.find("-->", start);
+    if (close == std::string_view::npos) break;
+    std::vector<std::string> rules =
+        rules_set_false(text.substr(start, close - start));
+    if (rules.empty()) continue;
+    const std::size_t line_start =
+        text.rfind('\n', open) == std::string_view::npos
+            ? 0
+            : text.rfind('\n', open) + 1;
+    const auto number = util::saturating_add(
+        1, util::saturate_u32(static_cast<std::size_t>(std::count(
+               text.begin(), text.begin() + static_cast<std::ptrdiff_t>(open),
+               '\n'))));
+    RawLine line{text.substr(line_start), number, line_start};
+    model::Suppression s = raw_suppression(tool_id("markdownlint"), file, line,
+                                           open - line_start, close + 3 - open);
+    s.end_line = util::saturating_add(
+        number, util::saturate_u32(static_cast<std::size_t>(
+                    std::count(s.raw.begin(), s.raw.end(), '\n'))));
+    s.scope = model::Scope::file;
+    s.suppressed = whole_file();
+    s.rules = std::move(rules);
+    found.push_back(std::move(s));
+  }
+}
+
 }  // namespace
 
 ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
@@ -208,13 +253,8 @@ ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
         open.close_after(found, captured, line.number);
         continue;
       }
-      if (d.action == "enable-file") continue;
-      if (d.action == "configure-file") {
-        rules = rules_set_false(d.parameter);
-        if (rules.empty()) continue;
-        s.scope = model::Scope::file;
-        s.suppressed = whole_file();
-      } else if (d.action == "disable-file") {
+      if (d.action == "enable-file" || d.action == "configure-file") continue;
+      if (d.action == "disable-file") {
         s.scope = model::Scope::file;
         s.suppressed = whole_file();
       } else if (d.action == "disable-line") {
@@ -231,6 +271,14 @@ ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
       found.push_back(std::move(s));
       if (d.action == "disable") open.open(found);
     }
+  }
+  if (!file.extraction.passed_over) {
+    configure_file_comments(file, found);
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const model::Suppression& a, const model::Suppression& b) {
+          return a.line < b.line || (a.line == b.line && a.column < b.column);
+        });
   }
   return result;
 }

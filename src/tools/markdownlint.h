@@ -14,7 +14,8 @@ namespace hushtally::tools {
 // (which ends what was opened since the last `capture`) or the end;
 // `disable-line` covers its line, `disable-next-line` the next,
 // `disable-file` the file, and `configure-file` the file for each rule its
-// JSON sets to `false`. Lines of the front matter count too, as
+// JSON sets to `false`; that one markdownlint reads in the whole text, so
+// the comment may span lines. Lines of the front matter count too, as
 // markdownlint reads them.
 class MarkdownlintScanner final : public ToolScanner {
  public:

@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "<!-- markdownlint-configure-file { \"MD013\": false, "
                  "\"MD033\": { \"allowed_elements\": [] } } -->\n",
                  {"1:1 file 1.. [MD013]"}},
+        FileCase{"ConfigureFileOverLines",
+                 "README.md",
+                 "```markdown\n<!-- markdownlint-configure-file\n{\n"
+                 "  \"no-trailing-spaces\": false\n}\n-->\n```\n",
+                 {"2:1 file 1.. [no-trailing-spaces]"}},
         FileCase{"WithoutTheCloserOnTheLineNothing",
                  "README.md",
                  "<!-- markdownlint-disable MD013\n-->\n"
