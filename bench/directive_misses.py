@@ -71,6 +71,7 @@ DIRECTIVES = {
     "tflint": r"tflint-ignore(?:-file)?: ",
     # enable closes a region reported where it starts.
     "yamllint": r"yamllint disable",
+    "ansible-lint": r"noqa[ \t:]",
     "sqlfluff": r"(?:[^\n]*--[ \t]*)?noqa\b(?![ \t]*:[ \t]*enable)",
 }
 
@@ -99,7 +100,7 @@ TOOLS_BY_LANGUAGE = {
     "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
     "shell": ["shellcheck", "wordwarden"],
     "rust": ["wordwarden"],
-    "yaml": ["yamllint", "wordwarden"],
+    "yaml": ["yamllint", "ansible-lint", "wordwarden"],
     "toml": ["wordwarden"],
     "dockerfile": ["hadolint", "wordwarden"],
     "hcl": ["tflint", "wordwarden"],
@@ -120,6 +121,7 @@ MARKERS = {
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "hadolint", "tflint", "yamllint",
+             "ansible-lint",
              "sqlfluff", "wordwarden", *RAW_DIRECTIVES]
 
 # The start of a line as "stripped" sees it (and a byte order mark).

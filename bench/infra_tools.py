@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""What yamllint, markdownlint and SQLFluff silence, beside what hushtally says.
+"""What yamllint, markdownlint, SQLFluff and ansible-lint silence, beside what
+hushtally says.
 
   usage: python3 bench/infra_tools.py BINARY [MARKDOWNLINT]
 
@@ -9,7 +10,7 @@ file without its directives; the lines whose findings go away are the
 ones the directives silence. hushtally runs on the file as
 written; the lines its reports cover for that tool must be exactly those,
 and a probe whose directive the tool rejects must give no report. Needs
-`apt-get install yamllint sqlfluff` and markdownlint-cli from npm
+`apt-get install yamllint sqlfluff ansible-lint` and markdownlint-cli from npm
 (MARKDOWNLINT: its binary, default /work/tools/node_modules/.bin/markdownlint).
 Not part of the test suite: it runs the tools themselves. SQLFluff reads
 `/* noqa */` block comments since its 2.0 (Debian 12 ships 1.4.5, which
@@ -59,8 +60,17 @@ def sqlfluff(path):
     return lines
 
 
+def ansible_lint(path):
+    out = subprocess.run(["ansible-lint", "-p", "--nocolor", path],
+                         capture_output=True, text=True,
+                         cwd=os.path.dirname(path)).stdout
+    return {(int(m.group(1)), m.group(2))
+            for m in re.finditer(r"^[^:\n]+:(\d+):(?:\d+:)? ([\w\[\]-]+):",
+                                 out, re.M)}
+
+
 LINTERS = {"yamllint": (".yaml", yamllint), "markdownlint": (".md", markdownlint),
-           "sqlfluff": (".sql", sqlfluff)}
+           "sqlfluff": (".sql", sqlfluff), "ansible-lint": (".yml", ansible_lint)}
 
 # tool, name, and the lines: each is code (which breaks a rule, or is
 # empty) and a directive written after it (or empty).
@@ -68,7 +78,16 @@ LONG_YAML = "key{n}: value long enough"  # a key of its own on each line
 LONG_MD = "words " * 16 + "end"
 LOW_SQL = "select 1;"
 Y, M, S = LONG_YAML, LONG_MD, LOW_SQL
+SHELL = "      ansible.builtin.shell: echo hi"
+PLAY = [("---", ""), ("- name: Play", ""), ("  hosts: all", ""),
+        ("  tasks:", "")]
 PROBES = [
+    ("ansible-lint", "a task's skip on any of its lines, no bare noqa",
+     PLAY + [("    - name: One", "  # noqa: command-instead-of-shell"),
+             (SHELL, ""), ("      changed_when: false", ""),
+             ("    - name: Two", ""), (SHELL, "  # noqa command-instead-of-shell"),
+             ("      changed_when: false", ""), ("    - name: Three", ""),
+             (SHELL, "  # noqa"), ("      changed_when: false", "")]),
     ("yamllint", "disable-line-after-code",
      [(Y, "  # yamllint disable-line rule:line-length"), (Y, "")]),
     ("yamllint", "disable-line-own-line-is-the-next",
@@ -131,7 +150,7 @@ PROBES = [
 
 
 NEUTRAL = {"yamllint": "# plain", "markdownlint": "<!-- plain -->",
-           "sqlfluff": "-- plain"}
+           "sqlfluff": "-- plain", "ansible-lint": "  # plain"}
 
 
 def silenced(tool, lines, folder):

@@ -113,7 +113,9 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::hcl || language == Language::yaml ||
            language == Language::dockerfile;
   }
-  if (name == "yamllint") return language == Language::yaml;
+  if (name == "yamllint" || name == "ansible-lint") {
+    return language == Language::yaml;
+  }
   if (name == "markdownlint") return language == Language::markdown;
   if (name == "sqlfluff") return language == Language::sql;
   if (name == "checkov" || name == "semgrep" || name == "gitleaks" ||
@@ -487,12 +489,13 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
             (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
         "a Rust block holds its attribute");
   } else if (s.scope == model::Scope::block &&
-             tool == tools::tool_id("checkov")) {
-    // The block or document around it, which holds it.
+             (tool == tools::tool_id("checkov") ||
+              tool == tools::tool_id("ansible-lint"))) {
+    // The block, document or task around it, which holds it.
     check_.expect(
         s.suppressed.start_line <= s.line &&
             (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
-        "a Checkov block holds its marker");
+        "a Checkov or ansible-lint block holds its marker");
   } else if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");

@@ -16,6 +16,7 @@
 
 #include "model/language.h"
 #include "model/suppression.h"
+#include "tools/ansible_lint.h"
 #include "tools/biome.h"
 #include "tools/checkov.h"
 #include "tools/eslint.h"
@@ -123,6 +124,7 @@ inline constexpr TfsecScanner k_tfsec;
 inline constexpr TrivyScanner k_trivy;
 inline constexpr CheckovScanner k_checkov;
 inline constexpr YamllintScanner k_yamllint;
+inline constexpr AnsibleLintScanner k_ansible_lint;
 inline constexpr MarkdownlintScanner k_markdownlint;
 inline constexpr SqlfluffScanner k_sqlfluff;
 inline constexpr SemgrepScanner k_semgrep;
@@ -158,6 +160,7 @@ inline constexpr std::string_view k_trivy_words[] = {"trivy:"};
 inline constexpr std::string_view k_checkov_words[] = {
     "checkov:skip=", "bridgecrew:skip=", "cortex:skip="};
 inline constexpr std::string_view k_yamllint_words[] = {"yamllint"};
+inline constexpr std::string_view k_ansible_lint_words[] = {"noqa"};
 inline constexpr std::string_view k_markdownlint_words[] = {"markdownlint-"};
 inline constexpr std::string_view k_sqlfluff_words[] = {"noqa"};
 inline constexpr std::string_view k_semgrep_words[] = {"nosem"};
@@ -281,6 +284,11 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_yamllint,
      .keywords = k_yamllint_words,
      .starts_directive = is_yamllint_directive},
+    {.name = "ansible-lint",
+     .help = "ansible-lint (`# noqa: risky-file-permissions`)",
+     .languages = {Language::yaml},
+     .scanner = &k_ansible_lint,
+     .keywords = k_ansible_lint_words},
     {.name = "markdownlint",
      .help = "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
      .languages = {Language::markdown},

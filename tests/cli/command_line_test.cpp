@@ -531,6 +531,7 @@ const std::vector<std::string> k_value_help_lines = {
     "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
     "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
     "yamllint (`# yamllint disable rule:line-length`)",
+    "ansible-lint (`# noqa: risky-file-permissions`)",
     "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
     "SQLFluff (`-- noqa: LT01`)",
     "Semgrep (`// nosemgrep: rule-id`)",
@@ -594,8 +595,9 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, shellcheck, hadolint, tflint, tfsec, trivy, "
-                       "checkov, yamllint, markdownlint, sqlfluff, semgrep, "
-                       "gitleaks, detect-secrets, trufflehog, wordwarden"));
+                       "checkov, yamllint, ansible-lint, markdownlint, "
+                       "sqlfluff, semgrep, gitleaks, detect-secrets, "
+                       "trufflehog, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

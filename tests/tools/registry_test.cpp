@@ -37,12 +37,12 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint",     "biome",     "ruff",     "typescript",
-                "mypy",       "pyright",   "ty",       "rust",
-                "shellcheck", "hadolint",  "tflint",   "tfsec",
-                "trivy",      "checkov",   "yamllint", "markdownlint",
-                "sqlfluff",   "semgrep",   "gitleaks", "detect-secrets",
-                "trufflehog", "wordwarden"}));
+                "eslint",         "biome",      "ruff",      "typescript",
+                "mypy",           "pyright",    "ty",        "rust",
+                "shellcheck",     "hadolint",   "tflint",    "tfsec",
+                "trivy",          "checkov",    "yamllint",  "ansible-lint",
+                "markdownlint",   "sqlfluff",   "semgrep",   "gitleaks",
+                "detect-secrets", "trufflehog", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -108,8 +108,8 @@ TEST(Applies, FollowsTheLanguage) {
        {"shellcheck", "checkov", "semgrep", "gitleaks", "detect-secrets",
         "trufflehog", "wordwarden"}},
       {Language::yaml,
-       {"tfsec", "trivy", "checkov", "yamllint", "semgrep", "gitleaks",
-        "detect-secrets", "trufflehog", "wordwarden"}},
+       {"tfsec", "trivy", "checkov", "yamllint", "ansible-lint", "semgrep",
+        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::toml,
        {"checkov", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
         "wordwarden"}},
