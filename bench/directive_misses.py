@@ -136,7 +136,8 @@ def language_pattern(language):
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{tool.replace('-', '_')}>"
+        f"{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":
@@ -290,7 +291,7 @@ def main():
             valid = False
         found = 0
         line, counted_to = 1, 0
-        matches = [(m.lastgroup, m.start())
+        matches = [(m.lastgroup.replace("_", "-"), m.start())
                    for m in PATTERNS[language].finditer(text)]
         matches += raw_matches(text, language)
         matches.sort(key=lambda pair: pair[1])
