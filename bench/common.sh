@@ -36,4 +36,4 @@ done
 # A type lets hidden files back in; a glob that only excludes does not
 # override anything else.
 globs+=(-tscan --glob '!.*')
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|hadolint|tflint-ignore|tfsec:|trivy:|(checkov|bridgecrew|cortex):skip=|yamllint|markdownlint-|nosem|gitleaks:allow|(allow|white)list|trufflehog:ignore'
+pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|hadolint|tflint-ignore|tfsec:|trivy:|(checkov|bridgecrew|cortex):skip=|yamllint|markdownlint-|nosem|gitleaks:allow|list[ -](secret|nextline)|trufflehog:ignore'

@@ -135,13 +135,21 @@ int verdict(const Level* levels, bool git, const std::string& abs,
 }
 
 bool scanned_extension(std::string_view name) {
+  // Dockerfiles by name; a variant `Dockerfile.x` is read whatever x is.
+  for (const char* whole : {"Dockerfile", "dockerfile", "Containerfile"}) {
+    if (name == whole) return true;
+  }
+  if (name.rfind("Dockerfile.", 0) == 0 || name.rfind("Containerfile.", 0) == 0)
+    return true;
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   static const char* const known[] = {
-      "py",  "pyi", "pyw", "rs",   "js",  "jsx", "mjs", "cjs",  "ts",  "tsx",
-      "mts", "cts", "sh",  "bash", "zsh", "ksh", "yml", "yaml", "toml"};
+      "py",  "pyi",    "pyw", "rs",   "js",       "jsx",        "mjs",
+      "cjs", "ts",     "tsx", "mts",  "cts",      "sh",         "bash",
+      "zsh", "ksh",    "yml", "yaml", "toml",     "dockerfile", "containerfile",
+      "tf",  "tfvars", "hcl", "md",   "markdown", "sql"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

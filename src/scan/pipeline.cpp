@@ -74,6 +74,7 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   file.path = path_text(native_path);
   file.text = text;
   file.language = language;
+  file.holds_raw_words.reset();
   comments::extract_into(text, language, file.extraction, filter);
 }
 

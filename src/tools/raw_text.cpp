@@ -20,19 +20,53 @@ bool marker_at(std::string_view text, std::size_t at, std::string_view marker,
 
 std::size_t find_marker(std::string_view text, std::string_view marker,
                         MarkerCase marker_case, std::size_t from) {
-  if (marker_case == MarkerCase::exact) return text.find(marker, from);
-  for (std::size_t at = from; at + marker.size() <= text.size(); ++at) {
-    if (marker_at(text, at, marker, marker_case)) return at;
+  if (marker_case == MarkerCase::exact || marker.empty()) {
+    return text.find(marker, from);
   }
-  return std::string_view::npos;
+  // Each case of the first letter found with the library's search.
+  const char first = util::ascii_lower(marker.front());
+  const char upper = first >= 'a' && first <= 'z'
+                         ? static_cast<char>(first - 'a' + 'A')
+                         : first;
+  std::size_t lower_at = text.find(first, from);
+  std::size_t upper_at = text.find(upper, from);
+  for (;;) {
+    const std::size_t at = std::min(lower_at, upper_at);
+    if (at == std::string_view::npos) return at;
+    if (marker_at(text, at, marker, marker_case)) return at;
+    if (at == lower_at) lower_at = text.find(first, at + 1);
+    if (at == upper_at) upper_at = text.find(upper, at + 1);
+  }
 }
+
+namespace {
+
+// Whether the file's text holds a word of any tool that reads raw text:
+// one search for all of them, which most texts pass with none.
+bool holds_raw_words(const SourceFile& file) {
+  static const comments::KeywordSearch all = [] {
+    std::vector<std::string_view> words;
+    for (const ToolInfo& row : k_tools) {
+      if (row.raw_text) {
+        words.insert(words.end(), row.text_words.begin(), row.text_words.end());
+      }
+    }
+    return comments::KeywordSearch(words);
+  }();
+  if (!file.holds_raw_words) file.holds_raw_words = all.found_in(file.text);
+  return *file.holds_raw_words;
+}
+
+}  // namespace
 
 MarkedLines::MarkedLines(const SourceFile& file,
                          const comments::KeywordSearch& search,
                          std::span<const std::string_view> words)
     : text_(file.text), words_(words) {
-  // The pipeline's search already found none of the words: nothing to do.
-  done_ = file.extraction.passed_over || !search.found_in(text_);
+  // The pipeline's search already found none of the words, or the search
+  // of every raw-text tool's words none of those: nothing to do.
+  done_ = file.extraction.passed_over || !holds_raw_words(file) ||
+          !search.found_in(text_);
 }
 
 bool MarkedLines::next(RawLine& line) {

@@ -99,6 +99,9 @@ struct ToolInfo {
   // nor of `keywords` has nothing for the scanner; when that is so for
   // every tool of its language, it is not lexed at all.
   std::span<const std::string_view> text_words = {};
+  // Whether the scanner finds its text words in the raw text, strings
+  // included, with marked_lines (tools/raw_text.h).
+  bool raw_text = false;
   // Rule names that stand for every rule of the tool; the README's list of
   // blanket names follows these.
   std::span<const WholeToolRule> whole_tool_rules = {};
@@ -165,8 +168,10 @@ inline constexpr std::string_view k_markdownlint_words[] = {"markdownlint-"};
 inline constexpr std::string_view k_sqlfluff_words[] = {"noqa"};
 inline constexpr std::string_view k_semgrep_words[] = {"nosem"};
 inline constexpr std::string_view k_gitleaks_words[] = {"gitleaks:allow"};
-inline constexpr std::string_view k_detect_secrets_words[] = {"allowlist",
-                                                              "whitelist"};
+// The end of every form (`allowlist secret`, `whitelist-secret`, `allowlist
+// nextline secret`): `allowlist` alone is a common name in code.
+inline constexpr std::string_view k_detect_secrets_words[] = {
+    "list secret", "list-secret", "list nextline", "list-nextline"};
 inline constexpr std::string_view k_trufflehog_words[] = {"trufflehog:ignore"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
@@ -264,6 +269,7 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = k_trivy_files,
      .scanner = &k_tfsec,
      .text_words = k_tfsec_words,
+     .raw_text = true,
      .whole_tool_rules = k_trivy_whole},
     {.name = "trivy",
      .help = "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
@@ -271,13 +277,15 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = k_trivy_files,
      .scanner = &k_trivy,
      .text_words = k_trivy_words,
+     .raw_text = true,
      .whole_tool_rules = k_trivy_whole},
     {.name = "checkov",
      .help = "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
      .category = Category::security,
      .languages = model::LanguageSet::all_known(),
      .scanner = &k_checkov,
-     .text_words = k_checkov_words},
+     .text_words = k_checkov_words,
+     .raw_text = true},
     {.name = "yamllint",
      .help = "yamllint (`# yamllint disable rule:line-length`)",
      .languages = {Language::yaml},
@@ -293,7 +301,8 @@ inline constexpr ToolInfo k_rows[] = {
      .help = "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
      .languages = {Language::markdown},
      .scanner = &k_markdownlint,
-     .text_words = k_markdownlint_words},
+     .text_words = k_markdownlint_words,
+     .raw_text = true},
     {.name = "sqlfluff",
      .help = "SQLFluff (`-- noqa: LT01`)",
      .languages = {Language::sql},
@@ -305,25 +314,29 @@ inline constexpr ToolInfo k_rows[] = {
      .category = Category::security,
      .languages = model::LanguageSet::all_known(),
      .scanner = &k_semgrep,
-     .text_words = k_semgrep_words},
+     .text_words = k_semgrep_words,
+     .raw_text = true},
     {.name = "gitleaks",
      .help = "gitleaks (`gitleaks:allow`)",
      .category = Category::security,
      .languages = model::LanguageSet::all_known(),
      .scanner = &k_gitleaks,
-     .text_words = k_gitleaks_words},
+     .text_words = k_gitleaks_words,
+     .raw_text = true},
     {.name = "detect-secrets",
      .help = "detect-secrets (`# pragma: allowlist secret`)",
      .category = Category::security,
      .languages = model::LanguageSet::all_known(),
      .scanner = &k_detect_secrets,
-     .text_words = k_detect_secrets_words},
+     .text_words = k_detect_secrets_words,
+     .raw_text = true},
     {.name = "trufflehog",
      .help = "TruffleHog (`trufflehog:ignore`)",
      .category = Category::security,
      .languages = model::LanguageSet::all_known(),
      .scanner = &k_trufflehog,
-     .text_words = k_trufflehog_words},
+     .text_words = k_trufflehog_words,
+     .raw_text = true},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

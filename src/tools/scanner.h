@@ -21,6 +21,9 @@ struct SourceFile {
                            // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
+  // Whether the text holds a word of a tool that reads raw text: asked by
+  // the first such scanner that runs on it, and kept for the others.
+  mutable std::optional<bool> holds_raw_words;
 };
 
 // What one tool found in one file: its suppressions in the tool's order,
