@@ -440,14 +440,16 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text.
-    const bool same_attribute = tool == Tool::rust && previous != nullptr &&
-                                Position{s.line, s.column} == last &&
-                                s.raw == previous->raw &&
-                                s.suppressed == previous->suppressed;
+    // The allow/expect lists of one cfg_attr share its place and text, and
+    // so do the directives on the lines of one Biome block comment.
+    const bool same_source =
+        previous != nullptr && Position{s.line, s.column} == last &&
+        s.raw == previous->raw &&
+        (tool == Tool::biome ||
+         (tool == Tool::rust && s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_attribute,
+                      same_source,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;
