@@ -19,12 +19,14 @@ if [[ -n $base && ${INPUT_WHOLE_TREE:-false} != true ]]; then
   change=(--diff --diff-base "$base")
 fi
 
-case ${INPUT_GATE:-unjustified} in
+# An empty input is what an unset `${{ vars.X }}` gives: the default.
+gate_kind=${INPUT_GATE:-unjustified}
+case $gate_kind in
   none) gate=() ;;
   any) gate=(--fail-if-found) ;;
-  unjustified | blanket) gate=(--only "$INPUT_GATE" --fail-if-found) ;;
+  unjustified | blanket) gate=(--only "$gate_kind" --fail-if-found) ;;
   *)
-    echo "::error title=hushtally::the gate input is '${INPUT_GATE}'; it takes unjustified, blanket, any or none"
+    echo "::error title=hushtally::the gate input is '${gate_kind}'; it takes unjustified, blanket, any or none"
     exit 2
     ;;
 esac
@@ -50,6 +52,6 @@ fi
 
 # The gate judges only what a change adds: a whole-tree run reports.
 if ((${#change[@]} > 0 && ${#gate[@]} > 0)); then
-  echo "hushtally: the gate (${INPUT_GATE:-unjustified}):"
+  echo "hushtally: the gate ($gate_kind):"
   hushtally "${change[@]}" "${gate[@]}" --color never -- "${paths[@]}"
 fi

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "report/controls.h"
 #include "tools/registry.h"
 #include "util/color.h"
 
@@ -55,6 +56,7 @@ void append_entry(std::string& line, std::string& piece,
                   const model::Suppression& s, bool color) {
   piece.clear();
   util::append_line_safe(piece, s.path);
+  lead_path_at_line_start(piece, 0);
   piece += ':';
   append_number(piece, s.line);
   piece += ':';

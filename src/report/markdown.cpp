@@ -437,8 +437,9 @@ std::string code_host_base(std::optional<std::string_view> server_url) {
   } else if (util::starts_with_ascii_ci(url, "http://")) {
     scheme = 7;
   }
+  // A query or fragment would end the base before the path appended to it.
   if (scheme == 0 || url.size() == scheme || url[scheme] == '/' ||
-      !is_url_safe(url)) {
+      !is_url_safe(url) || url.find_first_of("?#") != std::string_view::npos) {
     return std::string(k_default_code_host);
   }
   std::string base(url);

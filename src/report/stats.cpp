@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "report/controls.h"
 #include "scan/expiry.h"
 #include "scan/filter.h"
 #include "scan/paths.h"
@@ -318,6 +319,7 @@ Table directory_table(const Stats& stats) {
   Table table{{"directory", "total", "justified", "unjustified"}, 1, {}};
   for (const DirectoryTally& row : stats.directories) {
     std::vector<std::string> cells{cell_text(row.directory)};
+    lead_path_at_line_start(cells.front(), 0);  // it starts the line
     for (std::string& cell : tally_cells(row.tally)) cells.push_back(cell);
     table.rows.push_back(std::move(cells));
   }

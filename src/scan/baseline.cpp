@@ -155,6 +155,11 @@ BaselineEntry baseline_entry_of(const model::Suppression& s) {
 
 util::Result<std::vector<BaselineEntry>, std::string> parse_baseline(
     std::string_view text) {
+  // The parser takes a NUL for the end of its input, so bytes after one
+  // would be accepted unread; JSON itself never holds a raw NUL.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    return util::fail("not JSON: a NUL byte at offset " + std::to_string(nul));
+  }
   Json document;
   try {
     document = Json::parse(text);

@@ -8,7 +8,6 @@ usage: check_integrations.py HUSHTALLY_BINARY REPOSITORY_ROOT
 import os
 import pathlib
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -113,8 +112,9 @@ def check_action(root, binary, tmp):
     repo = make_repo(tmp)
     bin_dir = str(pathlib.Path(binary).parent)
     summary = pathlib.Path(tmp) / "summary.md"
-    for gate, status in (("unjustified", 1), ("blanket", 0), ("none", 0),
-                         ("bogus", 2)):
+    # An empty gate is an unset variable's value: the default, unjustified.
+    for gate, status in (("unjustified", 1), ("", 1), ("blanket", 0),
+                         ("none", 0), ("bogus", 2)):
         summary.write_text("")
         env = clean_env(
             bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
@@ -140,6 +140,19 @@ def check_action(root, binary, tmp):
                 "2 suppressions added" not in text or \
                 "octo/widgets/blob/abcdef1/src/app.py#L2" not in text:
             problem(f"gate {gate}: job summary\n{text}")
+
+    # A summary file the step creates gets read and write less the umask,
+    # never the bits of whatever the stack held.
+    fresh = pathlib.Path(tmp) / "fresh-summary.md"
+    env = clean_env(
+        bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="push",
+        GITHUB_STEP_SUMMARY=str(fresh), INPUT_FORMAT="github")
+    run = subprocess.run(["bash", "-c", "umask 022; " + report["run"]],
+                         cwd=repo, env=env, capture_output=True, text=True)
+    mode = fresh.stat().st_mode & 0o7777 if fresh.is_file() else None
+    if run.returncode != 0 or mode != 0o644:
+        problem(f"a new job summary: status {run.returncode}, mode "
+                f"{oct(mode) if mode is not None else 'none'}\n{run.stderr}")
 
     # Outside a pull request, or asked to, the action reports the whole tree
     # and gates nothing.
@@ -174,9 +187,8 @@ def check_hook(root, binary, tmp):
     for key in ("id", "name", "entry", "language"):
         if key not in hook:
             problem(f"the hook has no {key}")
-    expected = {"id": "hushtally", "language": "system",
-                "pass_filenames": False,
-                "entry": "hushtally --diff --only unjustified --fail-if-found"}
+    expected = {"id": "hushtally", "language": "script",
+                "require_serial": True, "entry": "dist/pre-commit/hook.sh"}
     for key, value in expected.items():
         if hook.get(key) != value:
             problem(f"the hook's {key} is {hook.get(key)!r}")
@@ -196,11 +208,42 @@ def check_hook(root, binary, tmp):
         (repo / "a.ts").write_text("export const a = 1;\n" + line +
                                    "export const b: number = 'b';\n")
         git(repo, "add", "a.ts")
-        run = subprocess.run(shlex.split(hook["entry"]), cwd=repo, env=env,
-                             capture_output=True, text=True)
+        run = subprocess.run([str(root / hook["entry"]), "a.ts"], cwd=repo,
+                             env=env, capture_output=True, text=True)
         if run.returncode != status:
             problem(f"hook on {line.strip()!r}: status {run.returncode}, not "
                     f"{status}\n{run.stdout}{run.stderr}")
+
+
+def check_build_packages(root):
+    """One list of build packages: the README names it whole, and the
+    scripts that install packages read it."""
+    listed = [line.strip() for line in
+              (root / "scripts/build-packages.txt").read_text().splitlines()
+              if line.strip() and not line.startswith("#")]
+    readme = (root / "README.md").read_text()
+    found = re.search(r"listed in\s+`scripts/build-packages.txt`.*?: `([^`]*)`",
+                      readme, re.S)
+    named = found.group(1).split() if found else None
+    if named != listed:
+        problem(f"the README names the build packages {named}, the list "
+                f"holds {listed}")
+    for script in ("scripts/setup.sh", "dist/action/build.sh"):
+        if "build-packages.txt" not in (root / script).read_text():
+            problem(f"{script} does not read scripts/build-packages.txt")
+
+
+def check_quick_start(root, binary):
+    """The README's first run, a scan of this repository: the repository's
+    own suppressions, and no file it cannot scan."""
+    run = subprocess.run([binary], cwd=root, capture_output=True, text=True,
+                         env=clean_env(""))
+    others = [line for line in run.stderr.splitlines()
+              if not re.fullmatch(r"hushtally: \d+ ignores? in \d+ files?",
+                                  line)]
+    if run.returncode not in (0, 1) or others or not run.stdout:
+        problem(f"a scan of this repository: status {run.returncode}\n"
+                + "\n".join(others[:5]))
 
 
 def main():
@@ -209,6 +252,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
         check_hook(root, binary, tmp)
+    check_build_packages(root)
+    check_quick_start(root, binary)
     print("check_integrations: " + ("failed" if problems else "passed"))
     return 1 if problems else 0
 

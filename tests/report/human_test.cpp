@@ -51,6 +51,21 @@ TEST(RenderHuman, EmptyReport) {
             "\x1b[2min\x1b[0m \x1b[1m\x1b[32m0 files\x1b[0m\n");
 }
 
+TEST(RenderHuman, NoLineOpensAWorkflowCommand) {
+  // The escape is dropped first; what is left must still not start "::".
+  model::Report report;
+  for (const char* path :
+       {"::add-mask::a.py", "\t ::x.py", "\x1b[0m::y.py", "a::b.py", ":c.py"}) {
+    report.ignores.push_back(suppression(Tool::ruff, {}, path, 1, 1));
+  }
+  EXPECT_EQ(rendered(report, k_plain).out,
+            "./::add-mask::a.py:1:1 ruff * (line)\n"
+            "./\t ::x.py:1:1 ruff * (line)\n"
+            "./::y.py:1:1 ruff * (line)\n"
+            "a::b.py:1:1 ruff * (line)\n"
+            ":c.py:1:1 ruff * (line)\n");
+}
+
 TEST(RenderHuman, EntryLinesWithoutColor) {
   model::Report report;
   Suppression ruff =

@@ -647,6 +647,8 @@ TEST(CodeHostBase, UsesAnHttpServerUrlOrTheDefault) {
       {"https://ghe example.com", github},
       {"https://ghe.example.com)/x", github},
       {"https://ghe.example.com\n", github},
+      {"https://ghe.example.com/?x=1", github},
+      {"https://ghe.example.com#top", github},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.value.value_or("(unset)")));
