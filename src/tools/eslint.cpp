@@ -104,7 +104,11 @@ std::vector<std::string> split_rules(std::string_view list) {
   while (!list.empty()) {
     const std::size_t comma = std::min(list.find(','), list.size());
     const std::string_view rule = unquote(util::trim(list.substr(0, comma)));
-    if (!rule.empty()) rules.emplace_back(rule);
+    // ESLint keeps a rule named twice once.
+    if (!rule.empty() &&
+        std::find(rules.begin(), rules.end(), rule) == rules.end()) {
+      rules.emplace_back(rule);
+    }
     list.remove_prefix(std::min(comma + 1, list.size()));
   }
   return rules;

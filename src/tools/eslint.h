@@ -34,8 +34,8 @@ struct EslintDirective {
 
 // The directive in a comment body, if it is one. eslint-disable and
 // eslint-enable count only in block comments, and an eslint-disable-line
-// only in a comment on one line; rules are split at commas only, and a rule
-// in a pair of quotes is read without them.
+// only in a comment on one line; rules are split at commas only, a rule in
+// a pair of quotes is read without them, and one named twice counts once.
 std::optional<EslintDirective> parse_eslint(std::string_view text,
                                             comments::CommentKind kind);
 

@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                   EslintDirective{K::disable_line,
                                   {"no-console", "no-alert", "'a\""},
                                   std::nullopt}},
+        ParseCase{"RuleNamedTwice", " eslint-disable-line a, 'b', 'a', b",
+                  k_line,
+                  EslintDirective{K::disable_line, {"a", "b"}, std::nullopt}},
         ParseCase{"QuotesOnceAndOnlyInPairs",
                   " eslint-disable-next-line \"'x'\", ', '', \"a b\"", k_line,
                   EslintDirective{
