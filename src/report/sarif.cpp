@@ -42,6 +42,14 @@ void write_driver(util::JsonWriter& json) {
     json.key("level");
     json.string("note");
     json.end_object();
+    // Code scanning lets results be filtered by their rule's tags.
+    json.key("properties");
+    json.begin_object();
+    json.key("tags");
+    json.begin_array();
+    json.string(tools::name_of(tool.category));
+    json.end_array();
+    json.end_object();
     json.end_object();
   }
   json.end_array();
@@ -117,7 +125,10 @@ std::string_view baseline_state_of(model::Change change) {
   switch (change) {
     case model::Change::added:
       return "new";
+    // The directive stands as it was, but what it silences changed.
     case model::Change::justification_edited:
+    case model::Change::widened:
+    case model::Change::covers_added_lines:
       return "updated";
   }
   return "new";
@@ -143,7 +154,7 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   json.key("ruleId");
   json.string(tools::name_of(s.tool));
   json.key("ruleIndex");
-  json.number(static_cast<std::uint64_t>(s.tool));
+  json.number(static_cast<std::uint64_t>(s.tool.row()));
   json.key("level");
   json.string("note");
   write_text(json, "message", finding_message(s));

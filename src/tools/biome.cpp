@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "tools/registry.h"
 #include "tools/script_text.h"
 #include "util/text.h"
 
@@ -213,7 +214,7 @@ void FileScan::add(const Comment& comment, BiomeDirective directive) {
   // first token, and warns about one anywhere else.
   if (directive.kind == BiomeKind::all && !leads(comment)) return;
   model::Suppression suppression =
-      suppression_from(model::Tool::biome, file_, comment);
+      suppression_from(tool_id("biome"), file_, comment);
   switch (directive.kind) {
     case BiomeKind::ignore: {
       suppression.scope = model::Scope::next_line;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/registry.h"
 #include "tools/script_text.h"
 #include "util/text.h"
 
@@ -150,7 +151,7 @@ ScanResult TypescriptScanner::scan(const SourceFile& file) const {
           match_nocheck(comment.text);
       if (nocheck && leads(comment)) {
         model::Suppression suppression =
-            suppression_from(model::Tool::typescript, file, comment);
+            suppression_from(tool_id("typescript"), file, comment);
         suppression.scope = model::Scope::file;
         suppression.suppressed = whole_file();
         suppression.reason = normalize_reason(*nocheck);
@@ -168,7 +169,7 @@ ScanResult TypescriptScanner::scan(const SourceFile& file) const {
     const std::optional<std::string_view> reason = next_line_pragma(comment);
     if (!reason) continue;
     model::Suppression suppression =
-        suppression_from(model::Tool::typescript, file, comment);
+        suppression_from(tool_id("typescript"), file, comment);
     suppression.scope = model::Scope::next_line;
     suppression.suppressed =
         silenced_after(lines, script::end_of(file, comment), comment.end_line);
