@@ -57,10 +57,32 @@ void Cursor::backslash_pair() {
   code_seen_ = true;
 }
 
-void Cursor::line_comment(std::size_t marker) {
+std::size_t Cursor::line_break_at_or_after(std::size_t from,
+                                           LineBreaks breaks) const {
+  switch (breaks) {
+    case LineBreaks::line_feed: {
+      const std::size_t feed = text_.find('\n', from);
+      return feed == k_npos ? n_ : feed;
+    }
+    case LineBreaks::python:
+      return Stops<'\n', '\r'>::next(text_, from);
+    case LineBreaks::script:
+      for (std::size_t j = from;; ++j) {
+        // U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+        j = Stops<'\n', '\r', '\xE2'>::next(text_, j);
+        if (j >= n_ || text_[j] != '\xE2' ||
+            (peek(j + 1) == '\x80' &&
+             (peek(j + 2) == '\xA8' || peek(j + 2) == '\xA9'))) {
+          return j;
+        }
+      }
+  }
+  return n_;
+}
+
+void Cursor::line_comment(std::size_t marker, LineBreaks breaks) {
   const std::size_t start = i_;
-  const std::size_t feed = text_.find('\n', start);
-  const std::size_t end = feed == k_npos ? n_ : feed;
+  const std::size_t end = line_break_at_or_after(start, breaks);
   if (!keeps(start, end)) {
     code_seen_ = true;
     i_ = end;
@@ -190,6 +212,20 @@ std::size_t Cursor::continued_line_end(std::size_t from) {
     line_feed_at(feed);
     j = feed + 1;
   }
+}
+
+void Cursor::rewind(const Mark& mark) {
+  i_ = mark.i;
+  line_ = mark.line;
+  line_start_ = mark.line_start;
+  code_seen_ = mark.code_seen;
+  escape_end_ = mark.escape_end;
+  after_kept_ = mark.after_kept;
+  column_offset_ = mark.column_offset;
+  column_ = mark.column;
+  out_.comments.resize(mark.comments);
+  out_.attributes.resize(mark.attributes);
+  out_.puncts.resize(mark.puncts);
 }
 
 std::size_t Cursor::pass_to(std::string_view closer, std::size_t from) {

@@ -6,11 +6,15 @@
 // covers. Each family is one lexer (languages.h names which for each
 // language); cursor.h holds what they share.
 //
-// Positions are 1-based; a column counts code points; only '\n' ends a line.
-// The lexer never fails: an unterminated string, comment or attribute runs to
-// the end of the text, except that in JavaScript and TypeScript a '...' or
-// "..." string ends at a line feed, as a regex literal must close on its
-// line or was a division; the substitutions of a template literal are code.
+// Positions are 1-based; a column counts code points; only '\n' counts a
+// line, as git and the code hosts count them, though a `//` comment ends at
+// every line break of JavaScript (CR, U+2028, U+2029 too) and a `#` comment
+// at Python's (CR too). The lexer never fails: an unterminated string,
+// comment or attribute runs to the end of the text, except that in
+// JavaScript and TypeScript a '...' or "..." string ends at a line feed, as
+// a regex literal must close on its line or was a division; the
+// substitutions of a template literal are code, and so is the code in a
+// JSX element's braces, while the text between its tags is not.
 // A YAML quote opens a string only where a quoted scalar can begin. A shell
 // "..." string holds the substitutions and expansions the shell finds in it
 // (`$(...)`, `${...}`, `$((...))`, `...`), whose quotes are their own, and

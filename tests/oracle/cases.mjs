@@ -86,7 +86,7 @@ export const cases = [
   { id: "lt-8", item: "line terminators", tool: "biome", file: "x.js",
     title: "U+2028 ends a // comment before a biome-ignore",
     text: `x; // note${LS}// biome-ignore lint/suspicious/noDebugger: a test\ndebugger;\ndebugger;\n`,
-    biome: [{ line: 1, column: 4, scope: "next-line", rules: noDebugger, reason: "a test", suppressed: [2, 2] }] },
+    biome: [{ line: 1, column: 12, scope: "next-line", rules: noDebugger, reason: "a test", suppressed: [2, 2] }] },
   // ESLint.
   { id: "es-1", item: "ESLint", tool: "eslint", file: "x.js",
     title: "a quoted rule name",
