@@ -42,7 +42,8 @@ enum class CommentKind : std::uint8_t { line, block };
 // long as that text is.
 struct Comment {
   std::string_view raw;   // as written, markers included; a line comment
-                          // without the line feed and trailing '\r's
+                          // without the line break that ends it (and the
+                          // '\r's before a line feed that does)
   std::string_view text;  // raw without the opening marker and, for a
                           // terminated block comment, without "*/"
   std::uint32_t line = 1;
