@@ -461,12 +461,12 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     suppression(s, tool, file);
     // The allow/expect lists of one cfg_attr share its place and text, and
     // so do the directives on the lines of one Biome block comment.
-    const bool same_source =
-        previous != nullptr && Position{s.line, s.column} == last &&
-        s.raw == previous->raw &&
-        (tool == tools::tool_id("biome") ||
-         (tool == tools::tool_id("rust") &&
-          s.suppressed == previous->suppressed));
+    const bool same_source = previous != nullptr &&
+                             Position{s.line, s.column} == last &&
+                             s.raw == previous->raw &&
+                             (tool == tools::tool_id("biome") ||
+                              (tool == tools::tool_id("rust") &&
+                               s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
                       same_source,
