@@ -532,8 +532,8 @@ void ScriptLexer::open_element() {
   elements_.push_back({tag_name(), braces_.size(), true});
 }
 
-// The name at the cursor: letters, digits, `_`, `$`, `-`, and `.` or `:`
-// between parts.
+// The name at the cursor: letters, digits, `_`, `$`, `-`, `.` and `:`
+// (`data-id`, `Menu.Item`, `svg:rect`).
 std::string_view ScriptLexer::tag_name() {
   const std::size_t start = i_;
   while (i_ < n_) {
