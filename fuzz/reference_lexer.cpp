@@ -468,7 +468,15 @@ class ReferenceLexer {
     return i_ >= jsx_barred_until_ &&
            (at(i_ + 1) == U'>' ||
             (i_ + 1 < chars_.size() && starts_tag_name(at(i_ + 1)))) &&
-           operand_may_begin();
+           tag_may_go_on() && operand_may_begin();
+  }
+  // After the `<` and a name of ASCII word characters, past spaces and
+  // tabs, a character no tag holds there (the `,` of `<T,>`): less-than.
+  bool tag_may_go_on() const {
+    std::size_t k = i_ + 1;
+    while (k < chars_.size() && at(k) < 0x80 && is_word_char(at(k))) ++k;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    return k >= chars_.size() || !is_one_of(at(k), U",()[];|&?+*!<}");
   }
   bool in_jsx() const {
     return !elements_.empty() &&

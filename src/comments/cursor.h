@@ -306,10 +306,11 @@ class Cursor {
     return keeps_all() || filter_->wants(text_.substr(start, end - start));
   }
   // Whether the next comment is recorded whatever it says: without a
-  // filter, after a recorded one, or inside an attribute, whose comments
-  // the attribute's own reading needs.
+  // filter, on the line a recorded one ends on or the next, or inside an
+  // attribute, whose comments the attribute's own reading needs.
   bool keeps_all() const {
-    return filter_ == nullptr || line_ == after_kept_ || in_attribute_;
+    return filter_ == nullptr || line_ == after_kept_ ||
+           line_ + 1 == after_kept_ || in_attribute_;
   }
 
   const CommentFilter* filter_;

@@ -497,8 +497,10 @@ void ScriptLexer::angle() {
 }
 
 // Whether the text after the '<' before `from` may go on as a tag: a
-// fragment's `>`, or a name and what tag() takes after it. Telling a
-// type parameter list (`<A, B>`) apart here costs less than reading it.
+// fragment's `>`, or a name that no character a tag cannot hold there
+// follows (the `,` of `<T,>`), past spaces and tabs. A '<' before one is
+// less-than, not an element that fails, so that a type parameter list in a
+// JSX expression (`{map(<T,>(x: T) => x)}`) leaves the element around it.
 bool ScriptLexer::tag_may_go_on(std::size_t from) const {
   if (peek(from) == '>') return true;
   std::size_t j = from;

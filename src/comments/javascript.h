@@ -7,9 +7,11 @@
 // A '<' opens an element where an operand may begin (as for a regex
 // literal; not right after a name, unless it ends as a keyword that takes
 // an operand may: `return<a/>`) and a tag name or the `>` of a fragment
-// follows, when the text reads as a whole element: an opening tag of
-// names, `=`, quoted values (no escapes, over lines too), `{...}`, comments
-// and whitespace, ending in `>` or `/>`; children of text without `>` or
+// follows (and after the name, past spaces, no character a tag cannot hold
+// there, such as the `,` of `<T,>`), when the text reads as a whole element: an
+// opening tag of names, `=`, quoted values (no escapes, over lines too),
+// `{...}`, comments and whitespace, ending in `>` or `/>`; children of text
+// without `>` or
 // `}`, `{...}` and elements; a closing tag `</name>` that names the
 // element. What does not read so (a TypeScript cast or type parameter
 // list, a comparison) is code from its '<' on, and no '<' before the point

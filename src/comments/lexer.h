@@ -84,8 +84,10 @@ struct Extraction {
 // Which comments a caller needs: those whose raw text holds one of its
 // keywords (ASCII letters compared case-insensitively), and each comment
 // that starts on the line right after one kept, since a justification can
-// run on over such lines. A comment left out costs no record and no
-// position, so a file dense with plain comments stays cheap.
+// run on over such lines, or on the line one kept ends on (after a CR or
+// U+2028 that ends a line comment), which ends such a run. A comment left
+// out costs no record and no position, so a file dense with plain comments
+// stays cheap.
 class CommentFilter {
  public:
   // Up to 32 keywords, none empty. `signs`, when given: words one of which

@@ -108,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "const value = Foo<a>it's</a>; // a\n"
                 "function f() { return<a>it's</a>; } // b",
                 {{"// b", " b", 2, 37, 2, 41, L, false}}},
+        // A type parameter list is less-than, not an element that fails:
+        // the element around it stays.
+        LexCase{"TypeParametersInAJsxExpression",
+                Language::typescript,
+                "x = <a>it's {f(<T,>(y: T) => y)} http://z</a>; // b",
+                {{"// b", " b", 1, 48, 1, 52, L, false}}},
         LexCase{"ElementNeverClosed",
                 Language::javascript,
                 "x = <a>\n// b",
@@ -884,9 +890,10 @@ TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
         return false;
       };
       for (const Comment& c : full.comments) {
-        if (c.line != after_kept && !filter.wants(c.raw) && !in_attribute(c)) {
-          continue;
-        }
+        // Kept too: what starts on the line a kept comment ends on, or on
+        // the next.
+        const bool near_kept = c.line == after_kept || c.line + 1 == after_kept;
+        if (!near_kept && !filter.wants(c.raw) && !in_attribute(c)) continue;
         expected.push_back({std::string(c.raw), std::string(c.text), c.line,
                             c.column, c.end_line, c.end_column, c.kind,
                             c.own_line});
