@@ -115,7 +115,7 @@ namespace {
 class FileScanner {
  public:
   explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
-      : tools_(tools) {}
+      : text_(tools) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -128,32 +128,12 @@ class FileScanner {
       into.errors.push_back({path_text(path), describe(content->error())});
       return;
     }
-    const auto text = source_text(language, content->value(), decoded_);
-    if (!text) {
-      into.errors.push_back(
-          {path_text(path), "stream did not contain valid UTF-8"});
-      return;
-    }
-    ++into.files_scanned;
-    prepare(file_, path, *text, language, &filter(language));
-    run_scanners(tools_, file_, into);
+    text_.scan(path, content->value(), language, into);
   }
 
  private:
-  const comments::CommentFilter& filter(Language language) {
-    std::optional<comments::CommentFilter>& made =
-        filters_[static_cast<std::size_t>(language)];
-    if (!made) made.emplace(comment_filter(tools_, language));
-    return *made;
-  }
-
-  const std::vector<const tools::ToolInfo*>& tools_;
   util::FileReader reader_;
-  std::string decoded_;  // a Python file's text in its declared encoding
-  tools::SourceFile file_;
-  std::array<std::optional<comments::CommentFilter>,
-             static_cast<std::size_t>(Language::other) + 1>
-      filters_;
+  TextScanner text_;
 };
 
 // Where one file's records end in its worker's report.
@@ -367,6 +347,28 @@ util::Result<Report, DiscoverError> scan_walk(
     return discover_each(paths, filters, each);
   };
   return scan_feed(feed, tools::select_tools(tools), threads);
+}
+
+void TextScanner::scan(std::string_view native_path, std::string_view bytes,
+                       Language language, Report& into) {
+  if (language == Language::other) language = language_of(native_path, bytes);
+  if (language == Language::other) return;
+  const auto text = source_text(language, bytes, decoded_);
+  if (!text) {
+    into.errors.push_back(
+        {path_text(native_path), "stream did not contain valid UTF-8"});
+    return;
+  }
+  ++into.files_scanned;
+  prepare(file_, native_path, *text, language, &filter(language));
+  run_scanners(tools_, file_, into);
+}
+
+const comments::CommentFilter& TextScanner::filter(Language language) {
+  std::optional<comments::CommentFilter>& made =
+      filters_[static_cast<std::size_t>(language)];
+  if (!made) made.emplace(comment_filter(tools_, language));
+  return *made;
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,

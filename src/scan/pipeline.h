@@ -6,8 +6,10 @@
 // report is the same, byte for byte, as one thread's.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,33 @@ util::Result<model::Report, DiscoverError> scan_walk(
 // records of each file.
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, model::Language language);
+
+// Scans texts that were read some other way (the blobs of a git history,
+// say) as scan_files scans the files it reads, one after another, reusing
+// its buffers and comment filters from one text to the next.
+class TextScanner {
+ public:
+  explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools)
+      : tools_(tools) {}
+
+  // Scans `bytes`, the content of the file at `native_path`, in `language`;
+  // other takes it from the shebang line of a path without an extension.
+  // Nothing of a text of no language is recorded; one that is not text
+  // (see source_text) is an error. Counts a text it scans in
+  // files_scanned.
+  void scan(std::string_view native_path, std::string_view bytes,
+            model::Language language, model::Report& into);
+
+ private:
+  const comments::CommentFilter& filter(model::Language language);
+
+  const std::vector<const tools::ToolInfo*>& tools_;
+  std::string decoded_;  // a Python file's text in its declared encoding
+  tools::SourceFile file_;
+  std::array<std::optional<comments::CommentFilter>,
+             static_cast<std::size_t>(model::Language::other) + 1>
+      filters_;
+};
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from
