@@ -114,6 +114,14 @@ void JsonWriter::number(std::uint64_t value) {
   put();
 }
 
+void JsonWriter::signed_number(std::int64_t value) {
+  begin_value();
+  char digits[21];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  buffer_.append(digits, result.ptr);
+  put();
+}
+
 void JsonWriter::boolean(bool value) {
   begin_value();
   buffer_ += value ? "true" : "false";
