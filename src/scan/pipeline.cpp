@@ -42,12 +42,18 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
             std::make_move_iterator(from.end()));
 }
 
+// With `problem_tools`, notes there the tool of each problem it adds.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
-                  const tools::SourceFile& file, Report& report) {
+                  const tools::SourceFile& file, Report& report,
+                  std::vector<model::Tool>* problem_tools = nullptr) {
   for (const tools::ToolInfo* tool : tools) {
     if (!tool->languages.contains(file.language)) continue;
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
+    if (problem_tools != nullptr) {
+      problem_tools->insert(problem_tools->end(), found.problems.size(),
+                            tool->id);
+    }
     append(report.errors, std::move(found.problems));
   }
 }
@@ -351,6 +357,7 @@ util::Result<Report, DiscoverError> scan_walk(
 
 void TextScanner::scan(std::string_view native_path, std::string_view bytes,
                        Language language, Report& into) {
+  problem_tools_.clear();
   if (language == Language::other) language = language_of(native_path, bytes);
   if (language == Language::other) return;
   const auto text = source_text(language, bytes, decoded_);
@@ -361,7 +368,7 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
   }
   ++into.files_scanned;
   prepare(file_, native_path, *text, language, &filter(language));
-  run_scanners(tools_, file_, into);
+  run_scanners(tools_, file_, into, &problem_tools_);
 }
 
 const comments::CommentFilter& TextScanner::filter(Language language) {

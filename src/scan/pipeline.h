@@ -76,12 +76,19 @@ class TextScanner {
   void scan(std::string_view native_path, std::string_view bytes,
             model::Language language, model::Report& into);
 
+  // The tool whose scanner reported each of the errors the last scan
+  // added, in their order; an error of the text itself has none.
+  const std::vector<model::Tool>& problem_tools() const {
+    return problem_tools_;
+  }
+
  private:
   const comments::CommentFilter& filter(model::Language language);
 
   const std::vector<const tools::ToolInfo*>& tools_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
+  std::vector<model::Tool> problem_tools_;
   std::array<std::optional<comments::CommentFilter>,
              static_cast<std::size_t>(model::Language::other) + 1>
       filters_;
