@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "history/history.h"
+#include "history/log.h"
 #include "model/language.h"
 #include "model/suppression.h"
 #include "report/markdown.h"
@@ -31,6 +33,8 @@ enum class Format : std::uint8_t {
   github,
   rdjsonl,
   checkstyle,
+  csv,
+  svg,
 };
 
 // `auto` is a keyword, hence the underscore; the command-line name is "auto".
@@ -63,6 +67,9 @@ struct Cli {
   bool diff = false;
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
   std::optional<std::uint32_t> threads;  // 1 or more; absent: every core
+  std::optional<history::HistorySpec> history;  // --history, --history-since
+  history::Every history_every{};
+  std::optional<std::string> history_cache;  // a directory
 
   friend bool operator==(const Cli&, const Cli&) = default;
 };

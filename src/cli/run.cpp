@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/audit.h"
+#include "cli/history_run.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
 #include "cli/step_summary.h"
@@ -97,6 +98,8 @@ bool names_host_paths(Format format) {
   switch (format) {
     case Format::human:
     case Format::json:
+    case Format::csv:
+    case Format::svg:
       return false;
     case Format::markdown:
     case Format::sarif:
@@ -170,6 +173,10 @@ std::error_code render(const Cli& cli, report::Styling styling,
       return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
       return report::render_checkstyle(report, locations, out);
+    // The command line takes these with --history only.
+    case Format::csv:
+    case Format::svg:
+      break;
   }
   return {};
 }
@@ -184,6 +191,7 @@ ExitStatus exit_status(const Cli& cli, const model::Report& report) {
 
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
+  if (cli.history) return run_history(cli, styling, out, err);
   const util::CivilDate today = judging_day(cli);
   auto baseline = read_baseline(cli);
   if (!baseline.ok()) return report_fatal(baseline.error(), err);

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "report/tables.h"
 #include "scan/expiry.h"
 #include "scan/filter.h"
-#include "report/tables.h"
 #include "scan/paths.h"
 #include "tools/registry.h"
 #include "util/color.h"

@@ -1,0 +1,75 @@
+// A file's suppressions depend only on its content and its language, so a
+// history scans each blob once per language it is read in: all of them
+// read through one `git cat-file --batch` and scanned by a pool of workers
+// while git goes on printing, each result kept for the whole run (and, with
+// a BlobCache, across runs).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diff/git.h"
+#include "model/language.h"
+#include "model/suppression.h"
+#include "util/date.h"
+#include "util/result.h"
+
+namespace hushtally::history {
+
+class BlobCache;
+
+// A blob as a file of one language class (see language_class): `other`
+// takes the language from the content's shebang line.
+struct BlobKey {
+  std::string id;
+  model::Language language = model::Language::other;
+  friend bool operator==(const BlobKey&, const BlobKey&) = default;
+};
+
+// One suppression of a blob, as much of it as the totals need: its kinds
+// are judged once, but whether it has expired depends on the day the run
+// judges it on.
+struct BlobRecord {
+  model::Tool tool = model::Tool::eslint;
+  bool justified = false;
+  bool blanket = false;
+  std::optional<util::CivilDate> expiry;  // from its justification
+  std::vector<std::string> rules;         // empty: every rule of the tool
+  friend bool operator==(const BlobRecord&, const BlobRecord&) = default;
+};
+
+// A problem a tool's scanner found, or (without a tool) one with the text
+// itself: a blob that is not text has one, and is not scanned.
+struct BlobError {
+  std::optional<model::Tool> tool;
+  std::string message;
+  friend bool operator==(const BlobError&, const BlobError&) = default;
+};
+
+// What the scan of a blob found: whether it was scanned (a text of a known
+// language), its suppressions and its errors, in report order.
+struct BlobResult {
+  bool scanned = false;
+  std::vector<BlobRecord> records;
+  std::vector<BlobError> errors;
+  friend bool operator==(const BlobResult&, const BlobResult&) = default;
+};
+
+// The result of the one-file `report` of a blob's scan, whose errors came
+// from the tools `problem_tools` gives in order (the rest from none).
+BlobResult result_of(const model::Report& report,
+                     const std::vector<model::Tool>& problem_tools);
+
+// The results of `keys`, in their order: every key is read through one
+// `git cat-file --batch` and scanned with every tool by `threads` workers
+// (1: on this thread), its result stored in `cache` when one is given (a
+// failed store is noted once in `cache_problem`). Fails when git does, or
+// has no blob for a key.
+util::Result<std::vector<BlobResult>, diff::GitError> scan_blobs(
+    const diff::GitRepo& repo, const std::vector<BlobKey>& keys,
+    unsigned threads, const BlobCache* cache,
+    std::optional<std::string>& cache_problem);
+
+}  // namespace hushtally::history
