@@ -9,5 +9,5 @@ if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DHUSHTALLY_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target hushtally >/dev/null
+cmake --build "$build" --target hushtally hushtally_docs >/dev/null
 exec "$build/hushtally" "$@"

@@ -3,11 +3,11 @@
 # machine lacks. Runs apt-get directly as root, through sudo otherwise.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build git pkg-config
-  libicu-dev libcli11-dev libxxhash-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The build's own list, then git (for --diff and the tests) and the test
+# and benchmark libraries.
+mapfile -t packages < <(grep -v '^#' "$here/build-packages.txt")
+packages+=(git libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   # The sanitizer build and the fuzz targets use clang 14 and its runtimes.
   packages+=(clang-14 libclang-rt-14-dev clang-format-14 python3)
@@ -15,9 +15,12 @@ if [[ ${HUSHTALLY_SETUP_TESTS:-0} == 1 ]]; then
   packages+=(python3-jsonschema python3-rfc3987)
   # The Action's and the pre-commit hook's YAML files are parsed by a test.
   packages+=(python3-yaml)
+  # The pre-commit hook is run through pre-commit itself.
+  packages+=(pre-commit)
   # The install test: cpack's .deb (dpkg-shlibdeps, file), the manual page
-  # (groff) and the zsh and fish completions, which the shells load.
-  packages+=(dpkg-dev file groff-base zsh fish)
+  # (groff), the zsh and fish completions, which the shells load, and
+  # lintian, which checks the .deb.
+  packages+=(dpkg-dev file groff-base zsh fish lintian)
 fi
 
 missing=()

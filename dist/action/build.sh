@@ -13,10 +13,10 @@ else
   sudo=()
   if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
+  mapfile -t packages < <(grep -v '^#' "$src/scripts/build-packages.txt")
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    g++ cmake ninja-build pkg-config libicu-dev libcli11-dev libxxhash-dev \
-    >/dev/null
+    "${packages[@]}" >/dev/null
   # A newer compiler than the project's may warn where GCC 12 does not; a
   # warning must not stop a user's workflow.
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

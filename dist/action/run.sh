@@ -2,7 +2,7 @@
 # The Action's report step: runs hushtally once for the report (annotations
 # and the job summary by default) and, when a change is compared, once more
 # as the gate that fails the step.
-#   environment: INPUT_BASE, INPUT_WHOLE_TREE, INPUT_FORMAT, INPUT_GATE, INPUT_PATHS,
+#   environment: INPUT_BASE, INPUT_WHOLE_TREE, INPUT_FORMAT, INPUT_GATE, INPUT_COVERED, INPUT_PATHS,
 #   INPUT_OUTPUT, INPUT_SUMMARY, INPUT_MAX_ENTRIES, INPUT_SHA, and what the
 #   runner sets: GITHUB_EVENT_NAME, GITHUB_BASE_REF, GITHUB_REPOSITORY,
 #   GITHUB_STEP_SUMMARY
@@ -17,14 +17,17 @@ fi
 change=()
 if [[ -n $base && ${INPUT_WHOLE_TREE:-false} != true ]]; then
   change=(--diff --diff-base "$base")
+  if [[ ${INPUT_COVERED:-false} == true ]]; then change+=(--diff-covered); fi
 fi
 
-case ${INPUT_GATE:-unjustified} in
+# An empty input is what an unset `${{ vars.X }}` gives: the default.
+gate_kind=${INPUT_GATE:-unjustified}
+case $gate_kind in
   none) gate=() ;;
   any) gate=(--fail-if-found) ;;
-  unjustified | blanket) gate=(--only "$INPUT_GATE" --fail-if-found) ;;
+  unjustified | blanket) gate=(--only "$gate_kind" --fail-if-found) ;;
   *)
-    echo "::error title=hushtally::the gate input is '${INPUT_GATE}'; it takes unjustified, blanket, any or none"
+    echo "::error title=hushtally::the gate input is '${gate_kind}'; it takes unjustified, blanket, any or none"
     exit 2
     ;;
 esac
@@ -50,6 +53,6 @@ fi
 
 # The gate judges only what a change adds: a whole-tree run reports.
 if ((${#change[@]} > 0 && ${#gate[@]} > 0)); then
-  echo "hushtally: the gate (${INPUT_GATE:-unjustified}):"
+  echo "hushtally: the gate ($gate_kind):"
   hushtally "${change[@]}" "${gate[@]}" --color never -- "${paths[@]}"
 fi

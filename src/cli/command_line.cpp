@@ -161,18 +161,23 @@ util::Result<util::CivilDate, std::string> read_date(std::string_view text) {
                     util::quote_literal(text));
 }
 
-// One --exclude value is one line of an ignore file. A line that is blank
-// or a comment there would silently exclude nothing here.
+// One --exclude value is one line of an ignore file. A line that git reads
+// as no pattern there (blank, a comment, a lone "/") would silently exclude
+// nothing here.
 util::Result<std::string, std::string> check_pattern(std::string_view text) {
   if (text.find_first_of("\n\r") != std::string_view::npos) {
     return util::fail(std::string("a pattern is one line"));
   }
-  if (util::IgnoreList::parse(text).empty()) {
-    return util::fail(std::string(
-        "a blank pattern or a comment excludes nothing; write a leading # "
-        "as \\#"));
+  if (!util::IgnoreList::parse(text).empty()) return std::string(text);
+  if (text.find_first_not_of(" \t") == std::string_view::npos) {
+    return util::fail(std::string("a blank pattern excludes nothing"));
   }
-  return std::string(text);
+  if (text.front() == '#') {
+    return util::fail(
+        std::string("a comment excludes nothing; write a leading # as \\#"));
+  }
+  return util::fail("git reads " + util::quote_literal(text) +
+                    " as a pattern that names no path, so it excludes nothing");
 }
 
 util::Result<std::string, std::string> check_file_name(std::string_view text) {
@@ -268,6 +273,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::stats:
     case OptionId::fail_if_found:
     case OptionId::diff:
+    case OptionId::diff_covered:
     case OptionId::help:
     case OptionId::version:
       break;
@@ -489,6 +495,9 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::diff_base:
       cli.diff_base = value;
+      return;
+    case OptionId::diff_covered:
+      cli.diff_covered = true;
       return;
     case OptionId::threads:
       cli.threads = read_threads(value).value();

@@ -66,6 +66,7 @@ struct Cli {
   std::uint32_t max_entries = report::k_default_max_entries;  // 1 or more
   bool diff = false;
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
+  bool diff_covered = false;             // only with diff
   std::optional<std::uint32_t> threads;  // 1 or more; absent: every core
   std::optional<history::HistorySpec> history;  // --history, --history-since
   history::Every history_every{};

@@ -1,5 +1,6 @@
 #include "cli/docs.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -121,6 +122,54 @@ std::string short_description(std::string_view help) {
   return text;
 }
 
+// What completes an option's value.
+enum class ValueKind : std::uint8_t {
+  listed,    // the values the table lists
+  path,      // file and directory names
+  revision,  // git references
+  other,     // nothing: a number, a date, a name to type
+};
+
+ValueKind value_kind(const OptionSpec& spec) {
+  if (!spec.values.empty()) return ValueKind::listed;
+  switch (spec.id) {
+    case OptionId::baseline:
+    case OptionId::write_baseline:
+    case OptionId::exclude:
+    case OptionId::history_cache:
+      return ValueKind::path;
+    case OptionId::diff_base:
+      return ValueKind::revision;
+    case OptionId::format:
+    case OptionId::color:
+    case OptionId::tool:
+    case OptionId::only:
+    case OptionId::as_of:
+    case OptionId::hidden:
+    case OptionId::stats:
+    case OptionId::stats_depth:
+    case OptionId::stats_limit:
+    case OptionId::fail_if_found:
+    case OptionId::github_repo:
+    case OptionId::github_sha:
+    case OptionId::max_entries:
+    case OptionId::diff:
+    case OptionId::diff_covered:
+    case OptionId::threads:
+    case OptionId::history:
+    case OptionId::history_since:
+    case OptionId::history_every:
+    case OptionId::help:
+    case OptionId::version:
+      break;
+  }
+  return ValueKind::other;
+}
+
+// The branches and tags of the repository completed in, one a line.
+constexpr std::string_view k_git_references_command =
+    "git for-each-ref --format='%(refname:short)' 2>/dev/null";
+
 }  // namespace
 
 std::string man_page() {
@@ -172,6 +221,10 @@ std::string bash_completion() {
   options.pop_back();
   std::string out =
       "# bash completion for hushtally, generated from its option table\n"
+      "_hushtally_files() {\n"
+      "  compopt -o filenames 2>/dev/null\n"
+      "  mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+      "}\n"
       "_hushtally() {\n"
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\"\"\n"
       "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
@@ -185,17 +238,27 @@ std::string bash_completion() {
   for (const OptionSpec& spec : k_options) {
     if (spec.value_name.empty()) continue;
     out += "    ";
+    if (!spec.short_name.empty()) {
+      out += spec.short_name;
+      out += '|';
+    }
     out += spec.name;
     out += ")\n";
-    if (!spec.values.empty()) {
-      out += "      mapfile -t COMPREPLY < <(compgen -W \"" +
-             words(spec.values) + "\" -- \"$cur\")\n";
-    } else if (spec.id == OptionId::diff_base) {
-      out +=
-          "      mapfile -t COMPREPLY < <(compgen -W \"$(git for-each-ref "
-          "--format='%(refname:short)' 2>/dev/null)\" -- \"$cur\")\n";
-    } else {
-      out += "      COMPREPLY=()\n";
+    switch (value_kind(spec)) {
+      case ValueKind::listed:
+        out += "      mapfile -t COMPREPLY < <(compgen -W \"" +
+               words(spec.values) + "\" -- \"$cur\")\n";
+        break;
+      case ValueKind::path:
+        out += "      _hushtally_files\n";
+        break;
+      case ValueKind::revision:
+        out += "      mapfile -t COMPREPLY < <(compgen -W \"$(" +
+               std::string(k_git_references_command) + ")\" -- \"$cur\")\n";
+        break;
+      case ValueKind::other:
+        out += "      COMPREPLY=()\n";
+        break;
     }
     out += "      return ;;\n";
   }
@@ -207,10 +270,9 @@ std::string bash_completion() {
       "\" -- \"$cur\")\n"
       "    return\n"
       "  fi\n"
-      "  # Paths: bash's own file name completion (complete -o default).\n"
-      "  COMPREPLY=()\n"
+      "  _hushtally_files\n"
       "}\n"
-      "complete -o default -F _hushtally hushtally\n";
+      "complete -F _hushtally hushtally\n";
   return out;
 }
 
@@ -218,25 +280,49 @@ std::string zsh_completion() {
   std::string out =
       "#compdef hushtally\n"
       "# zsh completion for hushtally, generated from its option table\n"
+      "_hushtally_references() {\n"
+      "  local -a references\n"
+      "  references=(${(f)\"$(" +
+      std::string(k_git_references_command) +
+      ")\"})\n"
+      "  compadd -a references\n"
+      "}\n"
       "_arguments -s -S \\\n";
   for (const OptionSpec& spec : k_options) {
     const std::string description = short_description(spec.help);
-    out += "  '";
+    const bool takes_value = !spec.value_name.empty();
+    out += "  ";
     if (spec.id == OptionId::help || spec.id == OptionId::version) {
-      out += "(- *)'{" + std::string(spec.short_name) + "," +
+      out += "'(- *)'{" + std::string(spec.short_name) + "," +
              std::string(spec.name) + "}'[" + description + "]";
+    } else if (!spec.short_name.empty()) {
+      // Either spelling, each excluding the other: {-j+,--threads=}.
+      out += "'(" + std::string(spec.short_name) + " " +
+             std::string(spec.name) + ")'{" + std::string(spec.short_name) +
+             (takes_value ? "+" : "") + "," + std::string(spec.name) +
+             (takes_value ? "=" : "") + "}'[" + description + "]";
     } else {
+      out += "'";
       if (spec.repeatable) out += '*';
       out += spec.name;
-      if (!spec.value_name.empty()) out += '=';
+      if (takes_value) out += '=';
       out += "[" + description + "]";
-      if (!spec.value_name.empty()) {
-        out += ":" + std::string(spec.value_name) + ":";
-        if (!spec.values.empty()) {
+    }
+    if (takes_value) {
+      out += ":" + std::string(spec.value_name) + ":";
+      switch (value_kind(spec)) {
+        case ValueKind::listed:
           out += "(" + words(spec.values) + ")";
-        } else {
+          break;
+        case ValueKind::path:
+          out += "_files";
+          break;
+        case ValueKind::revision:
+          out += "_hushtally_references";
+          break;
+        case ValueKind::other:
           out += " ";
-        }
+          break;
       }
     }
     out += "' \\\n";
@@ -252,7 +338,22 @@ std::string fish_completion() {
       "# fish completion for hushtally, generated from its option table\n"
       "complete -c hushtally -f\n"
       "complete -c hushtally -F -n 'not string match -q -- \"-*\" "
-      "(commandline -ct)'\n";
+      "(commandline -ct); and not __fish_hushtally_needs_value'\n"
+      "# True when the token before the one completed is an option whose\n"
+      "# value the option's own completion gives.\n"
+      "function __fish_hushtally_needs_value\n"
+      "  set -l previous (commandline -opc)[-1]\n"
+      "  contains -- $previous";
+  for (const OptionSpec& spec : k_options) {
+    if (spec.value_name.empty()) continue;
+    out += ' ';
+    out += spec.name;
+    if (!spec.short_name.empty()) {
+      out += ' ';
+      out += spec.short_name;
+    }
+  }
+  out += "\nend\n";
   for (const OptionSpec& spec : k_options) {
     out += "complete -c hushtally -l ";
     out += spec.name.substr(2);
@@ -260,17 +361,31 @@ std::string fish_completion() {
       out += " -s ";
       out += spec.short_name.substr(1);
     }
-    if (!spec.values.empty()) {
-      // One candidate per line, a tab before its description.
-      out += " -x -a '(printf \"%s\\t%s\\n\"";
-      for (const ValueHelp& value : spec.values) {
-        out += ' ';
-        out += value.name;
-        out += " \"" + short_description(value.help) + "\"";
+    if (!spec.value_name.empty()) {
+      switch (value_kind(spec)) {
+        case ValueKind::listed:
+          // One candidate per line, a tab before its description.
+          out += " -x -a '(printf \"%s\\t%s\\n\"";
+          for (const ValueHelp& value : spec.values) {
+            out += ' ';
+            out += value.name;
+            out += " \"" + short_description(value.help) + "\"";
+          }
+          out += ")'";
+          break;
+        case ValueKind::path:
+          out += " -r -F";
+          break;
+        case ValueKind::revision:
+          // Inside fish's single quotes the format takes double ones.
+          out +=
+              " -x -a '(git for-each-ref --format=\"%(refname:short)\" "
+              "2>/dev/null)'";
+          break;
+        case ValueKind::other:
+          out += " -x";
+          break;
       }
-      out += ")'";
-    } else if (!spec.value_name.empty()) {
-      out += " -x";
     }
     out += " -d \"" + short_description(spec.help) + "\"\n";
   }

@@ -68,6 +68,13 @@ inline constexpr ValueHelp k_kind_values[] = {
     {"expired",
      "A suppression whose justification says `until YYYY-MM-DD` or "
      "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of"},
+    {"widened",
+     "With --diff: a suppression the change left as it was but whose reach "
+     "it widened (a region's end removed or moved). Kept whatever --only "
+     "names"},
+    {"covers-added-lines",
+     "With --diff and --diff-covered: a suppression the change left as it "
+     "was whose silenced lines hold lines it added"},
 };
 static_assert(std::size(k_kind_values) == scan::k_kind_count);
 
@@ -111,6 +118,7 @@ enum class OptionId : std::uint8_t {
   max_entries,
   diff,
   diff_base,
+  diff_covered,
   threads,
   history,
   history_since,
@@ -261,7 +269,8 @@ inline constexpr OptionSpec k_options[] = {
      "",
      "",
      "Report only the suppressions this change added: those on lines the "
-     "diff added. Without --diff-base the change is the tracked work tree "
+     "diff added, and those whose reach it widened. Without --diff-base the "
+     "change is the tracked work tree "
      "against HEAD: a new file counts once it is added (`git add -N` "
      "included), an untracked one does not. Parses only the files the change "
      "touched, hidden and ignored ones included",
@@ -278,6 +287,19 @@ inline constexpr OptionSpec k_options[] = {
      "with A, and A...B compares B with where the two forked, each reading "
      "the files as B has them rather than from the work tree. A shallow "
      "clone must hold the fork point",
+     "",
+     {},
+     false,
+     "--diff"},
+    {OptionId::diff_covered,
+     "--diff-covered",
+     "",
+     "",
+     "Also report the suppressions the change left as they were but whose "
+     "silenced lines now hold lines it added (covers-added-lines): code "
+     "added inside a region, an item or a file a suppression silences. Off "
+     "by default, since a file-wide suppression would be reported on every "
+     "edit of its file",
      "",
      {},
      false,

@@ -52,11 +52,10 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
     if (!found.ok()) return util::fail(run_error_of(found.error()));
     return Scanned{std::move(found.value()), {}, std::nullopt};
   }
-  auto changed = stages.collect_changed(cli.paths, cli.diff_base);
+  // The gate leaves out what the walk would, so both judge the same files.
+  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
-  // The gate leaves out what the walk would, so both judge the same files.
-  scan::drop_excluded(collection.files, cli.paths, filters.exclude);
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
     return scan::is_excluded(cli.paths, error.path, filters.exclude);
   });
@@ -207,8 +206,11 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   // did not touch takes its entries first.
   model::Report unnarrowed;
   if (input.diff_map && baseline.value()) unnarrowed.ignores = report.ignores;
-  if (input.diff_map)
-    stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  if (input.diff_map) {
+    stages.narrow_to_change(report, *input.diff_map, cli.tools,
+                            cli.diff_covered ? diff::CoveredLines::report
+                                             : diff::CoveredLines::skip);
+  }
   scan::keep_kinds(report, cli.only, today);
   scan::keep_kinds(unnarrowed, cli.only, today);
   if (!input.early_errors.empty()) {

@@ -37,10 +37,11 @@ struct RunStages {
         return scan::scan_files(files, tools, threads);
       };
   std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
-      const std::vector<model::NativePath>&, const std::optional<std::string>&)>
+      const std::vector<model::NativePath>&, const std::optional<std::string>&,
+      const scan::WalkFilters&)>
       collect_changed = diff::collect_changed;
   std::function<void(model::Report&, const diff::DiffMap&,
-                     const std::vector<model::Tool>&)>
+                     const std::vector<model::Tool>&, diff::CoveredLines)>
       narrow_to_change = diff::narrow_to_change;
   // Where the run stands in a repository, for the host formats' paths.
   std::function<report::Locations()> locations = current_locations;

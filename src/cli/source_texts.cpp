@@ -17,7 +17,12 @@ std::optional<std::string> FileTexts::text_of(std::string_view path) const {
                                       bytes.value(), decoded);
   if (!text) return std::nullopt;
   if (text->data() == decoded.data()) return decoded;
-  return std::move(bytes.value());
+  // The text is the bytes, or their end past a byte order mark.
+  const auto skipped =
+      static_cast<std::size_t>(text->data() - bytes.value().data());
+  std::string own = std::move(bytes.value());
+  own.erase(0, skipped);
+  return own;
 }
 
 std::optional<std::string> ChangeTexts::text_of(std::string_view path) const {

@@ -29,7 +29,7 @@ std::optional<std::string> append_step_summary(std::string_view path,
   // O_NONBLOCK: a FIFO with no reader must not hang the run.
   const util::UniqueFd fd(util::open_at(
       AT_FDCWD, name.c_str(),
-      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   if (!fd.is_open()) return os_reason(errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return os_reason(errno);

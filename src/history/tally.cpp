@@ -44,6 +44,10 @@ bool of_kinds(const BlobRecord& record, bool expired,
         return record.blanket;
       case scan::Kind::expired:
         return expired;
+      // Kinds of a change, which a tree at a commit has none of.
+      case scan::Kind::widened:
+      case scan::Kind::covers_added_lines:
+        return false;
     }
     return false;
   });

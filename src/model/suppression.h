@@ -35,8 +35,16 @@ inline constexpr std::size_t k_tool_count =
 // What reach a directive has, as its syntax states it.
 enum class Scope : std::uint8_t { line, next_line, file, block };
 
-// How a --diff run judged a suppression.
-enum class Change : std::uint8_t { added, justification_edited };
+// How a --diff run judged a suppression: its directive added (or made one
+// by the change), its justification edited, or, for a directive the change
+// left as it was, its reach widened to lines that were there before
+// outside it, or covering lines the change added.
+enum class Change : std::uint8_t {
+  added,
+  justification_edited,
+  widened,
+  covers_added_lines,
+};
 
 // The report names: "next-line", "justification-edited", ...
 std::string_view name_of(Scope scope);
@@ -107,6 +115,9 @@ struct Suppression {
   std::string raw;
   SuppressedRange suppressed;
   std::optional<Change> change;
+  // Widened and covers-added-lines: how many lines of the new version the
+  // change put under it.
+  std::uint32_t newly_silenced = 0;
   // How many earlier suppressions of the scan share its identity (the
   // fingerprint's key): 0 for the first. Set only for the formats that
   // fingerprint.

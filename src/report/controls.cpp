@@ -24,4 +24,16 @@ void append_controls_replaced(std::string& out, std::string_view text,
   }
 }
 
+bool opens_workflow_command(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  return start != std::string_view::npos &&
+         text.substr(start).substr(0, 2) == "::";
+}
+
+void lead_path_at_line_start(std::string& out, std::size_t start) {
+  if (opens_workflow_command(std::string_view(out).substr(start))) {
+    out.insert(start, "./");
+  }
+}
+
 }  // namespace hushtally::report

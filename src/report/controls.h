@@ -21,4 +21,15 @@ std::size_t control_at(std::string_view text, std::size_t i);
 void append_controls_replaced(std::string& out, std::string_view text,
                               std::string_view keep = {});
 
+// True when a line that begins with `text` would be taken by GitHub Actions
+// for a workflow command: "::" after any spaces or tabs, which the runner
+// skips. Scanned text (a path named "::add-mask::x.py") must not start a
+// line so, or a report printed in a job log becomes commands.
+bool opens_workflow_command(std::string_view text);
+
+// Leads the path that `out` holds from `start` on with "./" when, at the
+// start of a line, it would open a workflow command. Called on the text as
+// written, after escapes and controls are gone.
+void lead_path_at_line_start(std::string& out, std::size_t start);
+
 }  // namespace hushtally::report

@@ -29,6 +29,11 @@ void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
     json.key("change");
     json.string(model::name_of(*s.change));
   }
+  if (s.change == model::Change::widened ||
+      s.change == model::Change::covers_added_lines) {
+    json.key("newly_silenced");
+    json.number(s.newly_silenced);
+  }
   json.end_object();
 }
 

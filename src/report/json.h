@@ -12,7 +12,8 @@ namespace hushtally::report {
 // Writes {"version", "ignores", "errors"} in report order, a final newline,
 // and flushes, streaming piece by piece; returns the first write failure and
 // writes nothing after it. A suppression has a "change" member only when it
-// carries a change.
+// carries a change, and a "newly_silenced" member (the lines the change put
+// under it) only when that change is widened or covers-added-lines.
 std::error_code render_json(const model::Report& report, util::Writer& out);
 
 }  // namespace hushtally::report

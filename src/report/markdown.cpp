@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "report/controls.h"
+#include "report/findings.h"
 #include "report/values.h"
 #include "scan/language.h"
 #include "tools/registry.h"
@@ -108,27 +109,32 @@ void ensure_blank_line(std::string& out) {
 std::string summary(const Report& report) {
   const std::size_t n = report.ignores.size();
   std::size_t edited = 0;
+  std::size_t widened = 0;
+  std::size_t covering = 0;
   bool any_change = false;
   for (const Suppression& s : report.ignores) {
     if (!s.change) continue;
     any_change = true;
     if (*s.change == model::Change::justification_edited) ++edited;
+    if (*s.change == model::Change::widened) ++widened;
+    if (*s.change == model::Change::covers_added_lines) ++covering;
   }
   std::string text;
   if (!any_change) {
     append_count(text, n, "suppression");
     return text;
   }
-  const std::size_t added = n - edited;
-  if (added > 0) {
-    append_count(text, added, "suppression");
-    text += " added";
-  }
-  if (added > 0 && edited > 0) text += ", ";
-  if (edited > 0) {
-    append_count(text, edited, "justification");
-    text += " edited";
-  }
+  const auto append_part = [&text](std::size_t count, std::string_view noun,
+                                   std::string_view what) {
+    if (count == 0) return;
+    if (!text.empty()) text += ", ";
+    append_count(text, count, noun);
+    text += what;
+  };
+  append_part(n - edited - widened - covering, "suppression", " added");
+  append_part(edited, "justification", " edited");
+  append_part(widened, "suppression", " widened");
+  append_part(covering, "suppression", " covering added lines");
   return text;
 }
 
@@ -202,6 +208,16 @@ void append_entry_line(std::string& out, const Suppression& s,
   out += "**";
   if (s.change == model::Change::justification_edited) {
     out += " _(justification edited)_";
+  } else if (s.change == model::Change::widened) {
+    out += " _(widened by ";
+    out += lines_text(s.newly_silenced);
+    out += ": it now silences ";
+    out += reach_text(s.suppressed);
+    out += ")_";
+  } else if (s.change == model::Change::covers_added_lines) {
+    out += " _(silences ";
+    out += std::to_string(s.newly_silenced);
+    out += s.newly_silenced == 1 ? " added line)_" : " added lines)_";
   }
   out += k_em_dash;
   if (s.reason) {
@@ -437,8 +453,9 @@ std::string code_host_base(std::optional<std::string_view> server_url) {
   } else if (util::starts_with_ascii_ci(url, "http://")) {
     scheme = 7;
   }
+  // A query or fragment would end the base before the path appended to it.
   if (scheme == 0 || url.size() == scheme || url[scheme] == '/' ||
-      !is_url_safe(url)) {
+      !is_url_safe(url) || url.find_first_of("?#") != std::string_view::npos) {
     return std::string(k_default_code_host);
   }
   std::string base(url);

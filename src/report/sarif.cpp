@@ -117,7 +117,10 @@ std::string_view baseline_state_of(model::Change change) {
   switch (change) {
     case model::Change::added:
       return "new";
+    // The directive stands as it was, but what it silences changed.
     case model::Change::justification_edited:
+    case model::Change::widened:
+    case model::Change::covers_added_lines:
       return "updated";
   }
   return "new";

@@ -25,7 +25,8 @@ inline constexpr std::string_view k_fingerprint_key = "suppressionHash/v2";
 // (id = the tool's name) and each suppression is one `note` result in report
 // order, with a fingerprint that ignores its line. A suppression that carries
 // a change gets a baselineState: `new` when added, `updated` when its
-// justification was edited. Scan errors become error notifications of the
+// justification was edited, its reach widened or it covers added lines
+// (the message says which). Scan errors become error notifications of the
 // one invocation, which then did not execute successfully. Artifact URIs
 // are relative to the repository root as `locations` gives it.
 std::error_code render_sarif(const model::Report& report,

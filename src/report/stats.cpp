@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "report/controls.h"
 #include "report/tables.h"
 #include "scan/expiry.h"
 #include "scan/filter.h"
@@ -92,12 +93,39 @@ std::string directory_group(std::string_view path,
   return group_in(path, root_prefixes(roots), depth);
 }
 
+namespace {
+
+// Counts a suppression of `change` where the stats keep that count: none
+// outside --diff, and none of covers-added-lines without --diff-covered.
+void count_change(Stats& stats, model::Change change) {
+  std::optional<std::uint64_t>* count = &stats.added;
+  switch (change) {
+    case model::Change::added:
+      break;
+    case model::Change::justification_edited:
+      count = &stats.justification_edited;
+      break;
+    case model::Change::widened:
+      count = &stats.widened;
+      break;
+    case model::Change::covers_added_lines:
+      count = &stats.covers_added_lines;
+      break;
+  }
+  if (*count) ++**count;
+}
+
+}  // namespace
+
 Stats tally_report(const model::Report& report, const StatsOptions& options) {
   Stats stats;
   stats.files_scanned = report.files_scanned;
   stats.errors = report.errors.size();
   stats.stale = options.stale;
-  if (options.diff) stats.added = stats.justification_edited = 0;
+  if (options.diff) {
+    stats.added = stats.justification_edited = stats.widened = 0;
+    if (options.covered) stats.covers_added_lines = 0;
+  }
   const std::vector<std::string> prefixes = root_prefixes(options.roots);
 
   std::array<Tally, model::k_tool_count> per_tool{};
@@ -112,11 +140,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
         !scan::is_of_kind(s, scan::Kind::unjustified, options.today);
     count(stats.suppressions, justified);
     if (scan::is_expired(s, options.today)) ++stats.expired;
-    if (s.change == model::Change::justification_edited) {
-      ++*stats.justification_edited;
-    } else if (s.change) {
-      ++*stats.added;
-    }
+    if (s.change) count_change(stats, *s.change);
     count(per_tool[static_cast<std::size_t>(s.tool)], justified);
 
     const std::size_t rule_count = std::max<std::size_t>(s.rules.size(), 1);
@@ -199,6 +223,10 @@ std::vector<std::pair<std::string, std::uint64_t>> count_lines(
   if (stats.justification_edited) {
     lines.emplace_back("  justification edited", *stats.justification_edited);
   }
+  if (stats.widened) lines.emplace_back("  widened", *stats.widened);
+  if (stats.covers_added_lines) {
+    lines.emplace_back("  covering added lines", *stats.covers_added_lines);
+  }
   lines.emplace_back("files scanned", stats.files_scanned);
   lines.emplace_back("files with suppressions", stats.files_with_suppressions);
   lines.emplace_back("errors", stats.errors);
@@ -249,6 +277,7 @@ Table directory_table(const Stats& stats) {
   Table table{{"directory", "total", "justified", "unjustified"}, 1, {}};
   for (const DirectoryTally& row : stats.directories) {
     std::vector<std::string> cells{cell_text(row.directory)};
+    lead_path_at_line_start(cells.front(), 0);  // it starts the line
     for (std::string& cell : tally_cells(row.tally)) cells.push_back(cell);
     table.rows.push_back(std::move(cells));
   }
@@ -297,6 +326,13 @@ std::string markdown_sentence(const Stats& stats) {
     parts.push_back(counted(*stats.justification_edited, "justification",
                             "justifications") +
                     " edited");
+  }
+  if (stats.widened.value_or(0) > 0) {
+    parts.push_back(number_text(*stats.widened) + " widened");
+  }
+  if (stats.covers_added_lines.value_or(0) > 0) {
+    parts.push_back(number_text(*stats.covers_added_lines) +
+                    " covering added lines");
   }
   if (stats.stale) {
     parts.push_back(counted(*stats.stale, "stale baseline entry",
@@ -357,6 +393,8 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   write_optional(json, "stale", stats.stale);
   write_optional(json, "added", stats.added);
   write_optional(json, "justification_edited", stats.justification_edited);
+  write_optional(json, "widened", stats.widened);
+  write_optional(json, "covers_added_lines", stats.covers_added_lines);
   write_stats_rows(json, stats);
   json.end_object();
   return json.finish();

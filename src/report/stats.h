@@ -58,6 +58,8 @@ struct Stats {
   std::optional<std::uint64_t> stale;                 // with a baseline
   std::optional<std::uint64_t> added;                 // in --diff mode
   std::optional<std::uint64_t> justification_edited;  // in --diff mode
+  std::optional<std::uint64_t> widened;               // in --diff mode
+  std::optional<std::uint64_t> covers_added_lines;    // with --diff-covered
   std::vector<ToolTally> tools;
   // A suppression naming several rules counts once under each of them.
   std::vector<RuleTally> rules;
@@ -72,6 +74,7 @@ struct StatsOptions {
   util::CivilDate today;  // what expiry dates are judged against
   std::optional<std::uint64_t> stale;
   bool diff = false;
+  bool covered = false;  // --diff-covered: covers-added-lines was looked for
 };
 
 // The totals of the finished report.

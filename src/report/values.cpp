@@ -11,7 +11,9 @@ bool is_hex_digit(char c) {
 }
 
 bool is_repo_part(std::string_view part) {
-  if (part.empty() || part == "..") return false;
+  // GitHub takes neither "." nor ".." for a name; in a link either would
+  // step out of the repository.
+  if (part.empty() || part == "." || part == "..") return false;
   for (const char c : part) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                     (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';

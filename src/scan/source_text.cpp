@@ -454,7 +454,12 @@ bool decode_from(std::string_view python_name, std::string_view bytes,
 std::optional<std::string_view> source_text(model::Language language,
                                             std::string_view bytes,
                                             std::string& decoded) {
-  if (util::is_valid_utf8(bytes)) return bytes;
+  if (util::is_valid_utf8(bytes)) {
+    // A byte order mark says how the file is encoded and is not part of
+    // its first line: no column, byte column or excerpt counts it.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return bytes;
+  }
   if (language != model::Language::python) return std::nullopt;
   // A byte order mark says UTF-8 whatever the declaration says.
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::nullopt;

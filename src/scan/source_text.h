@@ -33,7 +33,8 @@ bool decode_from(std::string_view python_name, std::string_view bytes,
                  std::string& decoded);
 
 // `bytes` as UTF-8 text for a file of `language`: `bytes` themselves when
-// they are valid UTF-8; for a Python file without a byte order mark, the
+// they are valid UTF-8, after a leading byte order mark (which is no
+// character of the text); for a Python file without a byte order mark, the
 // bytes decoded from the encoding they declare, held in `decoded`; nothing
 // when neither works (no declaration, an unknown one, or bytes that do not
 // decode cleanly in it).

@@ -91,8 +91,8 @@ std::optional<BiomeDirective> parse_biome(std::string_view text) {
   for_each_word(match->rules, [&](std::string_view rule) {
     directive.rules.emplace_back(rule);
   });
-  // Present: match_biome saw a word after the colon.
-  directive.reason = normalize_reason(match->reason).value_or(std::string());
+  directive.reason = normalize_reason(match->reason);
+  if (directive.reason == "<explanation>") directive.reason.reset();
   return directive;
 }
 

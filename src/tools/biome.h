@@ -21,7 +21,9 @@ enum class BiomeKind : std::uint8_t { ignore = 0, all = 1, start = 2, end = 3 };
 struct BiomeDirective {
   BiomeKind kind = BiomeKind::ignore;
   std::vector<std::string> rules;  // as written, at least one
-  std::string reason;              // normalized, never empty
+  // Normalized; absent when it shows nothing or is Biome's own placeholder
+  // "<explanation>", which Biome warns about: the directive still holds.
+  std::optional<std::string> reason;
 
   friend bool operator==(const BiomeDirective&,
                          const BiomeDirective&) = default;

@@ -5,9 +5,10 @@
 namespace hushtally::tools {
 
 std::optional<std::string> normalize_reason(std::string_view text) {
-  std::string reason = util::collapse_whitespace(text);
-  if (reason.empty()) return std::nullopt;
-  return reason;
+  // A reason a reviewer cannot see (zero-width spaces, a Braille blank) is
+  // none: `--only unjustified` must not pass a directive that looks bare.
+  if (!util::has_visible_character(text)) return std::nullopt;
+  return util::collapse_whitespace(text);
 }
 
 std::optional<std::string_view> strip_keyword(std::string_view text,

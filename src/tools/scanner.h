@@ -46,7 +46,8 @@ class ToolScanner {
   ~ToolScanner() = default;
 };
 
-// Words of `text` joined by single spaces; absent when there are none.
+// Words of `text` joined by single spaces; absent when none of its
+// characters is visible (util::has_visible_character).
 std::optional<std::string> normalize_reason(std::string_view text);
 
 // The rest of `text` after `keyword` when text begins with it and the next

@@ -188,8 +188,10 @@ std::string_view block_words(std::string_view line) {
 // raw. `words` is not blank.
 void append_continuation(Suppression& suppression, std::string_view words,
                          std::string_view as_written, std::uint32_t line) {
-  *suppression.reason += ' ';
-  *suppression.reason += normalize_reason(words).value_or(std::string());
+  if (const auto more = normalize_reason(words)) {
+    *suppression.reason += ' ';
+    *suppression.reason += *more;
+  }
   suppression.raw += '\n';
   suppression.raw += as_written;
   suppression.end_line = line;

@@ -29,10 +29,10 @@ void UniqueFd::reset() {
   fd_ = -1;
 }
 
-int open_at(int dirfd, const char* path, int flags) {
+int open_at(int dirfd, const char* path, int flags, mode_t mode) {
   int fd = -1;
   do {
-    fd = ::openat(dirfd, path, flags);
+    fd = ::openat(dirfd, path, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

@@ -35,7 +35,9 @@ class UniqueFd {
 };
 
 // openat() retried while a signal interrupts it; -1 and errno on failure.
-int open_at(int dirfd, const char* path, int flags);
+// `mode` gives a file that O_CREAT makes its permission bits, less the umask;
+// without one the new file's bits would be whatever the stack held.
+int open_at(int dirfd, const char* path, int flags, mode_t mode = 0);
 
 enum class Follow : std::uint8_t { no, yes };
 

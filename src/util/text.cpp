@@ -200,6 +200,38 @@ bool is_whitespace(char32_t c) {
          c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+bool is_visible(char32_t c) {
+  if (c > 0x20 && c < 0x7F) return true;
+  if (c < 0xA0 || is_whitespace(c)) return false;
+  const auto cp = static_cast<UChar32>(c);
+  if (u_isUWhiteSpace(cp) ||
+      u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+    return false;
+  }
+  if (c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0) {
+    return false;
+  }
+  switch (u_charType(cp)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_SURROGATE:
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool has_visible_character(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (is_visible(decode_at(text, pos))) return true;
+  }
+  return false;
+}
+
 bool is_alphanumeric(char32_t c) {
   if (c < 0x80) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||

@@ -44,6 +44,18 @@ void append_utf8(std::string& out, char32_t c);
 std::uint32_t count_code_points(std::string_view text);
 
 bool is_whitespace(char32_t c);
+
+// True when `c` shows on its own: not whitespace, not default-ignorable
+// (zero-width spaces and joiners, the byte-order mark, bidirectional
+// controls, the combining grapheme joiner, variation selectors, tags), no
+// other control, format or unassigned code point, no combining mark (which
+// only changes another character), and none of the characters drawn blank
+// though Unicode does not call them space: the Hangul fillers and the
+// Braille blank.
+bool is_visible(char32_t c);
+
+// True when `text` (UTF-8) holds at least one visible character.
+bool has_visible_character(std::string_view text);
 bool is_alphanumeric(char32_t c);
 
 // Length in bytes of the whitespace run at the start / end of `text`.

@@ -132,9 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"OwnerRepo",
                    {"--github-repo", "a.b/c-d_e"},
                    [](Cli& c) { c.github_repo = "a.b/c-d_e"; }},
-        AcceptCase{"OwnerRepoDotOwner",
-                   {"--github-repo=./widgets"},
-                   [](Cli& c) { c.github_repo = "./widgets"; }},
         AcceptCase{"MaxEntriesOne",
                    {"--max-entries", "1"},
                    [](Cli& c) { c.max_entries = 1; }},
@@ -159,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c.diff = true;
                      c.diff_base = "A..B";
                    }},
+        AcceptCase{
+            "DiffCoveredWithChangeKinds",
+            {"--diff-covered", "--diff", "--only", "widened", "--only",
+             "covers-added-lines"},
+            [](Cli& c) {
+              c.diff = true;
+              c.diff_covered = true;
+              c.only = {scan::Kind::widened, scan::Kind::covers_added_lines};
+            }},
         AcceptCase{"AsOfLeapDay",
                    {"--only", "expired", "--as-of", "2028-02-29"},
                    [](Cli& c) {
@@ -352,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
                    {"required arguments were not provided", "--diff"}},
+        RejectCase{"DiffCoveredWithoutDiff",
+                   {"--diff-covered"},
+                   {"required arguments were not provided", "--diff"}},
         // A value such as --output=FILE would reach `git diff` as an option.
         RejectCase{"DiffBaseLikeAnOption",
                    {"--diff", "--diff-base=--output=/tmp/x..y"},
@@ -379,6 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ExcludeBlank",
                    {"--exclude", "  "},
                    {"--exclude <GLOB>", "blank pattern"}},
+        RejectCase{"ExcludeLoneSlash",
+                   {"--exclude", "/"},
+                   {"git reads \"/\" as a pattern that names no path"}},
         RejectCase{"ExcludeTwoLines",
                    {"--exclude", "a\nb"},
                    {"a pattern is one line"}},
@@ -420,7 +432,8 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Without --diff-base the change is the tracked work tree against "
+    "added, and those whose reach it widened. Without --diff-base the change "
+    "is the tracked work tree against "
     "HEAD: a new file counts once it is added (`git add -N` included), an "
     "untracked one does not. Parses only the files the change touched, "
     "hidden and ignored ones included",

@@ -64,13 +64,15 @@ struct FakeWalk {
       return report;
     };
     s.collect_changed = [](const std::vector<model::NativePath>&,
-                           const std::optional<std::string>&)
+                           const std::optional<std::string>&,
+                           const scan::WalkFilters&)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       ADD_FAILURE() << "walk mode asked git";
       return diff::ChangedCollection{};
     };
     s.narrow_to_change = [](Report&, const diff::DiffMap&,
-                            const std::vector<model::Tool>&) {
+                            const std::vector<model::Tool>&,
+                            diff::CoveredLines) {
       ADD_FAILURE() << "walk mode narrowed the report";
     };
     s.locations = [this] { return locations; };
@@ -190,7 +192,8 @@ TEST(Run, FatalDiffErrorAndItsHint) {
   FakeWalk walk;
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     return util::fail<diff::CollectError>(diff::GitError{
         diff::GitErrorKind::not_a_repo, "not inside a git work tree"});
@@ -222,7 +225,8 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
     return Report{};
   };
   stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
-                               const std::optional<std::string>& base)
+                               const std::optional<std::string>& base,
+                               const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(paths, std::vector<model::NativePath>{"src"});
     base_seen = base;
@@ -235,7 +239,8 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap& diff_map,
-                               const std::vector<model::Tool>& tools) {
+                               const std::vector<model::Tool>& tools,
+                               diff::CoveredLines) {
     EXPECT_EQ(diff_map.count("src/a.py"), 1u);
     EXPECT_EQ(tools, std::vector<model::Tool>{model::Tool::ruff});
     EXPECT_EQ(report.errors.size(), 1u);  // the early error is not in yet
@@ -329,14 +334,16 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     diff::ChangedCollection collection;
     collection.files = {"a.py"};
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {
+                               const std::vector<model::Tool>&,
+                               diff::CoveredLines) {
     EXPECT_EQ(report.ignores.size(), 3u);
     report.ignores.pop_back();
     for (Suppression& s : report.ignores) s.change = model::Change::added;
@@ -353,24 +360,29 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
 }
 
-// A changed file git names is held to the --exclude patterns as the walk
-// would be, its unreadable name included.
+// A changed file git names is held to the walk's filters (which the
+// collection applies), its unreadable name to the --exclude patterns.
 TEST(Run, DiffModeLeavesOutWhatExcludeMatches) {
   FakeWalk walk;
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters& filters)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    EXPECT_EQ(filters.hidden, util::Hidden::walk);
+    EXPECT_EQ(filters.exclude.match("vendor", true), util::IgnoreMatch::ignore);
     diff::ChangedCollection collection;
-    collection.files = {"src/a.py", "src/vendor/b.py", "vendor/c.py"};
+    collection.files = {"src/a.py"};
     collection.early_errors = {
         {"vendor/\xef\xbf\xbd.py", "path is not valid UTF-8"}};
     return collection;
   };
   stages.narrow_to_change = [](Report&, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {};
+                               const std::vector<model::Tool>&,
+                               diff::CoveredLines) {};
   Cli cli = plain_cli();
   cli.diff = true;
+  cli.hidden = true;
   cli.exclude = {"vendor/"};
   util::StringWriter out;
   util::StringWriter err;
@@ -419,14 +431,16 @@ TEST(Run, DiffModeBaselineCountsTheUntouchedDirectivesFirst) {
   walk.report.ignores = {ruff_at("a.py", 2), ruff_at("a.py", 9)};
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     diff::ChangedCollection collection;
     collection.files = {"a.py"};
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {
+                               const std::vector<model::Tool>&,
+                               diff::CoveredLines) {
     report.ignores.erase(report.ignores.begin());
     report.ignores.front().change = model::Change::added;
   };
@@ -532,12 +546,14 @@ TEST(Run, DiffFingerprintsCountTwinsOutsideTheChange) {
     walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 5)};
     RunStages stages = walk.stages();
     stages.collect_changed = [](const std::vector<model::NativePath>&,
-                                const std::optional<std::string>&)
+                                const std::optional<std::string>&,
+                                const scan::WalkFilters&)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       return diff::ChangedCollection{{"a.py"}, {}, {}};
     };
     stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                                 const std::vector<model::Tool>&) {
+                                 const std::vector<model::Tool>&,
+                                 diff::CoveredLines) {
       report.ignores.erase(report.ignores.begin());
     };
     Cli cli = plain_cli();

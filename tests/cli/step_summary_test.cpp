@@ -32,6 +32,17 @@ TEST(StepSummary, AppendsToWhatTheStepWroteBefore) {
   EXPECT_EQ(contents(tree / "new.md"), "x");
 }
 
+TEST(StepSummary, ANewFileGetsReadAndWriteLessTheUmask) {
+  TempTree tree;
+  const mode_t old_mask = ::umask(027);
+  const auto error = append_step_summary((tree / "new.md").string(), "x");
+  ::umask(old_mask);
+  ASSERT_EQ(error, std::nullopt);
+  struct stat info {};
+  ASSERT_EQ(::stat((tree / "new.md").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 TEST(StepSummary, RefusesToPassTheLimitAndWritesNothing) {
   const TempTree tree(
       {{"summary.md", std::string(k_step_summary_limit - 4, 'a')}});

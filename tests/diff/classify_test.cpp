@@ -49,7 +49,18 @@ std::vector<std::uint32_t> lines_of(const std::vector<Suppression>& list) {
   return lines;
 }
 
-TEST(RetainTouching, KeepsDirectivesOnAddedOrRewrittenLinesOnly) {
+// The suppressions find_touching marks, in order.
+std::vector<Suppression> touching(const std::vector<Suppression>& ignores,
+                                  const DiffMap& map) {
+  const std::vector<bool> marks = find_touching(ignores, map);
+  std::vector<Suppression> kept;
+  for (std::size_t i = 0; i < ignores.size(); ++i) {
+    if (marks[i]) kept.push_back(ignores[i]);
+  }
+  return kept;
+}
+
+TEST(FindTouching, MarksDirectivesOnAddedOrRewrittenLinesOnly) {
   Suppression block = at(10);
   block.end_line = 12;  // a block comment over three lines
   Suppression elsewhere = at(3);
@@ -62,9 +73,9 @@ TEST(RetainTouching, KeepsDirectivesOnAddedOrRewrittenLinesOnly) {
   map["a.py"].hunks = {changed(1, 1, 1, 1), added(4, 4), removed(7, 9),
                        changed(20, 20, 12, 12)};
   map["b.py"].hunks = {removed(3, 3)};
-  retain_touching(ignores, map);
   // 3 and 5 only border the added line 4; 7 sits where lines were removed.
-  EXPECT_EQ(lines_of(ignores), (std::vector<std::uint32_t>{1, 10}));
+  EXPECT_EQ(lines_of(touching(ignores, map)),
+            (std::vector<std::uint32_t>{1, 10}));
 }
 
 // One rewritten line 12, before and after.
@@ -278,11 +289,9 @@ TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
     }
     EXPECT_EQ(edits(now, before, hunks),
               edits_the_slow_way(now, before, hunks));
-    std::vector<Suppression> kept = now;
     DiffMap map;
     map["a.py"].hunks = hunks;
-    retain_touching(kept, map);
-    EXPECT_EQ(lines_of(kept), kept_the_slow_way(now, hunks));
+    EXPECT_EQ(lines_of(touching(now, map)), kept_the_slow_way(now, hunks));
   }
 }
 
@@ -371,6 +380,190 @@ TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
   classify(ignores, map, {Tool::mypy});
   EXPECT_EQ(ignores[0].change, k_added);
 }
+
+struct UntouchedCase {
+  const char* name;
+  const char* path;
+  std::string before;
+  std::string after;
+  std::vector<Hunk> hunks;
+  CoveredLines covered;
+  // The change of the one suppression of `after`, and its lines; nothing
+  // when it is dropped.
+  std::optional<model::Change> change;
+  std::uint32_t newly_silenced;
+  friend void PrintTo(const UntouchedCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+};
+
+class Untouched : public ::testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(Untouched, JudgedAgainstThePreviousVersion) {
+  const UntouchedCase& c = GetParam();
+  std::vector<Suppression> ignores = scanned(c.path, c.after);
+  ASSERT_EQ(ignores.size(), 1u);
+  DiffMap map;
+  map[c.path] = FileDiff{c.hunks, OldFile{c.path, c.before}};
+  classify(ignores, map, {}, c.covered);
+  if (!c.change) {
+    EXPECT_TRUE(ignores.empty());
+    return;
+  }
+  ASSERT_EQ(ignores.size(), 1u);
+  EXPECT_EQ(ignores[0].change, c.change);
+  EXPECT_EQ(ignores[0].newly_silenced, c.newly_silenced);
+}
+
+constexpr auto k_report = CoveredLines::report;
+constexpr auto k_skip = CoveredLines::skip;
+constexpr auto k_widened = model::Change::widened;
+constexpr auto k_covers = model::Change::covers_added_lines;
+
+const std::string k_region =
+    "const x = 1;\n"
+    "/* eslint-disable no-console -- legacy */\n"
+    "console.log(x);\n"
+    "/* eslint-enable no-console */\n"
+    "console.log(1);\n"
+    "console.log(2);\n";
+
+// k_region with a line added inside the region.
+const std::string k_region_grown =
+    "const x = 1;\n"
+    "/* eslint-disable no-console -- legacy */\n"
+    "console.log(x);\n"
+    "console.log(y);\n"
+    "/* eslint-enable no-console */\n"
+    "console.log(1);\n"
+    "console.log(2);\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Untouched,
+    ::testing::Values(
+        // The region now runs to the end: lines 4 and 5 were outside it.
+        UntouchedCase{"RegionEndRemoved",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "console.log(2);\n",
+                      {removed(4, 4)},
+                      k_skip,
+                      k_widened,
+                      2},
+        UntouchedCase{"RegionEndMovedDown",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "/* eslint-enable no-console */\n"
+                      "console.log(2);\n",
+                      // Line 4 was outside; 5, the new end, is added.
+                      {removed(4, 4), added(5, 5)},
+                      k_skip,
+                      k_widened,
+                      2},
+        UntouchedCase{"RegionEndMovedUp",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "/* eslint-enable no-console */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "console.log(2);\n",
+                      {added(3, 3), removed(4, 4)},
+                      k_skip,
+                      std::nullopt,
+                      0},
+        // Lines shifted by an edit above keep the region as it was.
+        UntouchedCase{
+            "LinesAddedAbove",
+            "a.js",
+            k_region,
+            "const x = 1;\nconst y = 2;\n" + std::string(k_region).substr(13),
+            {added(2, 2)},
+            k_report,
+            std::nullopt,
+            0},
+        UntouchedCase{"CodeAddedInsideTheRegion",
+                      "a.js",
+                      k_region,
+                      k_region_grown,
+                      {added(4, 4)},
+                      k_report,
+                      k_covers,
+                      1},
+        UntouchedCase{"CodeAddedInsideTheRegionUnasked",
+                      "a.js",
+                      k_region,
+                      k_region_grown,
+                      {added(4, 4)},
+                      k_skip,
+                      std::nullopt,
+                      0},
+        // The line it was written for is gone; it silences the next one.
+        UntouchedCase{"NextLineDeleted",
+                      "a.ts",
+                      "// @ts-ignore\nconst a: number = \"x\";\n"
+                      "const b: number = \"y\";\n",
+                      "// @ts-ignore\nconst b: number = \"y\";\n",
+                      {removed(2, 2)},
+                      k_skip,
+                      k_widened,
+                      1},
+        UntouchedCase{"NextLineRewritten",
+                      "a.ts",
+                      "// @ts-ignore\nconst a: number = \"x\";\n",
+                      "// @ts-ignore\nconst a: number = f();\n",
+                      {changed(2, 2, 2, 2)},
+                      k_report,
+                      k_covers,
+                      1},
+        UntouchedCase{"FileWideWithLinesAdded",
+                      "a.py",
+                      "# mypy: ignore-errors\nx = 1\n",
+                      "# mypy: ignore-errors\nx = 1\ny = 2\nz = 3\n",
+                      {added(3, 4)},
+                      k_report,
+                      k_covers,
+                      2},
+        UntouchedCase{"ItemGrown",
+                      "a.rs",
+                      "#[allow(dead_code)]\nfn a() {\n}\n",
+                      "#[allow(dead_code)]\nfn a() {\n    let x = 1;\n}\n",
+                      {added(3, 3)},
+                      k_report,
+                      k_covers,
+                      1},
+        // Two items made one: the second one's body was outside.
+        UntouchedCase{"ItemEndMoved",
+                      "a.rs",
+                      "#[allow(dead_code)]\nfn a() {\n}\nfn b() {\n"
+                      "    let x = 1;\n}\n",
+                      "#[allow(dead_code)]\nfn a() {\n    let x = 1;\n}\n",
+                      {removed(3, 4)},
+                      k_skip,
+                      k_widened,
+                      2},
+        // The change closed the comment the directive stood in: it was no
+        // directive before.
+        UntouchedCase{"MadeADirectiveByTheChange",
+                      "a.js",
+                      "/* note\n// eslint-disable-next-line no-console\n*/\n"
+                      "console.log(1);\n",
+                      "/* note */\n// eslint-disable-next-line no-console\n"
+                      "\nconsole.log(1);\n",
+                      {changed(1, 1, 1, 1), changed(3, 3, 3, 3)},
+                      k_skip,
+                      model::Change::added,
+                      0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace hushtally::diff

@@ -8,7 +8,6 @@ usage: check_integrations.py HUSHTALLY_BINARY REPOSITORY_ROOT
 import os
 import pathlib
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -113,8 +112,9 @@ def check_action(root, binary, tmp):
     repo = make_repo(tmp)
     bin_dir = str(pathlib.Path(binary).parent)
     summary = pathlib.Path(tmp) / "summary.md"
-    for gate, status in (("unjustified", 1), ("blanket", 0), ("none", 0),
-                         ("bogus", 2)):
+    # An empty gate is an unset variable's value: the default, unjustified.
+    for gate, status in (("unjustified", 1), ("", 1), ("blanket", 0),
+                         ("none", 0), ("bogus", 2)):
         summary.write_text("")
         env = clean_env(
             bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
@@ -141,6 +141,19 @@ def check_action(root, binary, tmp):
                 "octo/widgets/blob/abcdef1/src/app.py#L2" not in text:
             problem(f"gate {gate}: job summary\n{text}")
 
+    # A summary file the step creates gets read and write less the umask,
+    # never the bits of whatever the stack held.
+    fresh = pathlib.Path(tmp) / "fresh-summary.md"
+    env = clean_env(
+        bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="push",
+        GITHUB_STEP_SUMMARY=str(fresh), INPUT_FORMAT="github")
+    run = subprocess.run(["bash", "-c", "umask 022; " + report["run"]],
+                         cwd=repo, env=env, capture_output=True, text=True)
+    mode = fresh.stat().st_mode & 0o7777 if fresh.is_file() else None
+    if run.returncode != 0 or mode != 0o644:
+        problem(f"a new job summary: status {run.returncode}, mode "
+                f"{oct(mode) if mode is not None else 'none'}\n{run.stderr}")
+
     # Outside a pull request, or asked to, the action reports the whole tree
     # and gates nothing.
     whole = clean_env(bin_dir, ACTION_PATH=str(root),
@@ -165,6 +178,52 @@ def check_action(root, binary, tmp):
                 f"{run.stdout}{run.stderr}")
 
 
+def make_change(root, name, base, topic):
+    """A repository whose main holds the files `base` and whose checked-out
+    branch, a pull request's, changes them to `topic`."""
+    repo = pathlib.Path(root) / name
+    repo.mkdir()
+    git(repo, "init", "-q", "-b", "main")
+    for path, text in base.items():
+        (repo / path).write_text(text)
+    git(repo, "add", ".")
+    git(repo, "commit", "-qm", "base")
+    git(repo, "checkout", "-qb", "topic")
+    for path, text in topic.items():
+        (repo / path).write_text(text)
+    git(repo, "commit", "-qam", "topic")
+    git(repo, "update-ref", "refs/remotes/origin/main", "main")
+    return repo
+
+
+def check_action_gates_widening(root, binary, tmp):
+    """The gate fails a change that widens a justified region, and, with
+    covered, one that adds code under an unjustified file-wide suppression."""
+    report = next(s for s in yaml.safe_load(
+        (root / "action.yml").read_text())["runs"]["steps"]
+        if "run.sh" in s.get("run", ""))
+    region = ("/* eslint-disable no-console -- legacy logging */\n"
+              "console.log(1);\n")
+    widened = make_change(
+        tmp, "widened", {"app.js": region + "/* eslint-enable */\nf();\n"},
+        {"app.js": region + "f();\n"})
+    covered = make_change(
+        tmp, "covered", {"legacy.py": "# mypy: ignore-errors\nx = 1\n"},
+        {"legacy.py": "# mypy: ignore-errors\nx = 1\ny: int = 'y'\n"})
+    bin_dir = str(pathlib.Path(binary).parent)
+    for repo, flag, status in ((widened, "false", 1), (covered, "false", 0),
+                               (covered, "true", 1)):
+        env = clean_env(
+            bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
+            GITHUB_BASE_REF="main", INPUT_FORMAT="github",
+            INPUT_GATE="unjustified", INPUT_COVERED=flag, INPUT_SUMMARY="false")
+        run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=env,
+                             capture_output=True, text=True)
+        if run.returncode != status:
+            problem(f"{repo.name} with covered {flag}: status "
+                    f"{run.returncode}, not {status}\n{run.stdout}{run.stderr}")
+
+
 def check_hook(root, binary, tmp):
     hooks = yaml.safe_load((root / ".pre-commit-hooks.yaml").read_text())
     if not isinstance(hooks, list) or len(hooks) != 1:
@@ -174,9 +233,8 @@ def check_hook(root, binary, tmp):
     for key in ("id", "name", "entry", "language"):
         if key not in hook:
             problem(f"the hook has no {key}")
-    expected = {"id": "hushtally", "language": "system",
-                "pass_filenames": False,
-                "entry": "hushtally --diff --only unjustified --fail-if-found"}
+    expected = {"id": "hushtally", "language": "script",
+                "require_serial": True, "entry": "dist/pre-commit/hook.sh"}
     for key, value in expected.items():
         if hook.get(key) != value:
             problem(f"the hook's {key} is {hook.get(key)!r}")
@@ -196,11 +254,42 @@ def check_hook(root, binary, tmp):
         (repo / "a.ts").write_text("export const a = 1;\n" + line +
                                    "export const b: number = 'b';\n")
         git(repo, "add", "a.ts")
-        run = subprocess.run(shlex.split(hook["entry"]), cwd=repo, env=env,
-                             capture_output=True, text=True)
+        run = subprocess.run([str(root / hook["entry"]), "a.ts"], cwd=repo,
+                             env=env, capture_output=True, text=True)
         if run.returncode != status:
             problem(f"hook on {line.strip()!r}: status {run.returncode}, not "
                     f"{status}\n{run.stdout}{run.stderr}")
+
+
+def check_build_packages(root):
+    """One list of build packages: the README names it whole, and the
+    scripts that install packages read it."""
+    listed = [line.strip() for line in
+              (root / "scripts/build-packages.txt").read_text().splitlines()
+              if line.strip() and not line.startswith("#")]
+    readme = (root / "README.md").read_text()
+    found = re.search(r"listed in\s+`scripts/build-packages.txt`.*?: `([^`]*)`",
+                      readme, re.S)
+    named = found.group(1).split() if found else None
+    if named != listed:
+        problem(f"the README names the build packages {named}, the list "
+                f"holds {listed}")
+    for script in ("scripts/setup.sh", "dist/action/build.sh"):
+        if "build-packages.txt" not in (root / script).read_text():
+            problem(f"{script} does not read scripts/build-packages.txt")
+
+
+def check_quick_start(root, binary):
+    """The README's first run, a scan of this repository: the repository's
+    own suppressions, and no file it cannot scan."""
+    run = subprocess.run([binary], cwd=root, capture_output=True, text=True,
+                         env=clean_env(""))
+    others = [line for line in run.stderr.splitlines()
+              if not re.fullmatch(r"hushtally: \d+ ignores? in \d+ files?",
+                                  line)]
+    if run.returncode not in (0, 1) or others or not run.stdout:
+        problem(f"a scan of this repository: status {run.returncode}\n"
+                + "\n".join(others[:5]))
 
 
 def main():
@@ -208,7 +297,10 @@ def main():
     root = pathlib.Path(sys.argv[2]).resolve()
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
+        check_action_gates_widening(root, binary, tmp)
         check_hook(root, binary, tmp)
+    check_build_packages(root)
+    check_quick_start(root, binary)
     print("check_integrations: " + ("failed" if problems else "passed"))
     return 1 if problems else 0
 

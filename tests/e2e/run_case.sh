@@ -3,8 +3,9 @@
 #   usage: run_case.sh BINARY CASE_DIR
 # A case holds `args` (one argument per line), an optional `tree/` copied to
 # a fresh directory (files named dot-gitignore / dot-ignore become
-# .gitignore / .ignore, so this repository's git never applies them), an
-# optional `setup.sh` run in that directory first (to build a git history;
+# .gitignore / .ignore, so this repository's git never applies them, and
+# NAME.unscanned becomes NAME, so a scan of this repository never reads
+# it), an optional `setup.sh` run in that directory first (to build a git history;
 # exiting with 77 skips the case, when what it needs cannot be made here),
 # an optional `cwd` naming the directory under it to run in (reached as
 # spelled, links included; @CWD@ in `args` stands for that spelling), an
@@ -22,6 +23,9 @@ trap 'rm -rf "$work" "$out" "$home"' EXIT
 if [[ -d $case_dir/tree ]]; then cp -R "$case_dir/tree/." "$work/"; fi
 find "$work" -name dot-gitignore -execdir mv dot-gitignore .gitignore \;
 find "$work" -name dot-ignore -execdir mv dot-ignore .ignore \;
+# A fixture a scan of this repository must not meet (bytes that are not
+# UTF-8, a block never closed) is stored with the suffix .unscanned.
+find "$work" -name '*.unscanned' -exec sh -c 'mv "$1" "${1%.unscanned}"' _ {} \;
 # Nothing of the machine's own git or user configuration leaks into a case.
 export HOME=$home XDG_CONFIG_HOME=$home/.config
 export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1

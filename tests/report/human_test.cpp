@@ -51,6 +51,21 @@ TEST(RenderHuman, EmptyReport) {
             "\x1b[2min\x1b[0m \x1b[1m\x1b[32m0 files\x1b[0m\n");
 }
 
+TEST(RenderHuman, NoLineOpensAWorkflowCommand) {
+  // The escape is dropped first; what is left must still not start "::".
+  model::Report report;
+  for (const char* path :
+       {"::add-mask::a.py", "\t ::x.py", "\x1b[0m::y.py", "a::b.py", ":c.py"}) {
+    report.ignores.push_back(suppression(Tool::ruff, {}, path, 1, 1));
+  }
+  EXPECT_EQ(rendered(report, k_plain).out,
+            "./::add-mask::a.py:1:1 ruff * (line)\n"
+            "./\t ::x.py:1:1 ruff * (line)\n"
+            "./::y.py:1:1 ruff * (line)\n"
+            "a::b.py:1:1 ruff * (line)\n"
+            ":c.py:1:1 ruff * (line)\n");
+}
+
 TEST(RenderHuman, EntryLinesWithoutColor) {
   model::Report report;
   Suppression ruff =
@@ -107,6 +122,12 @@ TEST(RenderHuman, SummaryCountsAndWords) {
       {{{"a.py", Change::justification_edited},
         {"b.py", Change::justification_edited}},
        "hushtally: 0 added, 2 justifications edited in 2 files\n"},
+      {{{"a.py", Change::added},
+        {"a.py", Change::widened},
+        {"b.py", Change::covers_added_lines},
+        {"b.py", Change::covers_added_lines}},
+       "hushtally: 1 added, 0 justifications edited, 1 widened, 2 covering "
+       "added lines in 2 files\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -118,6 +139,22 @@ TEST(RenderHuman, SummaryCountsAndWords) {
     }
     EXPECT_EQ(rendered(report, k_plain).err, row.expected);
   }
+}
+
+TEST(RenderHuman, SaysHowFarAChangeWidenedOrCoveredADirective) {
+  model::Report report;
+  Suppression region = suppression(Tool::eslint, {"no-console"}, "a.js", 2, 1);
+  region.scope = Scope::block;
+  region.change = Change::widened;
+  region.newly_silenced = 12;
+  Suppression file = suppression(Tool::mypy, {}, "b.py", 1, 1);
+  file.scope = Scope::file;
+  file.change = Change::covers_added_lines;
+  file.newly_silenced = 1;
+  report.ignores = {region, file};
+  EXPECT_EQ(rendered(report, k_plain).out,
+            "a.js:2:1 eslint no-console (block) (widened by 12 lines)\n"
+            "b.py:1:1 mypy * (file) (covers 1 added line)\n");
 }
 
 TEST(RenderHuman, DiffSummaryColorsEachCount) {

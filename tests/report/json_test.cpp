@@ -125,14 +125,25 @@ TEST(RenderJson, ParsesBackToTheSameValues) {
   a.change = Change::added;
   Suppression b = ruff_e501();
   b.path = "z.py";
-  report.ignores = {a, b};
+  Suppression c = ruff_e501();
+  c.change = Change::widened;
+  c.newly_silenced = 7;
+  Suppression d = ruff_e501();
+  d.change = Change::covers_added_lines;
+  d.newly_silenced = 2;
+  report.ignores = {a, b, c, d};
   const auto doc = nlohmann::json::parse(rendered(report));
-  ASSERT_EQ(doc["ignores"].size(), 2u);
+  ASSERT_EQ(doc["ignores"].size(), 4u);
   EXPECT_EQ(doc["ignores"][0]["rules"], nlohmann::json({"E501", "F401"}));
   EXPECT_EQ(doc["ignores"][0]["reason"], "");
   EXPECT_EQ(doc["ignores"][0]["change"], "added");
+  EXPECT_FALSE(doc["ignores"][0].contains("newly_silenced"));
   EXPECT_FALSE(doc["ignores"][1].contains("change"));
   EXPECT_EQ(doc["ignores"][1]["path"], "z.py");
+  EXPECT_EQ(doc["ignores"][2]["change"], "widened");
+  EXPECT_EQ(doc["ignores"][2]["newly_silenced"], 7);
+  EXPECT_EQ(doc["ignores"][3]["change"], "covers-added-lines");
+  EXPECT_EQ(doc["ignores"][3]["newly_silenced"], 2);
 }
 
 TEST(RenderJson, StopsAtTheFirstWriteFailure) {

@@ -99,12 +99,25 @@ TEST(RenderSarif, OneResultPerSuppressionWithItsFields) {
 
 TEST(RenderSarif, DiffChangesBecomeBaselineStates) {
   model::Report report;
-  report.ignores = {ruff_e501(), ruff_e501()};
+  report.ignores = {ruff_e501(), ruff_e501(), ruff_e501(), ruff_e501()};
   report.ignores[0].change = Change::added;
   report.ignores[1].change = Change::justification_edited;
+  report.ignores[2].change = Change::widened;
+  report.ignores[2].newly_silenced = 3;
+  report.ignores[3].change = Change::covers_added_lines;
+  report.ignores[3].newly_silenced = 1;
   const json results = rendered(report)["runs"][0]["results"];
   EXPECT_EQ(results[0]["baselineState"], "new");
   EXPECT_EQ(results[1]["baselineState"], "updated");
+  EXPECT_EQ(results[2]["baselineState"], "updated");
+  EXPECT_EQ(results[3]["baselineState"], "updated");
+  // The message says which.
+  EXPECT_NE(results[2]["message"]["text"].get<std::string>().find(
+                "The change widened it by 3 lines"),
+            std::string::npos);
+  EXPECT_NE(results[3]["message"]["text"].get<std::string>().find(
+                "It silences 1 line the change added."),
+            std::string::npos);
   report.ignores[0].change.reset();
   EXPECT_FALSE(
       rendered(report)["runs"][0]["results"][0].contains("baselineState"));

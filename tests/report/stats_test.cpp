@@ -123,7 +123,18 @@ TEST(TallyReport, DiffCountsWhatTheChangeDid) {
   const Stats stats = tally_report(report, o);
   EXPECT_EQ(stats.added, 4u);
   EXPECT_EQ(stats.justification_edited, 1u);
+  EXPECT_EQ(stats.widened, 0u);
+  EXPECT_EQ(stats.covers_added_lines, std::nullopt);  // not looked for
   EXPECT_EQ(stats.stale, 4u);
+
+  report.ignores[2].change = model::Change::widened;
+  report.ignores[3].change = model::Change::covers_added_lines;
+  o.covered = true;
+  const Stats changed = tally_report(report, o);
+  EXPECT_EQ(changed.added, 2u);
+  EXPECT_EQ(changed.widened, 1u);
+  EXPECT_EQ(changed.covers_added_lines, 1u);
+  EXPECT_EQ(tally_report(report, options()).widened, std::nullopt);
 }
 
 Stats small_stats() {

@@ -26,11 +26,12 @@ TEST(ValidateCommitSha, AcceptsSevenToSixtyFourHexDigits) {
 }
 
 TEST(ValidateOwnerRepo, AcceptsTwoSafeParts) {
-  for (const char* ok : {"octo/widgets", "a.b/c-d_e", "./widgets"}) {
+  for (const char* ok : {"octo/widgets", "a.b/c-d_e", "a./.b"}) {
     EXPECT_TRUE(validate_owner_repo(ok).ok()) << ok;
   }
-  for (const char* bad : {"octo", "/widgets", "octo/", "octo/widgets/x",
-                          "../widgets", "octo/..", "octo/wid gets"}) {
+  for (const char* bad :
+       {"octo", "/widgets", "octo/", "octo/widgets/x", "../widgets", "octo/..",
+        "octo/.", "./widgets", "octo/wid gets"}) {
     const auto result = validate_owner_repo(bad);
     ASSERT_FALSE(result.ok()) << bad;
     EXPECT_EQ(result.error(),

@@ -82,6 +82,9 @@ TEST(ParseBaseline, SaysWhatIsWrong) {
       {"", "not JSON"},
       {"{\"version\": 1, \"entries\": [", "not JSON"},
       {"{\"version\": 1, \"entries\": [{\"path\": \"\xff\"}]}", "not JSON"},
+      {std::string("{\"version\": 1, \"entries\": []}\n\0{}", 33),
+       "a NUL byte at offset 30"},
+      {"{\"version\": 1, \"entries\": []} x", "not JSON"},
       {"[]", "the JSON is not an object"},
       {"{\"entries\": []}", "no \"version\" number"},
       {"{\"version\": \"1\", \"entries\": []}", "no \"version\" number"},
@@ -152,6 +155,25 @@ TEST(ApplyBaseline, UntouchedDirectivesTakeTheirEntriesFirst) {
   std::vector<Suppression> reported = {whole[1], whole[2]};
   apply_baseline(reported, whole, baseline);
   EXPECT_EQ(lines_of(reported), std::vector<std::uint32_t>{9});
+}
+
+// --diff: the change removed the end of the region line 2 opens, and added
+// a copy of it on line 9. The widened one is the accepted one, but the
+// baseline accepted less than it silences now; the copy is new.
+TEST(ApplyBaseline, AWidenedDirectiveTakesItsEntryAndStays) {
+  const std::vector<BaselineEntry> baseline =
+      entries_of({ruff("a.py", 2, "# noqa: E501")});
+  std::vector<Suppression> whole = {ruff("a.py", 2, "# noqa: E501"),
+                                    ruff("a.py", 9, "# noqa: E501")};
+  for (const model::Change change :
+       {model::Change::widened, model::Change::covers_added_lines}) {
+    SCOPED_TRACE(model::name_of(change));
+    std::vector<Suppression> reported = whole;
+    reported[0].change = change;
+    reported[1].change = model::Change::added;
+    apply_baseline(reported, whole, baseline);
+    EXPECT_EQ(lines_of(reported), (std::vector<std::uint32_t>{2, 9}));
+  }
 }
 
 TEST(BaselineFile, SavedAndLoadedOrAClearReason) {

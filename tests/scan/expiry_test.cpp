@@ -22,11 +22,21 @@ TEST(Expiry, FindsTheDateAfterEitherKeyword) {
       // An impossible date is no date; a later real one still counts.
       {"until 2027-02-30", std::nullopt},
       {"until 2027-02-30, then expires 2027-03-01", CivilDate{2027, 3, 1}},
-      // The first date that is one wins.
-      {"until 2027-01-05 or until 2026-01-01", CivilDate{2027, 1, 5}},
-      // Keyword and date must stand alone, with space between them.
+      // Of two dates the earliest counts.
+      {"until 2027-01-05 or until 2026-01-01", CivilDate{2026, 1, 1}},
+      {"expires 2026-01-01, until 2027-01-05", CivilDate{2026, 1, 1}},
+      // A colon may follow the keyword; a time may follow the date.
+      {"expires: 2027-01-05", CivilDate{2027, 1, 5}},
+      {"until:2027-01-05", CivilDate{2027, 1, 5}},
+      {"until 2027-01-05T00:00Z", CivilDate{2027, 1, 5}},
+      {"expires: 2027-01-05T23:59:59+02:00 at the latest",
+       CivilDate{2027, 1, 5}},
+      {"until 2027-01-05T", std::nullopt},
+      {"until 2027-01-05Tx", std::nullopt},
+      // Keyword and date must stand alone, with space or a colon between.
       {"until2027-01-05", std::nullopt},
-      {"until: 2027-01-05", std::nullopt},
+      {"until : 2027-01-05", std::nullopt},
+      {"until:: 2027-01-05", std::nullopt},
       {"contuntil 2027-01-05", std::nullopt},
       {"until_ 2027-01-05", std::nullopt},
       {"until 2027-01-050", std::nullopt},

@@ -115,5 +115,33 @@ TEST(KeepKinds, KeepsWhatMatchesAnyGivenKindInOrder) {
   }
 }
 
+// A widened directive is kept whatever --only names: its reason was given
+// for less than it silences now.
+TEST(KeepKinds, WidenedStaysAndChangeKindsSelect) {
+  Report report;
+  report.ignores = {at(1, {"E501"}, "legacy"), at(2, {"E501"}, "legacy"),
+                    at(3, {"E501"}, "legacy"), at(4, {"E501"}, std::nullopt)};
+  report.ignores[0].change = model::Change::added;
+  report.ignores[1].change = model::Change::widened;
+  report.ignores[2].change = model::Change::covers_added_lines;
+  report.ignores[3].change = model::Change::covers_added_lines;
+  const struct {
+    std::vector<Kind> kinds;
+    std::vector<std::uint32_t> lines;
+  } rows[] = {
+      {{Kind::unjustified}, {2, 4}},
+      {{Kind::blanket}, {2}},
+      {{Kind::widened}, {2}},
+      {{Kind::covers_added_lines}, {2, 3, 4}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << "first kind: " << static_cast<int>(row.kinds[0]));
+    Report kept = report;
+    keep_kinds(kept, row.kinds, {});
+    EXPECT_EQ(lines_of(kept), row.lines);
+  }
+}
+
 }  // namespace
 }  // namespace hushtally::scan

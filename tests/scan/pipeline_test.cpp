@@ -249,13 +249,13 @@ TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
   EXPECT_TRUE(report.errors.empty());
   EXPECT_EQ(keys(report), (std::vector<std::string>{
                               "big.py:2:1:ruff:# big",
-                              "bom.py:1:2:ruff:# c",
+                              "bom.py:1:1:ruff:# c",
                               "crlf.js:1:4:eslint:// c",
                               "small.py:1:1:ruff:# s",
                           }));
-  // The buffer one file leaves behind never shows through the next.
-  EXPECT_EQ(ruff.texts,
-            (std::vector<std::string>{"", "\xEF\xBB\xBF# c\n", big, "# s"}));
+  // The buffer one file leaves behind never shows through the next; a byte
+  // order mark is no part of the text.
+  EXPECT_EQ(ruff.texts, (std::vector<std::string>{"", "# c\n", big, "# s"}));
   EXPECT_EQ(eslint.texts, std::vector<std::string>{"a; // c\r\nb\r\n"});
 }
 

@@ -151,5 +151,16 @@ TEST(SourceText, TakesUtf8AsItIsWhateverItDeclares) {
   EXPECT_EQ(text->size(), bytes.size());
 }
 
+TEST(SourceText, LeavesOutAByteOrderMark) {
+  std::string decoded;
+  const std::string bytes = "\xEF\xBB\xBFx = 1  # noqa\n";
+  for (const Language language : {Language::python, Language::javascript}) {
+    EXPECT_EQ(source_text(language, bytes, decoded), "x = 1  # noqa\n");
+  }
+  // Only the first: a second one is a character of the text.
+  EXPECT_EQ(source_text(Language::python, "\xEF\xBB\xBF\xEF\xBB\xBF#", decoded),
+            "\xEF\xBB\xBF#");
+}
+
 }  // namespace
 }  // namespace hushtally::scan

@@ -27,7 +27,15 @@ TEST(NormalizeReason, JoinsTheWordsWithSingleSpaces) {
        "a\xC2\xA0"
        "b\xE2\x80\xA8",
        "a b"},
-      {"\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+      // Invisible characters are kept beside visible ones, but alone they
+      // are no reason: a BOM, a zero-width space and word joiner, a Braille
+      // blank between Hangul fillers.
+      {"\xEF\xBB\xBF"
+       "ok",
+       "\xEF\xBB\xBFok"},
+      {"\xEF\xBB\xBF", std::nullopt},
+      {" \xE2\x80\x8B \xE2\x81\xA0 ", std::nullopt},
+      {"\xE3\x85\xA4\xE2\xA0\x80\xE3\x85\xA4", std::nullopt},
       {" Keep: \"CASE\", punctuation!  ", "Keep: \"CASE\", punctuation!"},
   };
   for (const Row& row : rows) {

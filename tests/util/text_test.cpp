@@ -118,6 +118,27 @@ TEST(Unicode, WhitespaceIsExactlyWhiteSpace) {
   }
 }
 
+TEST(Unicode, VisibleIsWhatShowsOnItsOwn) {
+  // Zero-width space, word joiner, BOM, bidi controls (embedding, override,
+  // isolate, mark), combining grapheme joiner, Hangul fillers, Braille
+  // blank, Mongolian vowel separator, a variation selector, a tag, an
+  // unassigned code point, a lone combining accent, controls, spaces.
+  for (char32_t c :
+       {U'\u200B', U'\u2060', U'\uFEFF',     U'\u202E', U'\u2067', U'\u200F',
+        U'\u034F', U'\u115F', U'\u1160',     U'\u3164', U'\uFFA0', U'\u2800',
+        U'\u180E', U'\uFE0F', U'\U000E0041', U'\u0378', U'\u0301', U'\0',
+        U'\u007F', U'\u0085', U' ',          U'\u3000', U'\u00AD'}) {
+    EXPECT_FALSE(is_visible(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  for (char32_t c : {U'a', U'.', U'~', U'\u00E9', U'\u4E2D', U'\U0001F600',
+                     U'\u0BBF', U'\uFFFD'}) {
+    EXPECT_TRUE(is_visible(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_FALSE(has_visible_character(""));
+  EXPECT_FALSE(has_visible_character("\u200B \u2060\uFEFF\u2800"));
+  EXPECT_TRUE(has_visible_character("\u200Bx\u200B"));
+}
+
 TEST(Unicode, AlphanumericIsAlphabeticOrNumeric) {
   for (char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0661', U'\u2167',
                      U'\u00BD', U'\u4E2D'}) {

@@ -1,0 +1,2 @@
+﻿// @ts-ignore
+let a = 1;
