@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -183,13 +184,17 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
 void order_rows(Stats& stats) {
   sort_rows(stats.tools,
             [](const ToolTally& row) { return tools::name_of(row.tool); });
+  // Names are compared as views: a sort is run for every point of a
+  // history, and a copy per comparison was most of its cost.
   sort_rows(stats.rules, [](const RuleTally& row) {
     // The blanket row of a tool before its named rules.
-    return std::make_pair(tools::name_of(row.tool),
-                          row.rule ? "=" + *row.rule : std::string());
+    return std::make_tuple(
+        tools::name_of(row.tool), row.rule.has_value(),
+        row.rule ? std::string_view(*row.rule) : std::string_view());
   });
-  sort_rows(stats.directories,
-            [](const DirectoryTally& row) { return row.directory; });
+  sort_rows(stats.directories, [](const DirectoryTally& row) {
+    return std::string_view(row.directory);
+  });
 }
 
 }  // namespace hushtally::report
