@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <thread>
 
 #include "tools/registry.h"
 #include "util/file.h"
@@ -18,6 +20,7 @@ namespace hushtally::history {
 namespace {
 
 constexpr std::string_view k_magic = "hushtally blob cache\n";
+constexpr std::string_view k_pack_magic = "hushtally blob cache pack\n";
 constexpr std::string_view k_check = "check ";
 
 std::string language_number(model::Language language) {
@@ -107,6 +110,29 @@ std::optional<BlobRecord> read_record(Cursor& in) {
   if (!in.ok() || !tool) return std::nullopt;
   record.tool = *tool;
   return record;
+}
+
+// The key an entry names on its "blob" line, unchecked.
+std::optional<BlobKey> key_of(std::string_view entry) {
+  constexpr std::string_view k_blob = "\nblob ";
+  const std::size_t at = entry.find(k_blob);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = entry.substr(at + k_blob.size());
+  rest = rest.substr(0, rest.find('\n'));
+  const std::size_t space = rest.find(' ');
+  unsigned language = 0;
+  const std::string_view number = space == std::string_view::npos
+                                      ? std::string_view()
+                                      : rest.substr(space + 1);
+  const auto [ptr, ec] =
+      std::from_chars(number.data(), number.data() + number.size(), language);
+  if (number.empty() || ec != std::errc() ||
+      ptr != number.data() + number.size() ||
+      language > static_cast<unsigned>(model::Language::other)) {
+    return std::nullopt;
+  }
+  return BlobKey{std::string(rest.substr(0, space)),
+                 static_cast<model::Language>(language)};
 }
 
 std::optional<BlobResult> read_body(std::string_view body, const BlobKey& key,
@@ -225,39 +251,124 @@ std::optional<BlobResult> decode_entry(std::string_view text,
   return read_body(body, key, version);
 }
 
-std::string BlobCache::path_of(const BlobKey& key) const {
-  return directory_ + '/' + key.id.substr(0, 2) + '/' + key.id.substr(2) + '.' +
-         language_number(key.language);
-}
-
-std::optional<BlobResult> BlobCache::load(const BlobKey& key) const {
-  auto text = util::read_file(path_of(key), util::Follow::no);
-  if (!text.ok()) return std::nullopt;
-  return decode_entry(text.value(), key, version_);
-}
-
-std::optional<std::string> BlobCache::store(const BlobKey& key,
-                                            const BlobResult& result) const {
-  static std::atomic<unsigned long> written{0};
-  const std::string path = path_of(key);
-  const std::string fan = path.substr(0, path.rfind('/'));
-  const std::string temp = fan + "/." + std::to_string(::getpid()) + '.' +
-                           std::to_string(written++) + ".tmp";
-  int fd = create(temp);
-  // The directories are made when the first entry needs them.
-  if (fd < 0 && errno == ENOENT) {
-    if (auto problem = make_directory(directory_)) return problem;
-    if (auto problem = make_directory(fan)) return problem;
-    fd = create(temp);
+std::string pack_of(const std::vector<std::string>& entries) {
+  std::string pack(k_pack_magic);
+  for (const std::string& entry : entries) {
+    pack += std::to_string(entry.size());
+    pack += '\n';
+    pack += entry;
   }
+  return pack;
+}
+
+PackEntries entries_of(std::string_view pack) {
+  PackEntries read;
+  read.whole = pack.starts_with(k_pack_magic);
+  if (!read.whole) return read;
+  pack.remove_prefix(k_pack_magic.size());
+  while (!pack.empty()) {
+    const std::size_t newline = pack.find('\n');
+    std::size_t length = 0;
+    const auto [ptr, ec] =
+        std::from_chars(pack.data(), pack.data() + newline, length);
+    if (newline == std::string_view::npos || ec != std::errc() ||
+        ptr != pack.data() + newline || pack.size() - newline - 1 < length) {
+      read.whole = false;
+      break;
+    }
+    read.entries.push_back(pack.substr(newline + 1, length));
+    pack.remove_prefix(newline + 1 + length);
+  }
+  return read;
+}
+
+BlobCache::BlobCache(std::string directory, std::string version)
+    : directory_(std::move(directory)), version_(std::move(version)) {
+  // The version names the file, so two versions never read each other's.
+  std::string name = "hushtally-";
+  for (const char c : version_) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                       (c >= '0' && c <= '9') || c == '.' || c == '-';
+    name += plain ? c : '_';
+  }
+  path_ = directory_ + '/' + name + ".pack";
+}
+
+BlobCache BlobCache::open(std::string directory, std::string version,
+                          unsigned threads) {
+  BlobCache cache(std::move(directory), std::move(version));
+  auto text = util::read_file(cache.path_, util::Follow::no);
+  if (!text.ok()) return cache;
+  const PackEntries read = entries_of(text.value());
+  std::vector<std::optional<std::pair<BlobKey, BlobResult>>> decoded(
+      read.entries.size());
+  const auto decode_share = [&](std::size_t first, std::size_t step) {
+    for (std::size_t i = first; i < read.entries.size(); i += step) {
+      auto key = key_of(read.entries[i]);
+      if (!key) continue;
+      auto result = decode_entry(read.entries[i], *key, cache.version_);
+      if (result) decoded[i].emplace(std::move(*key), std::move(*result));
+    }
+  };
+  const std::size_t workers = std::clamp<std::size_t>(
+      threads, 1, std::max<std::size_t>(read.entries.size() / 256, 1));
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < workers; ++i) {
+    pool.emplace_back(decode_share, i, workers);
+  }
+  decode_share(0, workers);
+  for (std::thread& thread : pool) thread.join();
+  // Whatever is left out (damaged, another version's, past a cut) is
+  // written again with the rest.
+  cache.changed_ = !read.whole;
+  cache.entries_.reserve(decoded.size());
+  for (auto& entry : decoded) {
+    if (!entry) {
+      cache.changed_ = true;
+      continue;
+    }
+    cache.entries_.insert_or_assign(std::move(entry->first),
+                                    std::move(entry->second));
+  }
+  return cache;
+}
+
+const BlobResult* BlobCache::find(const BlobKey& key) const {
+  const auto found = entries_.find(key);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+void BlobCache::add(const BlobKey& key, BlobResult result) {
+  entries_.insert_or_assign(key, std::move(result));
+  changed_ = true;
+}
+
+std::optional<std::string> BlobCache::save() const {
+  if (!changed_) return std::nullopt;
+  // In key order, so that the same entries make the same pack.
+  std::vector<const std::pair<const BlobKey, BlobResult>*> sorted;
+  sorted.reserve(entries_.size());
+  for (const auto& entry : entries_) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::vector<std::string> entries;
+  entries.reserve(sorted.size());
+  for (const auto* entry : sorted) {
+    entries.push_back(encode_entry(entry->first, entry->second, version_));
+  }
+  if (auto problem = make_directory(directory_)) return problem;
+  static std::atomic<unsigned long> written{0};
+  const std::string temp = path_ + '.' + std::to_string(::getpid()) + '.' +
+                           std::to_string(written++) + ".tmp";
+  const int fd = create(temp);
   if (fd < 0) return "cannot create " + temp + ": " + os_reason(errno);
-  // No sync: an entry lost or cut short by a crash is only rescanned.
-  std::optional<int> error = write_all(fd, encode_entry(key, result, version_));
+  // No sync: a pack lost or cut short by a crash costs only a rescan.
+  std::optional<int> error = write_all(fd, pack_of(entries));
   if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (!error && ::rename(temp.c_str(), path_.c_str()) != 0) error = errno;
   if (!error) return std::nullopt;
   ::unlink(temp.c_str());
-  return "cannot write " + path + ": " + os_reason(*error);
+  return "cannot write " + path_ + ": " + os_reason(*error);
 }
 
 }  // namespace hushtally::history

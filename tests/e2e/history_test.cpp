@@ -362,13 +362,14 @@ TEST_F(HistoryCache, GivesTheSameCountsAndIsReadOnTheNextRun) {
   const Json uncached = history_json();
   const std::string dir = cached("cache-reused");
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
-  const history::BlobCache cache(dir, HUSHTALLY_VERSION);
-  const auto stored = cache.load(app_key());
-  ASSERT_TRUE(stored);
+  history::BlobCache cache = history::BlobCache::open(dir, HUSHTALLY_VERSION);
+  const history::BlobResult* stored = cache.find(app_key());
+  ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->records.size(), 2u);
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
   // An entry of this version is believed: the next run reads, not scans.
-  ASSERT_FALSE(cache.store(app_key(), fifty()));
+  cache.add(app_key(), fifty());
+  ASSERT_FALSE(cache.save());
   const Json believed = history_json({"--history-cache", dir});
   EXPECT_EQ(believed["points"][0]["suppressions"].get<int>(),
             uncached["points"][0]["suppressions"].get<int>() + 48);
@@ -378,25 +379,44 @@ TEST_F(HistoryCache, AnotherVersionsEntryOrADamagedOneIsIgnoredAndRewritten) {
   const Json uncached = history_json();
   const std::string dir = cached("cache-doctored");
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
-  const history::BlobCache cache(dir, HUSHTALLY_VERSION);
-  const std::string path = cache.path_of(app_key());
+  const std::string path =
+      history::BlobCache::open(dir, HUSHTALLY_VERSION).path();
   const std::string good = read_file(path);
+  // The pack with app.py's entry replaced by `entry`.
+  const auto with_entry = [&](const std::string& entry) {
+    std::vector<std::string> entries;
+    for (const std::string_view kept : history::entries_of(good).entries) {
+      const bool app =
+          kept.find("\nblob " + app_key().id + " ") != std::string_view::npos;
+      entries.emplace_back(app ? std::string_view(entry) : kept);
+    }
+    return history::pack_of(entries);
+  };
 
-  std::ofstream(path, std::ios::binary)
-      << history::encode_entry(app_key(), fifty(), "0.0.0-another");
+  // Another version's pack is never read, and stays as it is.
+  const std::string other_path = dir + "/hushtally-0.0.0-another.pack";
+  std::ofstream(other_path, std::ios::binary) << history::pack_of(
+      {history::encode_entry(app_key(), fifty(), "0.0.0-another")});
+  std::filesystem::remove(path);
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
   EXPECT_EQ(read_file(path), good);
+  EXPECT_TRUE(std::filesystem::exists(other_path));
 
   std::string damaged =
       history::encode_entry(app_key(), fifty(), HUSHTALLY_VERSION);
   damaged[damaged.find("X1")] = 'Y';
-  std::ofstream(path, std::ios::binary) << damaged;
-  EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
-  EXPECT_EQ(read_file(path), good);
-
-  std::ofstream(path, std::ios::binary) << good.substr(0, good.size() / 2);
-  EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
-  EXPECT_EQ(read_file(path), good);
+  const std::vector<std::pair<const char*, std::string>> doctored = {
+      {"an entry of another version",
+       with_entry(history::encode_entry(app_key(), fifty(), "0.0.0-another"))},
+      {"a damaged entry", with_entry(damaged)},
+      {"a pack cut short", good.substr(0, good.size() / 2)},
+  };
+  for (const auto& [name, pack] : doctored) {
+    SCOPED_TRACE(name);
+    std::ofstream(path, std::ios::binary) << pack;
+    EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
+    EXPECT_EQ(read_file(path), good);
+  }
 }
 
 }  // namespace

@@ -68,51 +68,82 @@ TEST(CacheEntry, IsIgnoredWhenNotWholeOrNotThisOnes) {
   EXPECT_FALSE(decode_entry(other, k_key, "1.2.3"));
 }
 
-TEST(BlobCache, StoresAndLoadsOneFilePerKey) {
-  TempTree tree;
-  const BlobCache cache((tree / "cache").string(), "1.2.3");
-  EXPECT_FALSE(cache.load(k_key));
-  ASSERT_EQ(cache.store(k_key, awkward_result()), std::nullopt);
-  EXPECT_EQ(cache.load(k_key), awkward_result());
-  const std::string path = cache.path_of(k_key);
-  EXPECT_EQ(path,
-            (tree / "cache" / "01" / "23456789abcdef0123456789abcdef01234567.0")
-                .string());
-  EXPECT_EQ(read_all(path), encode_entry(k_key, awkward_result(), "1.2.3"));
-  // Nothing but the entry is left in its directory.
-  std::size_t files = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(tree / "cache" / "01")) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 1u);
+const BlobKey k_other{std::string(40, 'b'), model::Language::rust};
 
-  // A damaged entry is missing, and a store puts it right.
-  tree.write("cache/01/23456789abcdef0123456789abcdef01234567.0", "junk");
-  EXPECT_FALSE(cache.load(k_key));
-  ASSERT_EQ(cache.store(k_key, BlobResult{}), std::nullopt);
-  EXPECT_EQ(cache.load(k_key), BlobResult{});
+TEST(BlobCache, KeepsItsEntriesInOnePackPerVersion) {
+  TempTree tree;
+  const std::string dir = (tree / "cache").string();
+  BlobCache cache = BlobCache::open(dir, "1.2.3");
+  EXPECT_EQ(cache.find(k_key), nullptr);
+  EXPECT_EQ(cache.path(), dir + "/hushtally-1.2.3.pack");
+  cache.add(k_key, awkward_result());
+  cache.add(k_other, BlobResult{});
+  ASSERT_EQ(cache.save(), std::nullopt);
+  // Written whole, in key order, and nothing left beside it.
+  EXPECT_EQ(read_all(cache.path()),
+            pack_of({encode_entry(k_key, awkward_result(), "1.2.3"),
+                     encode_entry(k_other, BlobResult{}, "1.2.3")}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+  const BlobCache again = BlobCache::open(dir, "1.2.3");
+  ASSERT_NE(again.find(k_key), nullptr);
+  EXPECT_EQ(*again.find(k_key), awkward_result());
+  EXPECT_EQ(*again.find(k_other), BlobResult{});
   // Another version reads none of it.
-  EXPECT_FALSE(BlobCache((tree / "cache").string(), "9.9.9").load(k_key));
+  EXPECT_EQ(BlobCache::open(dir, "9.9.9").find(k_key), nullptr);
+}
+
+TEST(BlobCache, IgnoresWhatIsDamagedAndWritesItAgain) {
+  TempTree tree;
+  const std::string dir = (tree / "cache").string();
+  const std::string good = encode_entry(k_other, BlobResult{}, "1.2.3");
+  std::string damaged = encode_entry(k_key, awkward_result(), "1.2.3");
+  damaged[damaged.find("E501")] = 'W';
+  const std::string foreign = encode_entry(k_key, BlobResult{}, "0.0.1");
+  struct Row {
+    const char* name;
+    std::string pack;
+  };
+  const Row rows[] = {
+      {"DamagedEntry", pack_of({damaged, good})},
+      {"AnotherVersionsEntry", pack_of({foreign, good})},
+      {"CutShort",
+       pack_of({good, damaged}).substr(0, pack_of({good}).size() + 9)},
+      {"NotAPack", "junk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/hushtally-1.2.3.pack", std::ios::binary) << row.pack;
+    BlobCache cache = BlobCache::open(dir, "1.2.3");
+    EXPECT_EQ(cache.find(k_key), nullptr);
+    // Saved even with nothing added: what was ignored goes.
+    ASSERT_EQ(cache.save(), std::nullopt);
+    const BlobCache saved = BlobCache::open(dir, "1.2.3");
+    EXPECT_EQ(saved.find(k_key), nullptr);
+    EXPECT_EQ(saved.find(k_other) != nullptr, row.pack != "junk");
+  }
 }
 
 TEST(BlobCache, NeverReadsThroughALink) {
   TempTree tree;
-  const BlobCache cache((tree / "cache").string(), "1.2.3");
-  const BlobCache elsewhere((tree / "other").string(), "1.2.3");
-  ASSERT_EQ(elsewhere.store(k_key, awkward_result()), std::nullopt);
-  std::filesystem::create_directories(tree / "cache" / "01");
-  std::filesystem::create_symlink(elsewhere.path_of(k_key),
-                                  cache.path_of(k_key));
-  EXPECT_FALSE(cache.load(k_key));
+  BlobCache elsewhere = BlobCache::open((tree / "other").string(), "1.2.3");
+  elsewhere.add(k_key, awkward_result());
+  ASSERT_EQ(elsewhere.save(), std::nullopt);
+  std::filesystem::create_directories(tree / "cache");
+  std::filesystem::create_symlink(elsewhere.path(),
+                                  tree / "cache" / "hushtally-1.2.3.pack");
+  EXPECT_EQ(BlobCache::open((tree / "cache").string(), "1.2.3").find(k_key),
+            nullptr);
 }
 
-TEST(BlobCache, SaysWhyItCannotStore) {
+TEST(BlobCache, SaysWhyItCannotSave) {
   TempTree tree(
       std::vector<std::pair<std::string, std::string>>{{"cache", "a file"}});
-  const BlobCache cache((tree / "cache").string(), "1.2.3");
-  const auto problem = cache.store(k_key, BlobResult{});
+  BlobCache cache = BlobCache::open((tree / "cache").string(), "1.2.3");
+  cache.add(k_key, BlobResult{});
+  const auto problem = cache.save();
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find((tree / "cache").string()), std::string::npos)
       << *problem;
