@@ -5,7 +5,9 @@
 // a BlobCache, across runs).
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,14 +20,20 @@
 
 namespace hushtally::history {
 
-class BlobCache;
-
 // A blob as a file of one language class (see language_class): `other`
 // takes the language from the content's shebang line.
 struct BlobKey {
   std::string id;
   model::Language language = model::Language::other;
   friend bool operator==(const BlobKey&, const BlobKey&) = default;
+  friend auto operator<=>(const BlobKey&, const BlobKey&) = default;
+};
+
+struct BlobKeyHash {
+  std::size_t operator()(const BlobKey& key) const {
+    return std::hash<std::string>()(key.id) ^
+           static_cast<std::size_t>(key.language);
+  }
 };
 
 // One suppression of a blob, as much of it as the totals need: its kinds
@@ -62,14 +70,15 @@ struct BlobResult {
 BlobResult result_of(const model::Report& report,
                      const std::vector<model::Tool>& problem_tools);
 
-// The results of `keys`, in their order: every key is read through one
+// The results of `keys`, in their order: every key is read once through
 // `git cat-file --batch` and scanned with every tool by `threads` workers
-// (1: on this thread), its result stored in `cache` when one is given (a
-// failed store is noted once in `cache_problem`). Fails when git does, or
-// has no blob for a key.
+// (1: on this thread). With more than one thread, a few cat-file processes
+// read at once, each the keys of the same `groups` (one number per key;
+// empty: one group), in order: a file's versions, given one group, are then
+// read by one process, which finds the one it read last in its delta
+// cache. Fails when git does, or has no blob for a key.
 util::Result<std::vector<BlobResult>, diff::GitError> scan_blobs(
     const diff::GitRepo& repo, const std::vector<BlobKey>& keys,
-    unsigned threads, const BlobCache* cache,
-    std::optional<std::string>& cache_problem);
+    const std::vector<std::uint32_t>& groups, unsigned threads);
 
 }  // namespace hushtally::history

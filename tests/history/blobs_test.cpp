@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "history/cache.h"
 #include "support/git_repo.h"
 #include "support/temp_tree.h"
 
@@ -43,13 +42,14 @@ class Blobs : public ::testing::Test {
   }
 
   util::Result<std::vector<BlobResult>, diff::GitError> scan(
-      const std::vector<BlobKey>& keys, unsigned threads,
-      const BlobCache* cache = nullptr) {
-    std::optional<std::string> problem;
-    auto scanned = scan_blobs(diff::GitRepo{tree_.root().string()}, keys,
-                              threads, cache, problem);
-    EXPECT_EQ(problem, std::nullopt);
-    return scanned;
+      const std::vector<BlobKey>& keys, unsigned threads) {
+    // Two groups, so that several processes read at once.
+    std::vector<std::uint32_t> groups;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      groups.push_back(static_cast<std::uint32_t>(i % 2));
+    }
+    return scan_blobs(diff::GitRepo{tree_.root().string()}, keys, groups,
+                      threads);
   }
 
   static inline const std::vector<std::pair<std::string, std::string>> k_files =
@@ -92,21 +92,16 @@ TEST_F(Blobs, EachIsScannedInItsLanguage) {
   EXPECT_TRUE(results[5].records.empty());
 }
 
-TEST_F(Blobs, WorkersGiveWhatOneThreadGivesAndFillTheCache) {
+TEST_F(Blobs, WorkersGiveWhatOneThreadGives) {
   std::vector<BlobKey> many;
   for (int i = 0; i < 50; ++i) {
     for (const BlobKey& key : keys()) many.push_back(key);
   }
   auto alone = scan(many, 1);
-  TempTree cache_dir;
-  const BlobCache cache(cache_dir.root().string(), "test");
-  auto workers = scan(many, 4, &cache);
+  auto workers = scan(many, 6);
   ASSERT_TRUE(alone.ok());
   ASSERT_TRUE(workers.ok());
   EXPECT_EQ(alone.value(), workers.value());
-  for (std::size_t i = 0; i < keys().size(); ++i) {
-    EXPECT_EQ(cache.load(keys()[i]), alone.value()[i]);
-  }
 }
 
 TEST_F(Blobs, ABlobGitLacksIsAnError) {
