@@ -68,16 +68,25 @@ class Index {
     if (entry.kind != EntryKind::regular_file || !path.language) {
       return Change{id, k_none};
     }
-    std::string key_text = entry.blob;
-    key_text += '.';
-    key_text += std::to_string(static_cast<unsigned>(*path.language));
+    // Built in one reused buffer: most changes bring a blob seen before.
+    key_text_.assign(entry.blob);
+    key_text_ += '.';
+    key_text_ += static_cast<char>(*path.language);
+    if (const auto known = key_ids_.find(key_text_); known != key_ids_.end()) {
+      return Change{id, known->second};
+    }
     const auto [key, new_key] = key_ids_.try_emplace(
-        std::move(key_text), static_cast<std::uint32_t>(keys_.size()));
-    if (new_key) keys_.push_back(BlobKey{entry.blob, *path.language});
+        key_text_, static_cast<std::uint32_t>(keys_.size()));
+    if (new_key) {
+      keys_.push_back(BlobKey{entry.blob, *path.language});
+      key_paths_.push_back(id);
+    }
     return Change{id, key->second};
   }
 
   const std::vector<BlobKey>& keys() const { return keys_; }
+  // The path each key was first seen at.
+  std::uint32_t path_of(std::uint32_t key) const { return key_paths_[key]; }
   const PathEntry& path(std::uint32_t id) const { return paths_[id]; }
   std::size_t path_count() const { return paths_.size(); }
 
@@ -111,7 +120,9 @@ class Index {
   std::vector<PathEntry> paths_;
   std::unordered_map<std::string, std::uint32_t> path_ids_;
   std::vector<BlobKey> keys_;
+  std::vector<std::uint32_t> key_paths_;
   std::unordered_map<std::string, std::uint32_t> key_ids_;
+  std::string key_text_;
 };
 
 // Goes through the commits oldest first, and at each point hands `visit`
@@ -180,9 +191,7 @@ std::vector<bool> points_of(const std::vector<std::int64_t>& times,
 
 util::Result<HistoryReport, diff::GitError> read_suppression_history(
     const HistoryOptions& options) {
-  auto opened = diff::GitRepo::open(".", std::nullopt);
-  if (!opened.ok()) return util::fail(std::move(opened.error()));
-  const diff::GitRepo& repo = opened.value().repo;
+  const diff::GitRepo repo;
   auto place = locate(repo);
   if (!place.ok()) return util::fail(std::move(place.error()));
   auto roots = place_roots(options.paths, place.value());
@@ -242,37 +251,40 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
   HistoryReport history;
   std::optional<BlobCache> cache;
   if (options.cache_directory) {
-    cache.emplace(*options.cache_directory, HUSHTALLY_VERSION);
+    cache = BlobCache::open(*options.cache_directory, HUSHTALLY_VERSION,
+                            options.threads);
   }
-  std::vector<std::optional<BlobResult>> results(keys.size());
+  std::vector<const BlobResult*> results(keys.size(), nullptr);
   std::vector<BlobKey> requests;
   std::vector<std::uint32_t> requested;
+  std::vector<std::uint32_t> groups;  // a file's versions are read together
   for (std::uint32_t key = 0; key < keys.size(); ++key) {
     if (!needed[key]) continue;
-    if (cache) results[key] = cache->load(keys[key]);
-    if (results[key]) continue;
+    results[key] = cache ? cache->find(keys[key]) : nullptr;
+    if (results[key] != nullptr) continue;
     requests.push_back(keys[key]);
     requested.push_back(key);
+    groups.push_back(index.path_of(key));
   }
-  std::optional<std::string> cache_problem;
-  auto scanned = scan_blobs(repo, requests, options.threads,
-                            cache ? &*cache : nullptr, cache_problem);
+  auto scanned = scan_blobs(repo, requests, groups, options.threads);
   if (!scanned.ok()) return util::fail(std::move(scanned.error()));
   for (std::size_t i = 0; i < requested.size(); ++i) {
-    results[requested[i]] = std::move(scanned.value()[i]);
+    if (cache) cache->add(requests[i], scanned.value()[i]);
+    results[requested[i]] = &scanned.value()[i];
   }
-  if (cache_problem) {
-    history.warnings.push_back("the history cache is not kept: " +
-                               *cache_problem);
+  if (cache) {
+    if (auto problem = cache->save()) {
+      history.warnings.push_back("the history cache is not kept: " + *problem);
+    }
   }
 
   struct Count {
     const Index& index;
     TreeTally& tally;
-    const std::vector<std::optional<BlobResult>>& results;
+    const std::vector<const BlobResult*>& results;
     std::vector<Point>& points;
     void operator()(std::uint32_t path, std::uint32_t key) {
-      const BlobResult* result = key == k_none ? nullptr : &*results[key];
+      const BlobResult* result = key == k_none ? nullptr : results[key];
       for (const std::uint32_t file : index.path(path).files) {
         tally.set(file, result);
       }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "util/text.h"
@@ -87,11 +89,10 @@ void LogReader::feed(std::string_view piece) {
 // Fields end at NUL bytes: a commit's header, then for each entry it
 // changed a record (git puts a line feed before the first) and its path.
 void LogReader::read_field(std::string_view field) {
-  if (path_wanted_) {
-    commits_.back().changes.push_back(
-        TreeEntry{model::NativePath(field), *path_wanted_, std::move(blob_)});
-    blob_.clear();
-    path_wanted_.reset();
+  if (record_) {
+    record_->path = model::NativePath(field);
+    commits_.back().changes.push_back(std::move(*record_));
+    record_.reset();
     return;
   }
   if (field.starts_with('\n')) field.remove_prefix(1);
@@ -109,8 +110,13 @@ void LogReader::read_field(std::string_view field) {
     fail("unreadable field " + shown(field));
     return;
   }
-  path_wanted_ = words[4] == "D" ? EntryKind::none : kind_of_mode(words[1]);
-  if (*path_wanted_ == EntryKind::regular_file) blob_ = std::string(words[3]);
+  TreeEntry& record = record_.emplace();
+  record.kind = words[4] == "D" ? EntryKind::none : kind_of_mode(words[1]);
+  if (record.kind == EntryKind::regular_file) record.blob = words[3];
+  record.before_kind = kind_of_mode(words[0]);
+  if (record.before_kind == EntryKind::regular_file) {
+    record.before_blob = words[2];
+  }
 }
 
 // "<id> <author time> <commit time> <author date> <parents...>"
@@ -142,7 +148,7 @@ void LogReader::read_header(std::string_view text) {
 
 util::Result<std::vector<Commit>, std::string> LogReader::finish() {
   if (!error_ && !pending_.empty()) fail("the output ends inside a field");
-  if (!error_ && path_wanted_) fail("the last record names no path");
+  if (!error_ && record_) fail("the last record names no path");
   if (error_) return util::fail(std::move(*error_));
   return std::move(commits_);
 }
@@ -225,27 +231,25 @@ diff::GitError history_error(std::string message) {
                         std::nullopt};
 }
 
-// The commit `revision` names.
-util::Result<std::string, diff::GitError> resolve(const diff::GitRepo& repo,
-                                                  const std::string& revision) {
+// Why `revision` names no commit; nothing when it names one.
+std::optional<diff::GitError> not_a_commit(const diff::GitRepo& repo,
+                                           const std::string& revision) {
   auto id =
       diff::run_git_text(repo, {"rev-parse", "--verify", "--quiet",
                                 "--end-of-options", revision + "^{commit}"});
-  if (id.ok()) return std::string(util::trim(id.value()));
+  if (id.ok()) return std::nullopt;
   if (id.error().kind != diff::GitErrorKind::failed) {
-    return util::fail(std::move(id.error()));
+    return std::move(id.error());
   }
   if (revision == "HEAD") {
-    return util::fail(history_error(
-        "HEAD names no commit yet, so there is no history to read"));
+    return history_error(
+        "HEAD names no commit yet, so there is no history to read");
   }
-  return util::fail(history_error(util::quote_literal(revision) +
-                                  " does not name a commit here"));
+  return history_error(util::quote_literal(revision) +
+                       " does not name a commit here");
 }
 
-std::vector<std::string> log_args(const HistorySpec& spec,
-                                  const std::string& end,
-                                  const std::optional<std::string>& start) {
+std::vector<std::string> log_args(const HistorySpec& spec) {
   // Each option pins what a setting could change: signatures, rename and
   // copy detection, paths relative to a subdirectory, submodules left out,
   // outside diff programs, and the diff a merge is shown with (its first
@@ -274,8 +278,10 @@ std::vector<std::string> log_args(const HistorySpec& spec,
     args.push_back("--since=@" +
                    std::to_string(util::utc_start_of(*spec.since)) + " +0000");
   }
-  args.push_back(end);
-  if (start) args.push_back("^" + *start);
+  // Neither revision starts with '-' (parse_history_spec refuses it), and
+  // "--" ends them: none is read as an option or a path.
+  args.push_back(spec.end);
+  if (spec.start) args.push_back("^" + *spec.start);
   args.emplace_back("--");
   return args;
 }
@@ -305,6 +311,10 @@ std::size_t first_kept(const std::vector<Commit>& commits,
 // shallow clone cut the line of commits there.
 util::Result<bool, diff::GitError> is_cut_off(const diff::GitRepo& repo,
                                               const std::string& id) {
+  auto shallow =
+      diff::run_git_text(repo, {"rev-parse", "--is-shallow-repository"});
+  if (!shallow.ok()) return util::fail(std::move(shallow.error()));
+  if (util::trim(shallow.value()) != "true") return false;
   auto object = diff::run_git(repo, {"cat-file", "commit", id});
   if (!object.ok()) return util::fail(std::move(object.error()));
   const std::string_view text = object.value();
@@ -328,28 +338,109 @@ std::string spec_text(const HistorySpec& spec) {
   return util::is_valid_utf8(text) ? text : util::lossy_utf8(text);
 }
 
+// The whole tree of `commit`, from one `git ls-tree`.
+util::Result<std::vector<TreeEntry>, diff::GitError> list_tree(
+    const diff::GitRepo& repo, const std::string& commit) {
+  const std::vector<std::string> args = {"ls-tree", "-r", "-z", "--full-tree",
+                                         commit};
+  auto listed = diff::run_git(repo, args);
+  if (!listed.ok()) return util::fail(std::move(listed.error()));
+  auto tree = read_tree(listed.value());
+  if (!tree.ok()) {
+    return util::fail(diff::GitError{
+        diff::GitErrorKind::unreadable,
+        "cannot read `git ls-tree` output: " + tree.error(), std::nullopt});
+  }
+  return std::move(tree.value());
+}
+
+// The commit a revision names and its tree, read on a thread of its own
+// while the log is read: the log ends at that commit, and its tree with
+// the changes undone gives the oldest one's, which the log cannot name
+// before it ends.
+class NewestTree {
+ public:
+  NewestTree(const diff::GitRepo& repo, const std::string& revision)
+      : thread_([this, &repo, revision] {
+          auto found = diff::run_git_text(
+              repo, {"rev-parse", "--verify", "--quiet", "--end-of-options",
+                     revision + "^{commit}"});
+          if (!found.ok()) return;
+          id = std::string(util::trim(found.value()));
+          auto listed = list_tree(repo, id);
+          if (listed.ok()) tree = std::move(listed.value());
+        }) {}
+  NewestTree(const NewestTree&) = delete;
+  NewestTree& operator=(const NewestTree&) = delete;
+  ~NewestTree() { join(); }
+
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Set once join() returns; empty when git could not give them.
+  std::string id;
+  std::optional<std::vector<TreeEntry>> tree;
+
+ private:
+  std::thread thread_;
+};
+
+// The tree of the oldest of `commits`, from the newest one's `tree`: each
+// later commit's changes undone, newest first.
+std::vector<TreeEntry> tree_before(const std::vector<Commit>& commits,
+                                   std::vector<TreeEntry> tree) {
+  std::unordered_map<std::string, TreeEntry> entries;
+  entries.reserve(tree.size());
+  for (TreeEntry& entry : tree) {
+    std::string path = entry.path;
+    entries.emplace(std::move(path), std::move(entry));
+  }
+  for (std::size_t i = commits.size(); i-- > 1;) {
+    for (const TreeEntry& change : commits[i].changes) {
+      if (change.before_kind == EntryKind::none) {
+        entries.erase(change.path);
+        continue;
+      }
+      entries.insert_or_assign(
+          change.path,
+          TreeEntry{change.path, change.before_kind, change.before_blob});
+    }
+  }
+  std::vector<TreeEntry> oldest;
+  oldest.reserve(entries.size());
+  for (auto& [path, entry] : entries) oldest.push_back(std::move(entry));
+  // In path order, so that every run numbers the files alike.
+  std::sort(
+      oldest.begin(), oldest.end(),
+      [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
+  return oldest;
+}
+
 }  // namespace
 
 util::Result<std::vector<Commit>, diff::GitError> read_history(
     const diff::GitRepo& repo, const HistorySpec& spec) {
-  auto shallow =
-      diff::run_git_text(repo, {"rev-parse", "--is-shallow-repository"});
-  if (!shallow.ok()) return util::fail(std::move(shallow.error()));
-  auto end = resolve(repo, spec.end);
-  if (!end.ok()) return util::fail(std::move(end.error()));
-  std::optional<std::string> start;
-  if (spec.start) {
-    auto id = resolve(repo, *spec.start);
-    if (!id.ok()) return util::fail(std::move(id.error()));
-    start = std::move(id.value());
-  }
-
-  const std::vector<std::string> args = log_args(spec, end.value(), start);
+  NewestTree newest(repo, spec.end);
+  const std::vector<std::string> args = log_args(spec);
   LogReader reader;
   auto output = diff::run_git_streamed(
       repo, args, {},
       [&reader](std::string_view piece) { reader.feed(piece); });
-  if (!output.ok()) return util::fail(std::move(output.error()));
+  if (!output.ok()) {
+    // Most often a revision that names no commit, said better than git's
+    // "bad revision" by looking at each.
+    if (output.error().kind == diff::GitErrorKind::failed) {
+      std::vector<std::string> revisions = {spec.end};
+      if (spec.start) revisions.push_back(*spec.start);
+      for (const std::string& revision : revisions) {
+        if (auto error = not_a_commit(repo, revision)) {
+          return util::fail(std::move(*error));
+        }
+      }
+    }
+    return util::fail(std::move(output.error()));
+  }
   auto read = reader.finish();
   if (!read.ok()) {
     return util::fail(diff::GitError{
@@ -367,8 +458,8 @@ util::Result<std::vector<Commit>, diff::GitError> read_history(
 
   Commit& oldest = commits.front();
   const bool complete = spec.count && commits.size() == *spec.count;
-  if (util::trim(shallow.value()) == "true" && whole && !complete &&
-      oldest.parents.empty()) {
+  // Only a root commit can be where a shallow clone was cut.
+  if (whole && !complete && oldest.parents.empty()) {
     auto cut = is_cut_off(repo, oldest.id);
     if (!cut.ok()) return util::fail(std::move(cut.error()));
     if (cut.value()) {
@@ -380,35 +471,45 @@ util::Result<std::vector<Commit>, diff::GitError> read_history(
     }
   }
 
-  const std::vector<std::string> tree_args = {"ls-tree", "-r", "-z",
-                                              "--full-tree", oldest.id};
-  auto listed = diff::run_git(repo, tree_args);
-  if (!listed.ok()) return util::fail(std::move(listed.error()));
-  auto tree = read_tree(listed.value());
-  if (!tree.ok()) {
-    return util::fail(diff::GitError{
-        diff::GitErrorKind::unreadable,
-        "cannot read `git ls-tree` output: " + tree.error(), std::nullopt});
+  newest.join();
+  if (newest.id == commits.back().id && newest.tree) {
+    oldest.changes = tree_before(commits, std::move(*newest.tree));
+    return std::move(commits);
   }
+  // The log ended elsewhere (a commit git's date limit let through).
+  auto tree = list_tree(repo, oldest.id);
+  if (!tree.ok()) return util::fail(std::move(tree.error()));
   oldest.changes = std::move(tree.value());
   return std::move(commits);
 }
 
 util::Result<Place, diff::GitError> locate(const diff::GitRepo& repo) {
-  auto output =
-      diff::run_git(repo, {"rev-parse", "--show-toplevel", "--show-prefix"});
-  if (!output.ok()) return util::fail(std::move(output.error()));
-  const std::string_view text = output.value();
-  const std::size_t newline = text.find('\n');
-  if (newline == std::string_view::npos) {
+  const std::vector<std::string> args = {"rev-parse", "--is-inside-work-tree",
+                                         "--show-toplevel", "--show-prefix"};
+  auto output = diff::run_git(repo, args);
+  // Outside a work tree (or in one git refuses to read), the checks of
+  // --diff say which it is and what to do.
+  if (!output.ok() || !output.value().starts_with("true\n")) {
+    auto opened = diff::GitRepo::open(repo.work_dir, std::nullopt);
+    if (!opened.ok()) return util::fail(std::move(opened.error()));
+    if (!output.ok()) return util::fail(std::move(output.error()));
+  }
+  // "true", the top and the prefix, one to a line; the top's own bytes are
+  // taken as they are, line feeds aside.
+  std::string_view text = output.value();
+  const std::size_t first = text.find('\n');
+  const std::size_t second =
+      first == std::string_view::npos ? first : text.find('\n', first + 1);
+  if (second == std::string_view::npos) {
     return util::fail(diff::GitError{
         diff::GitErrorKind::unreadable,
-        "cannot read `git rev-parse --show-toplevel --show-prefix` output",
+        "cannot read `git rev-parse` output: " +
+            util::quote_literal(util::lossy_utf8(text.substr(0, 120))),
         std::nullopt});
   }
   Place place;
-  place.top = std::string(text.substr(0, newline));
-  std::string_view prefix = text.substr(newline + 1);
+  place.top = std::string(text.substr(first + 1, second - first - 1));
+  std::string_view prefix = text.substr(second + 1);
   if (prefix.ends_with('\n')) prefix.remove_suffix(1);
   place.prefix = std::string(prefix);
   return place;

@@ -27,6 +27,10 @@ struct TreeEntry {
   model::NativePath path;
   EntryKind kind = EntryKind::regular_file;
   std::string blob{};  // the object id of a regular file; empty otherwise
+  // What a commit's change replaced, as kind and blob are; none for an
+  // entry of a tree.
+  EntryKind before_kind = EntryKind::none;
+  std::string before_blob{};
   friend bool operator==(const TreeEntry&, const TreeEntry&) = default;
 };
 
@@ -55,8 +59,7 @@ class LogReader {
 
   std::string pending_;  // the start of a field not yet ended
   std::vector<Commit> commits_;
-  std::optional<EntryKind> path_wanted_;  // the record still needs its path
-  std::string blob_;                      // of that record
+  std::optional<TreeEntry> record_;  // the last record, wanting its path
   std::optional<std::string> error_;
 };
 
@@ -100,6 +103,8 @@ struct Place {
   std::string prefix;
 };
 
+// Fails, as opening the repository for --diff does, outside a work tree
+// and in one git will not read.
 util::Result<Place, diff::GitError> locate(const diff::GitRepo& repo);
 
 }  // namespace hushtally::history

@@ -1,6 +1,7 @@
 #include "history/tally.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "tools/registry.h"
@@ -69,6 +70,23 @@ void order_moves(std::vector<Move>& moves, std::uint32_t limit, Name name) {
   if (limit > 0 && moves.size() > limit) moves.resize(limit);
 }
 
+// The smallest total that can still be among the first `limit` rows once
+// they are ordered: copying only the rows that reach it spares a point the
+// copy of every row, while ties at the edge still go to the sort that
+// orders them. 1 (every row with a suppression) without a limit.
+template <typename Rows, typename Total>
+std::uint64_t least_shown(const Rows& rows, std::uint32_t limit, Total total) {
+  std::vector<std::uint64_t> totals;
+  for (const auto& row : rows) {
+    const std::uint64_t value = total(row);
+    if (value > 0) totals.push_back(value);
+  }
+  if (limit == 0 || totals.size() <= limit) return 1;
+  std::nth_element(totals.begin(), totals.begin() + (limit - 1), totals.end(),
+                   std::greater<>());
+  return totals[limit - 1];
+}
+
 }  // namespace
 
 std::uint32_t TreeTally::add_file(std::string path) {
@@ -87,9 +105,13 @@ std::uint32_t TreeTally::directory_id(const std::string& group) {
 
 std::uint32_t TreeTally::rule_id(model::Tool tool, const std::string* rule) {
   // As --stats keys its rows: the tool, then the rule or the blanket mark.
-  std::string key(1, static_cast<char>(tool));
+  std::string& key = rule_key_;
+  key.assign(1, static_cast<char>(tool));
   if (rule != nullptr) key += *rule;
   key += rule != nullptr ? '=' : '*';
+  if (const auto known = rule_ids_.find(key); known != rule_ids_.end()) {
+    return known->second;
+  }
   const auto [found, added] =
       rule_ids_.try_emplace(key, static_cast<std::uint32_t>(rules_.size()));
   if (added) {
@@ -115,10 +137,17 @@ const TreeTally::Summary& TreeTally::summary_of(const BlobResult& result) {
     count(summary.total, record.justified);
     summary.expired += expired ? 1 : 0;
     summary.blanket += record.blanket ? 1 : 0;
-    ToolCount& tool = summary.tools[static_cast<std::size_t>(record.tool)];
-    count(tool.tally, record.justified);
-    tool.expired += expired ? 1 : 0;
-    tool.blanket += record.blanket ? 1 : 0;
+    auto tool = std::find_if(summary.tools.begin(), summary.tools.end(),
+                             [&record](const ToolCount& entry) {
+                               return entry.tool == record.tool;
+                             });
+    if (tool == summary.tools.end()) {
+      summary.tools.push_back(ToolCount{record.tool, {}, 0, 0});
+      tool = summary.tools.end() - 1;
+    }
+    count(tool->tally, record.justified);
+    tool->expired += expired ? 1 : 0;
+    tool->blanket += record.blanket ? 1 : 0;
     // A suppression naming several rules counts once under each of them.
     const std::size_t rules = std::max<std::size_t>(record.rules.size(), 1);
     for (std::size_t i = 0; i < rules; ++i) {
@@ -143,10 +172,11 @@ void TreeTally::apply(File& file, const Summary& summary, bool add) {
   add_to(total_, summary.total, add);
   add_to(expired_, summary.expired, add);
   add_to(blanket_, summary.blanket, add);
-  for (std::size_t i = 0; i < tools_.size(); ++i) {
-    add_to(tools_[i].tally, summary.tools[i].tally, add);
-    add_to(tools_[i].expired, summary.tools[i].expired, add);
-    add_to(tools_[i].blanket, summary.tools[i].blanket, add);
+  for (const ToolCount& tool : summary.tools) {
+    ToolCount& total = tools_[static_cast<std::size_t>(tool.tool)];
+    add_to(total.tally, tool.tally, add);
+    add_to(total.expired, tool.expired, add);
+    add_to(total.blanket, tool.blanket, add);
   }
   for (const auto& [id, tally] : summary.rules) {
     add_to(rules_[id].tally, tally, add);
@@ -211,19 +241,29 @@ Point TreeTally::point(std::string commit, std::string date,
     stats.tools.push_back({info.id, tool.tally});
     point.tools.push_back(tool);
   }
+  const std::uint32_t limit = options_.limit;
+  const auto row_total = [](const auto& row) { return row.tally.total(); };
+  const std::uint64_t least_rule = least_shown(rules_, limit, row_total);
   for (const report::RuleTally& rule : rules_) {
-    if (rule.tally.total() > 0) stats.rules.push_back(rule);
+    if (rule.tally.total() >= least_rule) stats.rules.push_back(rule);
   }
+  const std::uint64_t least_directory =
+      least_shown(directories_, limit, row_total);
   for (const report::DirectoryTally& directory : directories_) {
-    if (directory.tally.total() > 0) stats.directories.push_back(directory);
+    if (directory.tally.total() >= least_directory) {
+      stats.directories.push_back(directory);
+    }
   }
   report::order_rows(stats);
-  const std::uint32_t limit = options_.limit;
   if (limit > 0 && stats.rules.size() > limit) stats.rules.resize(limit);
   if (limit > 0 && stats.directories.size() > limit) {
     stats.directories.resize(limit);
   }
+  const std::uint64_t least_file = least_shown(
+      suppressed_, limit,
+      [this](std::uint32_t number) { return files_[number].tally.total(); });
   for (const std::uint32_t number : suppressed_) {
+    if (files_[number].tally.total() < least_file) continue;
     point.files.push_back({files_[number].path, files_[number].tally});
   }
   std::sort(point.files.begin(), point.files.end(),

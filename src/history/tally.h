@@ -109,7 +109,7 @@ class TreeTally {
     report::Tally total;
     std::uint64_t expired = 0;
     std::uint64_t blanket = 0;
-    std::array<ToolCount, model::k_tool_count> tools{};
+    std::vector<ToolCount> tools;  // the tools it has suppressions of
     std::vector<std::pair<std::uint32_t, report::Tally>> rules;
   };
   struct File {
@@ -130,6 +130,7 @@ class TreeTally {
   std::unordered_map<const BlobResult*, Summary> summaries_;
   std::vector<report::RuleTally> rules_;  // by id
   std::unordered_map<std::string, std::uint32_t> rule_ids_;
+  std::string rule_key_;  // reused: a key is built for every rule counted
   std::vector<report::DirectoryTally> directories_;  // by id
   std::unordered_map<std::string, std::uint32_t> directory_ids_;
 

@@ -71,15 +71,18 @@ void expect_log(const std::vector<Commit>& commits) {
   EXPECT_EQ(commits[0].author_date, "2024-01-01T00:00:00+00:00");
   EXPECT_EQ(commits[0].changes,
             (std::vector<TreeEntry>{
-                {"src/a b.py", EntryKind::regular_file, k_c},
-                {"gone.py", EntryKind::none, ""},
-                {"link", EntryKind::other, ""},
-                {"commit \xff.py", EntryKind::other, ""},
+                {"src/a b.py", EntryKind::regular_file, k_c,
+                 EntryKind::regular_file, k_b},
+                {"gone.py", EntryKind::none, "", EntryKind::regular_file, k_c},
+                {"link", EntryKind::other, "", EntryKind::none, ""},
+                {"commit \xff.py", EntryKind::other, "",
+                 EntryKind::regular_file, k_b},
             }));
   EXPECT_TRUE(commits[1].changes.empty());
   EXPECT_TRUE(commits[2].parents.empty());
   EXPECT_EQ(commits[2].changes,
-            (std::vector<TreeEntry>{{"run", EntryKind::regular_file, k_a}}));
+            (std::vector<TreeEntry>{
+                {"run", EntryKind::regular_file, k_a, EntryKind::none, ""}}));
 }
 
 TEST(LogReader, ReadsCommitsAndTheEntriesTheyChanged) {
