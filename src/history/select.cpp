@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "scan/exclude.h"
 #include "scan/language.h"
 #include "scan/paths.h"
-#include "util/walker.h"
+#include "scan/reach.h"
 
 namespace hushtally::history {
 namespace {
@@ -30,16 +29,6 @@ std::optional<std::string_view> below(std::string_view top_path,
     return top_path.substr(root.size() + 1);
   }
   return std::nullopt;
-}
-
-bool passes_a_skipped_name(std::string_view relative, util::Hidden hidden) {
-  while (!relative.empty()) {
-    const std::size_t slash = relative.find('/');
-    if (util::skips_name(relative.substr(0, slash), hidden)) return true;
-    if (slash == std::string_view::npos) break;
-    relative.remove_prefix(slash + 1);
-  }
-  return false;
 }
 
 }  // namespace
@@ -82,10 +71,7 @@ std::vector<model::NativePath> walked_paths(std::string_view top_path,
     if (!relative) continue;
     model::NativePath path = root.given;
     if (!relative->empty()) {
-      if (passes_a_skipped_name(*relative, filters.hidden) ||
-          scan::is_excluded_below(*relative, filters.exclude)) {
-        continue;
-      }
+      if (!scan::walk_reaches_below(*relative, filters)) continue;
       if (!path.ends_with('/')) path += '/';
       path += *relative;
     }
