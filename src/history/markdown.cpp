@@ -9,10 +9,16 @@
 namespace hushtally::history {
 namespace {
 
-// Mermaid's xychart draws one band per distinct label, and wider charts
-// only crowd the labels.
-constexpr std::size_t k_chart_points = 40;
+// Mermaid's xychart draws one band per distinct label, set level: a dozen
+// dates is what fits under a chart as wide as a comment.
+constexpr std::size_t k_chart_points = 12;
 constexpr std::uint64_t k_chart_ticks = 5;
+// The chart's size, and the colours of the SVG chart: bars for the
+// unjustified suppressions, a line for all of them.
+constexpr std::string_view k_chart_settings =
+    "%%{init: {\"xyChart\": {\"width\": 800, \"height\": 360}, "
+    "\"themeVariables\": {\"xyChart\": {\"plotColorPalette\": "
+    "\"#e8a39c, #333333\"}}}}%%\n";
 
 std::string number_text(std::uint64_t value) {
   return std::to_string(value);
@@ -44,47 +50,60 @@ std::string sentence(const HistoryReport& history) {
   return text;
 }
 
-// The points the chart shows, oldest first, one per label: a day shown
-// once already is not shown again.
-std::vector<const Point*> chart_points(const HistoryReport& history) {
+// The points the chart shows, oldest first, with their labels: months when
+// no two share one, else days, and of points that share a day only the
+// first.
+std::vector<std::pair<const Point*, std::string>> chart_points(
+    const HistoryReport& history) {
   const std::vector<const Point*> all = oldest_first(history);
-  std::vector<const Point*> shown;
-  std::vector<std::string> days;
-  for (const std::size_t index : spread(all.size(), k_chart_points)) {
-    std::string day = day_of(*all[index]);
-    if (std::find(days.begin(), days.end(), day) != days.end()) continue;
-    days.push_back(std::move(day));
-    shown.push_back(all[index]);
+  const std::vector<std::size_t> chosen = spread(all.size(), k_chart_points);
+  std::vector<std::pair<const Point*, std::string>> shown;
+  for (const bool by_month : {true, false}) {
+    shown.clear();
+    bool distinct = true;
+    for (const std::size_t index : chosen) {
+      std::string label = day_of(*all[index]);
+      if (by_month) label.resize(7);
+      const bool seen = std::any_of(
+          shown.begin(), shown.end(),
+          [&label](const auto& point) { return point.second == label; });
+      distinct = distinct && !seen;
+      if (!seen) shown.emplace_back(all[index], std::move(label));
+    }
+    if (distinct) break;
   }
   return shown;
 }
 
-void append_series(std::string& out, std::string_view kind,
-                   const std::vector<const Point*>& points,
-                   std::uint64_t (*value)(const Point&)) {
+void append_series(
+    std::string& out, std::string_view kind,
+    const std::vector<std::pair<const Point*, std::string>>& points,
+    std::uint64_t (*value)(const Point&)) {
   out += "  ";
   out += kind;
   out += " [";
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) out += ", ";
-    out += number_text(value(*points[i]));
+    out += number_text(value(*points[i].first));
   }
   out += "]\n";
 }
 
 void append_chart(std::string& out, const HistoryReport& history) {
-  const std::vector<const Point*> points = chart_points(history);
+  const auto points = chart_points(history);
   std::uint64_t largest = 0;
-  for (const Point* point : points) {
-    largest = std::max(largest, point->stats.suppressions.total());
+  for (const auto& point : points) {
+    largest = std::max(largest, point.first->stats.suppressions.total());
   }
   const Scale scale = scale_for(largest, k_chart_ticks);
-  out += "```mermaid\nxychart-beta\n  title \"Suppressions over ";
+  out += "```mermaid\n";
+  out += k_chart_settings;
+  out += "xychart-beta\n  title \"Suppressions over ";
   out += commits_of(history);
   out += "\"\n  x-axis [";
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) out += ", ";
-    out += '"' + day_of(*points[i]) + '"';
+    out += '"' + points[i].second + '"';
   }
   out += "]\n  y-axis \"suppressions\" 0 --> " + number_text(scale.top) + '\n';
   append_series(out, "bar", points, [](const Point& point) {

@@ -106,6 +106,9 @@ TEST(HistoryMarkdown, TableChartAndMovers) {
             "blanket.\n"
             "\n"
             "```mermaid\n"
+            "%%{init: {\"xyChart\": {\"width\": 800, \"height\": 360}, "
+            "\"themeVariables\": {\"xyChart\": {\"plotColorPalette\": "
+            "\"#e8a39c, #333333\"}}}}%%\n"
             "xychart-beta\n"
             "  title \"Suppressions over 3 commits\"\n"
             "  x-axis [\"2024-01-01\", \"2024-01-02\"]\n"
@@ -135,6 +138,24 @@ TEST(HistoryMarkdown, TableChartAndMovers) {
             "| directory | oldest | newest | change |\n"
             "| --- | ---: | ---: | ---: |\n"
             "| `src` | 2 | 5 | +3 |\n");
+}
+
+TEST(HistoryMarkdown, LabelsTheChartByMonthWhenNoTwoPointsShareOne) {
+  HistoryReport months = two_points();
+  months.points[0].time += 60 * 86400;
+  StringWriter out;
+  ASSERT_FALSE(render_history_markdown(months, 0, out));
+  EXPECT_NE(out.text().find("  x-axis [\"2024-01\", \"2024-03\"]\n"),
+            std::string::npos)
+      << out.text();
+  // Two points of one day are one band: the chart keeps the first.
+  HistoryReport one_day = two_points();
+  one_day.points[0].time = one_day.points[1].time;
+  StringWriter same;
+  ASSERT_FALSE(render_history_markdown(one_day, 0, same));
+  EXPECT_NE(same.text().find("  x-axis [\"2024-01-01\"]\n  y-axis"),
+            std::string::npos)
+      << same.text();
 }
 
 TEST(HistoryJson, PointsWithTheStatsMembersAndTheMoves) {
