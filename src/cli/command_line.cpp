@@ -536,7 +536,7 @@ Cli record_of(const CLI::Option& paths,
   return cli;
 }
 
-// An option given without either of the two its spec needs ("A|B").
+// An option given without any of the options its spec needs ("A|B|C").
 std::optional<std::string> needs_either(
     std::span<const Registered> registered) {
   const auto given = [&](std::string_view name) {
@@ -546,14 +546,27 @@ std::optional<std::string> needs_either(
         });
   };
   for (const Registered& entry : registered) {
-    const std::string_view needs = entry.spec->needs;
-    const std::size_t bar = needs.find('|');
-    if (bar == std::string_view::npos || entry.option->count() == 0) continue;
-    const std::string_view first = needs.substr(0, bar);
-    const std::string_view second = needs.substr(bar + 1);
-    if (given(first) || given(second)) continue;
-    return "the following required arguments were not provided:\n  " +
-           std::string(first) + " or " + std::string(second);
+    std::string_view needs = entry.spec->needs;
+    if (needs.find('|') == std::string_view::npos ||
+        entry.option->count() == 0) {
+      continue;
+    }
+    std::vector<std::string_view> names;
+    bool any = false;
+    while (!needs.empty()) {
+      const std::size_t bar = needs.find('|');
+      names.push_back(needs.substr(0, bar));
+      any = any || given(names.back());
+      needs.remove_prefix(bar == std::string_view::npos ? needs.size()
+                                                        : bar + 1);
+    }
+    if (any) continue;
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+      text += names[i];
+    }
+    return "the following required arguments were not provided:\n  " + text;
   }
   return std::nullopt;
 }

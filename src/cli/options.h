@@ -137,7 +137,7 @@ struct OptionSpec {
   std::string_view default_value;     // as the help shows it; empty for none
   std::span<const ValueHelp> values;  // the only values accepted, if any
   bool repeatable = false;
-  // An option that must be given too, if any; "A|B" for either of two.
+  // An option that must be given too, if any; "A|B|C" for any of these.
   std::string_view needs = {};
 };
 
@@ -221,7 +221,7 @@ inline constexpr OptionSpec k_options[] = {
      k_stats_depth_default,
      {},
      false,
-     "--stats|--history"},
+     "--stats|--history|--history-since"},
     {OptionId::stats_limit,
      "--stats-limit",
      "",
@@ -233,7 +233,7 @@ inline constexpr OptionSpec k_options[] = {
      k_stats_limit_default,
      {},
      false,
-     "--stats|--history"},
+     "--stats|--history|--history-since"},
     {OptionId::fail_if_found,
      "--fail-if-found",
      "",
