@@ -75,11 +75,16 @@ class Cursor {
   // "<length>:<bytes>", then the one separator after it.
   std::string_view sized() {
     const std::size_t colon = rest_.find(':');
+    if (!ok_ || colon == std::string_view::npos) {
+      ok_ = false;
+      return {};
+    }
     std::size_t length = 0;
     const auto [ptr, ec] =
         std::from_chars(rest_.data(), rest_.data() + colon, length);
-    if (!ok_ || colon == std::string_view::npos || ec != std::errc() ||
-        ptr != rest_.data() + colon || rest_.size() - colon - 1 < length + 1) {
+    // The bytes and the separator after them lie inside what is left.
+    if (ec != std::errc() || ptr != rest_.data() + colon ||
+        rest_.size() - colon - 1 <= length) {
       ok_ = false;
       return {};
     }
@@ -268,11 +273,15 @@ PackEntries entries_of(std::string_view pack) {
   pack.remove_prefix(k_pack_magic.size());
   while (!pack.empty()) {
     const std::size_t newline = pack.find('\n');
+    if (newline == std::string_view::npos) {
+      read.whole = false;
+      break;
+    }
     std::size_t length = 0;
     const auto [ptr, ec] =
         std::from_chars(pack.data(), pack.data() + newline, length);
-    if (newline == std::string_view::npos || ec != std::errc() ||
-        ptr != pack.data() + newline || pack.size() - newline - 1 < length) {
+    if (ec != std::errc() || ptr != pack.data() + newline ||
+        pack.size() - newline - 1 < length) {
       read.whole = false;
       break;
     }
