@@ -84,15 +84,7 @@ ExitStatus run_history(const Cli& cli, report::Styling styling,
                        util::Writer& out, util::Writer& err) {
   auto read = history::read_suppression_history(options_of(cli));
   if (!read.ok()) {
-    const RunError error{HistoryError{std::move(read.error())}};
-    std::string text = "hushtally: ";
-    util::append_terminal_safe(text, message_of(error));
-    text += "\nhint: ";
-    util::append_terminal_safe(text, hint_of(error));
-    text += '\n';
-    (void)err.write(text);
-    (void)err.flush();
-    return ExitStatus::failure;
+    return report_fatal(RunError{HistoryError{std::move(read.error())}}, err);
   }
   const history::HistoryReport& history = read.value();
   write_notes(history, err);

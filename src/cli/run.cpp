@@ -64,20 +64,6 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
                  std::move(collection.diff_map)};
 }
 
-// Error lines are never styled, and their paths and messages can come from
-// the scanned checkout, so none of their escape sequences may reach a
-// terminal.
-ExitStatus report_fatal(const RunError& error, util::Writer& err) {
-  std::string text = "hushtally: ";
-  util::append_terminal_safe(text, message_of(error));
-  text += "\nhint: ";
-  util::append_terminal_safe(text, hint_of(error));
-  text += '\n';
-  (void)err.write(text);
-  (void)err.flush();
-  return ExitStatus::failure;
-}
-
 // One line per error, whatever its path holds. Flushed at once, so the
 // lines come before the report on a shared terminal.
 void write_error_lines(const model::Report& report, util::Writer& err) {

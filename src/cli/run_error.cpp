@@ -1,5 +1,6 @@
 #include "cli/run_error.h"
 
+#include "util/color.h"
 #include "util/result.h"
 
 namespace hushtally::cli {
@@ -91,6 +92,20 @@ std::string hint_of(const RunError& error) {
           [](const HistoryError& e) { return history_hint(e.error); },
       },
       error);
+}
+
+ExitStatus report_fatal(const RunError& error, util::Writer& err) {
+  // Error lines are never styled, and their paths and messages can come
+  // from the scanned checkout, so none of their escape sequences may reach
+  // a terminal.
+  std::string text = "hushtally: ";
+  util::append_terminal_safe(text, message_of(error));
+  text += "\nhint: ";
+  util::append_terminal_safe(text, hint_of(error));
+  text += '\n';
+  (void)err.write(text);
+  (void)err.flush();
+  return ExitStatus::failure;
 }
 
 }  // namespace hushtally::cli

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/exit_status.h"
 #include "diff/collect.h"
 #include "diff/git.h"
 #include "scan/discovery.h"
+#include "util/writer.h"
 
 namespace hushtally::cli {
 
@@ -53,5 +55,9 @@ RunError run_error_of(const diff::CollectError& error);
 // "cannot read the history: {message}".
 std::string message_of(const RunError& error);
 std::string hint_of(const RunError& error);
+
+// Prints the error and its hint on `err` and gives the status it ends the
+// run with.
+ExitStatus report_fatal(const RunError& error, util::Writer& err);
 
 }  // namespace hushtally::cli

@@ -35,15 +35,6 @@ std::string change_line(const HistoryReport& history) {
   return line;
 }
 
-void write_tally(util::JsonWriter& json, const report::Tally& tally) {
-  json.key("total");
-  json.number(tally.total());
-  json.key("justified");
-  json.number(tally.justified);
-  json.key("unjustified");
-  json.number(tally.unjustified);
-}
-
 void write_move(util::JsonWriter& json, std::uint64_t first,
                 std::uint64_t last) {
   json.key("first");
@@ -62,22 +53,9 @@ void write_point(util::JsonWriter& json, const Point& point) {
   json.string(point.commit);
   json.key("date");
   json.string(point.date);
-  json.key("suppressions");
-  json.number(stats.suppressions.total());
-  json.key("justified");
-  json.number(stats.suppressions.justified);
-  json.key("unjustified");
-  json.number(stats.suppressions.unjustified);
-  json.key("expired");
-  json.number(stats.expired);
+  report::write_stats_counts(json, stats);
   json.key("blanket");
   json.number(point.blanket);
-  json.key("files_scanned");
-  json.number(stats.files_scanned);
-  json.key("files_with_suppressions");
-  json.number(stats.files_with_suppressions);
-  json.key("errors");
-  json.number(stats.errors);
   report::write_stats_rows(json, stats);
   json.key("files");
   json.begin_array();
@@ -85,7 +63,7 @@ void write_point(util::JsonWriter& json, const Point& point) {
     json.begin_object();
     json.key("path");
     json.string(file.path);
-    write_tally(json, file.tally);
+    report::write_tally(json, file.tally);
     json.end_object();
   }
   json.end_array();

@@ -3,6 +3,7 @@
 
 #include "history/chart.h"
 #include "history/render.h"
+#include "report/checkstyle.h"
 #include "tools/registry.h"
 
 namespace hushtally::history {
@@ -32,29 +33,6 @@ std::string fixed(double value) {
   std::string text(digits, result.ptr);
   if (text.ends_with(".0")) text.resize(text.size() - 2);
   return text;
-}
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string_view color_of(model::Tool tool) {
@@ -93,7 +71,7 @@ void append_text(std::string& out, double x, double y, std::string_view anchor,
     out += ' ';
     out += extra;
   }
-  out += '>' + escaped(text) + "</text>\n";
+  out += '>' + report::escape_xml_attribute(text) + "</text>\n";
 }
 
 void append_axes(std::string& out, const std::vector<const Point*>& points,
@@ -246,7 +224,7 @@ std::error_code render_history_svg(const HistoryReport& history,
       "\" height=\"" + fixed(k_height) + "\" viewBox=\"0 0 " + fixed(k_width) +
       ' ' + fixed(k_height) +
       "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#444444\">\n";
-  text += "<title>" + escaped(title) + "</title>\n";
+  text += "<title>" + report::escape_xml_attribute(title) + "</title>\n";
   text += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   append_text(text, k_left, 28, "start", title,
               "font-size=\"15\" font-weight=\"bold\" fill=\"#222222\"");

@@ -289,15 +289,6 @@ Table directory_table(const Stats& stats) {
   return table;
 }
 
-void write_tally(util::JsonWriter& json, const Tally& tally) {
-  json.key("total");
-  json.number(tally.total());
-  json.key("justified");
-  json.number(tally.justified);
-  json.key("unjustified");
-  json.number(tally.unjustified);
-}
-
 void write_optional(util::JsonWriter& json, const char* key,
                     const std::optional<std::uint64_t>& value) {
   json.key(key);
@@ -381,6 +372,27 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   json.begin_object();
   json.key("version");
   json.number(1);
+  write_stats_counts(json, stats);
+  write_optional(json, "stale", stats.stale);
+  write_optional(json, "added", stats.added);
+  write_optional(json, "justification_edited", stats.justification_edited);
+  write_optional(json, "widened", stats.widened);
+  write_optional(json, "covers_added_lines", stats.covers_added_lines);
+  write_stats_rows(json, stats);
+  json.end_object();
+  return json.finish();
+}
+
+void write_tally(util::JsonWriter& json, const Tally& tally) {
+  json.key("total");
+  json.number(tally.total());
+  json.key("justified");
+  json.number(tally.justified);
+  json.key("unjustified");
+  json.number(tally.unjustified);
+}
+
+void write_stats_counts(util::JsonWriter& json, const Stats& stats) {
   json.key("suppressions");
   json.number(stats.suppressions.total());
   json.key("justified");
@@ -395,14 +407,6 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   json.number(stats.files_with_suppressions);
   json.key("errors");
   json.number(stats.errors);
-  write_optional(json, "stale", stats.stale);
-  write_optional(json, "added", stats.added);
-  write_optional(json, "justification_edited", stats.justification_edited);
-  write_optional(json, "widened", stats.widened);
-  write_optional(json, "covers_added_lines", stats.covers_added_lines);
-  write_stats_rows(json, stats);
-  json.end_object();
-  return json.finish();
 }
 
 void write_stats_rows(util::JsonWriter& json, const Stats& stats) {

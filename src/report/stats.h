@@ -99,6 +99,14 @@ std::error_code render_stats_human(const Stats& stats, std::uint32_t limit,
 // One pretty-printed object with every number and every row.
 std::error_code render_stats_json(const Stats& stats, util::Writer& out);
 
+// The members of that object that count: "suppressions", "justified",
+// "unjustified", "expired", "files_scanned", "files_with_suppressions" and
+// "errors".
+void write_stats_counts(util::JsonWriter& json, const Stats& stats);
+
+// A row's "total", "justified" and "unjustified".
+void write_tally(util::JsonWriter& json, const Tally& tally);
+
 // The members of that object that list rows: "tools", "rules" and
 // "directories", each an array. A failed write shows in json.error().
 void write_stats_rows(util::JsonWriter& json, const Stats& stats);

@@ -48,6 +48,8 @@ class JsonWriter {
     bool empty = true;
   };
 
+  template <typename Integer>
+  void integer(Integer value);
   void open(char bracket, Container container);
   void close(char bracket);
   // Starts a value: the separator and indentation of an array element, or

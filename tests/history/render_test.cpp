@@ -177,10 +177,10 @@ TEST(HistoryJson, PointsWithTheStatsMembersAndTheMoves) {
       "justified": 2,
       "unjustified": 3,
       "expired": 0,
-      "blanket": 1,
       "files_scanned": 3,
       "files_with_suppressions": 2,
       "errors": 0,
+      "blanket": 1,
       "tools": [
         {
           "tool": "eslint",
