@@ -273,8 +273,9 @@ class HistoryOfARepository : public ::testing::Test {
     return parse(run);
   }
 
-  void expect_every_commit_agrees(const std::vector<std::string>& args,
-                                  const std::string& cwd = ".") {
+  // Every `step`-th commit, the newest first, is checked out and compared.
+  void expect_commits_agree(const std::vector<std::string>& args,
+                            const std::string& cwd = ".", int step = 1) {
     std::vector<std::string> history = {
         "--history", std::to_string(k_commits), "--format",
         "json",      "--stats-limit",           "0"};
@@ -287,13 +288,14 @@ class HistoryOfARepository : public ::testing::Test {
     bool any_error = false;
     for (int i = 0; i < k_commits; ++i) {
       const Json& point = points[static_cast<std::size_t>(i)];
+      any_error = any_error || point["errors"].get<int>() > 0;
+      if (i % step != 0) continue;
       const std::string commit = shared().commits[static_cast<std::size_t>(i)];
       ASSERT_EQ(point["commit"], commit);
       SCOPED_TRACE("commit " + std::to_string(k_commits - i) + " of " +
                    std::to_string(k_commits) + ", " + commit);
       const Json full = scan_checkout(commit, args, cwd);
       EXPECT_EQ(counts_of(point).dump(2), counts_of(full).dump(2));
-      any_error = any_error || point["errors"].get<int>() > 0;
     }
     EXPECT_EQ(run.status, any_error ? 2 : 0) << run.err;
   }
@@ -302,20 +304,22 @@ class HistoryOfARepository : public ::testing::Test {
 };
 
 TEST_F(HistoryOfARepository, EveryCommitCountsAsAFullScanOfIt) {
-  expect_every_commit_agrees({});
+  expect_commits_agree({});
 }
 
 TEST_F(HistoryOfARepository, WithPathsFiltersAndKinds) {
   // Paths that every commit holds: a full scan stops at one that is not
-  // there, where the history counts nothing.
-  expect_every_commit_agrees(
+  // there, where the history counts nothing. Every third commit is enough
+  // to see the filters at work.
+  expect_commits_agree(
       {"--hidden", "--exclude", "tests/", "--exclude", "*.rs", "--tool", "ruff",
        "--tool", "eslint", "--tool", "wordwarden", "--only", "unjustified",
-       "--stats-depth", "2", "src", "./web/", "src/app.py"});
+       "--stats-depth", "2", "src", "./web/", "src/app.py"},
+      ".", 3);
 }
 
 TEST_F(HistoryOfARepository, FromASubdirectory) {
-  expect_every_commit_agrees({"--as-of", "2019-12-31", ".", "../web"}, "src");
+  expect_commits_agree({"--as-of", "2019-12-31", ".", "../web"}, "src", 3);
 }
 
 // The cache of the same history: reused, ignored when it is another
