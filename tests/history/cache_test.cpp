@@ -126,6 +126,26 @@ TEST(BlobCache, IgnoresWhatIsDamagedAndWritesItAgain) {
   }
 }
 
+TEST(BlobCache, ReadsABigPackOnSeveralThreads) {
+  TempTree tree;
+  const std::string dir = (tree / "cache").string();
+  BlobCache cache = BlobCache::open(dir, "1.2.3");
+  std::vector<BlobKey> keys;
+  for (int i = 0; i < 2000; ++i) {
+    std::string id = std::to_string(i);
+    id.insert(0, 40 - id.size(), 'c');
+    keys.push_back({id, model::Language::typescript});
+    cache.add(keys.back(), i % 2 == 0 ? awkward_result() : BlobResult{});
+  }
+  ASSERT_EQ(cache.save(), std::nullopt);
+  const BlobCache read = BlobCache::open(dir, "1.2.3", 4);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const BlobResult* found = read.find(keys[i]);
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, i % 2 == 0 ? awkward_result() : BlobResult{});
+  }
+}
+
 TEST(BlobCache, NeverReadsThroughALink) {
   TempTree tree;
   BlobCache elsewhere = BlobCache::open((tree / "other").string(), "1.2.3");
