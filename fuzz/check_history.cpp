@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,10 +130,15 @@ std::pair<history::BlobKey, std::string> named_in(std::string_view entry) {
   const std::string blob = line_after(entry, "\nblob ");
   const std::size_t space = blob.find(' ');
   history::BlobKey key{blob.substr(0, space), model::Language::other};
-  if (space != std::string::npos && blob.size() == space + 2 &&
-      blob[space + 1] >= '0' &&
-      blob[space + 1] <= '0' + static_cast<int>(model::Language::other)) {
-    key.language = static_cast<model::Language>(blob[space + 1] - '0');
+  unsigned number = 0;
+  if (space != std::string::npos) {
+    const char* begin = blob.data() + space + 1;
+    const char* end = blob.data() + blob.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, number);
+    if (ec == std::errc() && ptr == end &&
+        number <= static_cast<unsigned>(model::Language::other)) {
+      key.language = static_cast<model::Language>(number);
+    }
   }
   return {key, line_after(entry, "\nversion ")};
 }

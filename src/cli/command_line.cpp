@@ -268,6 +268,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::category:
     case OptionId::only:
     case OptionId::hidden:
     case OptionId::stats:
@@ -446,7 +447,13 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::tool:
       for (const std::string& name : values) {
-        cli.tools.push_back(model::Tool(*index_of(spec.values, name)));
+        cli.tools.push_back(model::Tool(
+            static_cast<std::uint8_t>(*index_of(spec.values, name))));
+      }
+      return;
+    case OptionId::category:
+      for (const std::string& name : values) {
+        cli.categories.push_back(tools::Category(*index_of(spec.values, name)));
       }
       return;
     case OptionId::only:

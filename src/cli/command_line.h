@@ -20,6 +20,7 @@
 #include "report/markdown.h"
 #include "report/stats.h"
 #include "scan/filter.h"
+#include "tools/registry.h"
 #include "util/date.h"
 
 namespace hushtally::cli {
@@ -50,8 +51,10 @@ struct Cli {
   std::vector<model::NativePath> paths{"."};  // raw bytes, never empty
   Format format = Format::human;
   ColorMode color = ColorMode::auto_;
-  std::vector<model::Tool> tools;  // in the order given; empty: all tools
-  std::vector<scan::Kind> only;    // in the order given; empty: every kind
+  // In the order given; with neither, every tool that runs by default.
+  std::vector<model::Tool> tools;
+  std::vector<tools::Category> categories;
+  std::vector<scan::Kind> only;  // in the order given; empty: every kind
   std::optional<util::CivilDate> as_of;  // absent: today (UTC)
   std::vector<std::string> exclude;      // gitignore patterns, in order
   bool hidden = false;

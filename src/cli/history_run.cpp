@@ -22,7 +22,7 @@ history::HistoryOptions options_of(const Cli& cli) {
   options.filters =
       scan::WalkFilters{cli.hidden ? util::Hidden::walk : util::Hidden::skip,
                         exclude_patterns(cli)};
-  options.tally.tools = cli.tools;
+  options.tally.selection = {cli.tools, cli.categories};
   options.tally.only = cli.only;
   options.tally.today = judging_day(cli);
   options.tally.roots.assign(cli.paths.begin(), cli.paths.end());
@@ -60,8 +60,14 @@ std::error_code render(const Cli& cli, const history::HistoryReport& history,
   switch (cli.format) {
     case Format::json:
       return history::render_history_json(history, out);
-    case Format::csv:
-      return history::render_history_csv(history, cli.tools, out);
+    case Format::csv: {
+      std::vector<model::Tool> selected;
+      for (const tools::ToolInfo* tool :
+           tools::select_tools({cli.tools, cli.categories})) {
+        selected.push_back(tool->id);
+      }
+      return history::render_history_csv(history, selected, out);
+    }
     case Format::markdown:
       return history::render_history_markdown(history, cli.stats_limit, out);
     case Format::svg:

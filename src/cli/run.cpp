@@ -42,13 +42,18 @@ struct Scanned {
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
+tools::Selection selection_of(const Cli& cli) {
+  return {cli.tools, cli.categories};
+}
+
 util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
   const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
       exclude_patterns(cli)};
   if (!cli.diff) {
-    auto found = stages.scan_walk(cli.paths, filters, cli.tools, threads);
+    auto found =
+        stages.scan_walk(cli.paths, filters, selection_of(cli), threads);
     if (!found.ok()) return util::fail(run_error_of(found.error()));
     return Scanned{std::move(found.value()), {}, std::nullopt};
   }
@@ -59,9 +64,9 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
     return scan::is_excluded(cli.paths, error.path, filters.exclude);
   });
-  return Scanned{stages.scan_files(collection.files, cli.tools, threads),
-                 std::move(collection.early_errors),
-                 std::move(collection.diff_map)};
+  return Scanned{
+      stages.scan_files(collection.files, selection_of(cli), threads),
+      std::move(collection.early_errors), std::move(collection.diff_map)};
 }
 
 // One line per error, whatever its path holds. Flushed at once, so the
@@ -184,7 +189,9 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   if (!scanned.ok()) return report_fatal(scanned.error(), err);
   Scanned& input = scanned.value();
   model::Report& report = input.report;
-  if (input.diff_map) diff::scan_held_texts(report, *input.diff_map, cli.tools);
+  if (input.diff_map) {
+    diff::scan_held_texts(report, *input.diff_map, selection_of(cli));
+  }
   // Before the change narrows the report, so a --diff run numbers identical
   // suppressions as a full scan does.
   if (fingerprints(cli.format)) report::number_occurrences(report.ignores);
@@ -193,7 +200,7 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
   model::Report unnarrowed;
   if (input.diff_map && baseline.value()) unnarrowed.ignores = report.ignores;
   if (input.diff_map) {
-    stages.narrow_to_change(report, *input.diff_map, cli.tools,
+    stages.narrow_to_change(report, *input.diff_map, selection_of(cli),
                             cli.diff_covered ? diff::CoveredLines::report
                                              : diff::CoveredLines::skip);
   }

@@ -171,17 +171,17 @@ std::vector<bool> find_justification_edits(
   for (std::size_t h = 0; h < hunks.size(); ++h) {
     // The first unpaired previous directive of each tool only moves
     // forward: each is offered once, in order.
-    std::array<const std::size_t*, model::k_tool_count> next;
+    std::array<const std::size_t*, tools::k_tool_count> next;
     next.fill(before_in.begin(h));
     for (const std::size_t* i = now_in.begin(h); i != now_in.end(h); ++i) {
       if (current_paired[*i]) continue;
       const model::Suppression& now = *current[*i];
-      const std::size_t* j = next[static_cast<std::size_t>(now.tool)];
+      const std::size_t* j = next[now.tool.row()];
       while (j != before_in.end(h) &&
              (previous_paired[*j] || previous[*j].tool != now.tool)) {
         ++j;
       }
-      next[static_cast<std::size_t>(now.tool)] = j;
+      next[now.tool.row()] = j;
       if (j == before_in.end(h)) continue;
       current_paired[*i] = true;
       previous_paired[*j] = true;
@@ -241,7 +241,7 @@ std::vector<std::optional<Judged>> judge_untouched(
 }
 
 void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
-              const std::vector<model::Tool>& tools, CoveredLines covered) {
+              const tools::Selection& selection, CoveredLines covered) {
   const std::vector<bool> touched = find_touching(ignores, diff_map);
   std::map<std::string_view, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < ignores.size(); ++i) {
@@ -263,7 +263,7 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
     if (!diff.old) continue;
     const tools::SourceFile file =
         scan::make_source_file(diff.old->path, diff.old->text);
-    const model::Report before = scan::scan_source(file, tools);
+    const model::Report before = scan::scan_source(file, selection);
     const auto pointers = [&ignores](const std::vector<std::size_t>& list) {
       std::vector<const model::Suppression*> out;
       out.reserve(list.size());

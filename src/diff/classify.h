@@ -9,6 +9,7 @@
 #include "diff/coverage.h"
 #include "diff/reader.h"
 #include "model/suppression.h"
+#include "tools/registry.h"
 
 namespace hushtally::diff {
 
@@ -28,7 +29,7 @@ std::vector<bool> find_touching(const std::vector<model::Suppression>& ignores,
 // judge_untouched against the previous version; without one, it is
 // dropped.
 void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
-              const std::vector<model::Tool>& tools,
+              const tools::Selection& selection,
               CoveredLines covered = CoveredLines::skip);
 
 // The pairing behind classify, for one file: which of `current` (its

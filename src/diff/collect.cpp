@@ -241,7 +241,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 }
 
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
-                     const std::vector<model::Tool>& tools) {
+                     const tools::Selection& selection) {
   bool scanned = false;
   std::string decoded;
   for (const auto& [path, diff] : diff_map) {
@@ -258,7 +258,7 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
     }
     ++report.files_scanned;
     const tools::SourceFile file = scan::make_source_file(path, *text);
-    model::Report one = scan::scan_source(file, tools);
+    model::Report one = scan::scan_source(file, selection);
     report.ignores.insert(report.ignores.end(),
                           std::make_move_iterator(one.ignores.begin()),
                           std::make_move_iterator(one.ignores.end()));
@@ -270,9 +270,8 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
 }
 
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,
-                      const std::vector<model::Tool>& tools,
-                      CoveredLines covered) {
-  classify(report.ignores, diff_map, tools, covered);
+                      const tools::Selection& selection, CoveredLines covered) {
+  classify(report.ignores, diff_map, selection, covered);
 }
 
 }  // namespace hushtally::diff

@@ -13,6 +13,7 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "scan/discovery.h"
+#include "tools/registry.h"
 #include "util/result.h"
 
 namespace hushtally::diff {
@@ -53,13 +54,13 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 // a file read from disk (one that is not UTF-8 is an error), and sorts the
 // report again.
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
-                     const std::vector<model::Tool>& tools);
+                     const tools::Selection& selection);
 
 // Keeps what the change did to the suppressions, in order, each marked
 // added, justification-edited, widened or (with CoveredLines::report)
 // covers-added-lines: see classify.
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,
-                      const std::vector<model::Tool>& tools,
+                      const tools::Selection& selection,
                       CoveredLines covered = CoveredLines::skip);
 
 }  // namespace hushtally::diff

@@ -199,9 +199,10 @@ util::Result<std::vector<BlobResult>, diff::GitError> scan_blobs(
     const diff::GitRepo& repo, const std::vector<BlobKey>& keys,
     const std::vector<std::uint32_t>& groups, unsigned threads) {
   std::vector<BlobResult> results(keys.size());
-  // Every tool, whichever the run reports: a result is kept for runs that
-  // select others.
-  const std::vector<const tools::ToolInfo*> tools = tools::select_tools({});
+  // Every row of the table, whichever the run reports: a result is kept for
+  // runs that select others.
+  std::vector<const tools::ToolInfo*> tools;
+  for (const tools::ToolInfo& tool : tools::k_tools) tools.push_back(&tool);
   std::vector<BlobScanner> scanners;
   scanners.reserve(std::max(threads, 1u));
   for (unsigned i = 0; i < std::max(threads, 1u); ++i) {

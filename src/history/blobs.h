@@ -40,7 +40,7 @@ struct BlobKeyHash {
 // are judged once, but whether it has expired depends on the day the run
 // judges it on.
 struct BlobRecord {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool{};
   bool justified = false;
   bool blanket = false;
   std::optional<util::CivilDate> expiry;  // from its justification

@@ -164,9 +164,6 @@ std::error_code render_history_csv(const HistoryReport& history,
                                    util::Writer& out) {
   std::vector<model::Tool> tools = tools_seen(history);
   if (tools.empty()) tools = selected;
-  if (tools.empty()) {
-    for (const tools::ToolInfo& info : tools::k_tools) tools.push_back(info.id);
-  }
   // Every field is a commit id, a date, a tool name or a number: none
   // needs quoting, and none can start a spreadsheet formula.
   std::string text =

@@ -28,8 +28,7 @@ std::error_code render_history_json(const HistoryReport& history,
                                     util::Writer& out);
 
 // A header, then one row per point (newest first) and tool: the tools seen
-// at any point, else those `selected` (empty: every tool), so that every
-// point has its rows.
+// at any point, else those `selected`, so that every point has its rows.
 std::error_code render_history_csv(const HistoryReport& history,
                                    const std::vector<model::Tool>& selected,
                                    util::Writer& out);

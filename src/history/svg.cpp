@@ -36,8 +36,7 @@ std::string fixed(double value) {
 }
 
 std::string_view color_of(model::Tool tool) {
-  return k_tool_colors[static_cast<std::size_t>(tool) %
-                       std::size(k_tool_colors)];
+  return k_tool_colors[tool.row() % std::size(k_tool_colors)];
 }
 
 // Where the points and counts land on the canvas.

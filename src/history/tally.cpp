@@ -27,11 +27,6 @@ void add_to(std::uint64_t& to, std::uint64_t by, bool add) {
   to = add ? to + by : to - by;
 }
 
-bool wanted(const std::vector<model::Tool>& tools, model::Tool tool) {
-  return tools.empty() ||
-         std::find(tools.begin(), tools.end(), tool) != tools.end();
-}
-
 // Whether the record is of one of `kinds` (all when none are named), as
 // --only judges a suppression.
 bool of_kinds(const BlobRecord& record, bool expired,
@@ -89,6 +84,13 @@ std::uint64_t least_shown(const Rows& rows, std::uint32_t limit, Total total) {
 
 }  // namespace
 
+TreeTally::TreeTally(TallyOptions options)
+    : options_(std::move(options)), selected_(tools::k_tool_count, false) {
+  for (const tools::ToolInfo* tool : tools::select_tools(options_.selection)) {
+    selected_[tool->id.row()] = true;
+  }
+}
+
 std::uint32_t TreeTally::add_file(std::string path) {
   const std::uint32_t directory = directory_id(
       report::directory_group(path, options_.roots, options_.depth));
@@ -106,7 +108,7 @@ std::uint32_t TreeTally::directory_id(const std::string& group) {
 std::uint32_t TreeTally::rule_id(model::Tool tool, const std::string* rule) {
   // As --stats keys its rows: the tool, then the rule or the blanket mark.
   std::string& key = rule_key_;
-  key.assign(1, static_cast<char>(tool));
+  key.assign(1, static_cast<char>(tool.row()));
   if (rule != nullptr) key += *rule;
   key += rule != nullptr ? '=' : '*';
   if (const auto known = rule_ids_.find(key); known != rule_ids_.end()) {
@@ -127,10 +129,10 @@ const TreeTally::Summary& TreeTally::summary_of(const BlobResult& result) {
   if (!added) return summary;
   summary.scanned = result.scanned;
   for (const BlobError& error : result.errors) {
-    if (!error.tool || wanted(options_.tools, *error.tool)) ++summary.errors;
+    if (!error.tool || selected_[error.tool->row()]) ++summary.errors;
   }
   for (const BlobRecord& record : result.records) {
-    if (!wanted(options_.tools, record.tool)) continue;
+    if (!selected_[record.tool.row()]) continue;
     // As scan::is_expired judges: the day after its date.
     const bool expired = record.expiry && *record.expiry < options_.today;
     if (!of_kinds(record, expired, options_.only)) continue;
@@ -173,7 +175,7 @@ void TreeTally::apply(File& file, const Summary& summary, bool add) {
   add_to(expired_, summary.expired, add);
   add_to(blanket_, summary.blanket, add);
   for (const ToolCount& tool : summary.tools) {
-    ToolCount& total = tools_[static_cast<std::size_t>(tool.tool)];
+    ToolCount& total = tools_[tool.tool.row()];
     add_to(total.tally, tool.tally, add);
     add_to(total.expired, tool.expired, add);
     add_to(total.blanket, tool.blanket, add);
@@ -206,7 +208,7 @@ void TreeTally::set(std::uint32_t number, const BlobResult* result) {
 void TreeTally::note_errors(const std::string& commit) {
   for (const auto& [number, result] : erring_) {
     for (const BlobError& error : result->errors) {
-      if (error.tool && !wanted(options_.tools, *error.tool)) continue;
+      if (error.tool && !selected_[error.tool->row()]) continue;
       const std::string& path = files_[number].path;
       std::string key = path;
       key += '\0';
@@ -235,7 +237,7 @@ Point TreeTally::point(std::string commit, std::string date,
   stats.expired = expired_;
   point.blanket = blanket_;
   for (const tools::ToolInfo& info : tools::k_tools) {
-    ToolCount tool = tools_[static_cast<std::size_t>(info.id)];
+    ToolCount tool = tools_[info.id.row()];
     if (tool.tally.total() == 0) continue;
     tool.tool = info.id;
     stats.tools.push_back({info.id, tool.tally});

@@ -15,12 +15,13 @@
 #include "model/suppression.h"
 #include "report/stats.h"
 #include "scan/filter.h"
+#include "tools/registry.h"
 #include "util/date.h"
 
 namespace hushtally::history {
 
 struct ToolCount {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool{};
   report::Tally tally;
   std::uint64_t expired = 0;
   std::uint64_t blanket = 0;
@@ -46,7 +47,7 @@ struct Point {
 // How a rule's or a directory's count went from the first point to the
 // last.
 struct RuleMove {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool{};
   std::optional<std::string> rule;  // nothing: the blanket "all rules"
   std::uint64_t first = 0;
   std::uint64_t last = 0;
@@ -67,7 +68,7 @@ struct SeenError {
 };
 
 struct TallyOptions {
-  std::vector<model::Tool> tools;  // empty: every tool
+  tools::Selection selection;      // the tools counted
   std::vector<scan::Kind> only;    // empty: every kind
   util::CivilDate today;           // what expiry dates are judged against
   std::vector<std::string> roots;  // path texts, for the directory groups
@@ -79,7 +80,7 @@ struct TallyOptions {
 // with its path text; a file holds one blob's result at a time.
 class TreeTally {
  public:
-  explicit TreeTally(TallyOptions options) : options_(std::move(options)) {}
+  explicit TreeTally(TallyOptions options);
 
   // A new file number for the file at `path` (a path text).
   std::uint32_t add_file(std::string path);
@@ -140,7 +141,8 @@ class TreeTally {
   std::uint64_t scanned_ = 0;
   std::uint64_t errors_ = 0;
   std::unordered_set<std::uint32_t> suppressed_;  // files with any
-  std::array<ToolCount, model::k_tool_count> tools_{};
+  std::array<ToolCount, tools::k_tool_count> tools_{};
+  std::vector<bool> selected_;  // by the tool's row
 
   // Files whose result has errors, and what was seen of them.
   std::unordered_map<std::uint32_t, const BlobResult*> erring_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,22 +16,20 @@
 
 namespace hushtally::model {
 
-// The supported tools, in the order their scanners run on a file; the tool
-// table (tools/registry.h) gives each its name, help and languages.
-enum class Tool : std::uint8_t {
-  eslint,
-  biome,
-  ruff,
-  typescript,
-  mypy,
-  pyright,
-  ty,
-  rust,
-  shellcheck,
-  wordwarden,
+// A supported tool, by its row in the tool table (tools/registry.h), which
+// gives its name, category and languages and orders the scanners. Here it
+// is only a number.
+class Tool {
+ public:
+  constexpr Tool() = default;
+  constexpr explicit Tool(std::uint8_t row) : row_(row) {}
+  constexpr std::size_t row() const { return row_; }
+
+  friend constexpr bool operator==(Tool, Tool) = default;
+
+ private:
+  std::uint8_t row_ = 0;
 };
-inline constexpr std::size_t k_tool_count =
-    static_cast<std::size_t>(Tool::wordwarden) + 1;
 
 // What reach a directive has, as its syntax states it.
 enum class Scope : std::uint8_t { line, next_line, file, block };
@@ -104,7 +103,7 @@ struct SuppressedRange {
 };
 
 struct Suppression {
-  Tool tool = Tool::eslint;
+  Tool tool;
   Scope scope = Scope::line;
   std::vector<std::string> rules;  // empty: every rule of the tool
   std::optional<std::string> reason;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "comments/languages.h"
 #include "report/controls.h"
 #include "report/findings.h"
 #include "report/values.h"
@@ -263,25 +264,8 @@ std::optional<Window> choose_window(const Suppression& s,
 }
 
 std::string_view info_string(Language language) {
-  switch (language) {
-    case Language::python:
-      return "python";
-    case Language::rust:
-      return "rust";
-    case Language::javascript:
-      return "javascript";
-    case Language::typescript:
-      return "typescript";
-    case Language::shell:
-      return "bash";
-    case Language::yaml:
-      return "yaml";
-    case Language::toml:
-      return "toml";
-    case Language::other:
-      return "";
-  }
-  return "";
+  return language == Language::other ? std::string_view()
+                                     : comments::info_of(language).fence;
 }
 
 void append_note(std::string& out, const Suppression& s, const Window& w) {

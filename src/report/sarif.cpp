@@ -42,6 +42,14 @@ void write_driver(util::JsonWriter& json) {
     json.key("level");
     json.string("note");
     json.end_object();
+    // Code scanning lets results be filtered by their rule's tags.
+    json.key("properties");
+    json.begin_object();
+    json.key("tags");
+    json.begin_array();
+    json.string(tools::name_of(tool.category));
+    json.end_array();
+    json.end_object();
     json.end_object();
   }
   json.end_array();
@@ -146,7 +154,7 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   json.key("ruleId");
   json.string(tools::name_of(s.tool));
   json.key("ruleIndex");
-  json.number(static_cast<std::uint64_t>(s.tool));
+  json.number(static_cast<std::uint64_t>(s.tool.row()));
   json.key("level");
   json.string("note");
   write_text(json, "message", finding_message(s));

@@ -129,7 +129,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
   }
   const std::vector<std::string> prefixes = root_prefixes(options.roots);
 
-  std::array<Tally, model::k_tool_count> per_tool{};
+  std::array<Tally, tools::k_tool_count> per_tool{};
   std::unordered_map<std::string, std::size_t> rule_rows;
   std::unordered_map<std::string, std::size_t> directory_rows;
   std::unordered_set<std::string_view> paths;
@@ -142,11 +142,11 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
     count(stats.suppressions, justified);
     if (scan::is_expired(s, options.today)) ++stats.expired;
     if (s.change) count_change(stats, *s.change);
-    count(per_tool[static_cast<std::size_t>(s.tool)], justified);
+    count(per_tool[s.tool.row()], justified);
 
     const std::size_t rule_count = std::max<std::size_t>(s.rules.size(), 1);
     for (std::size_t i = 0; i < rule_count; ++i) {
-      key.assign(1, static_cast<char>(s.tool));
+      key.assign(1, static_cast<char>(s.tool.row()));
       if (!s.rules.empty()) key += s.rules[i];
       key += s.rules.empty() ? '*' : '=';
       const auto [row, added] = rule_rows.try_emplace(key, stats.rules.size());
@@ -174,7 +174,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
   stats.files_with_suppressions = paths.size();
 
   for (const tools::ToolInfo& tool : tools::k_tools) {
-    const Tally& tally = per_tool[static_cast<std::size_t>(tool.id)];
+    const Tally& tally = per_tool[tool.id.row()];
     if (tally.total() > 0) stats.tools.push_back({tool.id, tally});
   }
   order_rows(stats);

@@ -33,12 +33,12 @@ struct Tally {
 };
 
 struct ToolTally {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   Tally tally;
 };
 
 struct RuleTally {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   std::optional<std::string> rule;  // nothing: the blanket "all rules"
   Tally tally;
 };

@@ -20,7 +20,7 @@ namespace hushtally::scan {
 
 struct BaselineEntry {
   std::string path;  // path text, as the report shows it
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   model::Scope scope = model::Scope::line;
   std::vector<std::string> rules;
   std::string raw;  // whitespace runs collapsed to one space, trimmed

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "scan/expiry.h"
-#include "tools/blanket.h"
+#include "tools/registry.h"
 
 namespace hushtally::scan {
 namespace {

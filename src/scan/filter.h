@@ -22,7 +22,7 @@ constexpr std::size_t k_kind_count = 5;
 // Whether `suppression` is of `kind` on the day `today`. A reason that is
 // present but empty says no more than a missing one, so it is unjustified
 // too. A blanket suppression names no rule, or a rule that stands for the
-// whole tool (tools/blanket.h).
+// whole tool (the tool table lists those).
 bool is_of_kind(const model::Suppression& suppression, Kind kind,
                 util::CivilDate today);
 

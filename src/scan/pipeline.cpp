@@ -42,12 +42,22 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
             std::make_move_iterator(from.end()));
 }
 
-// With `problem_tools`, notes there the tool of each problem it adds.
+// The tools of `tools` that read `language`, in order.
+std::vector<const tools::ToolInfo*> applying(
+    const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  std::vector<const tools::ToolInfo*> found;
+  for (const tools::ToolInfo* tool : tools) {
+    if (tool->languages.contains(language)) found.push_back(tool);
+  }
+  return found;
+}
+
+// Runs every tool of `tools`, all of which read the file's language. With
+// `problem_tools`, notes there the tool of each problem it adds.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
                   const tools::SourceFile& file, Report& report,
                   std::vector<model::Tool>* problem_tools = nullptr) {
   for (const tools::ToolInfo* tool : tools) {
-    if (!tool->languages.contains(file.language)) continue;
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
     if (problem_tools != nullptr) {
@@ -71,10 +81,11 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 }
 
 // The content of a file of a known language. A file without an extension
-// is opened to read its shebang line, which sets `language`; it is read
-// whole only when that names one, and skipped without a word (like any
-// file of no language) when it does not or cannot be read.
-// The file is opened as `name` in `dirfd`, or as `path` when `name` is empty.
+// is opened to read its head (a shebang line, a mode line, a declaration),
+// which sets `language`; it is read whole only when that names one, and skipped
+// without a word (like any file of no language) when it does not or cannot be
+// read. The file is opened as `name` in `dirfd`, or as `path` when `name` is
+// empty.
 std::optional<util::Result<std::string_view, util::FileError>> read_source(
     util::FileReader& reader, const model::NativePath& path, int dirfd,
     std::string_view name, Language& language) {
@@ -86,7 +97,7 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
   const auto head =
       reader.read_head(open_as, k_shebang_bytes, util::Follow::yes, dirfd);
   if (!head.ok()) return std::nullopt;
-  language = language_of_shebang(head.value());
+  language = language_of_head(head.value());
   if (language == Language::other) return std::nullopt;
   return reader.read_rest();
 }
@@ -97,7 +108,8 @@ comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, Language language) {
   std::vector<std::string_view> keywords;
   // The words without which a text has nothing for any of these tools;
-  // none when some tool gives none.
+  // none when some tool gives none, and no word at all when no tool reads
+  // the language.
   std::vector<std::string_view> signs;
   bool signed_by_all = true;
   for (const tools::ToolInfo* tool : tools) {
@@ -105,12 +117,11 @@ comments::CommentFilter comment_filter(
     keywords.insert(keywords.end(), tool->keywords.begin(),
                     tool->keywords.end());
     signs.insert(signs.end(), tool->keywords.begin(), tool->keywords.end());
-    signs.insert(signs.end(), tool->attribute_words.begin(),
-                 tool->attribute_words.end());
-    signed_by_all = signed_by_all &&
-                    (!tool->keywords.empty() || !tool->attribute_words.empty());
+    signs.insert(signs.end(), tool->text_words.begin(), tool->text_words.end());
+    signed_by_all =
+        signed_by_all && (!tool->keywords.empty() || !tool->text_words.empty());
   }
-  if (!signed_by_all || signs.empty()) return comments::CommentFilter(keywords);
+  if (!signed_by_all) return comments::CommentFilter(keywords);
   return comments::CommentFilter(keywords, signs);
 }
 
@@ -332,8 +343,8 @@ util::Result<Report, DiscoverError> scan_feed(
 }
 
 Report scan_files(const std::vector<model::NativePath>& files,
-                  const std::vector<model::Tool>& tools, unsigned threads) {
-  return scan_files_using(files, tools::select_tools(tools), threads);
+                  const tools::Selection& selection, unsigned threads) {
+  return scan_files_using(files, tools::select_tools(selection), threads);
 }
 
 Report scan_files_using(const std::vector<model::NativePath>& files,
@@ -348,11 +359,11 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
 
 util::Result<Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
-    const std::vector<model::Tool>& tools, unsigned threads) {
+    const tools::Selection& selection, unsigned threads) {
   const FileFeed feed = [&paths, &filters](const auto& each) {
     return discover_each(paths, filters, each);
   };
-  return scan_feed(feed, tools::select_tools(tools), threads);
+  return scan_feed(feed, tools::select_tools(selection), threads);
 }
 
 void TextScanner::scan(std::string_view native_path, std::string_view bytes,
@@ -367,14 +378,17 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
     return;
   }
   ++into.files_scanned;
-  prepare(file_, native_path, *text, language, &filter(language));
-  run_scanners(tools_, file_, into, &problem_tools_);
+  const Plan& plan = plan_of(language);
+  prepare(file_, native_path, *text, language, &plan.filter);
+  run_scanners(plan.tools, file_, into, &problem_tools_);
 }
 
-const comments::CommentFilter& TextScanner::filter(Language language) {
-  std::optional<comments::CommentFilter>& made =
-      filters_[static_cast<std::size_t>(language)];
-  if (!made) made.emplace(comment_filter(tools_, language));
+const TextScanner::Plan& TextScanner::plan_of(Language language) {
+  std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
+  if (!made) {
+    made.emplace(
+        Plan{comment_filter(tools_, language), applying(tools_, language)});
+  }
   return *made;
 }
 
@@ -387,10 +401,11 @@ tools::SourceFile make_source_file(std::string_view native_path,
 }
 
 Report scan_source(const tools::SourceFile& file,
-                   const std::vector<model::Tool>& tools) {
+                   const tools::Selection& selection) {
   Report report;
   if (file.language != Language::other) {
-    run_scanners(tools::select_tools(tools), file, report);
+    run_scanners(applying(tools::select_tools(selection), file.language), file,
+                 report);
   }
   sort_report(report);
   return report;

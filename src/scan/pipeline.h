@@ -39,9 +39,9 @@ util::Result<model::Report, DiscoverError> scan_feed(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
     unsigned threads);
 
-// Scans `files` in order with the tools the filter selects (empty: all).
+// Scans `files` in order with the tools `selection` asks for.
 model::Report scan_files(const std::vector<model::NativePath>& files,
-                         const std::vector<model::Tool>& tools,
+                         const tools::Selection& selection,
                          unsigned threads = 1);
 
 // The same with the tools given; scan_files passes the table's selection.
@@ -53,7 +53,7 @@ model::Report scan_files_using(const std::vector<model::NativePath>& files,
 // Fails as discover fails; nothing scanned by then is reported.
 util::Result<model::Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
-    const std::vector<model::Tool>& tools, unsigned threads);
+    const tools::Selection& selection, unsigned threads);
 
 // The comments the tools that read `language` can act on: what the scan
 // records of each file.
@@ -69,7 +69,8 @@ class TextScanner {
       : tools_(tools) {}
 
   // Scans `bytes`, the content of the file at `native_path`, in `language`;
-  // other takes it from the shebang line of a path without an extension.
+  // other takes it from the head of a path without an extension (a shebang
+  // line, a mode line, a declaration).
   // Nothing of a text of no language is recorded; one that is not text
   // (see source_text) is an error. Counts a text it scans in
   // files_scanned.
@@ -83,15 +84,22 @@ class TextScanner {
   }
 
  private:
-  const comments::CommentFilter& filter(model::Language language);
+  // What a text of one language needs: the comments to record, and the
+  // tools to run. Made when the first such text comes, so the work per
+  // text stays the same however many rows the tool table has.
+  struct Plan {
+    comments::CommentFilter filter;
+    std::vector<const tools::ToolInfo*> tools;
+  };
+  const Plan& plan_of(model::Language language);
 
   const std::vector<const tools::ToolInfo*>& tools_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
   std::vector<model::Tool> problem_tools_;
-  std::array<std::optional<comments::CommentFilter>,
+  std::array<std::optional<Plan>,
              static_cast<std::size_t>(model::Language::other) + 1>
-      filters_;
+      plans_;
 };
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
@@ -102,9 +110,9 @@ tools::SourceFile make_source_file(
     std::string_view native_path, std::string_view text,
     const comments::CommentFilter* filter = nullptr);
 
-// The sorted report for one file already read; nothing when the file's
-// language is other.
+// The sorted report for one file already read, by the tools `selection`
+// asks for; nothing when the file's language is other.
 model::Report scan_source(const tools::SourceFile& file,
-                          const std::vector<model::Tool>& tools);
+                          const tools::Selection& selection);
 
 }  // namespace hushtally::scan

@@ -9,6 +9,7 @@
 
 #include "scan/pipeline.h"
 #include "support/diff_print.h"
+#include "tools/registry.h"
 
 namespace hushtally::diff {
 namespace {
@@ -17,7 +18,9 @@ using model::Scope;
 using model::Suppression;
 using model::Tool;
 
-Suppression at(std::uint32_t line, Tool tool = Tool::ruff,
+constexpr Tool k_ruff = tools::tool_id("ruff");
+
+Suppression at(std::uint32_t line, Tool tool = k_ruff,
                std::optional<std::string> reason = std::nullopt,
                std::vector<std::string> rules = {"E501"}) {
   Suppression s;
@@ -86,35 +89,39 @@ bool edited_on_one_line(const Suppression& now, const Suppression& before) {
 }
 
 TEST(JustificationEdits, OnlyAChangedReasonOfTheSameDirective) {
-  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "long URL"), at(12)));
   EXPECT_TRUE(
-      edited_on_one_line(at(12, Tool::ruff, "new"), at(12, Tool::ruff, "old")));
-  EXPECT_TRUE(edited_on_one_line(at(12), at(12, Tool::ruff, "old")));
+      edited_on_one_line(at(12, tools::tool_id("ruff"), "long URL"), at(12)));
+  EXPECT_TRUE(edited_on_one_line(at(12, tools::tool_id("ruff"), "new"),
+                                 at(12, tools::tool_id("ruff"), "old")));
+  EXPECT_TRUE(
+      edited_on_one_line(at(12), at(12, tools::tool_id("ruff"), "old")));
   // Same justification: only the code around it changed.
   EXPECT_FALSE(edited_on_one_line(at(12), at(12)));
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "same"),
-                                  at(12, Tool::ruff, "same")));
+  EXPECT_FALSE(edited_on_one_line(at(12, tools::tool_id("ruff"), "same"),
+                                  at(12, tools::tool_id("ruff"), "same")));
   // Reasons compare exactly.
-  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "Same"),
-                                 at(12, Tool::ruff, "same")));
+  EXPECT_TRUE(edited_on_one_line(at(12, tools::tool_id("ruff"), "Same"),
+                                 at(12, tools::tool_id("ruff"), "same")));
   // Another rule list, even with a new reason.
   EXPECT_FALSE(edited_on_one_line(
-      at(12, Tool::ruff, "long URL", {"E501", "W291"}), at(12)));
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "r", {"e501"}), at(12)));
-  EXPECT_FALSE(
-      edited_on_one_line(at(12, Tool::ruff, "r", {"W291", "E501"}),
-                         at(12, Tool::ruff, std::nullopt, {"E501", "W291"})));
+      at(12, tools::tool_id("ruff"), "long URL", {"E501", "W291"}), at(12)));
+  EXPECT_FALSE(edited_on_one_line(at(12, tools::tool_id("ruff"), "r", {"e501"}),
+                                  at(12)));
+  EXPECT_FALSE(edited_on_one_line(
+      at(12, tools::tool_id("ruff"), "r", {"W291", "E501"}),
+      at(12, tools::tool_id("ruff"), std::nullopt, {"E501", "W291"})));
   // Another tool never pairs.
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::wordwarden, "r"), at(12)));
+  EXPECT_FALSE(
+      edited_on_one_line(at(12, tools::tool_id("wordwarden"), "r"), at(12)));
 }
 
 TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
-  Suppression next_line = at(12, Tool::ruff, "r");
+  Suppression next_line = at(12, tools::tool_id("ruff"), "r");
   next_line.scope = Scope::next_line;
   EXPECT_FALSE(edited_on_one_line(next_line, at(12)));
 
   // The same span at other absolute lines is the same shape.
-  Suppression moved_region = at(12, Tool::ruff, "r");
+  Suppression moved_region = at(12, tools::tool_id("ruff"), "r");
   moved_region.suppressed = {13, 20};
   Suppression old_region = at(12);
   old_region.suppressed = {3, 10};
@@ -123,7 +130,7 @@ TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
   EXPECT_FALSE(edited_on_one_line(moved_region, old_region));
 
   // Open to the end of the file on one side only.
-  Suppression open_region = at(12, Tool::ruff, "r");
+  Suppression open_region = at(12, tools::tool_id("ruff"), "r");
   open_region.suppressed = {12, std::nullopt};
   EXPECT_FALSE(edited_on_one_line(open_region, at(12)));
   Suppression old_open = at(12);
@@ -131,7 +138,7 @@ TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
   EXPECT_TRUE(edited_on_one_line(open_region, old_open));
 
   // An end before the start counts as a span of 0.
-  Suppression backwards = at(12, Tool::ruff, "r");
+  Suppression backwards = at(12, tools::tool_id("ruff"), "r");
   backwards.suppressed = {12, 5};
   EXPECT_TRUE(edited_on_one_line(backwards, at(12)));
 }
@@ -148,44 +155,50 @@ TEST(JustificationEdits, PairsInOrderWithinOneRewrittenHunk) {
   // Two rewritten lines with a type: ignore each; only the second's
   // justification changed.
   EXPECT_EQ(
-      edits({at(4, Tool::mypy), at(5, Tool::mypy, "now explained")},
-            {at(4, Tool::mypy), at(5, Tool::mypy)}, {changed(4, 5, 4, 5)}),
+      edits({at(4, tools::tool_id("mypy")),
+             at(5, tools::tool_id("mypy"), "now explained")},
+            {at(4, tools::tool_id("mypy")), at(5, tools::tool_id("mypy"))},
+            {changed(4, 5, 4, 5)}),
       (std::vector<bool>{false, true}));
 
   // The first new directive takes the first old one, whatever follows; the
   // second finds no old one left.
-  EXPECT_EQ(edits({at(4, Tool::ruff, "a"), at(5, Tool::ruff, "b")},
-                  {at(4, Tool::ruff, "a")}, {changed(4, 4, 4, 5)}),
+  EXPECT_EQ(edits({at(4, tools::tool_id("ruff"), "a"),
+                   at(5, tools::tool_id("ruff"), "b")},
+                  {at(4, tools::tool_id("ruff"), "a")}, {changed(4, 4, 4, 5)}),
             (std::vector<bool>{false, false}));
 
   // Old directives of another tool are passed over, not consumed.
   EXPECT_EQ(
-      edits({at(4, Tool::ruff, "why")}, {at(4, Tool::mypy), at(4, Tool::ruff)},
+      edits({at(4, tools::tool_id("ruff"), "why")},
+            {at(4, tools::tool_id("mypy")), at(4, tools::tool_id("ruff"))},
             {changed(4, 4, 4, 4)}),
       (std::vector<bool>{true}));
 }
 
 TEST(JustificationEdits, NeverAcrossHunksOrOutsideRewrites) {
   // Lines only added have nothing to compare with.
-  EXPECT_EQ(edits({at(4, Tool::ruff, "r")}, {at(4)}, {added(4, 4)}),
+  EXPECT_EQ(edits({at(4, tools::tool_id("ruff"), "r")}, {at(4)}, {added(4, 4)}),
             std::vector<bool>{false});
   // A directive moved from one rewritten region to another.
-  EXPECT_EQ(edits({at(20, Tool::ruff, "r")}, {at(4)},
+  EXPECT_EQ(edits({at(20, tools::tool_id("ruff"), "r")}, {at(4)},
                   {changed(4, 4, 4, 4), changed(20, 20, 20, 20)}),
             std::vector<bool>{false});
   // Old and new sides are each matched against their own range.
-  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(9)}, {changed(3, 3, 9, 9)}),
+  EXPECT_EQ(edits({at(9, tools::tool_id("ruff"), "r")}, {at(9)},
+                  {changed(3, 3, 9, 9)}),
             std::vector<bool>{false});
-  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(3)}, {changed(3, 3, 9, 9)}),
+  EXPECT_EQ(edits({at(9, tools::tool_id("ruff"), "r")}, {at(3)},
+                  {changed(3, 3, 9, 9)}),
             std::vector<bool>{true});
 }
 
 TEST(JustificationEdits, APairIsFinalForLaterHunks) {
   // A block directive spanning both hunks pairs in the first one, with an
   // unchanged directive, and is not offered the edited one of the second.
-  Suppression block = at(2, Tool::ruff, "r");
+  Suppression block = at(2, tools::tool_id("ruff"), "r");
   block.end_line = 6;
-  Suppression first_before = at(2, Tool::ruff, "r");
+  Suppression first_before = at(2, tools::tool_id("ruff"), "r");
   first_before.end_line = 2;
   EXPECT_EQ(edits({block}, {first_before, at(6)},
                   {changed(2, 2, 2, 2), changed(6, 6, 6, 6)}),
@@ -250,7 +263,8 @@ TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
     for (std::uint32_t line = 1; line <= 40; ++line) {
       for (std::uint32_t k = below(3); k > 0; --k) {
         Suppression s =
-            at(line, below(2) == 0 ? Tool::ruff : Tool::mypy,
+            at(line,
+               below(2) == 0 ? tools::tool_id("ruff") : tools::tool_id("mypy"),
                reasons && below(2) == 0 ? std::optional<std::string>("r")
                                         : std::nullopt,
                {below(4) == 0 ? "W291" : "E501"});
@@ -296,9 +310,10 @@ TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
 }
 
 TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
-  Suppression other = at(1, Tool::ruff, "r");
+  Suppression other = at(1, tools::tool_id("ruff"), "r");
   other.path = "b.py";
-  std::vector<Suppression> ignores = {at(1, Tool::ruff, "r"), other};
+  std::vector<Suppression> ignores = {at(1, tools::tool_id("ruff"), "r"),
+                                      other};
   DiffMap map;
   map["a.py"].hunks = {changed(1, 1, 1, 1)};  // no previous content
   classify(ignores, map, {});
@@ -311,8 +326,9 @@ TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
 // would have them.
 std::vector<Suppression> scanned(const std::string& path,
                                  const std::string& text,
-                                 const std::vector<Tool>& tools = {}) {
-  return scan::scan_source(scan::make_source_file(path, text), tools).ignores;
+                                 const tools::Selection& selection = {}) {
+  return scan::scan_source(scan::make_source_file(path, text), selection)
+      .ignores;
 }
 
 std::vector<std::optional<model::Change>> changes_of(
@@ -368,16 +384,16 @@ TEST(Classify, ReadsAScriptWithoutAnExtensionByItsShebang) {
 }
 
 TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
-  std::vector<Suppression> ignores =
-      scanned("app.py", "x = f()  # noqa: E501  # why\n", {Tool::ruff});
+  std::vector<Suppression> ignores = scanned(
+      "app.py", "x = f()  # noqa: E501  # why\n", {{tools::tool_id("ruff")}});
   ASSERT_EQ(ignores.size(), 1u);
   DiffMap map;
   map["app.py"] = FileDiff{{changed(1, 1, 1, 1)},
                            OldFile{"app.py", "x = f()  # noqa: E501\n"}};
-  classify(ignores, map, {Tool::ruff});
+  classify(ignores, map, {{tools::tool_id("ruff")}});
   EXPECT_EQ(ignores[0].change, k_edited);
   // Scanned for mypy only, the previous version has nothing to pair with.
-  classify(ignores, map, {Tool::mypy});
+  classify(ignores, map, {{tools::tool_id("mypy")}});
   EXPECT_EQ(ignores[0].change, k_added);
 }
 

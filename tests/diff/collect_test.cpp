@@ -12,6 +12,7 @@
 #include "support/diff_print.h"
 #include "support/git_repo.h"
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 #include "util/process.h"
 
 namespace hushtally::diff {
@@ -375,7 +376,7 @@ TEST(NarrowToChange, DropsUntouchedAndMarksTheRest) {
   model::Report report;
   for (std::uint32_t line : {1u, 2u, 3u}) {
     model::Suppression s;
-    s.tool = model::Tool::ruff;
+    s.tool = tools::tool_id("ruff");
     s.path = "a.py";
     s.line = line;
     s.end_line = line;

@@ -19,6 +19,7 @@
 #include "support/git_repo.h"
 #include "support/run_binary.h"
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 
 namespace hushtally {
 namespace {
@@ -356,7 +357,8 @@ class HistoryCache : public HistoryOfARepository {
     history::BlobResult result;
     result.scanned = true;
     for (int i = 0; i < 50; ++i) {
-      result.records.push_back({model::Tool::ruff, true, false, {}, {"X1"}});
+      result.records.push_back(
+          {tools::tool_id("ruff"), true, false, {}, {"X1"}});
     }
     return result;
   }

@@ -7,6 +7,7 @@
 
 #include "support/git_repo.h"
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 
 namespace hushtally::history {
 namespace {
@@ -74,8 +75,8 @@ TEST_F(Blobs, EachIsScannedInItsLanguage) {
   ASSERT_EQ(results.size(), 6u);
   const BlobResult python{
       true,
-      {{model::Tool::ruff, true, false, std::nullopt, {"F401"}},
-       {model::Tool::mypy, true, true, util::CivilDate{2020, 1, 1}, {}}},
+      {{tools::tool_id("ruff"), true, false, std::nullopt, {"F401"}},
+       {tools::tool_id("mypy"), true, true, util::CivilDate{2020, 1, 1}, {}}},
       {}};
   EXPECT_EQ(results[0], python);
   EXPECT_EQ(
@@ -84,10 +85,10 @@ TEST_F(Blobs, EachIsScannedInItsLanguage) {
           false, {}, {{std::nullopt, "stream did not contain valid UTF-8"}}}));
   ASSERT_TRUE(results[2].scanned);
   ASSERT_EQ(results[2].records.size(), 1u);
-  EXPECT_EQ(results[2].records[0].tool, model::Tool::shellcheck);
+  EXPECT_EQ(results[2].records[0].tool, tools::tool_id("shellcheck"));
   EXPECT_EQ(results[3], BlobResult{});
   ASSERT_EQ(results[4].errors.size(), 1u);
-  EXPECT_EQ(results[4].errors[0].tool, model::Tool::wordwarden);
+  EXPECT_EQ(results[4].errors[0].tool, tools::tool_id("wordwarden"));
   EXPECT_TRUE(results[5].scanned);
   EXPECT_TRUE(results[5].records.empty());
 }

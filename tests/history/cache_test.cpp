@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 
 namespace hushtally::history {
 namespace {
@@ -23,14 +24,14 @@ BlobResult awkward_result() {
   BlobResult result;
   result.scanned = true;
   result.records = {
-      {model::Tool::ruff,
+      {tools::tool_id("ruff"),
        true,
        false,
        util::CivilDate{2027, 1, 5},
        {"E501", "a rule: with 3:spaces\nand a line feed", ""}},
-      {model::Tool::mypy, false, true, std::nullopt, {}},
+      {tools::tool_id("mypy"), false, true, std::nullopt, {}},
   };
-  result.errors = {{model::Tool::wordwarden, "unclosed\nblock 2:x"},
+  result.errors = {{tools::tool_id("wordwarden"), "unclosed\nblock 2:x"},
                    {std::nullopt, "stream did not contain valid UTF-8"}};
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "history/chart.h"
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 #include "util/writer.h"
 
 namespace hushtally::history {
@@ -29,13 +30,15 @@ Point point(const std::string& commit, int day, report::Tally eslint,
   p.stats.files_scanned = 3;
   p.stats.files_with_suppressions = 2;
   p.blanket = 1;
-  for (const auto& [tool, tally] :
-       {std::pair{Tool::eslint, eslint}, std::pair{Tool::ruff, ruff}}) {
+  for (const auto& [tool, tally] : {std::pair{tools::tool_id("eslint"), eslint},
+                                    std::pair{tools::tool_id("ruff"), ruff}}) {
     if (tally.total() == 0) continue;
-    p.tools.push_back({tool, tally, 0, tool == Tool::ruff ? 1u : 0u});
+    p.tools.push_back(
+        {tool, tally, 0, tool == tools::tool_id("ruff") ? 1u : 0u});
     p.stats.tools.push_back({tool, tally});
   }
-  p.stats.rules.push_back({Tool::eslint, std::string("no-console|x"), eslint});
+  p.stats.rules.push_back(
+      {tools::tool_id("eslint"), std::string("no-console|x"), eslint});
   p.stats.directories.push_back({"src", p.stats.suppressions});
   p.files.push_back({"src/a.js", eslint});
   return p;
@@ -48,8 +51,9 @@ HistoryReport two_points() {
       point(std::string(40, 'b'), 2, {2, 1}, {0, 2}),
       point(std::string(40, 'a'), 1, {1, 1}, {0, 0}),
   };
-  history.rule_moves = {{Tool::eslint, std::string("no-console|x"), 2, 3},
-                        {Tool::ruff, std::nullopt, 1, 0}};
+  history.rule_moves = {
+      {tools::tool_id("eslint"), std::string("no-console|x"), 2, 3},
+      {tools::tool_id("ruff"), std::nullopt, 1, 0}};
   history.directory_moves = {{"src", 2, 5}};
   return history;
 }
@@ -86,7 +90,7 @@ TEST(HistoryCsv, OneRowPerCommitAndTool) {
   empty.commits = 1;
   empty.points = {point(a, 1, {0, 0}, {0, 0})};
   StringWriter none;
-  ASSERT_FALSE(render_history_csv(empty, {Tool::mypy}, none));
+  ASSERT_FALSE(render_history_csv(empty, {tools::tool_id("mypy")}, none));
   EXPECT_EQ(none.text(),
             "commit,date,tool,suppressions,justified,unjustified,expired,"
             "blanket\n" +

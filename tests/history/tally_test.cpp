@@ -24,10 +24,11 @@ BlobRecord record(Tool tool, bool justified, std::vector<std::string> rules,
 BlobResult mixed() {
   return BlobResult{
       true,
-      {record(Tool::eslint, true, {"no-console"}),
-       record(Tool::eslint, false, {"no-console", "eqeqeq"}),
-       record(Tool::ruff, true, {"E501"}, util::CivilDate{2027, 1, 1}),
-       record(Tool::mypy, false, {})},
+      {record(tools::tool_id("eslint"), true, {"no-console"}),
+       record(tools::tool_id("eslint"), false, {"no-console", "eqeqeq"}),
+       record(tools::tool_id("ruff"), true, {"E501"},
+              util::CivilDate{2027, 1, 1}),
+       record(tools::tool_id("mypy"), false, {})},
       {}};
 }
 
@@ -63,7 +64,7 @@ TEST(TreeTally, CountsAsStatsCountsAFullScan) {
   EXPECT_EQ(stats.files_scanned, 2u);
   EXPECT_EQ(stats.files_with_suppressions, 2u);
   ASSERT_EQ(stats.tools.size(), 3u);
-  EXPECT_EQ(stats.tools[0].tool, Tool::eslint);
+  EXPECT_EQ(stats.tools[0].tool, tools::tool_id("eslint"));
   EXPECT_EQ(stats.tools[0].tally, (report::Tally{2, 2}));
   EXPECT_EQ(rule_rows(point),
             (std::vector<std::string>{"eslint no-console 4", "eslint eqeqeq 2",
@@ -104,7 +105,8 @@ TEST(TreeTally, KeepsOnlyTheToolsAndKindsAskedFor) {
   TallyOptions only_expired = options();
   only_expired.only = {scan::Kind::expired};
   TallyOptions eslint_blanket = options();
-  eslint_blanket.tools = {Tool::eslint, Tool::mypy};
+  eslint_blanket.selection.tools = {tools::tool_id("eslint"),
+                                    tools::tool_id("mypy")};
   eslint_blanket.only = {scan::Kind::blanket};
   TallyOptions before_expiry = options();
   before_expiry.today = {2027, 1, 1};  // the day itself is not past it
@@ -125,7 +127,8 @@ TEST(TreeTally, LimitsTheListsAndRanksTheMoves) {
   TallyOptions two = options();
   two.limit = 2;
   TreeTally tally(two);
-  const BlobResult one{true, {record(Tool::eslint, true, {"eqeqeq"})}, {}};
+  const BlobResult one{
+      true, {record(tools::tool_id("eslint"), true, {"eqeqeq"})}, {}};
   const BlobResult blob = mixed();
   const std::uint32_t a = tally.add_file("src/a.py");
   const std::uint32_t b = tally.add_file("lib/b.py");
@@ -152,12 +155,14 @@ TEST(TreeTally, LimitsTheListsAndRanksTheMoves) {
 
 TEST(TreeTally, NotesEachErrorOnceWithTheNewestCommit) {
   TallyOptions eslint_only = options();
-  eslint_only.tools = {Tool::eslint};
+  eslint_only.selection.tools = {tools::tool_id("eslint")};
   TreeTally tally(eslint_only);
   const BlobResult broken{
       false, {}, {{std::nullopt, "stream did not contain valid UTF-8"}}};
   const BlobResult warden{
-      true, {}, {{Tool::wordwarden, "an ignore-start is never closed"}}};
+      true,
+      {},
+      {{tools::tool_id("wordwarden"), "an ignore-start is never closed"}}};
   const std::uint32_t a = tally.add_file("a.js");
   const std::uint32_t b = tally.add_file("b.js");
   tally.set(a, &broken);

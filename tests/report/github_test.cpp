@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::report {
@@ -32,7 +33,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 Suppression ruff_at(std::uint32_t line, std::optional<std::string> reason) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501", "F401"};
   s.path = "src/app.py";
   s.line = line;
@@ -47,7 +48,7 @@ TEST(RenderGithub, WarnsForUnjustifiedAndNotesJustifiedSuppressions) {
   report.ignores = {ruff_at(3, std::nullopt), ruff_at(5, "legacy"),
                     ruff_at(7, "")};
   report.ignores[1].rules.clear();
-  report.ignores[1].tool = Tool::mypy;
+  report.ignores[1].tool = tools::tool_id("mypy");
   report.ignores[1].change = model::Change::justification_edited;
   report.ignores[2].change = model::Change::widened;
   report.ignores[2].newly_silenced = 40;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 
 namespace hushtally::report {
 namespace {
@@ -23,7 +24,7 @@ std::string rendered(const model::Report& report) {
 
 Suppression ruff_e501() {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = "src/app.py";
   s.line = 3;
@@ -52,6 +53,7 @@ TEST(RenderJson, OneSuppression) {
             "  \"ignores\": [\n"
             "    {\n"
             "      \"tool\": \"ruff\",\n"
+            "      \"category\": \"lint\",\n"
             "      \"scope\": \"line\",\n"
             "      \"rules\": [\n"
             "        \"E501\"\n"
@@ -74,7 +76,7 @@ TEST(RenderJson, OneSuppression) {
 
 TEST(RenderJson, DiffRunWithOpenRangeEscapesAndErrors) {
   Suppression s;
-  s.tool = Tool::mypy;
+  s.tool = tools::tool_id("mypy");
   s.scope = Scope::file;
   s.reason = "say \"hi\" \\ now\tand \x1b[2J";
   s.path = "src/caf\xc3\xa9.py";
@@ -93,6 +95,7 @@ TEST(RenderJson, DiffRunWithOpenRangeEscapesAndErrors) {
             "  \"ignores\": [\n"
             "    {\n"
             "      \"tool\": \"mypy\",\n"
+            "      \"category\": \"type\",\n"
             "      \"scope\": \"file\",\n"
             "      \"rules\": [],\n"
             "      \"reason\": \"say \\\"hi\\\" \\\\ now\\tand \\u001b[2J\",\n"

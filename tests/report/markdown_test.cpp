@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
+
 namespace hushtally::report {
 namespace {
 
@@ -28,7 +30,7 @@ const std::string k_no_suppressions =
 
 Suppression ruff_at(std::string path, std::uint32_t line) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = std::move(path);
   s.line = line;
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MarkdownReport, EscapesRulesAndReasonsAndEncodesLinkPaths) {
   Report report;
   Suppression eslint = ruff_at("web/my app.js", 7);
-  eslint.tool = Tool::eslint;
+  eslint.tool = tools::tool_id("eslint");
   eslint.rules = {"no_unused_vars", "a*b"};
   eslint.reason = "see [docs] #12 | ok <b>";
   Suppression all = ruff_at("caf\u00e9.py", 2);

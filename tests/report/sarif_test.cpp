@@ -27,7 +27,7 @@ json rendered(const model::Report& report) {
 
 Suppression ruff_e501() {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = "src/app.py";
   s.line = 3;
@@ -51,18 +51,22 @@ TEST(RenderSarif, EmptyReportIsOneSuccessfulRunWithTheDriver) {
   const json& driver = run["tool"]["driver"];
   EXPECT_EQ(driver["name"], "hushtally");
   EXPECT_EQ(driver["version"], HUSHTALLY_VERSION);
-  ASSERT_EQ(driver["rules"].size(), model::k_tool_count);
-  for (std::size_t i = 0; i < model::k_tool_count; ++i) {
-    EXPECT_EQ(driver["rules"][i]["id"],
-              std::string(tools::name_of(static_cast<Tool>(i))));
+  ASSERT_EQ(driver["rules"].size(), tools::k_tool_count);
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    const json& rule = driver["rules"][tool.id.row()];
+    EXPECT_EQ(rule["id"], std::string(tool.name));
+    EXPECT_EQ(rule["properties"]["tags"],
+              json::array({std::string(tools::name_of(tool.category))}));
   }
+  EXPECT_EQ(driver["rules"][tools::tool_id("mypy").row()]["properties"],
+            json::parse(R"({"tags": ["type"]})"));
 }
 
 TEST(RenderSarif, OneResultPerSuppressionWithItsFields) {
   model::Report report;
   report.ignores.push_back(ruff_e501());
   Suppression blanket = ruff_e501();
-  blanket.tool = Tool::eslint;
+  blanket.tool = tools::tool_id("eslint");
   blanket.scope = Scope::block;
   blanket.rules.clear();
   blanket.reason = "generated";

@@ -54,11 +54,11 @@ TEST(DirectoryGroup, KeepsDepthLevelsBelowTheRootThatHoldsThePath) {
 model::Report fixture() {
   model::Report report;
   report.ignores = {
-      at(Tool::eslint, "web/a.ts", {}, std::nullopt),
-      at(Tool::ruff, "src/a.py", {"E501", "F401"}, "legacy"),
-      at(Tool::ruff, "src/a.py", {"E501"}, ""),
-      at(Tool::ruff, "src/sub/b.py", {"E501"}, "until 2027-01-05"),
-      at(Tool::rust, "top.rs", {"warnings"}, std::nullopt),
+      at(tools::tool_id("eslint"), "web/a.ts", {}, std::nullopt),
+      at(tools::tool_id("ruff"), "src/a.py", {"E501", "F401"}, "legacy"),
+      at(tools::tool_id("ruff"), "src/a.py", {"E501"}, ""),
+      at(tools::tool_id("ruff"), "src/sub/b.py", {"E501"}, "until 2027-01-05"),
+      at(tools::tool_id("rust"), "top.rs", {"warnings"}, std::nullopt),
   };
   report.errors = {{"bad.py", "unreadable"}};
   report.files_scanned = 9;
@@ -140,11 +140,11 @@ TEST(TallyReport, DiffCountsWhatTheChangeDid) {
 Stats small_stats() {
   model::Report report;
   report.ignores = {
-      at(Tool::ruff, "src/a.py", {"E|501"}, "legacy"),
-      at(Tool::ruff, "src/a.py", {"E|501"}, std::nullopt),
-      at(Tool::eslint, "we`b/x.ts", {"@typescript-eslint/no-explicit-any"},
-         std::nullopt),
-      at(Tool::eslint, "we`b/x.ts", {}, std::nullopt),
+      at(tools::tool_id("ruff"), "src/a.py", {"E|501"}, "legacy"),
+      at(tools::tool_id("ruff"), "src/a.py", {"E|501"}, std::nullopt),
+      at(tools::tool_id("eslint"), "we`b/x.ts",
+         {"@typescript-eslint/no-explicit-any"}, std::nullopt),
+      at(tools::tool_id("eslint"), "we`b/x.ts", {}, std::nullopt),
   };
   report.files_scanned = 12;
   StatsOptions o = options();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 #include "util/file.h"
 
 namespace hushtally::scan {
@@ -18,7 +19,7 @@ using model::Tool;
 Suppression ruff(std::string path, std::uint32_t line, std::string raw,
                  std::vector<std::string> rules = {"E501"}) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.path = std::move(path);
   s.line = s.end_line = line;
   s.raw = std::move(raw);
@@ -40,7 +41,7 @@ std::vector<BaselineEntry> entries_of(const std::vector<Suppression>& list) {
 
 TEST(BaselineText, SortedOneEntryToALineAndReadBack) {
   Suppression rust;
-  rust.tool = Tool::rust;
+  rust.tool = tools::tool_id("rust");
   rust.scope = Scope::file;
   rust.path = "src/lib.rs";
   rust.rules = {"warnings", "dead_code"};
