@@ -8,6 +8,7 @@
 
 #include "scan/expiry.h"
 #include "scan/filter.h"
+#include "scan/language.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
 #include "util/queue.h"
@@ -23,8 +24,8 @@ constexpr std::size_t k_queue_per_worker = 4;
 // The most `git cat-file --batch` processes that read at once.
 constexpr std::size_t k_max_readers = 8;
 
-// Texts from git have no name of their own; one without an extension
-// takes its language from its shebang line, as such a file does.
+// Texts from git have no name of their own: their language comes with
+// them, and the records' paths are not kept.
 constexpr std::string_view k_blob_name = "blob";
 
 struct Blob {
@@ -50,7 +51,15 @@ class BlobScanner {
     report_.ignores.clear();
     report_.errors.clear();
     report_.files_scanned = 0;
-    text_.scan(k_blob_name, *blob.bytes, keys_[blob.index].language, report_);
+    // A file without an extension whose name names no language: its head
+    // may, as the walk reads it.
+    model::Language language = keys_[blob.index].language;
+    if (language == model::Language::other) {
+      language = scan::language_of_head(*blob.bytes);
+    }
+    if (language != model::Language::other) {
+      text_.scan(k_blob_name, *blob.bytes, language, report_);
+    }
     results_[blob.index] = result_of(report_, text_.problem_tools());
   }
 

@@ -21,7 +21,8 @@
 namespace hushtally::history {
 
 // A blob as a file of one language class (see language_class): `other`
-// takes the language from the content's shebang line.
+// takes the language from the content's head (a shebang line, a mode
+// line, a declaration).
 struct BlobKey {
   std::string id;
   model::Language language = model::Language::other;

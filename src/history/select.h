@@ -45,7 +45,7 @@ std::vector<model::NativePath> walked_paths(std::string_view top_path,
 
 // What a scan needs to know of a file's language before its content: the
 // language its name gives, `other` when only its content can tell (a name
-// without an extension, whose shebang line may name one), or nothing when
+// without an extension, whose first lines may name one), or nothing when
 // it is never read.
 std::optional<model::Language> language_class(std::string_view native_path);
 

@@ -93,6 +93,8 @@ void build_history(const std::filesystem::path& dir) {
   b.commit("rust");
   b.write("scripts/deploy", k_shell);
   b.write("scripts/notes", "no shebang # noqa\n");
+  b.write("scripts/setup",
+          "# vim: set filetype=bash:\n# shellcheck disable=SC2034\nx=1\n");
   b.commit("extensionless files");
   b.run({"mv", "src/util.js", "src/helpers.js"});
   b.commit("rename");
