@@ -25,6 +25,7 @@
 #include "scan/filter.h"
 #include "scan/order.h"
 #include "util/color.h"
+#include "util/phases.h"
 #include "util/threads.h"
 
 namespace hushtally::cli {
@@ -145,9 +146,9 @@ std::error_code render(const Cli& cli, report::Styling styling,
       names_host_paths(cli.format) ? stages.locations() : report::Locations();
   switch (cli.format) {
     case Format::human:
-      return report::render_human(report, out, err, styling);
+      return report::render_human(report, out, err, styling, thread_count(cli));
     case Format::json:
-      return report::render_json(report, out);
+      return report::render_json(report, out, thread_count(cli));
     case Format::markdown:
       return report::render_markdown(report, markdown_options(cli, locations),
                                      sources, out);
@@ -182,6 +183,7 @@ ExitStatus exit_status(const Cli& cli, const model::Report& report) {
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
   if (cli.history) return run_history(cli, styling, out, err);
+  util::PhaseTimer::start();
   const util::CivilDate today = judging_day(cli);
   auto baseline = read_baseline(cli);
   if (!baseline.ok()) return report_fatal(baseline.error(), err);
@@ -224,9 +226,12 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                      : std::nullopt;
   const report::SourceTexts& sources =
       change ? static_cast<const report::SourceTexts&>(*change) : files;
+  util::PhaseTimer::note("filter");
   const std::error_code error =
       cli.stats ? render_stats(cli, styling, report, stale.value(), today, out)
                 : render(cli, styling, report, sources, out, err, stages);
+  util::PhaseTimer::note("render");
+  util::PhaseTimer::print(err);
   if (error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -206,18 +205,6 @@ Json counts_of(const Json& totals) {
   return counts;
 }
 
-// Whether a full scan reads a tracked file a .gitignore names, as git's
-// own rule has it.
-bool walk_scans_tracked_ignored_files() {
-  TempTree probe({{"a.py", "x = 1  # noqa\n"}, {".gitignore", "a.py\n"}});
-  git(probe.root(), {"init", "-q"});
-  git(probe.root(), {"add", "-f", "a.py", ".gitignore"});
-  git(probe.root(), {"commit", "-q", "-m", "probe"});
-  const Json totals =
-      parse(run_in(probe.root(), {"--stats", "--format", "json"}));
-  return totals.value("suppressions", 0) == 1;
-}
-
 // The history, built once for every test of the process, and a worktree
 // to check its commits out in.
 struct Shared {
@@ -228,18 +215,11 @@ struct Shared {
     std::istringstream lines(
         git(repo.root(), {"rev-list", "--first-parent", "HEAD"}));
     for (std::string id; std::getline(lines, id);) commits.push_back(id);
-    ignores_tracked = !walk_scans_tracked_ignored_files();
-    if (ignores_tracked) {
-      std::cout << "note: this walk leaves out tracked files that ignore "
-                   "files name; each checkout is compared without its "
-                   "ignore files, as the walk will scan it\n";
-    }
   }
 
   TempTree repo;
   TempTree checkout;
   std::vector<std::string> commits;  // newest first
-  bool ignores_tracked = false;
 };
 
 Shared& shared() {
@@ -258,15 +238,6 @@ class HistoryOfARepository : public ::testing::Test {
                             const std::string& cwd) {
     const std::filesystem::path work = shared().checkout.root() / "wt";
     git(work, {"checkout", "-q", "--detach", "-f", commit});
-    if (shared().ignores_tracked) {
-      for (const auto& entry :
-           std::filesystem::recursive_directory_iterator(work)) {
-        const std::string name = entry.path().filename().string();
-        if (name == ".gitignore" || name == ".ignore") {
-          std::filesystem::remove(entry.path());
-        }
-      }
-    }
     std::vector<std::string> full = {"--stats", "--format", "json",
                                      "--stats-limit", "0"};
     full.insert(full.end(), args.begin(), args.end());
