@@ -126,7 +126,8 @@ void LogReader::read_header(std::string_view text) {
       words.size() >= 4 ? read_seconds(words[1]) : std::nullopt;
   const auto commit_time =
       words.size() >= 4 ? read_seconds(words[2]) : std::nullopt;
-  if (!author_time || !commit_time || !is_object_id(words[0])) {
+  if (!author_time || !commit_time || !is_object_id(words[0]) ||
+      words[3].empty()) {
     fail("unreadable commit header " + shown(text));
     return;
   }

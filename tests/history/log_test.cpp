@@ -116,6 +116,8 @@ TEST(LogReader, RefusesWhatGitDoesNotPrint) {
       {"CutShort", header + '\0' + record.substr(0, 10), "ends inside"},
       {"ShortId", "commit abc 1 2 x" + std::string(1, '\0'),
        "unreadable commit header"},
+      {"NoDate", "commit " + k_a + " 1 2  " + std::string(1, '\0'),
+       "unreadable commit header"},
       {"TimeNotANumber",
        "commit " + k_a + " 1x 2 2024-01-01T00:00:00Z" + std::string(1, '\0'),
        "unreadable commit header"},
