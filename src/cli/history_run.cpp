@@ -28,6 +28,8 @@ history::HistoryOptions options_of(const Cli& cli) {
   options.tally.roots.assign(cli.paths.begin(), cli.paths.end());
   options.tally.depth = cli.stats_depth;
   options.tally.limit = cli.stats_limit;
+  // Only the JSON format lists each commit's rules, directories and files.
+  options.tally.rows = cli.format == Format::json;
   options.threads = cli.threads ? *cli.threads : util::available_cores();
   return options;
 }

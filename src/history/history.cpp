@@ -58,7 +58,8 @@ class Index {
         tally_(tally),
         held_(roots.size(), false) {}
 
-  std::optional<Change> change_of(const TreeEntry& entry) {
+  // The change `entry` makes; its blob id is taken, not copied.
+  std::optional<Change> change_of(TreeEntry& entry) {
     const auto [found, added] = path_ids_.try_emplace(
         entry.path, static_cast<std::uint32_t>(paths_.size()));
     if (added) paths_.push_back(read_path(entry.path));
@@ -68,23 +69,18 @@ class Index {
     if (entry.kind != EntryKind::regular_file || !path.language) {
       return Change{id, k_none};
     }
-    // Built in one reused buffer: most changes bring a blob seen before.
-    key_text_.assign(entry.blob);
-    key_text_ += '.';
-    key_text_ += static_cast<char>(*path.language);
-    if (const auto known = key_ids_.find(key_text_); known != key_ids_.end()) {
-      return Change{id, known->second};
-    }
-    const auto [key, new_key] = key_ids_.try_emplace(
-        key_text_, static_cast<std::uint32_t>(keys_.size()));
+    const auto [key, new_key] =
+        key_ids_.try_emplace(BlobKey{std::move(entry.blob), *path.language},
+                             static_cast<std::uint32_t>(keys_.size()));
     if (new_key) {
-      keys_.push_back(BlobKey{entry.blob, *path.language});
+      keys_.push_back(&key->first);
       key_paths_.push_back(id);
     }
     return Change{id, key->second};
   }
 
-  const std::vector<BlobKey>& keys() const { return keys_; }
+  std::size_t key_count() const { return keys_.size(); }
+  const BlobKey& key(std::uint32_t id) const { return *keys_[id]; }
   // The path each key was first seen at.
   std::uint32_t path_of(std::uint32_t key) const { return key_paths_[key]; }
   const PathEntry& path(std::uint32_t id) const { return paths_[id]; }
@@ -119,10 +115,10 @@ class Index {
   std::vector<bool> held_;
   std::vector<PathEntry> paths_;
   std::unordered_map<std::string, std::uint32_t> path_ids_;
-  std::vector<BlobKey> keys_;
+  // The keys by number, held by the map (whose keys never move).
+  std::vector<const BlobKey*> keys_;
   std::vector<std::uint32_t> key_paths_;
-  std::unordered_map<std::string, std::uint32_t> key_ids_;
-  std::string key_text_;
+  std::unordered_map<BlobKey, std::uint32_t, BlobKeyHash> key_ids_;
 };
 
 // Goes through the commits oldest first, and at each point hands `visit`
@@ -221,7 +217,7 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
                       commit.author_time,
                       {},
                       is_point[i]};
-    for (const TreeEntry& entry : commit.changes) {
+    for (TreeEntry& entry : commit.changes) {
       if (auto change = index.change_of(entry))
         point.changes.push_back(*change);
     }
@@ -237,8 +233,8 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
 
   // The blobs some point holds, each once: from the cache when it has them,
   // the rest from git.
-  const std::vector<BlobKey>& keys = index.keys();
-  std::vector<bool> needed(keys.size(), false);
+  const std::size_t key_count = index.key_count();
+  std::vector<bool> needed(key_count, false);
   struct Need {
     std::vector<bool>& needed;
     void operator()(std::uint32_t, std::uint32_t key) {
@@ -254,15 +250,15 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
     cache = BlobCache::open(*options.cache_directory, HUSHTALLY_VERSION,
                             options.threads);
   }
-  std::vector<const BlobResult*> results(keys.size(), nullptr);
+  std::vector<const BlobResult*> results(key_count, nullptr);
   std::vector<BlobKey> requests;
   std::vector<std::uint32_t> requested;
   std::vector<std::uint32_t> groups;  // a file's versions are read together
-  for (std::uint32_t key = 0; key < keys.size(); ++key) {
+  for (std::uint32_t key = 0; key < key_count; ++key) {
     if (!needed[key]) continue;
-    results[key] = cache ? cache->find(keys[key]) : nullptr;
+    results[key] = cache ? cache->find(index.key(key)) : nullptr;
     if (results[key] != nullptr) continue;
-    requests.push_back(keys[key]);
+    requests.push_back(index.key(key));
     requested.push_back(key);
     groups.push_back(index.path_of(key));
   }

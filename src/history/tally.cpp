@@ -243,6 +243,21 @@ Point TreeTally::point(std::string commit, std::string date,
     stats.tools.push_back({info.id, tool.tally});
     point.tools.push_back(tool);
   }
+  if (options_.rows) take_rows(point);
+  if (!any_point_) {
+    any_point_ = true;
+    for (const report::RuleTally& rule : rules_) {
+      first_rules_.push_back(rule.tally);
+    }
+    for (const report::DirectoryTally& directory : directories_) {
+      first_directories_.push_back(directory.tally);
+    }
+  }
+  return point;
+}
+
+void TreeTally::take_rows(Point& point) {
+  report::Stats& stats = point.stats;
   const std::uint32_t limit = options_.limit;
   const auto row_total = [](const auto& row) { return row.tally.total(); };
   const std::uint64_t least_rule = least_shown(rules_, limit, row_total);
@@ -276,16 +291,6 @@ Point TreeTally::point(std::string commit, std::string date,
               return a.path < b.path;
             });
   if (limit > 0 && point.files.size() > limit) point.files.resize(limit);
-  if (!any_point_) {
-    any_point_ = true;
-    for (const report::RuleTally& rule : rules_) {
-      first_rules_.push_back(rule.tally);
-    }
-    for (const report::DirectoryTally& directory : directories_) {
-      first_directories_.push_back(directory.tally);
-    }
-  }
-  return point;
 }
 
 std::vector<SeenError> TreeTally::errors() const {

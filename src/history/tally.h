@@ -33,7 +33,8 @@ struct FileTally {
 };
 
 // The suppressions of the tree at one commit, counted as --stats counts a
-// full scan of it: rules and directories most first, at most the limit.
+// full scan of it: rules and directories most first, at most the limit
+// (and none when the options ask for no rows).
 struct Point {
   std::string commit;
   std::string date;       // the author's, ISO 8601 with its offset
@@ -74,6 +75,9 @@ struct TallyOptions {
   std::vector<std::string> roots;  // path texts, for the directory groups
   std::uint32_t depth = report::k_default_stats_depth;
   std::uint32_t limit = report::k_default_stats_limit;  // 0: no limit
+  // Whether each point lists its rules, directories and files (the JSON
+  // format shows them); the totals and the tools it always has.
+  bool rows = true;
 };
 
 // The running totals of one tree. Files are numbered by the caller, each
@@ -121,6 +125,7 @@ class TreeTally {
   };
 
   const Summary& summary_of(const BlobResult& result);
+  void take_rows(Point& point);
   void apply(File& file, const Summary& summary, bool add);
   std::uint32_t rule_id(model::Tool tool, const std::string* rule);
   std::uint32_t directory_id(const std::string& path);

@@ -153,6 +153,24 @@ TEST(TreeTally, LimitsTheListsAndRanksTheMoves) {
   EXPECT_EQ(directories[0].last, 4u);
 }
 
+TEST(TreeTally, WithoutRowsKeepsTheTotalsAndTheMoves) {
+  TallyOptions no_rows = options();
+  no_rows.rows = false;
+  TreeTally tally(no_rows);
+  const BlobResult blob = mixed();
+  const std::uint32_t a = tally.add_file("src/a.py");
+  (void)tally.point("c1", "", 0);
+  tally.set(a, &blob);
+  const Point point = tally.point("c2", "", 0);
+  EXPECT_EQ(point.stats.suppressions, (report::Tally{2, 2}));
+  EXPECT_EQ(point.tools.size(), 3u);
+  EXPECT_TRUE(point.stats.rules.empty());
+  EXPECT_TRUE(point.stats.directories.empty());
+  EXPECT_TRUE(point.files.empty());
+  EXPECT_EQ(tally.rule_moves().size(), 4u);
+  EXPECT_EQ(tally.directory_moves().size(), 1u);
+}
+
 TEST(TreeTally, NotesEachErrorOnceWithTheNewestCommit) {
   TallyOptions eslint_only = options();
   eslint_only.selection.tools = {tools::tool_id("eslint")};
