@@ -1,5 +1,7 @@
 #include "comments/cursor.h"
 
+#include <algorithm>
+
 namespace hushtally::comments::lexing {
 
 std::size_t count_code_points(const char* from, const char* to,
@@ -80,9 +82,11 @@ std::size_t Cursor::line_break_at_or_after(std::size_t from,
   return n_;
 }
 
-void Cursor::line_comment(std::size_t marker, LineBreaks breaks) {
+void Cursor::line_comment(std::size_t marker, std::size_t limit,
+                          LineBreaks breaks) {
   const std::size_t start = i_;
-  const std::size_t end = line_break_at_or_after(start, breaks);
+  const std::size_t end =
+      std::min(line_break_at_or_after(start, breaks), limit);
   if (!keeps(start, end)) {
     code_seen_ = true;
     i_ = end;

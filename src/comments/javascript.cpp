@@ -293,7 +293,7 @@ void ScriptLexer::comment(bool block) {
   if (block) {
     block_comment(false);
   } else {
-    line_comment(2, lexing::LineBreaks::script);
+    line_comment(2, k_npos, lexing::LineBreaks::script);
   }
   note_comment(start, i_);
 }

@@ -38,7 +38,7 @@ class HashStringLexer : lexing::Cursor {
         code_seen_ = true;
         break;
       case '#':
-        line_comment(1, Breaks);
+        line_comment(1, lexing::k_npos, Breaks);
         break;
       default:  // a backslash
         backslash_pair();
