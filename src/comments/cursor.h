@@ -194,8 +194,8 @@ class Cursor {
   // The line comment at the cursor, whose marker is `marker` bytes long,
   // up to the line break that ends it (left for the caller), or to
   // `limit` when that comes first.
-  void line_comment(std::size_t marker, std::size_t limit = k_npos,
-                    LineBreaks breaks = LineBreaks::line_feed);
+  template <LineBreaks Breaks = LineBreaks::line_feed>
+  void line_comment(std::size_t marker, std::size_t limit = k_npos);
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
@@ -286,7 +286,8 @@ class Cursor {
   bool hash_at_word_boundary() const;
 
  private:
-  std::size_t line_break_at_or_after(std::size_t from, LineBreaks breaks) const;
+  template <LineBreaks Breaks>
+  std::size_t line_break_at_or_after(std::size_t from) const;
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {

@@ -75,22 +75,33 @@ struct CodeStops {
   static std::size_t next(std::string_view text, std::size_t from) {
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Each chunk's bytes before are read too, from the second byte on.
-    while (i > 0 && i + 16 <= text.size()) {
+    // Each chunk's bytes before are read too, so the first byte is looked
+    // at alone.
+    if (i == 0 && !text.empty()) {
+      if (contains(text[0])) return 0;
+      i = 1;
+    }
+    while (i + 16 <= text.size()) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      __m128i hits = _mm_setzero_si128();
+      __m128i hits = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('<'));
       ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))),
        ...);
       auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      auto angles = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('<'))));
-      if (angles != 0) {
-        angles &= ~after_names(_mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(text.data() + i - 1)));
-        mask |= angles;
+      // Most chunks hold no stop; only one that does asks which '<' count.
+      if (mask != 0) {
+        const auto angles = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('<'))));
+        if (angles != 0) {
+          mask &=
+              ~(angles &
+                after_names(_mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(text.data() + i - 1))));
+        }
+        if (mask != 0) {
+          return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
       }
-      if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
       i += 16;
     }
 #endif
@@ -293,7 +304,7 @@ void ScriptLexer::comment(bool block) {
   if (block) {
     block_comment(false);
   } else {
-    line_comment(2, k_npos, lexing::LineBreaks::script);
+    line_comment<lexing::LineBreaks::script>(2);
   }
   note_comment(start, i_);
 }

@@ -38,7 +38,7 @@ class HashStringLexer : lexing::Cursor {
         code_seen_ = true;
         break;
       case '#':
-        line_comment(1, lexing::k_npos, Breaks);
+        line_comment<Breaks>(1);
         break;
       default:  // a backslash
         backslash_pair();
