@@ -223,7 +223,7 @@ class Cursor {
   // The structural character at the cursor, recorded with its position.
   void punct(char c) {
     const Position at = position_at(i_);
-    out_.puncts.push_back(Punct{c, at.line, at.column});
+    out_.puncts.push_back(Punct{c, at.line, at.column, i_});
   }
   // Records the attribute [start, end) that a family has read, whose
   // content is `text` and whose position is `at`; the cursor moves to
@@ -231,6 +231,9 @@ class Cursor {
   // all kept.
   void add_attribute(std::size_t start, Position at, std::size_t end,
                      std::string_view text, bool inner);
+  // Keeps every comment that starts on the current line from here on,
+  // whatever it says: the justification of an annotation trails it there.
+  void keep_rest_of_line() { after_kept_ = line_; }
 
   std::string_view text_;
   std::size_t n_;

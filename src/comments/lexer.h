@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -68,6 +69,7 @@ struct Punct {
   char ch = '(';
   std::uint32_t line = 1;
   std::uint32_t column = 1;
+  std::size_t offset = 0;  // in the text
 };
 
 struct Extraction {
