@@ -121,18 +121,48 @@ std::string unescape(std::string_view body) {
   return out;
 }
 
-// The one value `element` gives: the text of a lone string literal, or the
+// The value of the string literal that is the whole of `literal`, its
+// escapes read; a text block or raw string gives its text trimmed. Absent
+// when `literal` is not one literal.
+std::optional<std::string> literal_value(std::string_view literal) {
+  if (literal.empty() || literal[0] != '"' ||
+      literal_end(literal, 0) != literal.size()) {
+    return std::nullopt;
+  }
+  if (literal.starts_with("\"\"\"")) {
+    return std::string(
+        util::trim(literal.substr(3, literal.find("\"\"\"", 3) - 3)));
+  }
+  return unescape(literal.substr(1, literal.size() - 2));
+}
+
+// The value of `element` when it is string literals joined by `+`.
+std::optional<std::string> concatenation_value(std::string_view element) {
+  std::string value;
+  std::size_t k = 0;
+  for (;;) {
+    k = element.find_first_not_of(" \t\r\n", k);
+    if (k == k_none || element[k] != '"') return std::nullopt;
+    const std::size_t end = literal_end(element, k);
+    if (end == k_none) return std::nullopt;
+    const std::optional<std::string> part =
+        literal_value(element.substr(k, end - k));
+    if (!part) return std::nullopt;
+    value += *part;
+    k = element.find_first_not_of(" \t\r\n", end);
+    if (k == k_none) return value;
+    if (element[k] != '+') return std::nullopt;
+    ++k;
+  }
+}
+
+// The one value `element` gives: the text of its string literals, or the
 // element as written; none when that is empty.
 std::optional<std::string> element_value(std::string_view element) {
   element = util::trim(element);
   if (element.empty()) return std::nullopt;
-  if (element[0] == '"' && literal_end(element, 0) == element.size()) {
-    std::string value =
-        element.starts_with("\"\"\"")
-            ? std::string(util::trim(
-                  element.substr(3, element.find("\"\"\"", 3) - 3)))
-            : unescape(element.substr(1, element.size() - 2));
-    if (util::trim(value).empty()) return std::nullopt;
+  if (std::optional<std::string> value = concatenation_value(element)) {
+    if (util::trim(*value).empty()) return std::nullopt;
     return value;
   }
   return util::collapse_whitespace(element);

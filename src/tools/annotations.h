@@ -34,9 +34,9 @@ std::optional<Annotation> parse_annotation(std::string_view text);
 std::string_view simple_name(std::string_view name);
 
 // One argument of an annotation: `value = {"a", "b"}` is named `value` and
-// gives `a` and `b`. A value that is no string literal (a constant
-// `Names.X`, a concatenation `"PMD." + "X"`) cannot be read without
-// compiling: it is given as written, whitespace collapsed.
+// gives `a` and `b`. String literals joined by `+` give their text joined;
+// any other value (a constant `Names.X`) cannot be read without compiling:
+// it is given as written, whitespace collapsed.
 struct AnnotationArgument {
   std::string_view name;             // empty for an unnamed value
   std::vector<std::string> values;   // each element of the value
