@@ -45,24 +45,32 @@ std::optional<CheckstyleTag> suppress_tag(std::string_view line,
                        reason_after(rest.substr(rule.size()))};
 }
 
-// `CHECKSTYLE IGNORE Name FOR NEXT n LINES` at `at`, its prefix matched.
+// `CHECKSTYLE IGNORE Name FOR NEXT n LINES` at `at`, its prefix matched;
+// without its last words (`CHECKSTYLE IGNORE Name`, as Apache Commons
+// configures it), the comment's own line.
 std::optional<CheckstyleTag> ignore_tag(std::string_view line,
                                         std::size_t at) {
   std::string_view rest = line.substr(at + k_ignore.size());
   const std::string_view rule = word_at(rest);
+  if (rule.empty()) return std::nullopt;
   rest.remove_prefix(rule.size());
   constexpr std::string_view k_for = " FOR NEXT ";
-  if (rule.empty() || !rest.starts_with(k_for)) return std::nullopt;
-  rest.remove_prefix(k_for.size());
-  std::uint32_t lines = 0;
-  const auto [end, error] =
-      std::from_chars(rest.data(), rest.data() + rest.size(), lines);
-  if (error != std::errc() || end == rest.data()) return std::nullopt;
-  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
   constexpr std::string_view k_lines = " LINES";
-  if (!rest.starts_with(k_lines)) return std::nullopt;
-  return CheckstyleTag{CheckstyleKind::ignore, std::string(rule), lines,
-                       reason_after(rest.substr(k_lines.size()))};
+  std::uint32_t lines = 0;
+  if (rest.starts_with(k_for)) {
+    const std::string_view count = rest.substr(k_for.size());
+    const auto [end, error] =
+        std::from_chars(count.data(), count.data() + count.size(), lines);
+    const std::string_view after =
+        count.substr(static_cast<std::size_t>(end - count.data()));
+    if (error == std::errc() && end != count.data() &&
+        after.starts_with(k_lines)) {
+      return CheckstyleTag{CheckstyleKind::ignore, std::string(rule), lines,
+                           reason_after(after.substr(k_lines.size()))};
+    }
+  }
+  return CheckstyleTag{CheckstyleKind::suppress, std::string(rule), 0,
+                       reason_after(rest)};
 }
 
 }  // namespace

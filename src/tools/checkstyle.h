@@ -5,8 +5,9 @@
 // SuppressionCommentFilter reads; `SUPPRESS CHECKSTYLE Name` silences its own
 // line, as the SuppressWithNearbyCommentFilter's default reads it; and
 // `CHECKSTYLE IGNORE Name FOR NEXT n LINES`, the form its documentation
-// configures, its own line and the n after it. The checks' names are the
-// rules, as written.
+// configures, its own line and the n after it (`CHECKSTYLE IGNORE Name`
+// alone, as Apache Commons configures it, its own line). The checks' names
+// are the rules, as written.
 #pragma once
 
 #include <cstdint>

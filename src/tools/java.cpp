@@ -5,6 +5,7 @@
 
 #include "tools/annotations.h"
 #include "tools/registry.h"
+#include "util/text.h"
 
 namespace hushtally::tools {
 namespace {
@@ -23,12 +24,31 @@ bool is_spotbugs_suppression(std::string_view name) {
           simple_name(name) == "SuppressWarnings");
 }
 
+// Whether the word right before the annotation is `word`.
+bool follows_word(const SourceFile& file, const comments::Attribute& attribute,
+                  std::string_view word) {
+  const std::string_view before = util::trim_end(file.text.substr(
+      0, static_cast<std::size_t>(attribute.raw.data() - file.text.data())));
+  if (!before.ends_with(word)) return false;
+  const std::size_t at = before.size() - word.size();
+  return at == 0 ||
+         !util::is_alphanumeric(static_cast<unsigned char>(before[at - 1]));
+}
+
+// An annotation element's default value (`default @SuppressWarnings("x")`)
+// annotates nothing.
+bool is_default_value(const SourceFile& file,
+                      const comments::Attribute& attribute) {
+  return follows_word(file, attribute, "default");
+}
+
 // Calls `take` with each annotation of the file that `wanted` names, and
 // its arguments.
 template <typename Wanted, typename Take>
 void for_each_annotation(const SourceFile& file, Wanted wanted, Take take) {
   std::string buffer;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
+    if (is_default_value(file, attribute)) continue;
     const std::optional<Annotation> annotation =
         parse_annotation(annotation_text(file, attribute, buffer));
     if (!annotation || !wanted(annotation->name)) continue;
@@ -52,6 +72,11 @@ ScanResult JavaScanner::scan(const SourceFile& file) const {
                                                 DeclarationSyntax{});
         model::Suppression s = annotation_suppression(
             tool_id("java"), file, attribute, *declarations);
+        // A pattern's variable (`o instanceof @SuppressWarnings("x") T t`)
+        // ends with its name, on the annotation's line.
+        if (follows_word(file, attribute, "instanceof")) {
+          s.suppressed.end_line = attribute.end_line;
+        }
         s.rules = std::move(rules);
         s.reason = annotation_comment_reason(file, attribute);
         found.push_back(std::move(s));

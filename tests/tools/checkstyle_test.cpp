@@ -37,7 +37,11 @@ TEST(ParseCheckstyle, FindsTheFirstTagAnywhereInTheLine) {
       // The filters' patterns are case-sensitive and need their words.
       {"checkstyle:off", std::nullopt},
       {"SUPPRESS CHECKSTYLE ", std::nullopt},
-      {"CHECKSTYLE IGNORE X FOR NEXT LINES", std::nullopt},
+      {"CHECKSTYLE IGNORE X FOR NEXT LINES",
+       CheckstyleTag{K::suppress, "X", 0, "FOR NEXT LINES"}},
+      {"CHECKSTYLE IGNORE MagicNumber",
+       CheckstyleTag{K::suppress, "MagicNumber", 0, std::nullopt}},
+      {"CHECKSTYLE IGNORE ", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);

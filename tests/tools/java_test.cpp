@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "@interface I {\n  @SuppressWarnings(\"b\") String[] v() "
                   "default {\"x\"};\n}",
                   {"1:1 next-line 1..2 [a]", "4:3 next-line 4..4 [b]"}},
+        RangeCase{"PatternVariable",
+                  "return o instanceof @SuppressWarnings(\"a\") T<?> t\n"
+                  "    && t.x == x;",
+                  {"1:21 next-line 1..1 [a]"}},
         RangeCase{"UnterminatedRunsToTheEnd",
                   "@SuppressWarnings(\"a\") class A {\n  int x;",
                   {"1:1 next-line 1.. [a]"}}),
@@ -167,7 +171,9 @@ TEST(JavaScanner, ReportsNothingOutsideAnnotationsOrForEmptyLists) {
                  "@SuppressWarnings({}) @SuppressWarnings(\"\") int x;\n"
                  "@SuppressWarningsX(\"e\") @Suppress(\"f\") int y;\n"
                  "@edu.umd.cs.findbugs.annotations.SuppressWarnings(\"g\") "
-                 "int z;\n"),
+                 "int z;\n"
+                 "@interface I { SuppressWarnings v() default "
+                 "@SuppressWarnings(\"h\"); }\n"),
             std::vector<std::string>{});
 }
 
