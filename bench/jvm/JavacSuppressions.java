@@ -11,6 +11,10 @@
 // Output lines, tab-separated, paths relative to ROOT:
 //   A path annotation-line name declaration-start-line declaration-end-line
 //   C path line column kind(line|block) marker
+// With --lexemes after ROOT, instead every comment and annotation, in the
+// form bench/jvm/dump_comments prints (columns in code points):
+//   K path line column kind
+//   @ path line column
 import com.sun.source.tree.*;
 import com.sun.source.util.*;
 import com.sun.tools.javac.parser.*;
@@ -28,6 +32,7 @@ public class JavacSuppressions {
 
   public static void main(String[] args) throws Exception {
     Path root = Paths.get(args[0]);
+    boolean lexemes = args.length > 1 && args[1].equals("--lexemes");
     List<Path> files;
     try (Stream<Path> walk = Files.walk(root)) {
       files = walk.filter(p -> p.toString().endsWith(".java") && Files.isRegularFile(p)
@@ -43,6 +48,12 @@ public class JavacSuppressions {
       JavacTask task = (JavacTask) compiler.getTask(null, fm, d -> {}, List.of("-proc:none"), null,
           fm.getJavaFileObjectsFromPaths(batch));
       SourcePositions positions = Trees.instance(task).getSourcePositions();
+      if (lexemes) {
+        for (Path file : batch) {
+          lexemes(Files.readString(file), root.relativize(file).toString(), out);
+        }
+        continue;
+      }
       for (CompilationUnitTree unit : task.parse()) {
         String path = root.relativize(Paths.get(unit.getSourceFile().toUri())).toString();
         annotations(unit, path, positions, out);
@@ -89,6 +100,50 @@ public class JavacSuppressions {
         return super.visitModule(t, v);
       }
     }.scan(unit, null);
+  }
+
+  // Line and column (in code points) of each offset of `text`.
+  static String where(String text, int[] lineStarts, int offset) {
+    int line = Arrays.binarySearch(lineStarts, offset);
+    if (line < 0) line = -line - 2;
+    return (line + 1) + "\t" + (text.codePointCount(lineStarts[line], offset) + 1);
+  }
+
+  static int[] lineStarts(String text) {
+    List<Integer> starts = new ArrayList<>(List.of(0));
+    for (int k = 0; k < text.length(); ++k) if (text.charAt(k) == '\n') starts.add(k + 1);
+    return starts.stream().mapToInt(Integer::intValue).toArray();
+  }
+
+  static void lexemes(String text, String path, PrintStream out) {
+    int[] starts = lineStarts(text);
+    com.sun.tools.javac.parser.Scanner scanner =
+        ScannerFactory.instance(new Context()).newScanner(text, false);
+    int gap = 0;
+    Tokens.Token previous = null;
+    for (;;) {
+      scanner.nextToken();
+      Tokens.Token token = scanner.token();
+      int k = gap;
+      while (k < token.pos) {
+        if (text.startsWith("//", k) || text.startsWith("/*", k)) {
+          boolean line = text.startsWith("//", k);
+          int end = line ? text.indexOf('\n', k) : text.indexOf("*/", k + 2);
+          end = end < 0 || end > token.pos ? token.pos : (line ? end : end + 2);
+          out.println("K\t" + path + "\t" + where(text, starts, k) + "\t" + (line ? "line" : "block"));
+          k = end;
+        } else {
+          ++k;
+        }
+      }
+      if (previous != null && previous.kind == Tokens.TokenKind.MONKEYS_AT
+          && token.kind != Tokens.TokenKind.INTERFACE) {
+        out.println("@\t" + path + "\t" + where(text, starts, previous.pos));
+      }
+      if (token.kind == Tokens.TokenKind.EOF) break;
+      previous = token;
+      gap = token.endPos;
+    }
   }
 
   // The comments of `text`: what lies between two of javac's tokens that is
