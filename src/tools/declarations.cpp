@@ -189,13 +189,81 @@ bool Declarations::line_break_ends(const comments::Punct& feed,
   if (rest == "?." || rest == "?:" || rest == "&&" || rest == "||") {
     return false;
   }
-  return !(rest[0] == '.' || rest[0] == ':' ||
-           (rest[0] == '=' && rest != "=="));
+  if (rest[0] == '.' || rest[0] == ':' || (rest[0] == '=' && rest != "==")) {
+    return false;
+  }
+  // A class header's constructor or bounds, a delegate, an if's branch.
+  const std::string_view line = text_.substr(skip_trivia(next, true));
+  for (const std::string_view word :
+       {"constructor", "where", "by", "else", "catch", "finally"}) {
+    if (line.starts_with(word) &&
+        (line.size() == word.size() || !is_word_byte(line[word.size()]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the code after a body's `}` at `offset` goes on with what the
+// body belongs to: `} else {`, `} catch`, `}.map { ... }`, `} ?: other`.
+bool Declarations::goes_on_after(std::size_t offset) const {
+  const std::size_t next = skip_trivia(offset, false);
+  const std::string_view rest = text_.substr(next);
+  if (rest.starts_with("?.") || rest.starts_with("?:") ||
+      rest.starts_with("&&") || rest.starts_with("||") ||
+      (rest.starts_with('.') && !rest.starts_with(".."))) {
+    return true;
+  }
+  for (const std::string_view word : {"else", "catch", "finally"}) {
+    if (rest.starts_with(word) &&
+        (rest.size() == word.size() || !is_word_byte(rest[word.size()]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where an annotation inside a type's `<...>` ends (`List<@Nullable T>`,
+// Kotlin's `<@Suppress("x") T : Base>`): the line of the `,` or `>` that ends
+// its type argument; absent when it stands in no such brackets.
+std::optional<std::uint32_t> Declarations::type_argument_end(
+    std::size_t start, std::size_t after, std::uint32_t line) const {
+  std::size_t before = start;
+  while (before > 0 && (is_blank(text_[before - 1]) || text_[before - 1] == '\n')) {
+    --before;
+  }
+  if (before == 0) return std::nullopt;
+  if (text_[before - 1] != '<') {
+    if (text_[before - 1] != ',') return std::nullopt;
+    const std::size_t first = first_punct_at(before - 1);
+    const std::size_t from = first == 0 ? 0 : puncts_[first - 1].offset + 1;
+    if (angles_closed(from, before)) return std::nullopt;
+  }
+  std::ptrdiff_t depth = 0;
+  for (std::size_t k = after; k < text_.size(); ++k) {
+    const char c = text_[k];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '<') {
+      ++depth;
+    } else if (c == '>' && text_[k - 1] != '-' && depth-- == 0) {
+      return line;
+    } else if (c == ',' && depth == 0) {
+      return line;
+    } else if (c == ';' || c == '{' || c == '(' || c == ')') {
+      return line;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::uint32_t> Declarations::end_of(
     const comments::Attribute& annotation) const {
   const std::size_t after = offset_of(annotation.raw) + annotation.raw.size();
+  if (const auto end = type_argument_end(offset_of(annotation.raw), after,
+                                         annotation.end_line)) {
+    return end;
+  }
   const std::size_t first = first_punct_at(after);
   const std::size_t context = enclosing_[first];
   const bool in_list =
@@ -215,8 +283,10 @@ std::optional<std::uint32_t> Declarations::end_of(
         break;
       case '{':
         if (match_[j] == k_none) return std::nullopt;
-        if (!assigned) return puncts_[match_[j]].line;
         j = match_[j];
+        if (!assigned && !goes_on_after(puncts_[j].offset + 1)) {
+          return puncts_[j].line;
+        }
         break;
       case ')':
       case ']':

@@ -31,13 +31,15 @@ class Declarations {
                DeclarationSyntax syntax);
 
   // The last line of what the annotation `annotation` stands on, after it
-  // and any annotations stacked with it: in a parameter list, an argument
-  // list or an enum's constants, the element, up to its `,` (commas inside
-  // a type's `<...>` passed over) or the list's end; otherwise the
-  // declaration or statement, up to its `;`, or the `}` of a body that no
-  // `=` comes before (a class's, a method's, an enum constant's, a trailing
-  // lambda's), passing over the brackets of an initializer. Absent when the
-  // text ends first.
+  // and any annotations stacked with it: in a type's `<...>`, its type
+  // argument or parameter; in a parameter list, an argument list or an
+  // enum's constants, the element, up to its `,` (commas inside a type's
+  // `<...>` passed over) or the list's end; otherwise the declaration or
+  // statement, up to its `;`, or the `}` of a body that no `=` comes before
+  // (a class's, a method's, an enum constant's, a trailing lambda's) and
+  // that no `else`, `catch`, `finally`, `.`, `?:` ... goes on from,
+  // passing over the brackets of an initializer. Absent when the text ends
+  // first.
   std::optional<std::uint32_t> end_of(
       const comments::Attribute& annotation) const;
 
@@ -52,6 +54,10 @@ class Declarations {
   std::size_t skip_trivia(std::size_t from, bool annotations) const;
   std::size_t indentation(std::size_t offset) const;
   bool line_break_ends(const comments::Punct& feed, std::size_t start) const;
+  bool goes_on_after(std::size_t offset) const;
+  std::optional<std::uint32_t> type_argument_end(std::size_t start,
+                                                 std::size_t after,
+                                                 std::uint32_t line) const;
 
   std::string_view text_;
   const std::vector<comments::Punct>& puncts_;

@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "@SuppressWarnings(\"a\")\nList<@Nullable String> f(\n"
                   "    @NonNull Map<@A K, V> m) {\n  return null;\n}",
                   {"1:1 next-line 1..5 [a]"}},
+        RangeCase{"TypeArguments",
+                  "Map<String, @SuppressWarnings(\"a\") List<T>> m =\n"
+                  "    new HashMap<>();",
+                  {"1:13 next-line 1..1 [a]"}},
         RangeCase{"LambdaParameters",
                   "f((@SuppressWarnings(\"a\") var x, var y) -> x);",
                   {"1:4 next-line 1..1 [a]"}},

@@ -89,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "    @Suppress(\"b\") B(2) {\n        override fun f() {}\n"
                   "    };\n    fun f() {}\n}",
                   {"2:5 next-line 2..2 [a]", "3:5 next-line 3..5 [b]"}},
+        RangeCase{"IfElseAndChainsAfterABody",
+                  "fun f() {\n    @Suppress(\"a\")\n    return if (x) {\n"
+                  "        1\n    } else {\n        2\n    }\n"
+                  "    @Suppress(\"b\")\n    return g(y) {\n        h()\n"
+                  "    }\n        .i() ?: j\n    @Suppress(\"c\")\n"
+                  "    k?.let { l(it) }\n        ?: m()\n    n()\n}",
+                  {"2:5 next-line 2..7 [a]", "8:5 next-line 8..12 [b]",
+                   "13:5 next-line 13..15 [c]"}},
+        RangeCase{"ConstructorOnTheNextLine",
+                  "@Suppress(\"a\")\nclass V<T : G>\n@JvmOverloads\n"
+                  "constructor(c: C) : B(c) {\n}\nclass W",
+                  {"1:1 next-line 1..5 [a]"}},
+        RangeCase{"TypeParameters",
+                  "fun <@Suppress(\"a\") T : R<T>> f(\n    n: T,\n) {}\n"
+                  "interface S<@Suppress(\"b\") in T : R<*>> : X {\n}",
+                  {"1:6 next-line 1..1 [a]", "4:13 next-line 4..4 [b]"}},
         RangeCase{"LastLineOfTheFile", "@Suppress(\"a\") val x = 1",
                   {"1:1 next-line 1.. [a]"}}),
     [](const auto& test) { return std::string(test.param.name); });
