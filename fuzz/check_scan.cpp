@@ -264,9 +264,9 @@ void ScanCheck::attribute(const Attribute& a,
                     positions_.at(offset + a.raw.size()),
                 "an attribute ends after its last character");
   if (has_annotations(language_)) {
-    check_.expect(a.raw.starts_with('@') && a.text == a.raw.substr(1) &&
-                      !a.inner,
-                  "an annotation is its text after the @");
+    check_.expect(
+        a.raw.starts_with('@') && a.text == a.raw.substr(1) && !a.inner,
+        "an annotation is its text after the @");
     return;
   }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
@@ -341,10 +341,9 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
-  const std::string_view kinds =
-      language_ == Language::rust     ? "()[]{};"
-      : language_ == Language::kotlin ? "()[]{};,=\n"
-                                      : "()[]{};,=";
+  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+                                 : language_ == Language::kotlin ? "()[]{};,=\n"
+                                                                 : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -352,8 +351,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
     const auto offset = positions_.offset_of(p.line, p.column);
     check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
                   "the punct's character stands at its position");
-    check_.expect(kinds.find(p.ch) != std::string_view::npos &&
-                      offset && p.offset == *offset,
+    check_.expect(kinds.find(p.ch) != std::string_view::npos && offset &&
+                      p.offset == *offset,
                   "a punct is one its language records, at its offset");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),

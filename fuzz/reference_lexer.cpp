@@ -580,8 +580,7 @@ class ReferenceLexer {
     }
   }
   std::size_t jvm_identifier_end(std::size_t k) const {
-    while (k < chars_.size() &&
-           (at(k) == U'$' || is_identifier_char(at(k)))) {
+    while (k < chars_.size() && (at(k) == U'$' || is_identifier_char(at(k)))) {
       ++k;
     }
     return k;
@@ -708,8 +707,8 @@ class ReferenceLexer {
           if (c == U'{') ++interpolations_.back().second;
           if (c == U'}') --interpolations_.back().second;
         }
-        if (structure && (is_one_of(c, U"()[]{};,") ||
-                          (c == U'=' && bare_equals()))) {
+        if (structure &&
+            (is_one_of(c, U"()[]{};,") || (c == U'=' && bare_equals()))) {
           jvm_punct(c);
         }
         if (!util::is_whitespace(c)) code_seen_ = true;

@@ -280,7 +280,7 @@ class Cursor {
   const CommentFilter* filter_;
   // The line after the last comment kept; a comment starting there is kept.
   std::size_t after_kept_ = 0;
-  std::size_t keep_line_ = 0;  // a line all whose comments are kept
+  std::size_t keep_line_ = 0;      // a line all whose comments are kept
   std::size_t column_offset_ = 0;  // the last offset a position was asked for
   std::size_t column_ = 1;         // and its column
 };

@@ -18,8 +18,8 @@ enum class Dialect : std::uint8_t { java, kotlin, scala };
 constexpr std::uint8_t k_triple = 1;        // `"""...`: no escapes, lines
 constexpr std::uint8_t k_interpolated = 2;  // `${` opens code
 
-using JavaStops = Stops<'\n', '/', '"', '\'', '@', '(', ')', '[', ']', '{',
-                        '}', ';', ',', '='>;
+using JavaStops = Stops<'\n', '/', '"', '\'', '@', '(', ')', '[', ']', '{', '}',
+                        ';', ',', '='>;
 using KotlinStops = Stops<'\n', '/', '"', '\'', '`', '@', '(', ')', '[', ']',
                           '{', '}', ';', ',', '='>;
 using ScalaStops = Stops<'\n', '/', '"', '\'', '`'>;
@@ -298,9 +298,9 @@ std::size_t JvmLexer<D>::annotation_name_end(std::size_t from) const {
 template <Dialect D>
 std::size_t JvmLexer<D>::arguments_open(std::size_t from) const {
   std::size_t j = from;
-  while (j < n_ && (text_[j] == ' ' || text_[j] == '\t' ||
-                    (D == Dialect::java &&
-                     (text_[j] == '\n' || text_[j] == '\r')))) {
+  while (j < n_ &&
+         (text_[j] == ' ' || text_[j] == '\t' ||
+          (D == Dialect::java && (text_[j] == '\n' || text_[j] == '\r')))) {
     ++j;
   }
   return peek(j) == '(' ? j : lexing::k_npos;

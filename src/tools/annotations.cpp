@@ -193,11 +193,11 @@ std::span<const comments::Comment> comments_inside(
   const std::vector<comments::Comment>& all = file.extraction.comments;
   const std::size_t start = offset_in(file, annotation.raw);
   const std::size_t end = start + annotation.raw.size();
-  const auto first = std::lower_bound(
-      all.begin(), all.end(), start,
-      [&file](const comments::Comment& c, std::size_t at) {
-        return offset_in(file, c.raw) < at;
-      });
+  const auto first =
+      std::lower_bound(all.begin(), all.end(), start,
+                       [&file](const comments::Comment& c, std::size_t at) {
+                         return offset_in(file, c.raw) < at;
+                       });
   auto last = first;
   while (last != all.end() && offset_in(file, last->raw) < end) ++last;
   return {first, last};
@@ -298,13 +298,13 @@ std::optional<std::string> annotation_comment_reason(
   }
   if (inside.empty()) {
     const std::vector<comments::Comment>& all = file.extraction.comments;
-    const std::size_t end = offset_in(file, annotation.raw) +
-                            annotation.raw.size();
-    auto next = std::lower_bound(
-        all.begin(), all.end(), end,
-        [&file](const comments::Comment& c, std::size_t at) {
-          return offset_in(file, c.raw) < at;
-        });
+    const std::size_t end =
+        offset_in(file, annotation.raw) + annotation.raw.size();
+    auto next =
+        std::lower_bound(all.begin(), all.end(), end,
+                         [&file](const comments::Comment& c, std::size_t at) {
+                           return offset_in(file, c.raw) < at;
+                         });
     for (; next != all.end() && next->line == annotation.end_line; ++next) {
       if (begins_directive(file, next->text)) break;
       words += next->text;

@@ -38,8 +38,8 @@ std::string_view simple_name(std::string_view name);
 // any other value (a constant `Names.X`) cannot be read without compiling:
 // it is given as written, whitespace collapsed.
 struct AnnotationArgument {
-  std::string_view name;             // empty for an unnamed value
-  std::vector<std::string> values;   // each element of the value
+  std::string_view name;            // empty for an unnamed value
+  std::vector<std::string> values;  // each element of the value
   friend bool operator==(const AnnotationArgument&,
                          const AnnotationArgument&) = default;
 };

@@ -48,8 +48,7 @@ std::optional<CheckstyleTag> suppress_tag(std::string_view line,
 // `CHECKSTYLE IGNORE Name FOR NEXT n LINES` at `at`, its prefix matched;
 // without its last words (`CHECKSTYLE IGNORE Name`, as Apache Commons
 // configures it), the comment's own line.
-std::optional<CheckstyleTag> ignore_tag(std::string_view line,
-                                        std::size_t at) {
+std::optional<CheckstyleTag> ignore_tag(std::string_view line, std::size_t at) {
   std::string_view rest = line.substr(at + k_ignore.size());
   const std::string_view rule = word_at(rest);
   if (rule.empty()) return std::nullopt;
@@ -87,7 +86,9 @@ std::optional<CheckstyleTag> parse_checkstyle(std::string_view line) {
   };
   consider(line.find(k_off), [&](std::size_t at) {
     return std::optional<CheckstyleTag>(
-        CheckstyleTag{CheckstyleKind::off, {}, 0,
+        CheckstyleTag{CheckstyleKind::off,
+                      {},
+                      0,
                       reason_after(line.substr(at + k_off.size()))});
   });
   consider(line.find(k_on), [](std::size_t) {
@@ -104,8 +105,8 @@ std::optional<CheckstyleTag> parse_checkstyle(std::string_view line) {
 bool is_checkstyle_directive(std::string_view text) {
   const std::string_view trimmed = util::trim_start(text);
   const std::optional<CheckstyleTag> tag = parse_checkstyle(trimmed);
-  return tag && (trimmed.starts_with("CHECKSTYLE") ||
-                 trimmed.starts_with(k_suppress));
+  return tag &&
+         (trimmed.starts_with("CHECKSTYLE") || trimmed.starts_with(k_suppress));
 }
 
 ScanResult CheckstyleScanner::scan(const SourceFile& file) const {

@@ -23,8 +23,8 @@ enum class CheckstyleKind : std::uint8_t { off, on, suppress, ignore };
 
 struct CheckstyleTag {
   CheckstyleKind kind = CheckstyleKind::off;
-  std::string rule;               // suppress and ignore: the check's name
-  std::uint32_t lines_after = 0;  // ignore: how many lines after its own
+  std::string rule;                   // suppress and ignore: the check's name
+  std::uint32_t lines_after = 0;      // ignore: how many lines after its own
   std::optional<std::string> reason;  // the words after the tag
 
   friend bool operator==(const CheckstyleTag&, const CheckstyleTag&) = default;

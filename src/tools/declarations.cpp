@@ -7,16 +7,21 @@
 namespace hushtally::tools {
 namespace {
 
-bool is_opener(char c) { return c == '(' || c == '[' || c == '{'; }
-bool is_closer(char c) { return c == ')' || c == ']' || c == '}'; }
+bool is_opener(char c) {
+  return c == '(' || c == '[' || c == '{';
+}
+bool is_closer(char c) {
+  return c == ')' || c == ']' || c == '}';
+}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
 bool is_word_byte(char c) {
-  return c == '_' || c == '$' || util::is_alphanumeric(static_cast<char32_t>(
-                                     static_cast<unsigned char>(c)));
+  return c == '_' || c == '$' ||
+         util::is_alphanumeric(
+             static_cast<char32_t>(static_cast<unsigned char>(c)));
 }
 
 // Whether `word` stands in `text` as a word of its own.
@@ -229,7 +234,8 @@ bool Declarations::goes_on_after(std::size_t offset) const {
 std::optional<std::uint32_t> Declarations::type_argument_end(
     std::size_t start, std::size_t after, std::uint32_t line) const {
   std::size_t before = start;
-  while (before > 0 && (is_blank(text_[before - 1]) || text_[before - 1] == '\n')) {
+  while (before > 0 &&
+         (is_blank(text_[before - 1]) || text_[before - 1] == '\n')) {
     --before;
   }
   if (before == 0) return std::nullopt;
@@ -266,9 +272,8 @@ std::optional<std::uint32_t> Declarations::end_of(
   }
   const std::size_t first = first_punct_at(after);
   const std::size_t context = enclosing_[first];
-  const bool in_list =
-      context != k_none && (puncts_[context].ch != '{' ||
-                            in_enum_constants(context, first));
+  const bool in_list = context != k_none && (puncts_[context].ch != '{' ||
+                                             in_enum_constants(context, first));
   // Where the declaration's own code begins, past the annotations stacked
   // with this one; a line break before it ends nothing.
   const std::size_t start = skip_trivia(after, true);

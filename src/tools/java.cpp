@@ -61,26 +61,28 @@ void for_each_annotation(const SourceFile& file, Wanted wanted, Take take) {
 ScanResult JavaScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
   std::optional<Declarations> declarations;
-  for_each_annotation(
-      file, is_java_suppression,
-      [&](const comments::Attribute& attribute,
-          const std::vector<AnnotationArgument>& arguments) {
-        std::vector<std::string> rules = argument_values(arguments, {"", "value"});
-        // `@SuppressWarnings({})` silences nothing.
-        if (rules.empty()) return;
-        if (!declarations) declarations.emplace(file.text, file.extraction,
-                                                DeclarationSyntax{});
-        model::Suppression s = annotation_suppression(
-            tool_id("java"), file, attribute, *declarations);
-        // A pattern's variable (`o instanceof @SuppressWarnings("x") T t`)
-        // ends with its name, on the annotation's line.
-        if (follows_word(file, attribute, "instanceof")) {
-          s.suppressed.end_line = attribute.end_line;
-        }
-        s.rules = std::move(rules);
-        s.reason = annotation_comment_reason(file, attribute);
-        found.push_back(std::move(s));
-      });
+  for_each_annotation(file, is_java_suppression,
+                      [&](const comments::Attribute& attribute,
+                          const std::vector<AnnotationArgument>& arguments) {
+                        std::vector<std::string> rules =
+                            argument_values(arguments, {"", "value"});
+                        // `@SuppressWarnings({})` silences nothing.
+                        if (rules.empty()) return;
+                        if (!declarations)
+                          declarations.emplace(file.text, file.extraction,
+                                               DeclarationSyntax{});
+                        model::Suppression s = annotation_suppression(
+                            tool_id("java"), file, attribute, *declarations);
+                        // A pattern's variable (`o instanceof
+                        // @SuppressWarnings("x") T t`) ends with its name, on
+                        // the annotation's line.
+                        if (follows_word(file, attribute, "instanceof")) {
+                          s.suppressed.end_line = attribute.end_line;
+                        }
+                        s.rules = std::move(rules);
+                        s.reason = annotation_comment_reason(file, attribute);
+                        found.push_back(std::move(s));
+                      });
   return {std::move(found), {}};
 }
 
@@ -91,10 +93,10 @@ ScanResult SpotbugsScanner::scan(const SourceFile& file) const {
       file, is_spotbugs_suppression,
       [&](const comments::Attribute& attribute,
           const std::vector<AnnotationArgument>& arguments) {
-        if (!declarations) declarations.emplace(file.text, file.extraction,
-                                                DeclarationSyntax{});
-        model::Suppression s = annotation_suppression(
-            tool_id("spotbugs"), file, attribute, *declarations);
+        if (!declarations)
+          declarations.emplace(file.text, file.extraction, DeclarationSyntax{});
+        model::Suppression s = annotation_suppression(tool_id("spotbugs"), file,
+                                                      attribute, *declarations);
         s.rules = argument_values(arguments, {"", "value"});
         std::string justification;
         for (const std::string& part :

@@ -35,9 +35,9 @@ ScanResult KotlinScanner::scan(const SourceFile& file) const {
       declarations.emplace(file.text, file.extraction,
                            DeclarationSyntax{.line_breaks_end = true});
     }
-    model::Suppression s = annotation_suppression(
-        tool_id("kotlin"), file, attribute, *declarations,
-        annotation->target == "file");
+    model::Suppression s =
+        annotation_suppression(tool_id("kotlin"), file, attribute,
+                               *declarations, annotation->target == "file");
     s.rules = std::move(rules);
     s.reason = annotation_comment_reason(file, attribute);
     found.push_back(std::move(s));

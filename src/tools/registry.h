@@ -149,16 +149,15 @@ inline constexpr WholeToolRule k_rust_whole[] = {
     {"clippy::all", "every clippy lint that is on by default"},
 };
 inline constexpr WholeToolRule k_java_whole[] = {
-    {"all", "every check of Error Prone, Checkstyle, PMD, SonarJava and "
-            "Eclipse (javac has no such name)"},
+    {"all",
+     "every check of Error Prone, Checkstyle, PMD, SonarJava and "
+     "Eclipse (javac has no such name)"},
     {"ALL", "every IntelliJ inspection"},
     {"PMD", "every PMD rule"},
 };
 inline constexpr WholeToolRule k_kotlin_whole[] = {
-    {"warnings", "every compiler warning"},
-    {"all", "every detekt rule"},
-    {"All", "every detekt rule"},
-    {"ALL", "every detekt rule"},
+    {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
+    {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
     {"ktlint", "every ktlint rule"},
 };
 

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Language::java,
                 "// a \\u000a b\n/* \\u002a\\u002f c */",
                 {{"// a \\u000a b", " a \\u000a b", 1, 1, 1, 14, L, true},
-                 {"/* \\u002a\\u002f c */", " \\u002a\\u002f c ", 2, 1, 2,
-                  21, B, true}}},
+                 {"/* \\u002a\\u002f c */", " \\u002a\\u002f c ", 2, 1, 2, 21,
+                  B, true}}},
         LexCase{"JavaStrayQuoteEndsAtTheLine",
                 Language::java,
                 "s = \"open\n// yes",
@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"KotlinBlockCommentsNest",
                 Language::kotlin,
                 "/* a /* b */ still */ x // yes",
-                {{"/* a /* b */ still */", " a /* b */ still ", 1, 1, 1, 22,
-                  B, true},
+                {{"/* a /* b */ still */", " a /* b */ still ", 1, 1, 1, 22, B,
+                  true},
                  {"// yes", " yes", 1, 25, 1, 31, L, false}}},
         LexCase{"KotlinTemplateHoldsStringsAndComments",
                 Language::kotlin,
@@ -122,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"ScalaTripleQuotedAndNested",
                 Language::scala,
                 "\"\"\" // \\\"\"\" /* a /* b */ */ x",
-                {{"/* a /* b */ */", " a /* b */ ", 1, 13, 1, 28, B,
-                  false}}}),
+                {{"/* a /* b */ */", " a /* b */ ", 1, 13, 1, 28, B, false}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 std::vector<fuzz::LexedAttribute> annotations_of(std::string_view text,
@@ -175,22 +174,61 @@ TEST(JvmPuncts, AreTheCharactersDeclarationsEndAt) {
             "=1:7 ,1:15 ;1:18 {2:1 ;2:8 ;2:16 }2:17 ");
   // Kotlin's line feeds of code, and none inside a string or a comment:
   // the second line's ends in one.
-  EXPECT_EQ(puncts("val a = \"\"\"\n\"\"\" /*\n*/\nf(\"${ {} }\")",
-                   Language::kotlin),
-            "=1:7 \n3:3 (4:2 {4:7 }4:8 )4:12 ");
+  EXPECT_EQ(
+      puncts("val a = \"\"\"\n\"\"\" /*\n*/\nf(\"${ {} }\")", Language::kotlin),
+      "=1:7 \n3:3 (4:2 {4:7 }4:8 )4:12 ");
   EXPECT_EQ(puncts("def f(a: Int) = { a; }", Language::scala), "");
 }
 
 // Texts made of the pieces the JVM lexers react to, in random order.
 std::string random_text(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {
-      "/",    "*",      "//",         "/*",     "*/",    "\"",   "'",
-      "`",    "\"\"\"", "\"\"\"\"",   "\\",     "\\\"",  "$",    "${",
-      "$$",   "{",      "}",          "(",      ")",     "[",    "]",
-      ";",    ",",      "=",          "==",     "<=",    "@",    "@A",
-      "@A(",  "@file:", "interface",  "s",      "x",     "_",    ".",
-      ":",    "\n",     "\r\n",       " ",      "\t",    "\r",   "\xC3\xA9",
-      "\xC2\xA0", "\xE3\x80\x80", "\xF0\x9F\x98\x80", "u000a", "0"};
+  static constexpr std::string_view k_pieces[] = {"/",
+                                                  "*",
+                                                  "//",
+                                                  "/*",
+                                                  "*/",
+                                                  "\"",
+                                                  "'",
+                                                  "`",
+                                                  "\"\"\"",
+                                                  "\"\"\"\"",
+                                                  "\\",
+                                                  "\\\"",
+                                                  "$",
+                                                  "${",
+                                                  "$$",
+                                                  "{",
+                                                  "}",
+                                                  "(",
+                                                  ")",
+                                                  "[",
+                                                  "]",
+                                                  ";",
+                                                  ",",
+                                                  "=",
+                                                  "==",
+                                                  "<=",
+                                                  "@",
+                                                  "@A",
+                                                  "@A(",
+                                                  "@file:",
+                                                  "interface",
+                                                  "s",
+                                                  "x",
+                                                  "_",
+                                                  ".",
+                                                  ":",
+                                                  "\n",
+                                                  "\r\n",
+                                                  " ",
+                                                  "\t",
+                                                  "\r",
+                                                  "\xC3\xA9",
+                                                  "\xC2\xA0",
+                                                  "\xE3\x80\x80",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "u000a",
+                                                  "0"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
   std::uniform_int_distribution<int> length(0, pieces);
   std::string text;
@@ -230,8 +268,8 @@ TEST(JvmExtract, KeepsTheCommentsAnAnnotationMayBeJustifiedBy) {
   extract_into(text, Language::java, filtered, &filter);
   std::vector<std::string_view> kept;
   for (const Comment& c : filtered.comments) kept.push_back(c.raw);
-  EXPECT_EQ(kept, (std::vector<std::string_view>{
-                      "/* in */", "/* after */", "// and", "// keep"}));
+  EXPECT_EQ(kept, (std::vector<std::string_view>{"/* in */", "/* after */",
+                                                 "// and", "// keep"}));
 }
 
 }  // namespace

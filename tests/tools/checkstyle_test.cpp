@@ -25,7 +25,8 @@ TEST(ParseCheckstyle, FindsTheFirstTagAnywhereInTheLine) {
   };
   const Row rows[] = {
       {"CHECKSTYLE:OFF", CheckstyleTag{K::off, "", 0, std::nullopt}},
-      {" CHECKSTYLE:OFF - generated ", CheckstyleTag{K::off, "", 0, "generated"}},
+      {" CHECKSTYLE:OFF - generated ",
+       CheckstyleTag{K::off, "", 0, "generated"}},
       {"x CHECKSTYLE:ON y", CheckstyleTag{K::on, "", 0, std::nullopt}},
       {" SUPPRESS CHECKSTYLE MemberNameCheck",
        CheckstyleTag{K::suppress, "MemberNameCheck", 0, std::nullopt}},
@@ -33,7 +34,8 @@ TEST(ParseCheckstyle, FindsTheFirstTagAnywhereInTheLine) {
        CheckstyleTag{K::suppress, "MagicNumber", 0, "the port"}},
       {"CHECKSTYLE IGNORE MagicNumber FOR NEXT 2 LINES",
        CheckstyleTag{K::ignore, "MagicNumber", 2, std::nullopt}},
-      {"CHECKSTYLE:ON CHECKSTYLE:OFF", CheckstyleTag{K::on, "", 0, std::nullopt}},
+      {"CHECKSTYLE:ON CHECKSTYLE:OFF",
+       CheckstyleTag{K::on, "", 0, std::nullopt}},
       // The filters' patterns are case-sensitive and need their words.
       {"checkstyle:off", std::nullopt},
       {"SUPPRESS CHECKSTYLE ", std::nullopt},
@@ -51,21 +53,20 @@ TEST(ParseCheckstyle, FindsTheFirstTagAnywhereInTheLine) {
 
 TEST(CheckstyleScanner, OpensRegionsAndSilencesLines) {
   // From Checkstyle's own filter tests, and a region never closed.
-  EXPECT_EQ(checkstyle("/* CHECKSTYLE:OFF */\nint a;\n/* CHECKSTYLE:ON */\n"
-                       "//CHECKSTYLE:OFF\n//CHECKSTYLE:OFF again\nint b;\n"
-                       "//CHECKSTYLE:ON\n"
-                       "private int A1;  // SUPPRESS CHECKSTYLE MemberNameCheck\n"
-                       "/* SUPPRESS CHECKSTYLE MemberNameCheck */ private int "
-                       "A3;\n"
-                       "// CHECKSTYLE IGNORE MagicNumber FOR NEXT 1 LINES\n"
-                       "int c = 42;\n"
-                       "/*\n * CHECKSTYLE:OFF\n */\nint d;\n"),
-            (std::vector<std::string>{
-                "1:1 block 1..3 []", "4:1 block 4..7 []",
-                "5:1 block 5..7 [] again",
-                "8:18 line 8..8 [MemberNameCheck]",
-                "9:1 line 9..9 [MemberNameCheck]",
-                "10:1 next-line 10..11 [MagicNumber]", "12:1 block 12.. []"}));
+  EXPECT_EQ(
+      checkstyle("/* CHECKSTYLE:OFF */\nint a;\n/* CHECKSTYLE:ON */\n"
+                 "//CHECKSTYLE:OFF\n//CHECKSTYLE:OFF again\nint b;\n"
+                 "//CHECKSTYLE:ON\n"
+                 "private int A1;  // SUPPRESS CHECKSTYLE MemberNameCheck\n"
+                 "/* SUPPRESS CHECKSTYLE MemberNameCheck */ private int "
+                 "A3;\n"
+                 "// CHECKSTYLE IGNORE MagicNumber FOR NEXT 1 LINES\n"
+                 "int c = 42;\n"
+                 "/*\n * CHECKSTYLE:OFF\n */\nint d;\n"),
+      (std::vector<std::string>{
+          "1:1 block 1..3 []", "4:1 block 4..7 []", "5:1 block 5..7 [] again",
+          "8:18 line 8..8 [MemberNameCheck]", "9:1 line 9..9 [MemberNameCheck]",
+          "10:1 next-line 10..11 [MagicNumber]", "12:1 block 12.. []"}));
 }
 
 TEST(CheckstyleScanner, ReadsNothingOutsideComments) {

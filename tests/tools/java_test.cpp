@@ -54,18 +54,19 @@ TEST(AnnotationArguments, ReadsStringsArraysAndNames) {
 }
 
 TEST(JavaScanner, ReadsTheFormsOfSuppressWarnings) {
-  EXPECT_EQ(java("@SuppressWarnings(\"unchecked\") int a;\n"
-                 "@SuppressWarnings({\"rawtypes\", \"PMD.UnusedLocalVariable\", "
-                 "\"java:S1234\", \"checkstyle:MagicNumber\"}) int b;\n"
-                 "@SuppressWarnings(value = {\"a\"}) int c;\n"
-                 "@java.lang.SuppressWarnings(value = \"b\") int d;\n"
-                 "@SuppressWarnings(Names.X) int e;\n"),
-            (std::vector<std::string>{
-                "1:1 next-line 1..1 [unchecked]",
-                "2:1 next-line 2..2 [rawtypes,PMD.UnusedLocalVariable,"
-                "java:S1234,checkstyle:MagicNumber]",
-                "3:1 next-line 3..3 [a]", "4:1 next-line 4..4 [b]",
-                "5:1 next-line 5..5 [Names.X]"}));
+  EXPECT_EQ(
+      java("@SuppressWarnings(\"unchecked\") int a;\n"
+           "@SuppressWarnings({\"rawtypes\", \"PMD.UnusedLocalVariable\", "
+           "\"java:S1234\", \"checkstyle:MagicNumber\"}) int b;\n"
+           "@SuppressWarnings(value = {\"a\"}) int c;\n"
+           "@java.lang.SuppressWarnings(value = \"b\") int d;\n"
+           "@SuppressWarnings(Names.X) int e;\n"),
+      (std::vector<std::string>{
+          "1:1 next-line 1..1 [unchecked]",
+          "2:1 next-line 2..2 [rawtypes,PMD.UnusedLocalVariable,"
+          "java:S1234,checkstyle:MagicNumber]",
+          "3:1 next-line 3..3 [a]", "4:1 next-line 4..4 [b]",
+          "5:1 next-line 5..5 [Names.X]"}));
 }
 
 struct RangeCase {

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "fun <@Suppress(\"a\") T : R<T>> f(\n    n: T,\n) {}\n"
                   "interface S<@Suppress(\"b\") in T : R<*>> : X {\n}",
                   {"1:6 next-line 1..1 [a]", "4:13 next-line 4..4 [b]"}},
-        RangeCase{"LastLineOfTheFile", "@Suppress(\"a\") val x = 1",
+        RangeCase{"LastLineOfTheFile",
+                  "@Suppress(\"a\") val x = 1",
                   {"1:1 next-line 1.. [a]"}}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -37,14 +37,14 @@ TEST(ParseNopmd, TakesTheRestAsTheJustification) {
 
 TEST(PmdScanner, SilencesEveryRuleOnTheLineOfALineComment) {
   EXPECT_EQ(
-      describe(scan_text(PmdScanner{}, "A.java",
-                         "public class Foo {} // NOPMD\n"
-                         "return rule == this; // NOPMD CompareObjectsWithEquals\n"
-                         "/* NOPMD */ int a;\n/** NOPMD */\n"
-                         "String s = \"// NOPMD\";\n")),
-      (std::vector<std::string>{
-          "1:21 line 1..1 []",
-          "2:22 line 2..2 [] CompareObjectsWithEquals"}));
+      describe(
+          scan_text(PmdScanner{}, "A.java",
+                    "public class Foo {} // NOPMD\n"
+                    "return rule == this; // NOPMD CompareObjectsWithEquals\n"
+                    "/* NOPMD */ int a;\n/** NOPMD */\n"
+                    "String s = \"// NOPMD\";\n")),
+      (std::vector<std::string>{"1:21 line 1..1 []",
+                                "2:22 line 2..2 [] CompareObjectsWithEquals"}));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "java", "spotbugs", "pmd", "checkstyle",
-                "kotlin", "shellcheck", "wordwarden"}));
+                "ty", "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin",
+                "shellcheck", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -95,8 +95,7 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
       {Language::toml, {"wordwarden"}},
-      {Language::java,
-       {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
+      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
       {Language::kotlin, {"kotlin", "wordwarden"}},
       {Language::scala, {"wordwarden"}},
       {Language::other, {}},
