@@ -78,7 +78,8 @@ cd "$tree"
 # A file type, not --glob, for the extensions: a glob that includes a file
 # overrides every ignore rule. Case-insensitive, as hushtally compares them.
 globs=() c=
-for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml; do
+for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml \
+  java kt kts scala; do
   glob=
   for ((k = 0; k < ${#ext}; k++)); do
     c=${ext:k:1}
@@ -90,7 +91,7 @@ done
 # override anything else.
 globs+=(-tscan --glob '!.*')
 # Every directive's keyword, as a plain scan for them would look.
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:'
+pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|@Suppress|NOPMD|CHECKSTYLE'
 
 # --- the file sets -----------------------------------------------------------
 "$floor" --list . | LC_ALL=C sort >"$work/floor.list"
