@@ -186,8 +186,9 @@ class Cursor {
   void backslash_pair();
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
-  // up to the line feed (left for the caller).
-  void line_comment(std::size_t marker);
+  // up to the line feed (left for the caller), or to `limit` when that
+  // comes first.
+  void line_comment(std::size_t marker, std::size_t limit = k_npos);
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
@@ -246,9 +247,10 @@ class Cursor {
   std::size_t escape_end_ = k_npos;  // where the last backslash pair ended
   bool in_attribute_ = false;        // reading an attribute's comments
 
- private:
+  // Whether the `#` at the cursor starts a word (Shell, YAML).
   bool hash_at_word_boundary() const;
 
+ private:
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {
