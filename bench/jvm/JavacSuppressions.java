@@ -6,7 +6,7 @@
 // that holds NOPMD or a Checkstyle filter's tag.
 //   javac --add-exports jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED \
 //     --add-exports jdk.compiler/com.sun.tools.javac.util=ALL-UNNAMED \
-//     -d OUT JavacSuppressions.java
+//     -d OUT JavacSuppressions.java Sources.java
 //   java --add-exports ... -cp OUT JavacSuppressions ROOT > javac.tsv
 // Output lines, tab-separated, paths relative to ROOT:
 //   A path annotation-line name declaration-start-line declaration-end-line
@@ -33,13 +33,7 @@ public class JavacSuppressions {
   public static void main(String[] args) throws Exception {
     Path root = Paths.get(args[0]);
     boolean lexemes = args.length > 1 && args[1].equals("--lexemes");
-    List<Path> files;
-    try (Stream<Path> walk = Files.walk(root)) {
-      files = walk.filter(p -> p.toString().endsWith(".java") && Files.isRegularFile(p)
-)
-          .filter(p -> { for (Path part : root.relativize(p)) if (part.toString().startsWith(".")) return false; return true; })
-          .sorted().collect(Collectors.toList());
-    }
+    List<Path> files = Sources.files(root, ".java");
     PrintStream out = new PrintStream(new BufferedOutputStream(System.out), false, "UTF-8");
     JavaCompiler compiler = ToolProvider.getSystemJavaCompiler();
     for (int i = 0; i < files.size(); i += 400) {
@@ -102,21 +96,8 @@ public class JavacSuppressions {
     }.scan(unit, null);
   }
 
-  // Line and column (in code points) of each offset of `text`.
-  static String where(String text, int[] lineStarts, int offset) {
-    int line = Arrays.binarySearch(lineStarts, offset);
-    if (line < 0) line = -line - 2;
-    return (line + 1) + "\t" + (text.codePointCount(lineStarts[line], offset) + 1);
-  }
-
-  static int[] lineStarts(String text) {
-    List<Integer> starts = new ArrayList<>(List.of(0));
-    for (int k = 0; k < text.length(); ++k) if (text.charAt(k) == '\n') starts.add(k + 1);
-    return starts.stream().mapToInt(Integer::intValue).toArray();
-  }
-
   static void lexemes(String text, String path, PrintStream out) {
-    int[] starts = lineStarts(text);
+    int[] starts = Sources.lineStarts(text);
     com.sun.tools.javac.parser.Scanner scanner =
         ScannerFactory.instance(new Context()).newScanner(text, false);
     int gap = 0;
@@ -130,7 +111,7 @@ public class JavacSuppressions {
           boolean line = text.startsWith("//", k);
           int end = line ? text.indexOf('\n', k) : text.indexOf("*/", k + 2);
           end = end < 0 || end > token.pos ? token.pos : (line ? end : end + 2);
-          out.println("K\t" + path + "\t" + where(text, starts, k) + "\t" + (line ? "line" : "block"));
+          out.println("K\t" + path + "\t" + Sources.where(text, starts, k) + "\t" + (line ? "line" : "block"));
           k = end;
         } else {
           ++k;
@@ -138,7 +119,7 @@ public class JavacSuppressions {
       }
       if (previous != null && previous.kind == Tokens.TokenKind.MONKEYS_AT
           && token.kind != Tokens.TokenKind.INTERFACE) {
-        out.println("@\t" + path + "\t" + where(text, starts, previous.pos));
+        out.println("@\t" + path + "\t" + Sources.where(text, starts, previous.pos));
       }
       if (token.kind == Tokens.TokenKind.EOF) break;
       previous = token;

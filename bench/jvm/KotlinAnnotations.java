@@ -22,13 +22,7 @@ import org.jetbrains.kotlin.psi.*;
 public class KotlinAnnotations {
   public static void main(String[] args) throws Exception {
     Path root = Paths.get(args[0]);
-    List<Path> files;
-    try (Stream<Path> walk = Files.walk(root)) {
-      files = walk.filter(p -> (p.toString().endsWith(".kt") || p.toString().endsWith(".kts"))
-              && Files.isRegularFile(p))
-          .filter(p -> { for (Path part : root.relativize(p)) if (part.toString().startsWith(".")) return false; return true; })
-          .sorted().collect(Collectors.toList());
-    }
+    List<Path> files = Sources.files(root, ".kt", ".kts");
     CompilerConfiguration configuration = new CompilerConfiguration();
     configuration.put(CLIConfigurationKeys.MESSAGE_COLLECTOR_KEY, MessageCollector.Companion.getNONE());
     KotlinCoreEnvironment environment = KotlinCoreEnvironment.createForProduction(

@@ -16,18 +16,12 @@ import org.jetbrains.kotlin.lexer.KtTokens;
 public class KotlinLexemes {
   public static void main(String[] args) throws Exception {
     Path root = Paths.get(args[0]);
-    List<Path> files;
-    try (Stream<Path> walk = Files.walk(root)) {
-      files = walk.filter(p -> (p.toString().endsWith(".kt") || p.toString().endsWith(".kts"))
-              && Files.isRegularFile(p))
-          .filter(p -> { for (Path part : root.relativize(p)) if (part.toString().startsWith(".")) return false; return true; })
-          .sorted().collect(Collectors.toList());
-    }
+    List<Path> files = Sources.files(root, ".kt", ".kts");
     PrintStream out = new PrintStream(new BufferedOutputStream(System.out), false, "UTF-8");
     for (Path file : files) {
       String text = Files.readString(file);
       String path = root.relativize(file).toString();
-      int[] starts = lineStarts(text);
+      int[] starts = Sources.lineStarts(text);
       KotlinLexer lexer = new KotlinLexer();
       lexer.start(text);
       IElementType previous = null;
@@ -35,27 +29,15 @@ public class KotlinLexemes {
       for (IElementType type; (type = lexer.getTokenType()) != null; lexer.advance()) {
         int start = lexer.getTokenStart();
         if (type == KtTokens.EOL_COMMENT || type == KtTokens.SHEBANG_COMMENT) {
-          out.println("K\t" + path + "\t" + where(text, starts, start) + "\tline");
+          out.println("K\t" + path + "\t" + Sources.where(text, starts, start) + "\tline");
         } else if (type == KtTokens.BLOCK_COMMENT || type == KtTokens.DOC_COMMENT) {
-          out.println("K\t" + path + "\t" + where(text, starts, start) + "\tblock");
+          out.println("K\t" + path + "\t" + Sources.where(text, starts, start) + "\tblock");
         } else if (type == KtTokens.AT && lexer.getTokenEnd() < text.length()
             && Character.isJavaIdentifierStart(text.charAt(lexer.getTokenEnd()))) {
-          out.println("@\t" + path + "\t" + where(text, starts, start));
+          out.println("@\t" + path + "\t" + Sources.where(text, starts, start));
         }
       }
     }
     out.flush();
-  }
-
-  static String where(String text, int[] lineStarts, int offset) {
-    int line = Arrays.binarySearch(lineStarts, offset);
-    if (line < 0) line = -line - 2;
-    return (line + 1) + "\t" + (text.codePointCount(lineStarts[line], offset) + 1);
-  }
-
-  static int[] lineStarts(String text) {
-    List<Integer> starts = new ArrayList<>(List.of(0));
-    for (int k = 0; k < text.length(); ++k) if (text.charAt(k) == '\n') starts.add(k + 1);
-    return starts.stream().mapToInt(Integer::intValue).toArray();
   }
 }

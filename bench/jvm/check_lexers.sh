@@ -17,8 +17,8 @@ exports=(--add-exports jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED
 kotlin_jar=/usr/share/java/kotlin-compiler.jar
 classes=$build/bench-jvm
 mkdir -p "$classes"
-javac "${exports[@]}" -d "$classes" "$here/JavacSuppressions.java"
-javac -cp "$kotlin_jar" -d "$classes" "$here/KotlinLexemes.java"
+javac "${exports[@]}" -d "$classes" "$here/JavacSuppressions.java" "$here/Sources.java"
+javac -cp "$kotlin_jar" -d "$classes" "$here/KotlinLexemes.java" "$here/Sources.java"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The files each reference reads: visible ones, as hushtally's walk has them.

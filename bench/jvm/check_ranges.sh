@@ -17,8 +17,8 @@ exports=(--add-exports jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED
 kotlin_path=/usr/share/java/kotlin-compiler.jar:/usr/share/java/kotlin-stdlib.jar:/usr/share/java/libtrove-intellij.jar
 classes=$here/../../build/bench-jvm
 mkdir -p "$classes"
-javac "${exports[@]}" -d "$classes" "$here/JavacSuppressions.java"
-javac -cp "$kotlin_path" -d "$classes" "$here/KotlinAnnotations.java"
+javac "${exports[@]}" -d "$classes" "$here/JavacSuppressions.java" "$here/Sources.java"
+javac -cp "$kotlin_path" -d "$classes" "$here/KotlinAnnotations.java" "$here/Sources.java"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

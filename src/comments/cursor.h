@@ -228,10 +228,14 @@ class Cursor {
   }
   // Records the attribute [start, end) that a family has read, whose
   // content is `text` and whose position is `at`; the cursor moves to
-  // `end`. While reading one, set `in_attribute_` so that its comments are
-  // all kept.
+  // `end`. A comment inside one is read with attribute_comment.
   void add_attribute(std::size_t start, Position at, std::size_t end,
                      std::string_view text, bool inner);
+  // The comment at the cursor inside an attribute or annotation, recorded
+  // whatever it says (`in_attribute_`), so that a bracket or a quote in it
+  // neither ends nor opens anything; with `nested` a block comment nests. It
+  // stands on its own line when only whitespace precedes it there.
+  void attribute_comment(bool nested);
   // Keeps every comment that starts on the current line from here on,
   // whatever it says: the justification of an annotation trails it there.
   void keep_rest_of_line() { keep_line_ = line_; }

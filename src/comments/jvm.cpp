@@ -60,7 +60,6 @@ class JvmLexer : lexing::Cursor {
   std::size_t annotation_name_end(std::size_t from) const;
   std::size_t arguments_open(std::size_t from) const;
   std::size_t arguments_end(std::size_t open);
-  void argument_comment();
   // Rare next to punctuation: kept out of the step loop, which it slows.
   [[gnu::noinline]] void annotation();
 
@@ -306,25 +305,6 @@ std::size_t JvmLexer<D>::arguments_open(std::size_t from) const {
   return peek(j) == '(' ? j : lexing::k_npos;
 }
 
-// A comment inside an annotation's arguments is recorded like any other,
-// whatever it says: the annotation's justification may be in it. It stands
-// on its own line when only whitespace precedes it there.
-template <Dialect D>
-void JvmLexer<D>::argument_comment() {
-  bool blank = true;
-  for (std::size_t j = line_start_; j < i_ && blank;) {
-    blank = util::is_whitespace(util::decode_at(text_, j));
-  }
-  code_seen_ = !blank;
-  in_attribute_ = true;
-  if (text_[i_ + 1] == '/') {
-    line_comment(2);
-  } else {
-    block_comment(D != Dialect::java);
-  }
-  in_attribute_ = false;
-}
-
 // Just after the `)` that closes the arguments opened at `open`, passing
 // over strings, character literals, names in backticks and comments whole,
 // or the end of the text.
@@ -356,7 +336,7 @@ std::size_t JvmLexer<D>::arguments_end(std::size_t open) {
         break;
       case '/':
         if (peek(i_ + 1) == '/' || peek(i_ + 1) == '*') {
-          argument_comment();
+          attribute_comment(D != Dialect::java);
         } else {
           ++i_;
         }

@@ -45,45 +45,12 @@ std::size_t literal_end(std::string_view text, std::size_t at) {
   return k_none;
 }
 
-// Calls `take` with each piece of `list` split at the commas outside
-// literals and brackets.
-template <typename Take>
-void for_each_piece(std::string_view list, Take take) {
-  std::size_t depth = 0;
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    switch (list[k]) {
-      case '"':
-      case '\'': {
-        const std::size_t end = literal_end(list, k);
-        if (end == k_none) {
-          k = list.size() - 1;
-        } else {
-          k = end - 1;
-        }
-        break;
-      }
-      case '(':
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ')':
-      case ']':
-      case '}':
-        if (depth > 0) --depth;
-        break;
-      case ',':
-        if (depth == 0) {
-          take(list.substr(start, k - start));
-          start = k + 1;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  take(list.substr(start));
+// Just after the string or character literal that starts at `at`, the end
+// of `list` when it does not close, or `at` when none starts there.
+std::size_t piece_literal_end(std::string_view list, std::size_t at) {
+  if (list[at] != '"' && list[at] != '\'') return at;
+  const std::size_t end = literal_end(list, at);
+  return end == k_none ? list.size() : end;
 }
 
 // The value of a string literal's body with its escapes read, as far as
@@ -249,28 +216,29 @@ std::string_view simple_name(std::string_view name) {
 std::vector<AnnotationArgument> annotation_arguments(
     std::string_view arguments) {
   std::vector<AnnotationArgument> found;
-  for_each_piece(arguments, [&found](std::string_view piece) {
-    piece = util::trim(piece);
-    if (piece.empty()) return;
-    AnnotationArgument argument;
-    const std::size_t equals = piece.find('=');
-    if (equals != k_none && piece.substr(equals, 2) != "==" &&
-        is_identifier(util::trim(piece.substr(0, equals)))) {
-      argument.name = util::trim(piece.substr(0, equals));
-      piece = util::trim(piece.substr(equals + 1));
-    }
-    const auto add = [&argument](std::string_view element) {
-      if (auto value = element_value(element)) {
-        argument.values.push_back(std::move(*value));
-      }
-    };
-    if (const auto elements = array_elements(piece)) {
-      for_each_piece(*elements, add);
-    } else {
-      add(piece);
-    }
-    found.push_back(std::move(argument));
-  });
+  for_each_piece(arguments, piece_literal_end,
+                 [&found](std::string_view piece) {
+                   piece = util::trim(piece);
+                   if (piece.empty()) return;
+                   AnnotationArgument argument;
+                   const std::size_t equals = piece.find('=');
+                   if (equals != k_none && piece.substr(equals, 2) != "==" &&
+                       is_identifier(util::trim(piece.substr(0, equals)))) {
+                     argument.name = util::trim(piece.substr(0, equals));
+                     piece = util::trim(piece.substr(equals + 1));
+                   }
+                   const auto add = [&argument](std::string_view element) {
+                     if (auto value = element_value(element)) {
+                       argument.values.push_back(std::move(*value));
+                     }
+                   };
+                   if (const auto elements = array_elements(piece)) {
+                     for_each_piece(*elements, piece_literal_end, add);
+                   } else {
+                     add(piece);
+                   }
+                   found.push_back(std::move(argument));
+                 });
   return found;
 }
 
@@ -339,13 +307,7 @@ model::Suppression annotation_suppression(model::Tool tool,
                                           const comments::Attribute& annotation,
                                           const Declarations& declarations,
                                           bool whole_file_scope) {
-  model::Suppression s;
-  s.tool = tool;
-  s.path = file.path;
-  s.line = annotation.line;
-  s.end_line = annotation.end_line;
-  s.column = annotation.column;
-  s.raw = std::string(annotation.raw);
+  model::Suppression s = suppression_from(tool, file, annotation);
   if (whole_file_scope) {
     s.scope = model::Scope::file;
     s.suppressed = whole_file();

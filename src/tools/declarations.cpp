@@ -10,9 +10,6 @@ namespace {
 bool is_opener(char c) {
   return c == '(' || c == '[' || c == '{';
 }
-bool is_closer(char c) {
-  return c == ')' || c == ']' || c == '}';
-}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -46,22 +43,9 @@ Declarations::Declarations(std::string_view text,
       puncts_(extraction.puncts),
       attributes_(extraction.attributes),
       syntax_(syntax),
-      match_(extraction.puncts.size(), k_none),
-      enclosing_(extraction.puncts.size() + 1, k_none) {
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < puncts_.size(); ++i) {
-    enclosing_[i] = open.empty() ? k_none : open.back();
-    const char c = puncts_[i].ch;
-    if (is_opener(c)) {
-      open.push_back(i);
-    } else if (is_closer(c) && !open.empty()) {
-      match_[i] = open.back();
-      match_[open.back()] = i;
-      open.pop_back();
-    }
-  }
-  enclosing_[puncts_.size()] = open.empty() ? k_none : open.back();
-}
+      pairs_(extraction.puncts),
+      match_(pairs_.match),
+      enclosing_(pairs_.enclosing) {}
 
 std::size_t Declarations::offset_of(std::string_view view) const {
   return static_cast<std::size_t>(view.data() - text_.data());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comments/lexer.h"
+#include "tools/brackets.h"
 
 namespace hushtally::tools {
 
@@ -44,7 +45,7 @@ class Declarations {
       const comments::Attribute& annotation) const;
 
  private:
-  static constexpr std::size_t k_none = static_cast<std::size_t>(-1);
+  static constexpr std::size_t k_none = BracketPairs::k_none;
 
   std::size_t offset_of(std::string_view view) const;
   std::size_t first_punct_at(std::size_t offset) const;
@@ -63,8 +64,9 @@ class Declarations {
   const std::vector<comments::Punct>& puncts_;
   const std::vector<comments::Attribute>& attributes_;
   DeclarationSyntax syntax_;
-  std::vector<std::size_t> match_;      // the other bracket of a pair
-  std::vector<std::size_t> enclosing_;  // innermost open one before each
+  BracketPairs pairs_;
+  const std::vector<std::size_t>& match_;      // the other bracket of a pair
+  const std::vector<std::size_t>& enclosing_;  // innermost open one before each
 };
 
 }  // namespace hushtally::tools
