@@ -229,6 +229,7 @@ void Cursor::rewind(const Mark& mark) {
   code_seen_ = mark.code_seen;
   escape_end_ = mark.escape_end;
   after_kept_ = mark.after_kept;
+  keep_line_ = mark.keep_line;
   column_offset_ = mark.column_offset;
   column_ = mark.column;
   out_.comments.resize(mark.comments);
@@ -274,6 +275,21 @@ bool Cursor::hash_at_word_boundary() const {
     default:
       return false;
   }
+}
+
+void Cursor::attribute_comment(bool nested) {
+  bool blank = true;
+  for (std::size_t j = line_start_; j < i_ && blank;) {
+    blank = util::is_whitespace(util::decode_at(text_, j));
+  }
+  code_seen_ = !blank;
+  in_attribute_ = true;
+  if (text_[i_ + 1] == '/') {
+    line_comment(2);
+  } else {
+    block_comment(nested);
+  }
+  in_attribute_ = false;
 }
 
 void Cursor::add_attribute(std::size_t start, Position at, std::size_t end,
