@@ -648,6 +648,14 @@ std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
     const ssize_t filled = ::getdents64(fd, bytes, capacity);
     if (filled < 0) {
       if (errno == EINTR) continue;
+      // The directory was removed while it was read: like one removed
+      // before it was opened, it is gone, and so is all it held.
+      if (errno == ENOENT) {
+        markers = Markers{};
+        scratch.names.clear();
+        scratch.children.clear();
+        return std::nullopt;
+      }
       return error_at("failed to read directory", path, errno);
     }
     if (filled == 0) break;
@@ -666,10 +674,8 @@ std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
         } else if (hidden == ".ignore") {
           markers.ignore = true;
         }
-        // A repository's own store is never source, even when hidden entries
-        // are walked.
-        if (options_.hidden == Hidden::skip || hidden == "." ||
-            hidden == ".." || hidden == ".git" || hidden == ".jj") {
+        if (hidden == "." || hidden == ".." ||
+            skips_name(hidden, options_.hidden)) {
           continue;
         }
       }
@@ -901,6 +907,13 @@ std::optional<WalkError> Walk::load_configured_exclude(
 }
 
 }  // namespace
+
+bool skips_name(std::string_view name, Hidden hidden) {
+  if (!name.starts_with('.')) return false;
+  // A repository's own store is never source, even when hidden entries are
+  // walked.
+  return hidden == Hidden::skip || name == ".git" || name == ".jj";
+}
 
 std::optional<WalkError> walk(std::string_view root, const WalkOptions& options,
                               const WalkVisitor& visit) {

@@ -212,6 +212,34 @@ INSTANTIATE_TEST_SUITE_P(
                      c.stats = true;
                      c.diff = true;
                      c.format = Format::json;
+                   }},
+        AcceptCase{
+            "HistoryOfARevisionWithItsOptions",
+            {"--history-since", "2024-01-01", "--history", "200@origin/main",
+             "--history-every", "week", "--history-cache", "cache", "--format",
+             "svg", "--stats-limit", "5"},
+            [](Cli& c) {
+              c.history = history::HistorySpec{
+                  200, "origin/main", {}, util::CivilDate{2024, 1, 1}};
+              c.history_every = {history::Every::Unit::week, 1};
+              c.history_cache = "cache";
+              c.format = Format::svg;
+              c.stats_limit = 5;
+            }},
+        AcceptCase{"HistorySinceAlone",
+                   {"--history-since=2024-02-29", "--format", "csv",
+                    "--stats-depth", "2"},
+                   [](Cli& c) {
+                     c.history = history::HistorySpec{
+                         {}, "HEAD", {}, util::CivilDate{2024, 2, 29}};
+                     c.format = Format::csv;
+                     c.stats_depth = 2;
+                   }},
+        AcceptCase{"HistoryRange",
+                   {"--history", "v1.0..main", "--history-every", "10"},
+                   [](Cli& c) {
+                     c.history = history::HistorySpec{{}, "main", "v1.0", {}};
+                     c.history_every = {history::Every::Unit::commits, 10};
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -222,7 +250,7 @@ TEST(CommandLine, HelpNamesWhatTheToolTableSays) {
       k_kind_values[static_cast<std::size_t>(scan::Kind::blanket)].help;
   for (const tools::ToolInfo& tool : tools::k_tools) {
     for (const tools::WholeToolRule& entry : tool.whole_tool_rules) {
-      const std::string named = "`" + std::string(entry.rule) + "` ";
+      const std::string named = "`" + std::string(entry.rule) + "`";
       EXPECT_NE(blanket.find(named), std::string_view::npos) << named;
       EXPECT_NE(blanket.find(" for " + std::string(tool.name)),
                 std::string_view::npos)
@@ -444,7 +472,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0 is not in 1..=4294967295"}},
         RejectCase{"StatsLimitNegative",
                    {"--stats", "--stats-limit=-1"},
-                   {"-1 is not in 0..=4294967295"}}),
+                   {"-1 is not in 0..=4294967295"}},
+        RejectCase{"StatsLimitWithoutStatsOrHistory",
+                   {"--stats-limit", "3"},
+                   {"required arguments were not provided",
+                    "--stats, --history or --history-since"}},
+        RejectCase{"HistoryNotACount",
+                   {"--history", "main"},
+                   {"--history <SPEC>", "a count of commits"}},
+        RejectCase{"HistoryRevisionLikeAnOption",
+                   {"--history", "5@--output=x"},
+                   {"cannot begin with '-'"}},
+        RejectCase{"HistoryEveryWithoutHistory",
+                   {"--history-every", "day"},
+                   {"--history or --history-since"}},
+        RejectCase{"HistoryEveryMonth",
+                   {"--history", "5", "--history-every", "month"},
+                   {"--history-every <STEP>", "day or week"}},
+        RejectCase{"HistoryWithDiff",
+                   {"--history", "5", "--diff"},
+                   {"'--history <SPEC>'", "'--diff'"}},
+        RejectCase{"HistoryWithBaseline",
+                   {"--history", "5", "--baseline", "b.json"},
+                   {"'--history <SPEC>'", "'--baseline <FILE>'"}},
+        RejectCase{"HistoryWithSarif",
+                   {"--history", "5", "--format", "sarif"},
+                   {"'--format sarif'", "human, json, csv, markdown and svg"}},
+        RejectCase{"CsvWithoutHistory",
+                   {"--format", "csv"},
+                   {"'--format csv'", "'--history <SPEC>'"}},
+        RejectCase{"SvgWithStats",
+                   {"--stats", "--format", "svg"},
+                   {"'--format svg'", "'--history <SPEC>'"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 const std::vector<std::string> k_help_texts = {
@@ -524,6 +583,15 @@ const std::vector<std::string> k_value_help_lines = {
     "ty (`# ty: ignore`)",
     "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
     "`#[expect(\xe2\x80\xa6)]`)",
+    "javac, Error Prone, Checkstyle, PMD and SonarJava "
+    "(`@SuppressWarnings(\"unchecked\")`)",
+    "SpotBugs (`@SuppressFBWarnings(value = \xe2\x80\xa6, justification = "
+    "\xe2\x80\xa6)`)",
+    "PMD (`// NOPMD`)",
+    "Checkstyle's comment filters (`// CHECKSTYLE:OFF`, "
+    "`// SUPPRESS CHECKSTYLE Name`)",
+    "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
+    "`@file:Suppress(\xe2\x80\xa6)`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "hadolint (`# hadolint ignore=DL3008`)",
     "TFLint (`# tflint-ignore: rule`)",
@@ -542,8 +610,9 @@ const std::vector<std::string> k_value_help_lines = {
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust, `all` for tflint, `*` for tfsec, `*` for "
-    "trivy)",
+    "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
+    "`all`, `All`, `ALL` and `ktlint` for kotlin, `all` for tflint, `*` for "
+    "tfsec, `*` for trivy)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -594,10 +663,11 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, shellcheck, hadolint, tflint, tfsec, trivy, "
-                       "checkov, yamllint, ansible-lint, markdownlint, "
-                       "sqlfluff, semgrep, gitleaks, detect-secrets, "
-                       "trufflehog, wordwarden"));
+                       "rust, java, spotbugs, pmd, checkstyle, kotlin, "
+                       "shellcheck, hadolint, tflint, tfsec, trivy, checkov, "
+                       "yamllint, ansible-lint, markdownlint, sqlfluff, "
+                       "semgrep, gitleaks, detect-secrets, trufflehog, "
+                       "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

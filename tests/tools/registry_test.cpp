@@ -37,12 +37,13 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint",         "biome",      "ruff",      "typescript",
-                "mypy",           "pyright",    "ty",        "rust",
-                "shellcheck",     "hadolint",   "tflint",    "tfsec",
-                "trivy",          "checkov",    "yamllint",  "ansible-lint",
-                "markdownlint",   "sqlfluff",   "semgrep",   "gitleaks",
-                "detect-secrets", "trufflehog", "wordwarden"}));
+                "eslint",       "biome",          "ruff",       "typescript",
+                "mypy",         "pyright",        "ty",         "rust",
+                "java",         "spotbugs",       "pmd",        "checkstyle",
+                "kotlin",       "shellcheck",     "hadolint",   "tflint",
+                "tfsec",        "trivy",          "checkov",    "yamllint",
+                "ansible-lint", "markdownlint",   "sqlfluff",   "semgrep",
+                "gitleaks",     "detect-secrets", "trufflehog", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -125,6 +126,15 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::sql,
        {"checkov", "sqlfluff", "semgrep", "gitleaks", "detect-secrets",
         "trufflehog", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "checkov", "semgrep",
+        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::kotlin,
+       {"kotlin", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
+      {Language::scala,
+       {"checkov", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
+        "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -144,6 +154,12 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "PMD"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("java"), "PMD.UnusedLocalVariable"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
   EXPECT_TRUE(silences_whole_tool(tool_id("trivy"), "*"));
   EXPECT_TRUE(silences_whole_tool(tool_id("tfsec"), "*"));
   EXPECT_TRUE(silences_whole_tool(tool_id("tflint"), "all"));
