@@ -254,22 +254,22 @@ ScanResult MarkdownlintScanner::scan(const SourceFile& file) const {
         continue;
       }
       if (d.action == "enable-file" || d.action == "configure-file") continue;
+      s.rules = std::move(rules);
+      if (d.action == "disable") {
+        open.open(found, std::move(s));
+        continue;
+      }
       if (d.action == "disable-file") {
         s.scope = model::Scope::file;
         s.suppressed = whole_file();
       } else if (d.action == "disable-line") {
         s.scope = model::Scope::line;
         s.suppressed = this_line(line.number);
-      } else if (d.action == "disable-next-line") {
+      } else {
         s.scope = model::Scope::next_line;
         s.suppressed = next_line(line.number);
-      } else {
-        s.scope = model::Scope::block;
-        s.suppressed = open_region(line.number);
       }
-      s.rules = std::move(rules);
       found.push_back(std::move(s));
-      if (d.action == "disable") open.open(found);
     }
   }
   if (!file.extraction.passed_over) {

@@ -104,10 +104,7 @@ ScanResult SqlfluffScanner::scan(const SourceFile& file) const {
       s.suppressed = this_line(comment.line);
       result.suppressions.push_back(std::move(s));
     } else {
-      s.scope = model::Scope::block;
-      s.suppressed = open_region(comment.line);
-      result.suppressions.push_back(std::move(s));
-      open.open(result.suppressions);
+      open.open(result.suppressions, std::move(s));
     }
   }
   return result;

@@ -89,10 +89,7 @@ ScanResult YamllintScanner::scan(const SourceFile& file) const {
           comment.own_line ? next_line(comment.line) : this_line(comment.line);
       result.suppressions.push_back(std::move(s));
     } else {
-      s.scope = model::Scope::block;
-      s.suppressed = open_region(comment.line);
-      result.suppressions.push_back(std::move(s));
-      open.open(result.suppressions);
+      open.open(result.suppressions, std::move(s));
     }
   }
   return result;

@@ -2,7 +2,6 @@
 // comment marker or fakes one, and agreement with their reference rules.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "comments/lexer.h"
 #include "comments/markdown.h"
 #include "reference_lexer.h"
+#include "support/lex_case.h"
 
 namespace hushtally::comments {
 namespace {
@@ -18,24 +18,9 @@ namespace {
 using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
-using Expected = fuzz::LexedComment;
-
-std::vector<Expected> comments_of(std::string_view text, Language language) {
-  std::vector<Expected> out;
-  for (const Comment& c : extract(text, language).comments) {
-    out.push_back({std::string(c.raw), std::string(c.text), c.line, c.column,
-                   c.end_line, c.end_column, c.kind, c.own_line});
-  }
-  return out;
-}
-
-struct LexCase {
-  const char* name;
-  Language language;
-  std::string_view text;
-  std::vector<Expected> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
-};
+using Expected = testing::ExpectedComment;
+using testing::comments_of;
+using testing::LexCase;
 
 class InfraComments : public ::testing::TestWithParam<LexCase> {};
 
@@ -44,9 +29,7 @@ TEST_P(InfraComments, AreFoundWithTheirPositions) {
             GetParam().comments);
 }
 
-std::string case_name(const ::testing::TestParamInfo<LexCase>& test) {
-  return test.param.name;
-}
+constexpr auto case_name = testing::lex_case_name;
 
 INSTANTIATE_TEST_SUITE_P(
     Dockerfile, InfraComments,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference_lexer.h"
+#include "support/lex_case.h"
 
 namespace hushtally::comments {
 namespace {
@@ -16,25 +17,10 @@ using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
 
-using Expected = fuzz::LexedComment;
+using Expected = testing::ExpectedComment;
 using ExpectedAttribute = fuzz::LexedAttribute;
-
-std::vector<Expected> comments_of(std::string_view text, Language language) {
-  std::vector<Expected> out;
-  for (const Comment& c : extract(text, language).comments) {
-    out.push_back({std::string(c.raw), std::string(c.text), c.line, c.column,
-                   c.end_line, c.end_column, c.kind, c.own_line});
-  }
-  return out;
-}
-
-struct LexCase {
-  const char* name;
-  Language language;
-  std::string_view text;
-  std::vector<Expected> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
-};
+using testing::comments_of;
+using testing::LexCase;
 
 class Comments : public ::testing::TestWithParam<LexCase> {};
 
@@ -43,9 +29,7 @@ TEST_P(Comments, AreFoundWithTheirPositions) {
             GetParam().comments);
 }
 
-std::string case_name(const ::testing::TestParamInfo<LexCase>& test) {
-  return test.param.name;
-}
+constexpr auto case_name = testing::lex_case_name;
 
 // The slash lexer as JavaScript and TypeScript use it.
 INSTANTIATE_TEST_SUITE_P(
