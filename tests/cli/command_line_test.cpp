@@ -525,11 +525,19 @@ const std::vector<std::string> k_value_help_lines = {
     "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
     "`#[expect(\xe2\x80\xa6)]`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
+    "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \xe2\x80\xa6 "
+    "`NOLINTEND`)",
+    "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+    "GCC's warning pragmas, which Clang reads too (`#pragma GCC diagnostic "
+    "ignored \"-Wx\"`)",
+    "Clang's warning pragmas (`#pragma clang diagnostic ignored \"-Wx\"`)",
+    "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust)",
+    "`clippy::all` for rust, `*` for clang-tidy, `-Weverything` for gcc, "
+    "`-Weverything` for clang)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -580,7 +588,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, shellcheck, wordwarden"));
+                       "rust, shellcheck, clang-tidy, cppcheck, gcc, clang, "
+                       "msvc, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

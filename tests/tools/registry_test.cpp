@@ -38,7 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "wordwarden"}));
+                "ty", "rust", "shellcheck", "clang-tidy", "cppcheck", "gcc",
+                "clang", "msvc", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -94,6 +95,11 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
       {Language::toml, {"wordwarden"}},
+      {Language::c,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::cpp,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::objc, {"clang-tidy", "gcc", "clang", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
