@@ -11,8 +11,12 @@ namespace {
 
 constexpr std::string_view k_word = "NOLINT";
 // Written apart, so that clang-tidy reading this file meets no region.
-constexpr std::string_view k_begin = "NOLINT" "BEGIN";
-constexpr std::string_view k_end = "NOLINT" "END";
+constexpr std::string_view k_begin =
+    "NOLINT"
+    "BEGIN";
+constexpr std::string_view k_end =
+    "NOLINT"
+    "END";
 constexpr std::size_t k_none = std::string_view::npos;
 
 std::optional<NolintKind> kind_named(std::string_view word) {
@@ -57,9 +61,8 @@ class Locator {
   }
   std::uint32_t line() const { return line_; }
   std::uint32_t column(std::size_t offset) const {
-    return util::saturating_add(
-        1, util::count_code_points(
-               text_.substr(line_start_, offset - line_start_)));
+    return util::saturating_add(1, util::count_code_points(text_.substr(
+                                       line_start_, offset - line_start_)));
   }
 
  private:
@@ -74,9 +77,11 @@ const comments::Comment* comment_holding(
     const std::vector<comments::Comment>& comments, std::string_view text,
     std::size_t offset) {
   const char* at = text.data() + offset;
-  const auto after = std::upper_bound(
-      comments.begin(), comments.end(), at,
-      [](const char* p, const comments::Comment& c) { return p < c.raw.data(); });
+  const auto after =
+      std::upper_bound(comments.begin(), comments.end(), at,
+                       [](const char* p, const comments::Comment& c) {
+                         return p < c.raw.data();
+                       });
   if (after == comments.begin()) return nullptr;
   const comments::Comment& c = *(after - 1);
   return at < c.raw.data() + c.raw.size() ? &c : nullptr;
@@ -166,15 +171,15 @@ class FileScan {
         return;
     }
     const std::string_view text = file_.text;
-    s.raw = util::trim_end(
-        text.substr(p.token.offset, piece_end - p.token.offset));
+    s.raw =
+        util::trim_end(text.substr(p.token.offset, piece_end - p.token.offset));
     // What follows a `(` left open is a broken list, not a reason.
     const bool open_list = !p.token.checks && text[p.token.end - 1] == '(';
     if (piece_end > p.token.end && !open_list) {
-      std::string_view reason = util::trim_start(
-          text.substr(p.token.end, piece_end - p.token.end));
-      while (!reason.empty() && std::string_view(":-,;").find(
-                                    reason.front()) != k_none) {
+      std::string_view reason =
+          util::trim_start(text.substr(p.token.end, piece_end - p.token.end));
+      while (!reason.empty() &&
+             std::string_view(":-,;").find(reason.front()) != k_none) {
         reason = util::trim_start(reason.substr(1));
       }
       s.reason = normalize_reason(reason);
@@ -186,8 +191,8 @@ class FileScan {
   // comment's line (or of the comment) or at the next directive there;
   // elsewhere, after the word and its list.
   std::size_t piece_end(const Placed& p, const Placed* next) const {
-    const comments::Comment* comment = comment_holding(
-        file_.extraction.comments, file_.text, p.token.offset);
+    const comments::Comment* comment =
+        comment_holding(file_.extraction.comments, file_.text, p.token.offset);
     if (comment == nullptr) return p.token.end;
     const std::string_view text = file_.text;
     std::size_t end = static_cast<std::size_t>(

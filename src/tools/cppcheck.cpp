@@ -131,8 +131,8 @@ std::optional<CppcheckDirective> parse_single(std::string_view raw,
       directive.ids[0].symbol = word.substr(11);
     } else if (!other_words) {
       // cppcheck calls it a bad attribute, and suppresses all the same.
-      other_words = body.substr(
-          static_cast<std::size_t>(word.data() - body.data()));
+      other_words =
+          body.substr(static_cast<std::size_t>(word.data() - body.data()));
     }
   }
   if (!reason) reason = other_words;
@@ -161,8 +161,8 @@ std::size_t comment_end(std::string_view text, std::size_t at) {
 // From an offset in code (outside any string and comment), over
 // whitespace and comments to the first other byte, counting lines.
 struct Skipped {
-  std::size_t offset = 0;  // of that byte, or the end of the text
-  std::uint32_t line = 1;  // its line
+  std::size_t offset = 0;               // of that byte, or the end of the text
+  std::uint32_t line = 1;               // its line
   std::uint32_t last_comment_line = 0;  // where the last comment began
 };
 

@@ -202,12 +202,11 @@ ScanResult scan_diagnostics(const SourceFile& file, const Reading& reading) {
       case DiagnosticAction::ignored:
       case DiagnosticAction::system_header:
         if (!own) break;
-        found.push_back(from_pragma(
-            reading.tool, file, pragma,
-            p->action == DiagnosticAction::ignored
-                ? std::vector<std::string>{p->option}
-                : std::vector<std::string>{},
-            std::move(words.reason)));
+        found.push_back(from_pragma(reading.tool, file, pragma,
+                                    p->action == DiagnosticAction::ignored
+                                        ? std::vector<std::string>{p->option}
+                                        : std::vector<std::string>{},
+                                    std::move(words.reason)));
         if (!pragma.inner && p->action == DiagnosticAction::ignored) {
           regions.open(found.size() - 1);
         }
@@ -295,7 +294,8 @@ class MsvcPragma {
   void merge(std::size_t index, const WarningSpec& spec) {
     std::vector<std::string>& rules = found_[index].rules;
     rules.insert(rules.end(), spec.numbers.begin(), spec.numbers.end());
-    if (index == disabled_ && !pragma_.inner) regions_.widen(index, spec.numbers);
+    if (index == disabled_ && !pragma_.inner)
+      regions_.widen(index, spec.numbers);
   }
 
   const SourceFile& file_;
@@ -407,8 +407,8 @@ std::optional<DiagnosticPragma> parse_diagnostic_pragma(
   }
   const Tokens::Token action = tokens.next();
   if (action.text == "push" || action.text == "pop") {
-    p.action = action.text == "push" ? DiagnosticAction::push
-                                     : DiagnosticAction::pop;
+    p.action =
+        action.text == "push" ? DiagnosticAction::push : DiagnosticAction::pop;
     return p;
   }
   if (action.text == "ignored") {

@@ -31,8 +31,8 @@ PragmaWords pragma_words(const SourceFile& file,
                          const comments::Attribute& pragma);
 
 enum class DiagnosticAction : std::uint8_t {
-  ignored,        // ignored "-Wx"
-  enabled,        // warning, error or fatal "-Wx"
+  ignored,  // ignored "-Wx"
+  enabled,  // warning, error or fatal "-Wx"
   push,
   pop,
   system_header,  // no warning from here to the end of the file

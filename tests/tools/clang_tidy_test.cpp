@@ -17,8 +17,12 @@ using testing::compact::describe;
 
 // The region words, written apart: clang-tidy reading this file would take
 // them for regions.
-#define BEGIN_ "NOLINT" "BEGIN"
-#define END_ "NOLINT" "END"
+#define BEGIN_ \
+  "NOLINT"     \
+  "BEGIN"
+#define END_ \
+  "NOLINT"   \
+  "END"
 
 std::vector<std::string> kinds_of(std::string_view text) {
   std::vector<std::string> out;
@@ -77,7 +81,8 @@ struct ScanCase {
 class ClangTidyScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ClangTidyScan, PlacesDirectives) {
-  const SourceFile file = scan::make_source_file("src/a.cpp", GetParam().source);
+  const SourceFile file =
+      scan::make_source_file("src/a.cpp", GetParam().source);
   const ScanResult result = ClangTidyScanner().scan(file);
   EXPECT_EQ(describe(result.suppressions), GetParam().expected);
   std::vector<std::string> problems;
@@ -144,20 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"MismatchedEnd",
                  "// " BEGIN_ "(a)\n// " END_ "(b)\n// " END_ "(a)\n",
                  {"1:4 block 1..3 [a]"},
-                 {"unmatched clang-tidy " END_ "(b) at line 2: no "
-                  BEGIN_ " of the same checks is open before it"}},
-        ScanCase{"ItemsInAnotherOrder",
-                 "// " BEGIN_ "(a,b)\n// " END_ "(b,a)\n",
-                 {},
-                 {"unmatched clang-tidy " BEGIN_ "(a,b) at line 1: without an "
-                  END_ " of the same checks after it, it silences nothing",
-                  "unmatched clang-tidy " END_ "(b,a) at line 2: no "
-                  BEGIN_ " of the same checks is open before it"}},
+                 {"unmatched clang-tidy " END_ "(b) at line 2: no " BEGIN_
+                  " of the same checks is open before it"}},
+        ScanCase{
+            "ItemsInAnotherOrder",
+            "// " BEGIN_ "(a,b)\n// " END_ "(b,a)\n",
+            {},
+            {"unmatched clang-tidy " BEGIN_ "(a,b) at line 1: without an " END_
+             " of the same checks after it, it silences nothing",
+             "unmatched clang-tidy " END_ "(b,a) at line 2: no " BEGIN_
+             " of the same checks is open before it"}},
         ScanCase{"EmptyListIsNotNone",
                  "// " BEGIN_ "\n// " END_ "()\n",
                  {},
-                 {"unmatched clang-tidy " BEGIN_ " at line 1: without an "
-                  END_ " of the same checks after it, it silences nothing",
+                 {"unmatched clang-tidy " BEGIN_ " at line 1: without an " END_
+                  " of the same checks after it, it silences nothing",
                   "unmatched clang-tidy " END_ "() at line 2: no " BEGIN_ " "
                   "of the same checks is open before it"}}),
     [](const auto& test) { return std::string(test.param.name); });

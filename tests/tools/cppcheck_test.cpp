@@ -129,10 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NothingAfter",
                  "// cppcheck-suppress a\n// b",
                  {"1:1 next-line 2..2 [a]"}},
-        ScanCase{"FileBeforeAnyCode",
-                 "/* licence */\n// cppcheck-suppress-file zerodiv ; generated\n"
-                 "int x;",
-                 {"2:1 file 1.. [zerodiv] generated"}},
+        ScanCase{
+            "FileBeforeAnyCode",
+            "/* licence */\n// cppcheck-suppress-file zerodiv ; generated\n"
+            "int x;",
+            {"2:1 file 1.. [zerodiv] generated"}},
         ScanCase{"FileAfterCode",
                  "#include <a.h>\n// cppcheck-suppress-file zerodiv\n",
                  {},
@@ -144,9 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "// cppcheck-suppress-end a\ny;\n// cppcheck-suppress-end b\n",
                  {"1:1 block 1..5 [a,b] legacy"}},
         // The -end's ids are those cppcheck applies over the block.
-        ScanCase{"EndNamesWhatIsSilenced",
-                 "// cppcheck-suppress-begin a\nx;\n// cppcheck-suppress-end b\n",
-                 {"1:1 block 1..3 [b]"}},
+        ScanCase{
+            "EndNamesWhatIsSilenced",
+            "// cppcheck-suppress-begin a\nx;\n// cppcheck-suppress-end b\n",
+            {"1:1 block 1..3 [b]"}},
         // An -end pairs on the line of the last -begin still open.
         ScanCase{"EndClosesTheLastBeginLine",
                  "// cppcheck-suppress-begin a\n// cppcheck-suppress-begin b\n"
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CppcheckScanner, FillsTheWholeRecord) {
-  const std::string text = "f();\n\t/* cppcheck-suppress nullPointer */\r\ng();";
+  const std::string text =
+      "f();\n\t/* cppcheck-suppress nullPointer */\r\ng();";
   const SourceFile file = scan::make_source_file("./lib/a.cc", text);
   model::Suppression expected;
   expected.tool = tool_id("cppcheck");

@@ -21,8 +21,8 @@ std::string diagnostic(std::string_view words) {
   if (!p) return "none";
   static constexpr const char* k_actions[] = {"ignored", "enabled", "push",
                                               "pop", "system_header"};
-  std::string out = std::string(p->space) + " " +
-                    k_actions[static_cast<int>(p->action)];
+  std::string out =
+      std::string(p->space) + " " + k_actions[static_cast<int>(p->action)];
   if (!p->kind.empty()) out += " " + std::string(p->kind);
   if (!p->option.empty()) out += " " + p->option;
   return out;
