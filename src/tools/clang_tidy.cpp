@@ -126,7 +126,7 @@ std::string problem_of(const Placed& p) {
   message += " at line ";
   message += std::to_string(p.line);
   if (begin) {
-    message += ": without an ";
+    message += ": without a matching ";
     message += k_end;
     message += " of the same checks after it, it silences nothing";
   } else {

@@ -230,9 +230,9 @@ class FileScan {
 
   ScanResult finish() && {
     for (const OpenBegin& open : begins_) {
-      problem(open.line, "cppcheck-suppress-begin " + open.id.id +
-                             " has no cppcheck-suppress-end after it, and "
-                             "silences nothing");
+      problem("unmatched cppcheck-suppress-begin " + open.id.id, open.line,
+              "without a matching cppcheck-suppress-end after it, it "
+              "silences nothing");
     }
     ScanResult result;
     for (Found& f : found_) {
@@ -302,10 +302,9 @@ class FileScan {
   void file(const Comment& c, CppcheckDirective&& directive) {
     const Skipped first = skip_trivia(file_.text, bom_length(), 1);
     if (first.offset < offset_of(file_.text, c.raw)) {
-      problem(c.line,
-              "cppcheck-suppress-file after code: cppcheck takes a file "
-              "suppression only before the first line of code, and this one "
-              "silences nothing");
+      problem("cppcheck-suppress-file", c.line,
+              "after code it silences nothing: cppcheck takes a file "
+              "suppression only before the first line of code");
       return;
     }
     model::Suppression s = make(c, std::move(directive));
@@ -348,8 +347,8 @@ class FileScan {
         }
       }
       if (!closed) {
-        problem(c.line, "cppcheck-suppress-end " + id.id +
-                            " closes no cppcheck-suppress-begin");
+        problem("unmatched cppcheck-suppress-end " + id.id, c.line,
+                "no cppcheck-suppress-begin is open before it");
       }
     }
   }
@@ -358,9 +357,13 @@ class FileScan {
     return file_.text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   }
 
-  void problem(std::uint32_t line, std::string what) {
-    problems_.push_back(
-        {file_.path, what + " (line " + std::to_string(line) + ")"});
+  // "WHAT at line N: WHY", as the problems of clang-tidy's regions read.
+  void problem(std::string what, std::uint32_t line, std::string_view why) {
+    what += " at line ";
+    what += std::to_string(line);
+    what += ": ";
+    what += why;
+    problems_.push_back({file_.path, std::move(what)});
   }
 
   const SourceFile& file_;

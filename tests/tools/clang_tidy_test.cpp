@@ -151,18 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1:4 block 1..3 [a]"},
                  {"unmatched clang-tidy " END_ "(b) at line 2: no " BEGIN_
                   " of the same checks is open before it"}},
-        ScanCase{
-            "ItemsInAnotherOrder",
-            "// " BEGIN_ "(a,b)\n// " END_ "(b,a)\n",
-            {},
-            {"unmatched clang-tidy " BEGIN_ "(a,b) at line 1: without an " END_
-             " of the same checks after it, it silences nothing",
-             "unmatched clang-tidy " END_ "(b,a) at line 2: no " BEGIN_
-             " of the same checks is open before it"}},
+        ScanCase{"ItemsInAnotherOrder",
+                 "// " BEGIN_ "(a,b)\n// " END_ "(b,a)\n",
+                 {},
+                 {"unmatched clang-tidy " BEGIN_
+                  "(a,b) at line 1: without a matching " END_
+                  " of the same checks after it, it silences nothing",
+                  "unmatched clang-tidy " END_ "(b,a) at line 2: no " BEGIN_
+                  " of the same checks is open before it"}},
         ScanCase{"EmptyListIsNotNone",
                  "// " BEGIN_ "\n// " END_ "()\n",
                  {},
-                 {"unmatched clang-tidy " BEGIN_ " at line 1: without an " END_
+                 {"unmatched clang-tidy " BEGIN_
+                  " at line 1: without a matching " END_
                   " of the same checks after it, it silences nothing",
                   "unmatched clang-tidy " END_ "() at line 2: no " BEGIN_ " "
                   "of the same checks is open before it"}}),

@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"FileAfterCode",
                  "#include <a.h>\n// cppcheck-suppress-file zerodiv\n",
                  {},
-                 {"cppcheck-suppress-file after code: cppcheck takes a file "
-                  "suppression only before the first line of code, and this "
-                  "one silences nothing (line 2)"}},
+                 {"cppcheck-suppress-file at line 2: after code it silences "
+                  "nothing: cppcheck takes a file suppression only before the "
+                  "first line of code"}},
         ScanCase{"Blocks",
                  "// cppcheck-suppress-begin [a, b] ; legacy\nx;\n"
                  "// cppcheck-suppress-end a\ny;\n// cppcheck-suppress-end b\n",
@@ -154,16 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "// cppcheck-suppress-begin a\n// cppcheck-suppress-begin b\n"
                  "// cppcheck-suppress-end a\n",
                  {"2:1 block 2..3 [a]"},
-                 {"cppcheck-suppress-begin a has no cppcheck-suppress-end "
-                  "after it, and silences nothing (line 1)"}},
+                 {"unmatched cppcheck-suppress-begin a at line 1: without a "
+                  "matching cppcheck-suppress-end after it, it silences "
+                  "nothing"}},
         ScanCase{"UnmatchedBlocks",
                  "// cppcheck-suppress-begin a symbolName=x\n"
                  "// cppcheck-suppress-end a\n",
                  {},
-                 {"cppcheck-suppress-end a closes no cppcheck-suppress-begin "
-                  "(line 2)",
-                  "cppcheck-suppress-begin a has no cppcheck-suppress-end "
-                  "after it, and silences nothing (line 1)"}},
+                 {"unmatched cppcheck-suppress-end a at line 2: no "
+                  "cppcheck-suppress-begin is open before it",
+                  "unmatched cppcheck-suppress-begin a at line 1: without a "
+                  "matching cppcheck-suppress-end after it, it silences "
+                  "nothing"}},
         ScanCase{"InStringsAndCodeIsNone",
                  "s = \"// cppcheck-suppress a\";\n"
                  "/** cppcheck-suppress b */\nx;",
