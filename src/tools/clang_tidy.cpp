@@ -52,10 +52,12 @@ class Locator {
   explicit Locator(std::string_view text) : text_(text) {}
 
   void move_to(std::size_t offset) {
-    for (std::size_t feed = text_.find('\n', from_);
-         feed != k_none && feed < offset; feed = text_.find('\n', feed + 1)) {
-      line_ = util::saturating_add(line_, 1);
-      line_start_ = feed + 1;
+    const std::string_view passed = text_.substr(from_, offset - from_);
+    const auto feeds = std::count(passed.begin(), passed.end(), '\n');
+    if (feeds > 0) {
+      line_ = util::saturating_add(
+          line_, util::saturate_u32(static_cast<std::size_t>(feeds)));
+      line_start_ = from_ + passed.rfind('\n') + 1;
     }
     from_ = offset;
   }

@@ -83,17 +83,28 @@ std::string destringized(std::string_view literal) {
 
 // `text` without its backslash-newline pairs.
 void append_joined(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      std::size_t j = i + 1;
-      if (j < text.size() && text[j] == '\r') ++j;
-      if (j < text.size() && text[j] == '\n') {
-        i = j;
-        continue;
-      }
+  for (;;) {
+    const std::size_t slash = text.find('\\');
+    out += text.substr(0, slash);
+    if (slash == k_none) return;
+    std::size_t after = slash + 1;
+    if (after < text.size() && text[after] == '\r') ++after;
+    if (after < text.size() && text[after] == '\n') {
+      ++after;
+    } else {
+      out += '\\';
+      after = slash + 1;
     }
-    out += text[i];
+    text.remove_prefix(after);
   }
+}
+
+// Whether a pragma's text may be one of the words' pragmas: most, like
+// `#pragma once`, are not, and need not be read.
+bool may_be(const Attribute& pragma, std::string_view word,
+            std::string_view other = {}) {
+  return pragma.text.find(word) != k_none ||
+         (!other.empty() && pragma.text.find(other) != k_none);
 }
 
 // The regions of one compiler's push and pop stack, each the index of its
@@ -191,6 +202,7 @@ ScanResult scan_diagnostics(const SourceFile& file, const Reading& reading) {
   std::vector<model::Suppression> found;
   Regions regions(found);
   for (const Attribute& pragma : file.extraction.attributes) {
+    if (!may_be(pragma, "diagnostic", "system_header")) continue;
     PragmaWords words = pragma_words(file, pragma);
     const std::optional<DiagnosticPragma> p =
         parse_diagnostic_pragma(words.text);
@@ -458,6 +470,7 @@ ScanResult MsvcScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
   Regions regions(found);
   for (const Attribute& pragma : file.extraction.attributes) {
+    if (!may_be(pragma, "warning")) continue;
     PragmaWords words = pragma_words(file, pragma);
     std::optional<std::vector<WarningSpec>> specs =
         parse_warning_pragma(words.text);
