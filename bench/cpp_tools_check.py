@@ -126,6 +126,10 @@ const char* s = "// cppcheck-suppress zerodiv";
 {CPPCHECK}
 // cppcheck-suppress other
 {CPPCHECK}
+// cppcheck-suppress *
+{CPPCHECK}
+// cppcheck-suppress zero*
+{CPPCHECK}
 /* x */ // cppcheck-suppress zerodiv
 {CPPCHECK}
 """,
@@ -207,8 +211,12 @@ def covered(report, path, tool_names, diagnostic, line):
         if s["path"] != path or s["tool"] not in tool_names:
             continue
         rules = s["rules"]
-        if rules and not any(fnmatch.fnmatchcase(diagnostic, r) or r in (
-                "-Weverything",) for r in rules):
+        # clang-tidy takes globs; cppcheck only `*`; the compilers names
+        # and -Weverything.
+        if rules and not any(
+                r == diagnostic or r in ("*", "-Weverything") or
+                ("clang-tidy" in tool_names and fnmatch.fnmatchcase(diagnostic, r))
+                for r in rules):
             continue
         start = s["suppressed"]["start_line"]
         end = s["suppressed"]["end_line"]
@@ -317,6 +325,19 @@ def main():
             failures += compare(compiler, text.split("\n"), probes, reported,
                                 report, path, {name}, "-Wunused-variable",
                                 expected)
+            if name == "clang":
+                # clang-tidy reports Clang's warnings as clang-diagnostic-*,
+                # and the same pragmas silence them.
+                run = subprocess.run(
+                    [tidies[0], "-checks=-*,clang-diagnostic-*,"
+                     "misc-unused-alias-decls", path, "--", "-Wall"],
+                    cwd=work, capture_output=True, text=True)
+                reported = lines_reported(
+                    run.stdout, path, r"\[clang-diagnostic-unused-variable\]")
+                print(f"{tidies[0]} {path}: {len(probes)} probes")
+                failures += compare(tidies[0], text.split("\n"), probes,
+                                    reported, report, path, {name},
+                                    "-Wunused-variable", expected)
     print("mismatches:", failures)
     return 1 if failures else 0
 

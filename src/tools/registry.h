@@ -151,6 +151,10 @@ inline constexpr WholeToolRule k_biome_whole[] = {
 inline constexpr WholeToolRule k_clang_tidy_whole[] = {
     {"*", "every check"},
 };
+// cppcheck 2.10 takes no other glob inline.
+inline constexpr WholeToolRule k_cppcheck_whole[] = {
+    {"*", "every check"},
+};
 inline constexpr WholeToolRule k_diagnostic_whole[] = {
     {"-Weverything", "every warning, as Clang reads it"},
 };
@@ -234,6 +238,7 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = k_c_and_cpp,
      .scanner = &k_cppcheck,
      .keywords = k_cppcheck_words,
+     .whole_tool_rules = k_cppcheck_whole,
      .starts_directive = is_cppcheck_directive},
     {.name = "gcc",
      .help = "GCC's warning pragmas, which Clang reads too (`#pragma GCC "

@@ -595,8 +595,8 @@ const std::vector<std::string> k_value_help_lines = {
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust, `*` for clang-tidy, `-Weverything` for gcc, "
-    "`-Weverything` for clang)",
+    "`clippy::all` for rust, `*` for clang-tidy, `*` for cppcheck, "
+    "`-Weverything` for gcc, `-Weverything` for clang)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",

@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(CppcheckScanner, StarSilencesEveryCheck) {
+  EXPECT_TRUE(silences_whole_tool(tool_id("cppcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("cppcheck"), "zero*"));
+}
+
 TEST(CppcheckScanner, FillsTheWholeRecord) {
   const std::string text =
       "f();\n\t/* cppcheck-suppress nullPointer */\r\ng();";
