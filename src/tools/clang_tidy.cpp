@@ -46,6 +46,22 @@ std::optional<std::string> normalized(std::optional<std::string_view> list) {
   }
 }
 
+// The line feeds of `text`, counted in bytes 255 at a time, which the
+// compiler keeps in vector lanes (a count in words widens every byte).
+std::size_t count_feeds(std::string_view text) {
+  std::size_t total = 0;
+  while (!text.empty()) {
+    const std::size_t block = std::min<std::size_t>(text.size(), 255);
+    unsigned char count = 0;
+    for (std::size_t k = 0; k < block; ++k) {
+      count = static_cast<unsigned char>(count + (text[k] == '\n' ? 1 : 0));
+    }
+    total += count;
+    text.remove_prefix(block);
+  }
+  return total;
+}
+
 // Lines and columns of offsets met in increasing order.
 class Locator {
  public:
@@ -53,10 +69,9 @@ class Locator {
 
   void move_to(std::size_t offset) {
     const std::string_view passed = text_.substr(from_, offset - from_);
-    const auto feeds = std::count(passed.begin(), passed.end(), '\n');
+    const std::size_t feeds = count_feeds(passed);
     if (feeds > 0) {
-      line_ = util::saturating_add(
-          line_, util::saturate_u32(static_cast<std::size_t>(feeds)));
+      line_ = util::saturating_add(line_, util::saturate_u32(feeds));
       line_start_ = from_ + passed.rfind('\n') + 1;
     }
     from_ = offset;
