@@ -170,13 +170,7 @@ model::Suppression from_pragma(model::Tool tool, const SourceFile& file,
                                const Attribute& pragma,
                                std::vector<std::string> rules,
                                std::optional<std::string> reason) {
-  model::Suppression s;
-  s.tool = tool;
-  s.path = file.path;
-  s.line = pragma.line;
-  s.end_line = pragma.end_line;
-  s.column = pragma.column;
-  s.raw = std::string(pragma.raw);
+  model::Suppression s = suppression_from(tool, file, pragma);
   s.rules = std::move(rules);
   s.reason = std::move(reason);
   if (pragma.inner) {

@@ -250,14 +250,7 @@ std::optional<std::string> comment_reason(
 
 model::Suppression attribute_suppression(const SourceFile& file,
                                          const comments::Attribute& attribute) {
-  model::Suppression s;
-  s.tool = tool_id("rust");
-  s.path = file.path;
-  s.line = attribute.line;
-  s.end_line = attribute.end_line;
-  s.column = attribute.column;
-  s.raw = std::string(attribute.raw);
-  return s;
+  return suppression_from(tool_id("rust"), file, attribute);
 }
 
 }  // namespace

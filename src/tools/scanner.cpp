@@ -34,6 +34,18 @@ model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
   return s;
 }
 
+model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
+                                    const comments::Attribute& attribute) {
+  model::Suppression s;
+  s.tool = tool;
+  s.path = file.path;
+  s.line = attribute.line;
+  s.end_line = attribute.end_line;
+  s.column = attribute.column;
+  s.raw = std::string(attribute.raw);
+  return s;
+}
+
 std::optional<std::uint32_t> first_code_line(std::string_view text) {
   std::uint32_t number = 1;
   std::size_t start = 0;

@@ -60,6 +60,9 @@ std::optional<std::string_view> strip_keyword(std::string_view text,
 // scope, rules, reason and suppressed.
 model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
                                     const comments::Comment& comment);
+// The same from an attribute (a pragma, an annotation).
+model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
+                                    const comments::Attribute& attribute);
 
 // In a language whose comments start with '#' (Python, shell): the number
 // of the first line that is neither blank nor a comment standing on its own

@@ -81,15 +81,10 @@ struct ScanCase {
 class ClangTidyScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ClangTidyScan, PlacesDirectives) {
-  const SourceFile file =
-      scan::make_source_file("src/a.cpp", GetParam().source);
-  const ScanResult result = ClangTidyScanner().scan(file);
-  EXPECT_EQ(describe(result.suppressions), GetParam().expected);
-  std::vector<std::string> problems;
-  for (const model::ScanError& e : result.problems) {
-    problems.push_back(e.message);
-  }
-  EXPECT_EQ(problems, GetParam().problems);
+  const testing::compact::Described found = testing::compact::scan_described(
+      ClangTidyScanner(), "src/a.cpp", GetParam().source);
+  EXPECT_EQ(found.suppressions, GetParam().expected);
+  EXPECT_EQ(found.problems, GetParam().problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(
