@@ -47,6 +47,7 @@ EXTENSIONS = {
     "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
+    "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
     **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
@@ -89,6 +90,9 @@ TOOLS_BY_LANGUAGE = {
     "rust": ["wordwarden"],
     "yaml": ["wordwarden"],
     "toml": ["wordwarden"],
+    "java": ["wordwarden"],
+    "kotlin": ["wordwarden"],
+    "scala": ["wordwarden"],
     "c": ["cppcheck", "wordwarden"],
 }
 MARKERS = {
@@ -98,17 +102,39 @@ MARKERS = {
     "shell": r"#",
     "yaml": r"#",
     "toml": r"#",
+    "java": r"(?://|/\*)",
+    "kotlin": r"(?://|/\*)",
+    "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "shellcheck", "rust", "clang-tidy", "cppcheck", "gcc", "clang",
-             "msvc", "wordwarden"]
+             "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
+             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
 # Own-line Rust attributes; cfg_attr only when its first line allows.
 RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
+
+
+# Annotations and trailing markers, found anywhere in a line (annotations
+# stand before parameters and after modifiers, NOPMD trails code).
+ANYWHERE = {
+    "java": {
+        "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
+        "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"
+                    r"(?!java\.lang\.)[\w.]+\.SuppressWarnings\b)",
+        "pmd": r"//[^\n]*NOPMD",
+        "checkstyle": r"(?://|/\*)[^\n]*(?:CHECKSTYLE:OFF|SUPPRESS CHECKSTYLE "
+                      r"\w|CHECKSTYLE IGNORE \w)",
+    },
+    "kotlin": {
+        "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
+                  r"[ \t]*\(",
+    },
+}
 
 
 def language_pattern(language):
@@ -124,6 +150,12 @@ def language_pattern(language):
     if language == "c":
         alternatives += [f"(?P<{tool.replace('-', '_')}>{pattern})"
                          for tool, pattern in C_LINE_DIRECTIVES.items()]
+    # A line match of an annotation or trailing marker: the line's start,
+    # then anything but a line feed, lazily, as far as the first of them.
+    anywhere = [f"(?P<{tool}>{pattern})"
+                for tool, pattern in ANYWHERE.get(language, {}).items()]
+    if anywhere:
+        alternatives.append("[^\n]*?(?:" + "|".join(anywhere) + ")")
     return re.compile(LINE_START + "(?:" + "|".join(alternatives) + ")",
                       re.MULTILINE)
 
