@@ -30,6 +30,14 @@ std::string message_of(const RunError& error) {
                                    : "cannot write baseline ") +
                    e.path + ": " + e.message;
           },
+          [](const ConfigError& e) {
+            std::string text = e.file;
+            if (e.line > 0) {
+              text +=
+                  ':' + std::to_string(e.line) + ':' + std::to_string(e.column);
+            }
+            return text + ": " + e.message;
+          },
       },
       error);
 }
@@ -57,6 +65,7 @@ std::string hint_of(const RunError& error) {
             }
             return {};
           },
+          [](const ConfigError& e) { return e.hint; },
       },
       error);
 }

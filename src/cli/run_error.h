@@ -37,13 +37,25 @@ struct BaselineError {
   std::string message;
 };
 
-using RunError = std::variant<ReadError, DiffError, BaselineError>;
+// A configuration file that cannot be found, read or used.
+struct ConfigError {
+  // The file as messages name it: a path, or "rev:path" for one read from
+  // a commit.
+  std::string file;
+  std::uint32_t line = 0;  // 0 when the problem is the whole file's
+  std::uint32_t column = 0;
+  std::string message;
+  std::string hint;
+};
+
+using RunError = std::variant<ReadError, DiffError, BaselineError, ConfigError>;
 
 RunError run_error_of(const scan::DiscoverError& error);
 RunError run_error_of(const diff::CollectError& error);
 
 // "cannot read {path}: {message}", "cannot diff: {git error}", "cannot read
-// baseline {path}: {message}" or "cannot write baseline {path}: {message}".
+// baseline {path}: {message}", "cannot write baseline {path}: {message}" or
+// "{file}:{line}:{column}: {message}".
 std::string message_of(const RunError& error);
 std::string hint_of(const RunError& error);
 

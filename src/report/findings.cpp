@@ -75,4 +75,33 @@ std::string fingerprint_of(const model::Suppression& suppression,
   return util::xxh3_128_hex(key);
 }
 
+std::string violation_fingerprint(const model::Suppression& suppression,
+                                  std::string_view path,
+                                  std::string_view rule) {
+  std::string key = suppression_identity(suppression, path);
+  key += '#';
+  key += std::to_string(suppression.occurrence);
+  key += "#policy:";
+  key += rule;
+  return util::xxh3_128_hex(key);
+}
+
+std::span<const model::Violation> ViolationCursor::of(std::size_t index) {
+  while (next_ < violations_.size() && violations_[next_].suppression < index) {
+    ++next_;
+  }
+  std::size_t end = next_;
+  while (end < violations_.size() && violations_[end].suppression == index) {
+    ++end;
+  }
+  const auto found = violations_.subspan(next_, end - next_);
+  next_ = end;
+  return found;
+}
+
+std::string violation_count(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " policy violation" : " policy violations");
+}
+
 }  // namespace hushtally::report

@@ -3,6 +3,7 @@
 // service follows the same finding from one run to the next.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,30 @@ void number_occurrences(std::vector<model::Suppression>& ignores);
 // occurrence number. No line number goes in.
 std::string fingerprint_of(const model::Suppression& suppression,
                            std::string_view path);
+
+// The fingerprint of the violation of policy rule `rule` by `suppression`:
+// the suppression's, with the rule's name, so each rule's finding is
+// followed on its own.
+std::string violation_fingerprint(const model::Suppression& suppression,
+                                  std::string_view path, std::string_view rule);
+
+// The violations of each suppression in turn, for a renderer that walks a
+// report's suppressions in order (skipping some is fine; going back is
+// not).
+class ViolationCursor {
+ public:
+  explicit ViolationCursor(const model::Report& report)
+      : violations_(report.violations) {}
+
+  // The violations of the suppression at `index`, in rule order.
+  std::span<const model::Violation> of(std::size_t index);
+
+ private:
+  std::span<const model::Violation> violations_;
+  std::size_t next_ = 0;
+};
+
+// "1 policy violation", "2 policy violations".
+std::string violation_count(std::size_t count);
 
 }  // namespace hushtally::report

@@ -41,6 +41,26 @@ void write_error(util::JsonWriter& json, const model::ScanError& error) {
   json.end_object();
 }
 
+void write_violation(util::JsonWriter& json, const model::Violation& violation,
+                     const model::Suppression& s) {
+  json.begin_object();
+  json.key("rule");
+  json.string(violation.rule);
+  json.key("message");
+  json.string(violation.message);
+  json.key("suppression");
+  json.number(static_cast<std::uint64_t>(violation.suppression));
+  json.key("tool");
+  json.string(tools::name_of(s.tool));
+  json.key("path");
+  json.string(s.path);
+  json.key("line");
+  json.number(s.line);
+  json.key("column");
+  json.number(s.column);
+  json.end_object();
+}
+
 }  // namespace
 
 std::error_code render_json(const model::Report& report, util::Writer& out) {
@@ -62,6 +82,16 @@ std::error_code render_json(const model::Report& report, util::Writer& out) {
     if (json.error()) return json.error();
   }
   json.end_array();
+  // Only a policy's report has the member, so every other stays as it was.
+  if (!report.policy_rules.empty()) {
+    json.key("violations");
+    json.begin_array();
+    for (const model::Violation& violation : report.violations) {
+      write_violation(json, violation, report.ignores[violation.suppression]);
+      if (json.error()) return json.error();
+    }
+    json.end_array();
+  }
   json.end_object();
   return json.finish();
 }

@@ -12,7 +12,9 @@ namespace hushtally::report {
 // Writes {"version", "ignores", "errors"} in report order, a final newline,
 // and flushes, streaming piece by piece; returns the first write failure and
 // writes nothing after it. A suppression has a "change" member only when it
-// carries a change.
+// carries a change. A report judged by a policy has "violations" too, after
+// "errors": {"rule", "message", "suppression" (its index in "ignores"),
+// "tool", "path", "line", "column"} each.
 std::error_code render_json(const model::Report& report, util::Writer& out);
 
 }  // namespace hushtally::report

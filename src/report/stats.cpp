@@ -147,6 +147,20 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
     count(stats.directories[directory_row].tally, justified);
   }
   stats.files_with_suppressions = paths.size();
+  if (!report.policy_rules.empty()) {
+    stats.violations = report.violations.size();
+    for (const model::PolicyRule& rule : report.policy_rules) {
+      std::uint64_t count = 0;
+      for (const model::Violation& violation : report.violations) {
+        if (violation.rule == rule.name) ++count;
+      }
+      if (count > 0) stats.policy.push_back({rule.name, count});
+    }
+    std::stable_sort(stats.policy.begin(), stats.policy.end(),
+                     [](const PolicyTally& a, const PolicyTally& b) {
+                       return a.violations > b.violations;
+                     });
+  }
 
   for (const tools::ToolInfo& tool : tools::k_tools) {
     const Tally& tally = per_tool[static_cast<std::size_t>(tool.id)];
@@ -274,6 +288,9 @@ std::vector<std::pair<std::string, std::uint64_t>> count_lines(
   lines.emplace_back("files with suppressions", stats.files_with_suppressions);
   lines.emplace_back("errors", stats.errors);
   if (stats.stale) lines.emplace_back("stale baseline entries", *stats.stale);
+  if (stats.violations) {
+    lines.emplace_back("policy violations", *stats.violations);
+  }
   return lines;
 }
 
@@ -311,6 +328,14 @@ Table rule_table(const Stats& stats) {
                                    rule_text(row)};
     for (std::string& cell : tally_cells(row.tally)) cells.push_back(cell);
     table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+Table policy_table(const Stats& stats) {
+  Table table{{"policy rule", "violations"}, 1, {}};
+  for (const PolicyTally& row : stats.policy) {
+    table.rows.push_back({cell_text(row.rule), number_text(row.violations)});
   }
   return table;
 }
@@ -427,6 +452,10 @@ std::string markdown_sentence(const Stats& stats) {
   }
   if (stats.errors > 0)
     parts.push_back(counted(stats.errors, "error", "errors"));
+  if (stats.violations) {
+    parts.push_back(
+        counted(*stats.violations, "policy violation", "policy violations"));
+  }
   std::string text =
       "**" + counted(n, "suppression", "suppressions") + "** in " +
       number_text(stats.files_with_suppressions) + " of " +
@@ -453,6 +482,11 @@ std::error_code render_stats_human(const Stats& stats, std::uint32_t limit,
     text += '\n';
     append_table(text, directory_table(stats), limit, "directory",
                  "directories", color);
+  }
+  if (!stats.policy.empty()) {
+    text += '\n';
+    append_table(text, policy_table(stats), limit, "policy rule",
+                 "policy rules", color);
   }
   if (auto error = out.write(text)) return error;
   return out.flush();
@@ -518,6 +552,22 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
     if (json.error()) return json.error();
   }
   json.end_array();
+  // Only a policy's totals have these, so every other stays as it was.
+  if (stats.violations) {
+    json.key("violations");
+    json.number(*stats.violations);
+    json.key("policy");
+    json.begin_array();
+    for (const PolicyTally& row : stats.policy) {
+      json.begin_object();
+      json.key("rule");
+      json.string(row.rule);
+      json.key("violations");
+      json.number(row.violations);
+      json.end_object();
+    }
+    json.end_array();
+  }
   json.end_object();
   return json.finish();
 }
@@ -542,6 +592,14 @@ std::error_code render_stats_markdown(const Stats& stats, std::uint32_t limit,
     append_markdown_table(text, rules, limit, "rules");
     text += '\n';
     append_markdown_table(text, directories, limit, "directories");
+  }
+  if (!stats.policy.empty()) {
+    Table policy = policy_table(stats);
+    for (std::size_t r = 0; r < policy.rows.size(); ++r) {
+      policy.rows[r][0] = code_cell(stats.policy[r].rule);
+    }
+    text += '\n';
+    append_markdown_table(text, policy, limit, "policy rules");
   }
   if (auto error = out.write(text)) return error;
   return out.flush();

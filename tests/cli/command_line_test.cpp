@@ -560,10 +560,17 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "--format markdown renders that report as a pull-request comment body; "
       "pass --github-repo and --github-sha to link each suppression to its "
       "source, and --max-entries to change how many it lists.\n\n"
+      "A hushtally.toml or .hushtally.toml in the current directory, or the "
+      "nearest one above it in the repository, sets the defaults of --tool, "
+      "--exclude, --hidden, --baseline, --github-repo and the exit status, "
+      "and the policy: named rules every reported suppression must satisfy, "
+      "whose violations every format reports. A --diff run reads it from "
+      "the base revision. --print-config shows what is in effect.\n\n"
       "Exit codes:\n"
       "  0  the scan completed\n"
       "  1  --fail-if-found was given and at least one suppression was "
-      "reported\n"
+      "reported, or --fail-if-violations (or the configuration's gate) and a "
+      "reported suppression breaks a rule\n"
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
