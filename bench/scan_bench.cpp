@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -280,8 +281,22 @@ void validate(benchmark::State& state, bool mostly_ascii) {
 
 // The search that decides whether a file is lexed at all, over a text that
 // holds none of its keywords (the common case, read to the end), many bytes
-// at a time and one at a time.
-void keyword_search(benchmark::State& state, bool vector) {
+// at a time and one at a time: with the words of today's JavaScript tools,
+// and with the twenty or so a language has once every tool of its kind is
+// read (which share the search's buckets).
+constexpr std::string_view k_few_keywords[] = {"eslint-", "biome-ignore",
+                                               "@ts-", "wordwarden"};
+constexpr std::string_view k_many_keywords[] = {
+    "eslint-",        "biome-ignore",    "@ts-",
+    "wordwarden",     "oxlint-",         "deno-lint-",
+    "tslint:",        "istanbul",        "c8 ignore",
+    "v8 ignore",      "prettier-ignore", "nosem",
+    "gitleaks:allow", "allowlist",       "trufflehog:",
+    "nosonar",        "resharper",       "stylelint-",
+    "node:coverage",  "svelte-ignore"};
+
+void keyword_search(benchmark::State& state, bool vector,
+                    std::span<const std::string_view> keywords) {
   static const std::string text = [] {
     std::string t = source(Language::typescript);
     for (char& c : t) {
@@ -289,8 +304,6 @@ void keyword_search(benchmark::State& state, bool vector) {
     }
     return t;
   }();
-  constexpr std::string_view keywords[] = {"eslint-", "biome-ignore", "@ts-",
-                                           "wordwarden"};
   const comments::KeywordSearch search(keywords);
   if (search.found_in_scalar(text)) {
     state.SkipWithError("the text holds a keyword");
@@ -397,8 +410,10 @@ const bool k_files_registered = [] {
 
 BENCHMARK_CAPTURE(validate, mostly_ascii, true);
 BENCHMARK_CAPTURE(validate, wide_characters, false);
-BENCHMARK_CAPTURE(keyword_search, vector, true);
-BENCHMARK_CAPTURE(keyword_search, scalar, false);
+BENCHMARK_CAPTURE(keyword_search, vector, true, k_few_keywords);
+BENCHMARK_CAPTURE(keyword_search, scalar, false, k_few_keywords);
+BENCHMARK_CAPTURE(keyword_search, vector_many, true, k_many_keywords);
+BENCHMARK_CAPTURE(keyword_search, scalar_many, false, k_many_keywords);
 BENCHMARK_CAPTURE(lex, python, Language::python);
 BENCHMARK_CAPTURE(lex, typescript, Language::typescript);
 BENCHMARK_CAPTURE(lex, rust, Language::rust);

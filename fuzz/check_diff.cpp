@@ -29,6 +29,13 @@ bool is_usable_path(std::string_view path) {
          util::is_valid_utf8(path);
 }
 
+// A path that begins as a patch section does and holds a line feed is the
+// patch read in place of a missing path.
+bool is_patch_text(std::string_view path) {
+  return path.starts_with("diff --git ") &&
+         path.find('\n') != std::string_view::npos;
+}
+
 bool is_quoted_error(std::string_view error, std::string_view before,
                      std::string_view after) {
   return error.size() >= before.size() + after.size() + 2 &&
@@ -162,6 +169,9 @@ Verdict check_change_list(std::string_view data) {
     check.expect(is_usable_path(file.path), "the path is non-empty UTF-8");
     check.expect(!file.old_path || is_usable_path(*file.old_path),
                  "the old path is non-empty UTF-8");
+    check.expect(!is_patch_text(file.path) &&
+                     !(file.old_path && is_patch_text(*file.old_path)),
+                 "no path is the patch's text");
     check.expect(!file.old_blob || is_object_id(*file.old_blob),
                  "an old blob is 40 to 64 hex digits, not all zeros");
     check.expect(!file.new_blob || is_object_id(*file.new_blob),

@@ -11,6 +11,7 @@
 #include "comments/lexer.h"
 #include "model/suppression.h"
 #include "reference_lexer.h"
+#include "scan/language.h"
 #include "scan/order.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
@@ -65,24 +66,16 @@ bool is_slash_language(Language language) {
 
 // Which tools may look at a file of `language`.
 bool should_apply(Tool tool, Language language) {
-  switch (tool) {
-    case Tool::eslint:
-    case Tool::biome:
-    case Tool::typescript:
-      return language == Language::javascript ||
-             language == Language::typescript;
-    case Tool::ruff:
-    case Tool::mypy:
-    case Tool::pyright:
-    case Tool::ty:
-      return language == Language::python;
-    case Tool::rust:
-      return language == Language::rust;
-    case Tool::shellcheck:
-      return language == Language::shell;
-    case Tool::wordwarden:
-      return language != Language::other;
+  const std::string_view name = tools::name_of(tool);
+  if (name == "eslint" || name == "biome" || name == "typescript") {
+    return language == Language::javascript || language == Language::typescript;
   }
+  if (name == "ruff" || name == "mypy" || name == "pyright" || name == "ty") {
+    return language == Language::python;
+  }
+  if (name == "rust") return language == Language::rust;
+  if (name == "shellcheck") return language == Language::shell;
+  if (name == "wordwarden") return language != Language::other;
   return false;
 }
 
@@ -408,7 +401,7 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
   // wordwarden assembles a continued justification from several lines;
   // every other tool copies one piece of the text.
   const std::string_view copied =
-      tool == Tool::wordwarden
+      tool == tools::tool_id("wordwarden")
           ? std::string_view(s.raw).substr(0, s.raw.find('\n'))
           : std::string_view(s.raw);
   const auto offset = positions_.offset_of(s.line, s.column);
@@ -420,7 +413,7 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
   for (const std::string& rule : s.rules) {
     check_.expect(!rule.empty() && util::is_valid_utf8(rule),
                   "rules are non-empty UTF-8");
-    if (tool == Tool::rust) {
+    if (tool == tools::tool_id("rust")) {
       check_.expect(tools::lint_path(rule) == rule,
                     "a lint is a path written without whitespace");
     }
@@ -441,10 +434,10 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                  std::to_string(index++));
     suppression(s, tool, file);
     // The allow/expect lists of one cfg_attr share its place and text.
-    const bool same_attribute = tool == Tool::rust && previous != nullptr &&
-                                Position{s.line, s.column} == last &&
-                                s.raw == previous->raw &&
-                                s.suppressed == previous->suppressed;
+    const bool same_attribute =
+        tool == tools::tool_id("rust") && previous != nullptr &&
+        Position{s.line, s.column} == last && s.raw == previous->raw &&
+        s.suppressed == previous->suppressed;
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
                       same_attribute,
@@ -464,9 +457,9 @@ struct Scanned {
 // Every scanner of `tools` (all by default) whose tool reads the language,
 // in table order.
 Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check,
-                     const std::vector<model::Tool>& tools = {}) {
+                     const tools::Selection& selection = {}) {
   Scanned result;
-  for (const tools::ToolInfo* tool : tools::select_tools(tools)) {
+  for (const tools::ToolInfo* tool : tools::select_tools(selection)) {
     const bool applies = tool->languages.contains(file.language);
     if (check != nullptr) {
       check->checker().about(std::string(tool->name));
@@ -564,18 +557,25 @@ Verdict check_scan(std::string_view data) {
                          "the same");
   // And one tool alone, as `--tool` runs it, the tool picked by the rest of
   // the first byte: its filter passes over more texts than the full one.
-  const model::Tool alone =
-      static_cast<model::Tool>(static_cast<unsigned char>(data[0]) /
-                               std::size(k_languages) % model::k_tool_count);
+  const model::Tool alone(
+      static_cast<std::uint8_t>(static_cast<unsigned char>(data[0]) /
+                                std::size(k_languages) % tools::k_tool_count));
   const comments::CommentFilter own =
-      scan::comment_filter(tools::select_tools({alone}), language);
+      scan::comment_filter(tools::select_tools({{alone}}), language);
   const tools::SourceFile its =
       scan::make_source_file(file_name_for(language), text, &own);
   check.checker().expect(
-      run_scanners(its, nullptr, {alone}) ==
-          run_scanners(file, nullptr, {alone}),
+      run_scanners(its, nullptr, {{alone}}) ==
+          run_scanners(file, nullptr, {{alone}}),
       "a scan for one tool of only the comments its keywords keep finds what "
       "it finds in the whole text");
+
+  check.checker().about("head");
+  check.checker().expect(
+      scan::language_of_head(text) ==
+          scan::language_of_head(
+              text.substr(0, std::min(text.size(), scan::k_shebang_bytes))),
+      "a file's head names the language the bytes a walk reads of it name");
 
   const model::Report report = scan::scan_source(file, {});
   check.checker().about("scan_source");

@@ -88,8 +88,10 @@ class ReferenceLexer {
     offsets_.push_back(text.size());
     switch (language) {
       case Language::python:
-      case Language::toml:
         run_hash(true, true, false, false, false, false);
+        break;
+      case Language::toml:
+        run_hash(true, false, false, false, false, false);
         break;
       case Language::shell:
         run_hash(false, false, true, false, true, true);
@@ -685,6 +687,10 @@ class ReferenceLexer {
         const std::u32string_view delimiter(three.data(),
                                             triple && follows(three) ? 3 : 1);
         skip_string(delimiter, c == U'"' || single_escapes);
+        // A YAML '...' scalar writes a quote as `''`.
+        while (yaml_quotes && c == U'\'' && at(i_) == U'\'') {
+          skip_string(delimiter, false);
+        }
         code_seen_ = true;
         quote_may_open_ = indicator_ = false;
       } else if (expansions && c == U'$' && dollar()) {

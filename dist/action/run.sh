@@ -2,7 +2,7 @@
 # The Action's report step: runs hushtally once for the report (annotations
 # and the job summary by default) and, when a change is compared, once more
 # as the gate that fails the step.
-#   environment: INPUT_BASE, INPUT_WHOLE_TREE, INPUT_FORMAT, INPUT_GATE, INPUT_PATHS,
+#   environment: INPUT_BASE, INPUT_WHOLE_TREE, INPUT_FORMAT, INPUT_GATE, INPUT_COVERED, INPUT_PATHS,
 #   INPUT_OUTPUT, INPUT_SUMMARY, INPUT_MAX_ENTRIES, INPUT_SHA, and what the
 #   runner sets: GITHUB_EVENT_NAME, GITHUB_BASE_REF, GITHUB_REPOSITORY,
 #   GITHUB_STEP_SUMMARY
@@ -17,6 +17,7 @@ fi
 change=()
 if [[ -n $base && ${INPUT_WHOLE_TREE:-false} != true ]]; then
   change=(--diff --diff-base "$base")
+  if [[ ${INPUT_COVERED:-false} == true ]]; then change+=(--diff-covered); fi
 fi
 
 # An empty input is what an unset `${{ vars.X }}` gives: the default.

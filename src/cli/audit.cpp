@@ -95,6 +95,7 @@ std::error_code render_stats(const Cli& cli, report::Styling styling,
   options.today = today;
   options.stale = stale;
   options.diff = cli.diff;
+  options.covered = cli.diff_covered;
   const report::Stats stats = report::tally_report(report, options);
   switch (cli.format) {
     case Format::human:

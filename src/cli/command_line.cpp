@@ -240,12 +240,14 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::category:
     case OptionId::only:
     case OptionId::hidden:
     case OptionId::stats:
     case OptionId::fail_if_found:
     case OptionId::fail_if_violations:
     case OptionId::diff:
+    case OptionId::diff_covered:
     case OptionId::no_config:
     case OptionId::config_from_head:
     case OptionId::print_config:
@@ -418,7 +420,13 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::tool:
       for (const std::string& name : values) {
-        cli.tools.push_back(model::Tool(*index_of(spec.values, name)));
+        cli.tools.push_back(model::Tool(
+            static_cast<std::uint8_t>(*index_of(spec.values, name))));
+      }
+      return;
+    case OptionId::category:
+      for (const std::string& name : values) {
+        cli.categories.push_back(tools::Category(*index_of(spec.values, name)));
       }
       return;
     case OptionId::only:
@@ -482,6 +490,9 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::diff_base:
       cli.diff_base = value;
+      return;
+    case OptionId::diff_covered:
+      cli.diff_covered = true;
       return;
     case OptionId::threads:
       cli.threads = read_threads(value).value();

@@ -18,6 +18,7 @@
 #include "report/markdown.h"
 #include "report/stats.h"
 #include "scan/filter.h"
+#include "tools/registry.h"
 #include "util/date.h"
 
 namespace hushtally::cli {
@@ -46,8 +47,10 @@ struct Cli {
   std::vector<model::NativePath> paths{"."};  // raw bytes, never empty
   Format format = Format::human;
   ColorMode color = ColorMode::auto_;
-  std::vector<model::Tool> tools;  // in the order given; empty: all tools
-  std::vector<scan::Kind> only;    // in the order given; empty: every kind
+  // In the order given; with neither, every tool that runs by default.
+  std::vector<model::Tool> tools;
+  std::vector<tools::Category> categories;
+  std::vector<scan::Kind> only;  // in the order given; empty: every kind
   std::optional<util::CivilDate> as_of;  // absent: today (UTC)
   std::vector<std::string> exclude;      // gitignore patterns, in order
   bool hidden = false;
@@ -63,6 +66,7 @@ struct Cli {
   std::uint32_t max_entries = report::k_default_max_entries;  // 1 or more
   bool diff = false;
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
+  bool diff_covered = false;             // only with diff
   std::optional<std::string> config;     // a file to read; not with no_config
   bool no_config = false;
   bool config_from_head = false;  // only with diff

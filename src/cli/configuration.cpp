@@ -409,7 +409,12 @@ util::Result<Cli, RunError> apply_config(const Cli& typed,
   Cli cli = typed;
   if (!loaded.file) return cli;
   const policy::Settings& settings = loaded.config.settings;
-  if (cli.tools.empty() && settings.tools) cli.tools = settings.tools->value;
+  // --tool and --category together choose the tools, so either replaces
+  // both of the file's.
+  if (cli.tools.empty() && cli.categories.empty()) {
+    if (settings.tools) cli.tools = settings.tools->value;
+    if (settings.categories) cli.categories = settings.categories->value;
+  }
   if (settings.exclude) {
     std::vector<std::string> patterns = settings.exclude->value;
     patterns.insert(patterns.end(), typed.exclude.begin(), typed.exclude.end());

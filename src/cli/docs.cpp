@@ -143,6 +143,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
+    case OptionId::category:
     case OptionId::only:
     case OptionId::as_of:
     case OptionId::hidden:
@@ -158,6 +159,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::github_sha:
     case OptionId::max_entries:
     case OptionId::diff:
+    case OptionId::diff_covered:
     case OptionId::threads:
     case OptionId::help:
     case OptionId::version:
@@ -187,7 +189,7 @@ std::string man_page() {
   out += "\n.SH SYNOPSIS\n.B hushtally\n[\\fIOPTIONS\\fR] [\\fI";
   out += roff(k_paths_value_name);
   out += "\\fR]...\n.SH DESCRIPTION\n";
-  append_paragraphs(out, k_description);
+  append_paragraphs(out, description());
   out += ".SH ARGUMENTS\n.TP\n\\fI";
   out += roff(k_paths_value_name);
   out += "\\fR\n";

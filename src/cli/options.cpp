@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "comments/languages.h"
 #include "util/text.h"
 
 namespace hushtally::cli {
@@ -123,6 +124,106 @@ void append_long_entry(std::string& out, const OptionSpec& spec) {
   }
 }
 
+// `lead`, then "(name: items; name: items)." over the languages that
+// `items_of` gives items, each written by `write` with `between` between
+// two; nothing when none has any.
+template <typename ItemsOf, typename Write>
+void append_by_language(std::string& out, std::string_view lead,
+                        ItemsOf items_of, std::string_view between,
+                        Write write) {
+  const char* separator = nullptr;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    const auto items = items_of(row);
+    if (items.empty()) continue;
+    if (separator == nullptr) out += lead;
+    out += separator == nullptr ? " (" : separator;
+    out += row.name;
+    out += ':';
+    std::string_view item_separator = " ";
+    for (const auto& item : items) {
+      out += item_separator;
+      write(out, item);
+      item_separator = between;
+    }
+    separator = "; ";
+  }
+  if (separator != nullptr) out += ").";
+}
+
+void append_word(std::string& out, std::string_view word) {
+  out += word;
+}
+
+// The languages paragraph of the description, from the table.
+void append_languages(std::string& out) {
+  using comments::LanguageInfo;
+  append_by_language(
+      out, "A file's language follows from its extension",
+      [](const LanguageInfo& row) { return row.extensions; }, " ",
+      [](std::string& text, std::string_view extension) {
+        text += '.';
+        text += extension;
+      });
+  append_by_language(
+      out, " Or from its whole name",
+      [](const LanguageInfo& row) { return row.file_names; }, ", ",
+      append_word);
+  append_by_language(
+      out, " Or from a pattern of its name",
+      [](const LanguageInfo& row) { return row.name_patterns; }, ", ",
+      append_word);
+  append_by_language(
+      out,
+      " A file without an extension is in the language of the interpreter "
+      "its shebang line names, directly or through env",
+      [](const LanguageInfo& row) { return row.interpreters; }, ", ",
+      [](std::string& text, const comments::Interpreter& interpreter) {
+        text += interpreter.name;
+        if (interpreter.versioned) text += " with or without a version";
+      });
+  append_by_language(
+      out,
+      " Without one that does, the mode an Emacs mode line names on its "
+      "first line (the second after a #! line) decides",
+      [](const LanguageInfo& row) { return row.emacs_modes; }, ", ",
+      append_word);
+  append_by_language(
+      out, " Else the file type a Vim modeline on its first two lines sets",
+      [](const LanguageInfo& row) { return row.vim_filetypes; }, ", ",
+      append_word);
+  append_by_language(
+      out, " Else one of the comments before its code may declare it",
+      [](const LanguageInfo& row) { return row.declarations; }, ", ",
+      [](std::string& text, const comments::Declaration& declaration) {
+        text += declaration.marker;
+        text += ' ';
+        text += declaration.directive;
+        text += ' ';
+        text += declaration.key;
+        text += '=';
+        const char* separator = "";
+        for (const std::string_view value : declaration.values) {
+          text += separator;
+          text += value;
+          separator = "|";
+        }
+      });
+  out += " Only the first 256 bytes of such a file are read to decide.";
+  for (const LanguageInfo& row : comments::k_languages) {
+    switch (row.encoding) {
+      case comments::DeclaredEncoding::none:
+        break;
+      case comments::DeclaredEncoding::pep263:
+        out += " A ";
+        out += row.name;
+        out +=
+            " file that is not UTF-8 is decoded from the encoding its first or "
+            "second line declares (PEP 263).";
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string display_of(const OptionSpec& spec) {
@@ -142,6 +243,15 @@ std::string joined_value_names(std::span<const ValueHelp> values) {
     text += value.name;
   }
   return text;
+}
+
+std::string description() {
+  std::string out(k_description_intro);
+  out += "\n\n";
+  append_languages(out);
+  out += "\n\n";
+  out += k_description_rest;
+  return out;
 }
 
 std::string short_help() {
@@ -178,7 +288,7 @@ std::string short_help() {
 }
 
 std::string long_help() {
-  std::string about(k_description);
+  std::string about = description();
   about += "\n\nExit codes:";
   for (const ExitCodeHelp& code : k_exit_codes) {
     about += "\n  ";

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/tool_help.h"
 #include "model/suppression.h"
 #include "report/markdown.h"
 #include "report/stats.h"
@@ -43,7 +44,7 @@ inline constexpr ValueHelp k_color_values[] = {
     {"always", "Always emit color, even through a pipe"},
     {"never", "Never emit color"},
 };
-// In model::Tool order, from the tool table; the parser maps a value to the
+// In table order, from the tool table; the parser maps a value to the
 // tool of its index.
 inline constexpr auto k_tool_values = [] {
   std::array<ValueHelp, std::size(tools::k_tools)> values{};
@@ -52,16 +53,28 @@ inline constexpr auto k_tool_values = [] {
   }
   return values;
 }();
+// In tools::Category order, from the table of categories.
+inline constexpr auto k_category_values = [] {
+  std::array<ValueHelp, std::size(tools::k_categories)> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = {tools::k_categories[i].name, tools::k_categories[i].help};
+  }
+  return values;
+}();
 // In scan::Kind order.
 inline constexpr ValueHelp k_kind_values[] = {
     {"unjustified", "A suppression that gives no reason for silencing"},
-    {"blanket",
-     "A suppression that silences every rule of its tool: it names no rule, "
-     "or a name that stands for them all (`warnings` and `clippy::all` for "
-     "rust, `lint` for biome)"},
+    {"blanket", k_blanket_help},
     {"expired",
      "A suppression whose justification says `until YYYY-MM-DD` or "
      "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of"},
+    {"widened",
+     "With --diff: a suppression the change left as it was but whose reach "
+     "it widened (a region's end removed or moved). Kept whatever --only "
+     "names"},
+    {"covers-added-lines",
+     "With --diff and --diff-covered: a suppression the change left as it "
+     "was whose silenced lines hold lines it added"},
 };
 static_assert(std::size(k_kind_values) == scan::k_kind_count);
 
@@ -90,6 +103,7 @@ enum class OptionId : std::uint8_t {
   format,
   color,
   tool,
+  category,
   only,
   as_of,
   exclude,
@@ -106,6 +120,7 @@ enum class OptionId : std::uint8_t {
   max_entries,
   diff,
   diff_base,
+  diff_covered,
   config,
   no_config,
   config_from_head,
@@ -137,9 +152,12 @@ inline constexpr OptionSpec k_options[] = {
      "pager, or into a screenshot), `never` disables it. The `json` and "
      "`markdown` formats are never colorized",
      "auto", k_color_values},
-    {OptionId::tool, "--tool", "", "NAME",
-     "Only report this tool. Repeat to allow several; omit for all of them", "",
+    {OptionId::tool, "--tool", "", "NAME", k_tool_option_help, "",
      k_tool_values, true},
+    {OptionId::category, "--category", "", "NAME",
+     "Only report the tools of this category. Repeat to allow several; with "
+     "--tool, the tools of both are reported",
+     "", k_category_values, true},
     {OptionId::only, "--only", "", "KIND",
      "Only report this kind of suppression. Repeat to allow several; omit for "
      "all of them",
@@ -262,7 +280,8 @@ inline constexpr OptionSpec k_options[] = {
      "",
      "",
      "Report only the suppressions this change added: those on lines the "
-     "diff added. Without --diff-base the change is the tracked work tree "
+     "diff added, and those whose reach it widened. Without --diff-base the "
+     "change is the tracked work tree "
      "against HEAD: a new file counts once it is added (`git add -N` "
      "included), an untracked one does not. Parses only the files the change "
      "touched, hidden and ignored ones included",
@@ -279,6 +298,19 @@ inline constexpr OptionSpec k_options[] = {
      "with A, and A...B compares B with where the two forked, each reading "
      "the files as B has them rather than from the work tree. A shallow "
      "clone must hold the fork point",
+     "",
+     {},
+     false,
+     "--diff"},
+    {OptionId::diff_covered,
+     "--diff-covered",
+     "",
+     "",
+     "Also report the suppressions the change left as they were but whose "
+     "silenced lines now hold lines it added (covers-added-lines): code "
+     "added inside a region, an item or a file a suppression silences. Off "
+     "by default, since a file-wide suppression would be reported on every "
+     "edit of its file",
      "",
      {},
      false,
@@ -334,19 +366,16 @@ inline constexpr OptionSpec k_options[] = {
 
 inline constexpr std::string_view k_about =
     "Report every lint and type-check suppression comment in a source tree.";
-// The paragraphs of the --help screen before the exit codes, the first being
-// k_about.
-inline constexpr std::string_view k_description =
+// The paragraphs of the --help screen before the exit codes: these, the
+// first being k_about, then the languages (description() puts them
+// together), then k_description_rest.
+inline constexpr std::string_view k_description_intro =
     "Report every lint and type-check suppression comment in a source tree.\n"
     "\n"
     "Suppressions are parsed natively \u2014 the tools whose rules are being "
     "silenced are never invoked \u2014 so this is fast enough to run on every "
-    "pull request.\n"
-    "\n"
-    "A file's language follows from its extension; a file without one is a "
-    "shell or Python script when its first line is a shebang naming sh, bash, "
-    "dash, zsh, ksh or python. A Python file that is not UTF-8 is decoded "
-    "from the encoding its first or second line declares (PEP 263). "
+    "pull request.";
+inline constexpr std::string_view k_description_rest =
     "Directories are walked honouring .gitignore, .ignore, the repository's "
     "info/exclude and the core.excludesFile that git's system, global or "
     "repository configuration sets, includes followed.\n"
@@ -401,6 +430,11 @@ std::string joined_value_names(std::span<const ValueHelp> values);
 // The help screens fit a terminal this many columns wide: help texts are
 // wrapped between words.
 inline constexpr std::size_t k_help_width = 80;
+
+// The paragraphs of the --help screen and the manual before the exit
+// codes, one blank line between two; the one on languages is written from
+// the table of languages.
+std::string description();
 
 // The -h screen: one entry per option, value names only.
 std::string short_help();

@@ -52,12 +52,15 @@ std::vector<std::string> tool_texts(const std::vector<model::Tool>& tools) {
   return names;
 }
 
-std::vector<std::string> every_tool() {
-  std::vector<std::string> names;
-  for (const tools::ToolInfo& tool : tools::k_tools) {
-    names.emplace_back(tool.name);
+// The tools the run reports, by name.
+std::string reported_tools(const Cli& cli) {
+  std::string text;
+  for (const tools::ToolInfo* tool :
+       tools::select_tools(tools::Selection{cli.tools, cli.categories})) {
+    if (!text.empty()) text += ", ";
+    text += tool->name;
   }
-  return names;
+  return text;
 }
 
 // One setting in effect: its TOML value and where it comes from.
@@ -90,12 +93,19 @@ std::vector<Line> settings_lines(const Cli& typed, const Cli& cli,
     return "default";
   };
   std::vector<Line> lines;
-  const std::vector<std::string> tools =
-      cli.tools.empty() ? every_tool() : tool_texts(cli.tools);
-  lines.push_back({"tools", toml_array(tools),
-                   cli.tools.empty() ? "default: every tool"
-                                     : from(!typed.tools.empty(), s.tools),
-                   tools, Line::Kind::list});
+  const bool chose = !typed.tools.empty() || !typed.categories.empty();
+  const std::vector<std::string> tool_list = tool_texts(cli.tools);
+  lines.push_back({"tools", toml_array(tool_list),
+                   cli.tools.empty() ? "default" : from(chose, s.tools),
+                   tool_list, Line::Kind::list});
+  std::vector<std::string> category_list;
+  for (const tools::Category category : cli.categories) {
+    category_list.emplace_back(tools::name_of(category));
+  }
+  lines.push_back(
+      {"categories", toml_array(category_list),
+       cli.categories.empty() ? "default" : from(chose, s.categories),
+       category_list, Line::Kind::list});
   std::string exclude_from = "default";
   if (file && s.exclude) exclude_from = place_of(loaded, s.exclude->at);
   if (!typed.exclude.empty()) {
@@ -234,6 +244,7 @@ std::string toml_text(const Cli& typed, const Cli& cli,
   std::string out = source_comment(typed, loaded);
   if (loaded.change_note) out += "# " + *loaded.change_note + "\n";
   out += '\n';
+  out += "# The tools reported: " + reported_tools(cli) + ".\n";
   for (const Line& line : settings_lines(typed, cli, loaded)) {
     if (line.kind == Line::Kind::none) {
       out += "# " + line.key + ": none\n";

@@ -53,27 +53,31 @@ struct Scanned {
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
+tools::Selection selection_of(const Cli& cli) {
+  return {cli.tools, cli.categories};
+}
+
 util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
   const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
       exclude_patterns(cli)};
   if (!cli.diff) {
-    auto found = stages.scan_walk(cli.paths, filters, cli.tools, threads);
+    auto found =
+        stages.scan_walk(cli.paths, filters, selection_of(cli), threads);
     if (!found.ok()) return util::fail(run_error_of(found.error()));
     return Scanned{std::move(found.value()), {}, std::nullopt};
   }
-  auto changed = stages.collect_changed(cli.paths, cli.diff_base);
+  // The gate leaves out what the walk would, so both judge the same files.
+  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
-  // The gate leaves out what the walk would, so both judge the same files.
-  scan::drop_excluded(collection.files, cli.paths, filters.exclude);
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
     return scan::is_excluded(cli.paths, error.path, filters.exclude);
   });
-  return Scanned{stages.scan_files(collection.files, cli.tools, threads),
-                 std::move(collection.early_errors),
-                 std::move(collection.diff_map)};
+  return Scanned{
+      stages.scan_files(collection.files, selection_of(cli), threads),
+      std::move(collection.early_errors), std::move(collection.diff_map)};
 }
 
 // Error lines are never styled, and their paths and messages can come from
@@ -231,8 +235,8 @@ std::optional<RunError> count_whole(const Cli& cli, const RunStages& stages,
   const scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
       exclude_patterns(cli)};
-  auto walked =
-      stages.scan_walk(cli.paths, filters, cli.tools, thread_count(cli));
+  auto walked = stages.scan_walk(cli.paths, filters, selection_of(cli),
+                                 thread_count(cli));
   if (!walked.ok()) return run_error_of(walked.error());
   judging.whole =
       policy::tally(judging.rules, walked.value().ignores, *judging.frame);
@@ -281,7 +285,9 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
   if (auto error = count_whole(cli, stages, report, judging)) {
     return report_fatal(*error, err);
   }
-  if (input.diff_map) diff::scan_held_texts(report, *input.diff_map, cli.tools);
+  if (input.diff_map) {
+    diff::scan_held_texts(report, *input.diff_map, selection_of(cli));
+  }
   // Before the change narrows the report, so a --diff run numbers identical
   // suppressions as a full scan does.
   if (fingerprints(cli.format)) report::number_occurrences(report.ignores);
@@ -289,8 +295,11 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
   // did not touch takes its entries first.
   model::Report unnarrowed;
   if (input.diff_map && baseline.value()) unnarrowed.ignores = report.ignores;
-  if (input.diff_map)
-    stages.narrow_to_change(report, *input.diff_map, cli.tools);
+  if (input.diff_map) {
+    stages.narrow_to_change(report, *input.diff_map, selection_of(cli),
+                            cli.diff_covered ? diff::CoveredLines::report
+                                             : diff::CoveredLines::skip);
+  }
   scan::keep_kinds(report, cli.only, today);
   scan::keep_kinds(unnarrowed, cli.only, today);
   if (!input.early_errors.empty()) {

@@ -28,20 +28,21 @@ struct RunStages {
   // Walk mode: the walk and the scan of what it finds, with the threads.
   std::function<util::Result<model::Report, scan::DiscoverError>(
       const std::vector<model::NativePath>&, const scan::WalkFilters&,
-      const std::vector<model::Tool>&, unsigned)>
+      const tools::Selection&, unsigned)>
       scan_walk = scan::scan_walk;
   // --diff mode: the scan of the changed files, with the threads.
   std::function<model::Report(const std::vector<model::NativePath>&,
-                              const std::vector<model::Tool>&, unsigned)>
+                              const tools::Selection&, unsigned)>
       scan_files = [](const std::vector<model::NativePath>& files,
-                      const std::vector<model::Tool>& tools, unsigned threads) {
-        return scan::scan_files(files, tools, threads);
+                      const tools::Selection& selection, unsigned threads) {
+        return scan::scan_files(files, selection, threads);
       };
   std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
-      const std::vector<model::NativePath>&, const std::optional<std::string>&)>
+      const std::vector<model::NativePath>&, const std::optional<std::string>&,
+      const scan::WalkFilters&)>
       collect_changed = diff::collect_changed;
   std::function<void(model::Report&, const diff::DiffMap&,
-                     const std::vector<model::Tool>&)>
+                     const tools::Selection&, diff::CoveredLines)>
       narrow_to_change = diff::narrow_to_change;
   // Where the run stands in a repository, for the host formats' paths.
   std::function<report::Locations()> locations = current_locations;

@@ -14,16 +14,19 @@ namespace hushtally::comments {
 
 // Looks for keywords (ASCII letters compared case-insensitively, any other
 // byte exactly) in the manner of the Teddy algorithm: each keyword is known
-// by three bytes in a row of it (the three least likely in code), and for
-// each of those three places a lookup on the low and one on the high nibble
-// of every byte tell which keywords the byte could belong to, 32 bytes at a
-// time with AVX2. Only where all three places agree is a keyword compared
-// whole, so a text without the keywords is passed over at a fraction of a
-// cycle a byte.
+// by three bytes in a row of it, and for each of those three places a
+// lookup on the low and one on the high nibble of every byte tell which of
+// eight buckets of keywords the byte could belong to, 32 bytes at a time
+// with AVX2. Only where all three places agree for a bucket are its
+// keywords compared whole, so a text without the keywords is passed over at
+// a fraction of a cycle a byte. The three bytes of each keyword and its
+// bucket are chosen together, so that the bytes a bucket accepts stay the
+// rare ones in code however many keywords share it.
 class KeywordSearch {
  public:
-  // Keywords must not be empty; more than eight share the eight buckets,
-  // which costs only more whole comparisons.
+  // Keywords must not be empty. Any number may be given: more than eight
+  // share the buckets, which costs only more whole comparisons; a keyword
+  // that holds another is dropped, since the other is found wherever it is.
   explicit KeywordSearch(std::span<const std::string_view> keywords);
 
   // Whether one of the keywords occurs in `text`.
@@ -51,7 +54,10 @@ class KeywordSearch {
                   std::uint8_t buckets) const;
   bool found_in_avx2(std::string_view text) const;
 
+  // Grouped by bucket: those of bucket b are [bucket_start_[b],
+  // bucket_start_[b + 1]).
   std::vector<Keyword> keywords_;
+  std::array<std::uint32_t, 9> bucket_start_{};
   // For window byte k: the buckets a byte may belong to by its low nibble
   // and by its high nibble.
   alignas(16) std::array<std::array<std::uint8_t, 16>, 3> low_{};

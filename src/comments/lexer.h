@@ -1,7 +1,10 @@
 // Splits the text of one source file into its comments, each with its exact
 // position, so that directive parsers never look at code or string contents.
-// For Rust it also returns the attributes (#[...], #![...]) and the
-// structural punctuation outside comments, strings and attributes.
+// A language family that has them also returns its attributes (Rust's
+// #[...] and #![...]) and the structural punctuation outside comments,
+// strings and attributes, from which a scanner finds the item an attribute
+// covers. Each family is one lexer (languages.h names which for each
+// language); cursor.h holds what they share.
 //
 // Positions are 1-based; a column counts code points; only '\n' ends a line.
 // The lexer never fails: an unterminated string, comment or attribute runs to
@@ -46,26 +49,31 @@ struct Comment {
   bool own_line = false;  // only whitespace before it on its line
 };
 
+// An attribute, annotation or directive line that the language itself
+// reads: Rust's `#[...]`, and in the same shape what another family
+// records (an annotation `@Name(...)`, a `[Name(...)]`, a `#pragma` line).
 struct Attribute {
-  std::string_view raw;   // from '#' through the closing ']'
-  std::string_view text;  // between the '[' and the final ']'
+  std::string_view raw;   // as written: Rust's from '#' through the ']'
+  std::string_view text;  // its content: Rust's between '[' and final ']'
   std::uint32_t line = 1;
   std::uint32_t column = 1;
   std::uint32_t end_line = 1;  // position just after the closing ']'
   std::uint32_t end_column = 1;
-  bool inner = false;  // #![...]; `#`, `!` and `[` may stand apart
+  bool inner = false;  // Rust's #![...]; `#`, `!` and `[` may stand apart
 };
 
+// A character of code that shapes items: each family records those it
+// needs (Rust: ( ) [ ] { } ;), a list's `,` too where items end at one.
 struct Punct {
-  char ch = '(';  // one of ( ) [ ] { } ;
+  char ch = '(';
   std::uint32_t line = 1;
   std::uint32_t column = 1;
 };
 
 struct Extraction {
   std::vector<Comment> comments;
-  std::vector<Attribute> attributes;  // Rust only
-  std::vector<Punct> puncts;          // Rust only
+  std::vector<Attribute> attributes;  // in text order, where a family
+  std::vector<Punct> puncts;          // records them (today Rust)
 };
 
 // Which comments a caller needs: those whose raw text holds one of its
@@ -95,8 +103,8 @@ class CommentFilter {
   std::optional<KeywordSearch> signs_;
 };
 
-// The comments (and for Rust the attributes and puncts) of `text`, which
-// must be valid UTF-8, in text order.
+// The comments (and attributes and puncts) of `text`, which must be valid
+// UTF-8, in text order; nothing for Language::other.
 Extraction extract(std::string_view text, model::Language language);
 
 // The same, reusing the capacity of `out` (cleared first); with a filter,

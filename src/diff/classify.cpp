@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
-#include "scan/language.h"
 #include "scan/pipeline.h"
+#include "util/text.h"
 
 namespace hushtally::diff {
 namespace {
@@ -124,11 +124,11 @@ bool is_justification_edit(const model::Suppression& now,
 
 }  // namespace
 
-void retain_touching(std::vector<model::Suppression>& ignores,
-                     const DiffMap& diff_map) {
+std::vector<bool> find_touching(const std::vector<model::Suppression>& ignores,
+                                const DiffMap& diff_map) {
   // Each file's hunks are indexed once, when its first suppression comes.
   std::map<std::string_view, std::optional<SideIndex>> indexes;
-  std::vector<bool> keep(ignores.size(), false);
+  std::vector<bool> touched(ignores.size(), false);
   for (std::size_t i = 0; i < ignores.size(); ++i) {
     const model::Suppression& s = ignores[i];
     auto [slot, fresh] = indexes.try_emplace(s.path.view());
@@ -140,16 +140,9 @@ void retain_touching(std::vector<model::Suppression>& ignores,
     }
     if (!slot->second) continue;
     slot->second->for_each_overlapping(
-        s, [&keep, i](std::size_t) { keep[i] = true; });
+        s, [&touched, i](std::size_t) { touched[i] = true; });
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < ignores.size(); ++i) {
-    if (!keep[i]) continue;
-    if (kept != i) ignores[kept] = std::move(ignores[i]);
-    ++kept;
-  }
-  ignores.erase(ignores.begin() + static_cast<std::ptrdiff_t>(kept),
-                ignores.end());
+  return touched;
 }
 
 std::vector<bool> find_justification_edits(
@@ -178,17 +171,17 @@ std::vector<bool> find_justification_edits(
   for (std::size_t h = 0; h < hunks.size(); ++h) {
     // The first unpaired previous directive of each tool only moves
     // forward: each is offered once, in order.
-    std::array<const std::size_t*, model::k_tool_count> next;
+    std::array<const std::size_t*, tools::k_tool_count> next;
     next.fill(before_in.begin(h));
     for (const std::size_t* i = now_in.begin(h); i != now_in.end(h); ++i) {
       if (current_paired[*i]) continue;
       const model::Suppression& now = *current[*i];
-      const std::size_t* j = next[static_cast<std::size_t>(now.tool)];
+      const std::size_t* j = next[now.tool.row()];
       while (j != before_in.end(h) &&
              (previous_paired[*j] || previous[*j].tool != now.tool)) {
         ++j;
       }
-      next[static_cast<std::size_t>(now.tool)] = j;
+      next[now.tool.row()] = j;
       if (j == before_in.end(h)) continue;
       current_paired[*i] = true;
       previous_paired[*j] = true;
@@ -198,36 +191,109 @@ std::vector<bool> find_justification_edits(
   return edited;
 }
 
+std::vector<std::optional<Judged>> judge_untouched(
+    const std::vector<const model::Suppression*>& untouched,
+    const std::vector<model::Suppression>& previous, const LineMap& lines,
+    CoveredLines covered) {
+  std::vector<std::optional<Judged>> judged(untouched.size());
+  std::vector<std::size_t> by_line(previous.size());
+  for (std::size_t i = 0; i < by_line.size(); ++i) by_line[i] = i;
+  std::stable_sort(by_line.begin(), by_line.end(),
+                   [&previous](std::size_t a, std::size_t b) {
+                     return previous[a].line < previous[b].line;
+                   });
+  std::vector<bool> paired(previous.size(), false);
+  for (std::size_t k = 0; k < untouched.size(); ++k) {
+    const model::Suppression& now = *untouched[k];
+    const model::Suppression* pair = nullptr;
+    if (const auto old_line = lines.old_line_of(now.line)) {
+      auto at = std::partition_point(
+          by_line.begin(), by_line.end(),
+          [&](std::size_t i) { return previous[i].line < *old_line; });
+      for (; at != by_line.end() && previous[*at].line == *old_line; ++at) {
+        const model::Suppression& before = previous[*at];
+        if (paired[*at] || before.tool != now.tool ||
+            before.column != now.column || before.rules != now.rules ||
+            before.raw != now.raw) {
+          continue;
+        }
+        paired[*at] = true;
+        pair = &before;
+        break;
+      }
+    }
+    if (pair == nullptr) {
+      judged[k] = Judged{model::Change::added, 0};
+      continue;
+    }
+    const Gain gain = lines.gain(now.suppressed, pair->suppressed);
+    if (gain.moved_in > 0) {
+      judged[k] = Judged{model::Change::widened,
+                         util::saturate_u32(static_cast<std::size_t>(
+                             gain.added + gain.moved_in))};
+    } else if (gain.added > 0 && covered == CoveredLines::report) {
+      judged[k] =
+          Judged{model::Change::covers_added_lines,
+                 util::saturate_u32(static_cast<std::size_t>(gain.added))};
+    }
+  }
+  return judged;
+}
+
 void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
-              const std::vector<model::Tool>& tools) {
+              const tools::Selection& selection, CoveredLines covered) {
+  const std::vector<bool> touched = find_touching(ignores, diff_map);
   std::map<std::string_view, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < ignores.size(); ++i) {
     groups[ignores[i].path.view()].push_back(i);
   }
-  std::vector<bool> edited(ignores.size(), false);
+  std::vector<std::optional<Judged>> judged(ignores.size());
   for (const auto& [path, members] : groups) {
     const auto entry = diff_map.find(path);
-    if (entry == diff_map.end() || !entry->second.old) continue;
-    const OldFile& old = *entry->second.old;
-    // A file renamed from a name no tool reads had no directives before.
-    if (scan::language_of(old.path, old.text) == model::Language::other) {
-      continue;
+    if (entry == diff_map.end()) continue;
+    const FileDiff& diff = entry->second;
+    std::vector<std::size_t> now_touched;
+    std::vector<std::size_t> left_alone;
+    for (const std::size_t i : members) {
+      (touched[i] ? now_touched : left_alone).push_back(i);
+      if (touched[i]) judged[i] = Judged{model::Change::added, 0};
     }
-    const tools::SourceFile file = scan::make_source_file(old.path, old.text);
-    const model::Report before = scan::scan_source(file, tools);
-    std::vector<const model::Suppression*> current;
-    current.reserve(members.size());
-    for (const std::size_t i : members) current.push_back(&ignores[i]);
-    const std::vector<bool> marks =
-        find_justification_edits(current, before.ignores, entry->second.hunks);
-    for (std::size_t k = 0; k < members.size(); ++k) {
-      edited[members[k]] = marks[k];
+    // Without the previous version nothing says what a directive the
+    // change left alone was before.
+    if (!diff.old) continue;
+    const tools::SourceFile file =
+        scan::make_source_file(diff.old->path, diff.old->text);
+    const model::Report before = scan::scan_source(file, selection);
+    const auto pointers = [&ignores](const std::vector<std::size_t>& list) {
+      std::vector<const model::Suppression*> out;
+      out.reserve(list.size());
+      for (const std::size_t i : list) out.push_back(&ignores[i]);
+      return out;
+    };
+    const std::vector<bool> edits = find_justification_edits(
+        pointers(now_touched), before.ignores, diff.hunks);
+    for (std::size_t k = 0; k < now_touched.size(); ++k) {
+      if (edits[k])
+        judged[now_touched[k]]->change = model::Change::justification_edited;
+    }
+    if (left_alone.empty()) continue;
+    const LineMap lines(diff.hunks, count_lines(diff.old->text));
+    const std::vector<std::optional<Judged>> verdicts =
+        judge_untouched(pointers(left_alone), before.ignores, lines, covered);
+    for (std::size_t k = 0; k < left_alone.size(); ++k) {
+      judged[left_alone[k]] = verdicts[k];
     }
   }
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < ignores.size(); ++i) {
-    ignores[i].change =
-        edited[i] ? model::Change::justification_edited : model::Change::added;
+    if (!judged[i]) continue;
+    ignores[i].change = judged[i]->change;
+    ignores[i].newly_silenced = judged[i]->newly_silenced;
+    if (kept != i) ignores[kept] = std::move(ignores[i]);
+    ++kept;
   }
+  ignores.erase(ignores.begin() + static_cast<std::ptrdiff_t>(kept),
+                ignores.end());
 }
 
 }  // namespace hushtally::diff

@@ -1,24 +1,36 @@
-// Selects and classifies the suppressions a change touched.
+// Selects and classifies the suppressions a change touched, and those whose
+// reach it changed without touching them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "diff/coverage.h"
 #include "diff/reader.h"
 #include "model/suppression.h"
+#include "tools/registry.h"
 
 namespace hushtally::diff {
 
-// Keeps the suppressions whose own lines (line through end_line) a hunk of
-// their file added or rewrote, in their order.
-void retain_touching(std::vector<model::Suppression>& ignores,
-                     const DiffMap& diff_map);
+// Whether --diff-covered asks for the directives that cover added lines.
+enum class CoveredLines : std::uint8_t { skip, report };
 
-// Sets `change` on every suppression: justification-edited when it rewrites
-// a directive of the previous version (scanned with the same tool filter)
+// For each of `ignores`, whether a hunk of its file added or rewrote one of
+// its own lines (line through end_line).
+std::vector<bool> find_touching(const std::vector<model::Suppression>& ignores,
+                                const DiffMap& diff_map);
+
+// Keeps what the change did, in order, and sets `change` on each kept. A
+// directive the change touched is justification-edited when it rewrites a
+// directive of the previous version (scanned with the same tool filter)
 // that had the same tool, rules, scope and coverage shape but another
-// reason; added otherwise.
+// reason, and added otherwise. One it left alone is judged by
+// judge_untouched against the previous version; without one, it is
+// dropped.
 void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
-              const std::vector<model::Tool>& tools);
+              const tools::Selection& selection,
+              CoveredLines covered = CoveredLines::skip);
 
 // The pairing behind classify, for one file: which of `current` (its
 // suppressions now, in report order) rewrite a directive of `previous` (its
@@ -29,5 +41,24 @@ std::vector<bool> find_justification_edits(
     const std::vector<const model::Suppression*>& current,
     const std::vector<model::Suppression>& previous,
     const std::vector<Hunk>& hunks);
+
+struct Judged {
+  model::Change change = model::Change::added;
+  std::uint32_t newly_silenced = 0;
+};
+
+// What the change did to directives of one file it left alone: each of
+// `untouched` (suppressions now, their own lines unchanged) is paired with
+// the first unpaired one of `previous` at its old place with the same tool,
+// column, rules and text. Without one it is added: the change made a
+// directive of text that was none (closing a comment above it, say). With
+// one, it is widened when it now silences lines that were there before
+// outside what its pair silenced (a region's end removed or moved, the line
+// under it deleted), covers-added-lines with CoveredLines::report when it
+// silences lines the change added, and nothing otherwise.
+std::vector<std::optional<Judged>> judge_untouched(
+    const std::vector<const model::Suppression*>& untouched,
+    const std::vector<model::Suppression>& previous, const LineMap& lines,
+    CoveredLines covered);
 
 }  // namespace hushtally::diff

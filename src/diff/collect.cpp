@@ -7,10 +7,12 @@
 
 #include "diff/classify.h"
 #include "diff/select.h"
+#include "scan/exclude.h"
 #include "scan/language.h"
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "scan/pipeline.h"
+#include "scan/reach.h"
 #include "scan/source_text.h"
 #include "util/text.h"
 
@@ -40,15 +42,45 @@ Source source_of(const DiffBase& base, const ChangedFile& file) {
   return Source::none;
 }
 
-// Whether a changed file may hold anything a tool reads. A file on disk
-// without an extension is a script when its shebang says so; one read from
-// git is decided from its content once that is read.
-bool may_be_source(const ChangedFile& file, Source source) {
-  if (source == Source::disk) {
-    return scan::detect_language(file.path) != model::Language::other;
-  }
-  return scan::language_of(file.path) != model::Language::other ||
-         scan::lacks_extension(file.path);
+// The language of a changed file's new content, as far as its source
+// tells before that is read: a file on disk without an extension is a
+// script when its shebang says so; one read from git is decided once its
+// content is read, and is `other` until then.
+model::Language language_before_reading(const ChangedFile& file,
+                                        Source source) {
+  if (source == Source::disk) return scan::detect_language(file.path);
+  return scan::language_of(file.path);
+}
+
+// Whether a changed file may hold anything a tool reads.
+bool may_be_source(const ChangedFile& file, Source source,
+                   model::Language language) {
+  return language != model::Language::other ||
+         (source == Source::git && scan::lacks_extension(file.path));
+}
+
+bool is_renamed(const ChangedFile& file) {
+  return file.old_path && *file.old_path != file.path;
+}
+
+// A rename that takes a file from where the walk does not reach to where it
+// does: whatever it held was never scanned before.
+bool comes_into_view(const ChangedFile& file,
+                     const std::vector<model::NativePath>& paths,
+                     const scan::WalkFilters& filters) {
+  return is_renamed(file) && scan::walk_reaches(paths, file.path, filters) &&
+         !scan::walk_reaches(paths, *file.old_path, filters);
+}
+
+// Whether a rename may give the file another language, which its old
+// content then decides: the names alone differ in what they say.
+bool may_change_language(const ChangedFile& file) {
+  return is_renamed(file) &&
+         scan::language_of(*file.old_path) != scan::language_of(file.path);
+}
+
+Hunk whole_file() {
+  return Hunk{std::nullopt, LineRange{1, util::k_u32_max}};
 }
 
 // `bytes` as the text the scan reads (a Python file decoded from the
@@ -63,19 +95,30 @@ std::optional<std::string> as_source_text(std::string_view path,
   return bytes;
 }
 
-bool any_new_lines(const std::vector<Hunk>& hunks) {
-  for (const Hunk& hunk : hunks) {
-    if (hunk.new_lines) return true;
-  }
-  return false;
-}
-
 struct Kept {
   ChangedFile file;
   Source source = Source::disk;
+  model::Language language = model::Language::other;  // language_before_reading
   std::optional<std::size_t> old_request;  // its place in the blob list
   std::optional<std::size_t> new_request;
 };
+
+// The previous version of a kept file, as the scan would have read it; none
+// when it was not text of the new content's language (for `new_text` held
+// from git, or else the language found on disk).
+std::optional<OldFile> previous_version(
+    const Kept& entry, std::string bytes,
+    const std::optional<std::string>& new_text) {
+  std::string old_path = entry.file.old_path.value_or(entry.file.path);
+  const model::Language now =
+      new_text ? scan::language_of(entry.file.path, *new_text) : entry.language;
+  if (scan::language_of(old_path, bytes) != now) return std::nullopt;
+  // Read as the scan reads the file now, so that a Python file in a
+  // declared encoding compares with its previous text.
+  auto text = as_source_text(old_path, std::move(bytes));
+  if (!text) return std::nullopt;
+  return OldFile{std::move(old_path), std::move(*text)};
+}
 
 // A work-tree file that a clean filter converts (Git LFS, say) is compared
 // by git in its converted form, whose lines are not the file's: a
@@ -94,8 +137,7 @@ std::optional<GitError> widen_filtered(const GitRepo& repo,
   if (!cleaned.ok()) return std::move(cleaned.error());
   for (std::size_t i = 0; i < on_disk.size(); ++i) {
     if (!cleaned.value()[i]) continue;
-    on_disk[i]->file.hunks = {
-        Hunk{std::nullopt, LineRange{1, util::k_u32_max}}};
+    on_disk[i]->file.hunks = {whole_file()};
   }
   return std::nullopt;
 }
@@ -104,7 +146,8 @@ std::optional<GitError> widen_filtered(const GitRepo& repo,
 
 util::Result<ChangedCollection, CollectError> collect_changed(
     const std::vector<model::NativePath>& paths,
-    const std::optional<std::string>& diff_base) {
+    const std::optional<std::string>& diff_base,
+    const scan::WalkFilters& filters) {
   auto opened = GitRepo::open(".", diff_base);
   if (!opened.ok()) return util::fail<CollectError>(opened.error());
   const GitRepo& repo = opened.value().repo;
@@ -122,18 +165,26 @@ util::Result<ChangedCollection, CollectError> collect_changed(
   auto selected = select_changed(paths, std::move(list.value().files));
   if (!selected.ok()) return util::fail<CollectError>(selected.error());
 
-  // Deleted by the change, a link or a special file, nothing any tool
-  // reads, or only removed lines: nothing of it can be new.
+  // Left out as the walk leaves it out, deleted by the change, a link or a
+  // special file, nothing any tool reads, or no line changed: nothing of it
+  // can be new. Removed lines count, as a removed line can end a region.
   std::vector<Kept> kept;
   std::vector<std::string> blob_ids;
   bool wants_new_content = false;
   for (ChangedFile& file : selected.value()) {
+    if (scan::is_excluded(paths, file.path, filters.exclude)) continue;
     const Source source = source_of(base, file);
     if (source == Source::none) continue;
-    if (!may_be_source(file, source)) continue;
-    if (!any_new_lines(file.hunks)) continue;
-    Kept entry{std::move(file), source, std::nullopt, std::nullopt};
-    if (entry.file.old_blob) {
+    const model::Language language = language_before_reading(file, source);
+    if (!may_be_source(file, source, language)) continue;
+    const bool into_view = comes_into_view(file, paths, filters);
+    if (file.hunks.empty() && !into_view && !may_change_language(file)) {
+      continue;
+    }
+    Kept entry{std::move(file), source, language, std::nullopt, std::nullopt};
+    if (into_view) {
+      entry.file.hunks = {whole_file()};
+    } else if (entry.file.old_blob) {
       entry.old_request = blob_ids.size();
       blob_ids.push_back(*entry.file.old_blob);
     }
@@ -151,7 +202,8 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 
   auto blobs = read_blobs(repo, blob_ids);
   // Without its previous versions the change is still known, and every
-  // suppression is simply added; without its new content it is not.
+  // suppression on a changed line is simply added; without its new content
+  // it is not.
   if (!blobs.ok() && wants_new_content) {
     return util::fail<CollectError>(blobs.error());
   }
@@ -163,15 +215,6 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 
   for (Kept& entry : kept) {
     FileDiff diff;
-    diff.hunks = std::move(entry.file.hunks);
-    if (auto bytes = blob_at(entry.old_request)) {
-      // Read as the scan reads the file now, so that a Python file in a
-      // declared encoding compares with its previous text.
-      std::string old_path = entry.file.old_path.value_or(entry.file.path);
-      if (auto text = as_source_text(old_path, std::move(*bytes))) {
-        diff.old = OldFile{std::move(old_path), std::move(*text)};
-      }
-    }
     if (entry.source == Source::git) {
       diff.new_text = blob_at(entry.new_request);
       if (!diff.new_text) {
@@ -186,6 +229,11 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     } else {
       collection.files.push_back(entry.file.path);
     }
+    if (auto bytes = blob_at(entry.old_request)) {
+      diff.old = previous_version(entry, std::move(*bytes), diff.new_text);
+      if (!diff.old) entry.file.hunks = {whole_file()};
+    }
+    diff.hunks = std::move(entry.file.hunks);
     collection.diff_map.try_emplace(std::move(entry.file.path),
                                     std::move(diff));
   }
@@ -193,7 +241,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
 }
 
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
-                     const std::vector<model::Tool>& tools) {
+                     const tools::Selection& selection) {
   bool scanned = false;
   std::string decoded;
   for (const auto& [path, diff] : diff_map) {
@@ -210,7 +258,7 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
     }
     ++report.files_scanned;
     const tools::SourceFile file = scan::make_source_file(path, *text);
-    model::Report one = scan::scan_source(file, tools);
+    model::Report one = scan::scan_source(file, selection);
     report.ignores.insert(report.ignores.end(),
                           std::make_move_iterator(one.ignores.begin()),
                           std::make_move_iterator(one.ignores.end()));
@@ -222,9 +270,8 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
 }
 
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,
-                      const std::vector<model::Tool>& tools) {
-  retain_touching(report.ignores, diff_map);
-  classify(report.ignores, diff_map, tools);
+                      const tools::Selection& selection, CoveredLines covered) {
+  classify(report.ignores, diff_map, selection, covered);
 }
 
 }  // namespace hushtally::diff

@@ -8,10 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "diff/classify.h"
 #include "diff/git.h"
 #include "model/language.h"
 #include "model/suppression.h"
 #include "scan/discovery.h"
+#include "tools/registry.h"
 #include "util/result.h"
 
 namespace hushtally::diff {
@@ -28,26 +30,37 @@ struct ChangedCollection {
 using CollectError = std::variant<scan::DiscoverError, GitError>;
 
 // Opens the repository in the current directory, reads the change in one
-// `git diff`, keeps the changed files under `paths` that have new lines and
-// a language, and reads every previous version (and every new one that is
-// not in the work tree) in one `git cat-file --batch`. The new side is the
-// work tree, except for a range, whose end is read from git, and for a file
-// a sparse checkout leaves out, whose content in the index is read. A
-// changed file is taken even when a walk would skip it as hidden or
-// ignored: it is tracked, and the change is the review's subject.
+// `git diff`, keeps the changed files under `paths` that have changed lines
+// and a language and that the --exclude patterns of `filters` keep, and reads
+// every previous version (and every new one that is not in the work tree)
+// in one `git cat-file --batch`. The new side is the work tree, except for
+// a range, whose end is read from git, and for a file a sparse checkout
+// leaves out, whose content in the index is read. A changed file is taken
+// even when a walk would skip it as hidden or ignored: it is tracked, and
+// the change is the review's subject.
+//
+// A file whose previous version the scan did not read as it reads the new
+// one is new throughout, with no previous version: one renamed from where
+// a walk with `filters` does not reach (outside `paths`, excluded, hidden)
+// to where it does, one whose language changed (a new name or shebang
+// line), or one whose previous bytes were not text the scan reads. Such a
+// file is kept even when git shows no line of it changed.
 util::Result<ChangedCollection, CollectError> collect_changed(
     const std::vector<model::NativePath>& paths,
-    const std::optional<std::string>& diff_base);
+    const std::optional<std::string>& diff_base,
+    const scan::WalkFilters& filters = {});
 
 // Scans the new contents the map holds into `report`, as scan_files scans
 // a file read from disk (one that is not UTF-8 is an error), and sorts the
 // report again.
 void scan_held_texts(model::Report& report, const DiffMap& diff_map,
-                     const std::vector<model::Tool>& tools);
+                     const tools::Selection& selection);
 
-// Drops the suppressions the change did not touch and marks the rest added
-// or justification-edited, keeping their order.
+// Keeps what the change did to the suppressions, in order, each marked
+// added, justification-edited, widened or (with CoveredLines::report)
+// covers-added-lines: see classify.
 void narrow_to_change(model::Report& report, const DiffMap& diff_map,
-                      const std::vector<model::Tool>& tools);
+                      const tools::Selection& selection,
+                      CoveredLines covered = CoveredLines::skip);
 
 }  // namespace hushtally::diff

@@ -74,6 +74,17 @@ std::optional<std::string> object_or_none(std::string_view id) {
   return std::string(id);
 }
 
+// Whether a field where a record's path should stand is the patch instead:
+// what follows a record that lacks its path (or a rename that lacks its
+// second one). git ends every path with a NUL, and ends a section's first
+// line with a line feed before any NUL the patch may hold, so a field is
+// taken for the patch when it begins as a section does and holds a line
+// feed, or runs unended to the end of the output.
+bool is_patch_start(std::string_view field, bool unended) {
+  return field.starts_with(k_section_start) &&
+         (unended || field.find('\n') != std::string_view::npos);
+}
+
 // How many path fields a record of this status has; nothing for an unknown
 // status. R and C carry an optional similarity score.
 std::optional<int> paths_of_status(std::string_view status) {
@@ -254,6 +265,10 @@ void ChangeReader::fail(std::string detail) {
   if (!error_) error_ = std::move(detail);
 }
 
+void ChangeReader::fail_without_path() {
+  fail("record " + util::quote_literal(last_header_) + " names no path");
+}
+
 void ChangeReader::feed(std::string_view piece) {
   if (error_) return;
   if (phase_ == Phase::patch) {
@@ -286,6 +301,12 @@ void ChangeReader::read_records(bool at_end) {
       }
     }
     const std::size_t nul = pending_.find('\0', pos);
+    if (paths_wanted_ > 0 &&
+        is_patch_start(std::string_view(pending_).substr(pos, nul - pos),
+                       at_end && nul == std::string::npos)) {
+      fail_without_path();
+      break;
+    }
     if (nul == std::string::npos && !at_end) break;
     const std::size_t end = nul == std::string::npos ? pending_.size() : nul;
     const std::string_view field(pending_.data() + pos, end - pos);
@@ -329,7 +350,7 @@ void ChangeReader::read_record_header(std::string_view field) {
 void ChangeReader::start_patch(std::string_view rest) {
   phase_ = Phase::patch;
   if (paths_wanted_ > 0) {
-    fail("record " + util::quote_literal(last_header_) + " names no path");
+    fail_without_path();
     return;
   }
   sections_.reserve(records_.size());
@@ -423,9 +444,7 @@ void ChangeReader::read_hunk_line(std::string_view line) {
 util::Result<ChangeList, std::string> ChangeReader::finish() {
   if (!error_ && phase_ == Phase::records) {
     read_records(true);
-    if (!error_ && paths_wanted_ > 0) {
-      fail("record " + util::quote_literal(last_header_) + " names no path");
-    }
+    if (!error_ && paths_wanted_ > 0) fail_without_path();
   } else if (!error_) {
     if (!pending_.empty()) {
       const std::string last = std::move(pending_);

@@ -104,6 +104,7 @@ class ChangeReader {
   void start_section(std::string_view line);
   void read_hunk_line(std::string_view line);
   void fail(std::string detail);
+  void fail_without_path();
 
   Phase phase_ = Phase::records;
   std::string pending_;  // unread record bytes, or the start of a line

@@ -2,12 +2,16 @@
 // becomes text: both are facts every layer above shares.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
 namespace hushtally::model {
 
+// One enumerator per row of the table of languages (comments/languages.h),
+// in its order; `other` last, for a file of no language scanned.
 enum class Language : std::uint8_t {
   python,
   rust,
@@ -19,29 +23,41 @@ enum class Language : std::uint8_t {
   other,
 };
 
-// A set of languages, for the tool table.
+inline constexpr std::size_t k_language_count =
+    static_cast<std::size_t>(Language::other);
+
+// A set of languages, for the tool table: up to 128 of them.
 class LanguageSet {
  public:
   constexpr LanguageSet() = default;
   constexpr LanguageSet(std::initializer_list<Language> languages) {
-    for (const Language language : languages) bits_ |= bit(language);
+    for (const Language language : languages) add(language);
   }
   // Every language a file can be scanned in: all but `other`.
   static constexpr LanguageSet all_known() {
     LanguageSet set;
-    set.bits_ = static_cast<std::uint8_t>(bit(Language::other) - 1);
+    for (std::size_t i = 0; i < k_language_count; ++i) {
+      set.add(static_cast<Language>(i));
+    }
     return set;
   }
   constexpr bool contains(Language language) const {
-    return (bits_ & bit(language)) != 0;
+    const auto index = static_cast<std::size_t>(language);
+    return index < k_language_count &&
+           ((words_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
  private:
-  static constexpr std::uint8_t bit(Language language) {
-    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(language));
+  constexpr void add(Language language) {
+    const auto index = static_cast<std::size_t>(language);
+    if (index < k_language_count) {
+      words_[index / 64] |= std::uint64_t{1} << (index % 64);
+    }
   }
-  std::uint8_t bits_ = 0;
+  std::array<std::uint64_t, 2> words_{};
 };
+
+static_assert(k_language_count <= 2 * 64, "LanguageSet holds 128 languages");
 
 // Native paths are the operating system's bytes, not necessarily UTF-8.
 using NativePath = std::string;

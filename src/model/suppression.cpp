@@ -22,6 +22,10 @@ std::string_view name_of(Change change) {
       return "added";
     case Change::justification_edited:
       return "justification-edited";
+    case Change::widened:
+      return "widened";
+    case Change::covers_added_lines:
+      return "covers-added-lines";
   }
   return "added";
 }

@@ -16,28 +16,34 @@
 
 namespace hushtally::model {
 
-// The supported tools, in the order their scanners run on a file; the tool
-// table (tools/registry.h) gives each its name, help and languages.
-enum class Tool : std::uint8_t {
-  eslint,
-  biome,
-  ruff,
-  typescript,
-  mypy,
-  pyright,
-  ty,
-  rust,
-  shellcheck,
-  wordwarden,
+// A supported tool, by its row in the tool table (tools/registry.h), which
+// gives its name, category and languages and orders the scanners. Here it
+// is only a number.
+class Tool {
+ public:
+  constexpr Tool() = default;
+  constexpr explicit Tool(std::uint8_t row) : row_(row) {}
+  constexpr std::size_t row() const { return row_; }
+
+  friend constexpr bool operator==(Tool, Tool) = default;
+
+ private:
+  std::uint8_t row_ = 0;
 };
-inline constexpr std::size_t k_tool_count =
-    static_cast<std::size_t>(Tool::wordwarden) + 1;
 
 // What reach a directive has, as its syntax states it.
 enum class Scope : std::uint8_t { line, next_line, file, block };
 
-// How a --diff run judged a suppression.
-enum class Change : std::uint8_t { added, justification_edited };
+// How a --diff run judged a suppression: its directive added (or made one
+// by the change), its justification edited, or, for a directive the change
+// left as it was, its reach widened to lines that were there before
+// outside it, or covering lines the change added.
+enum class Change : std::uint8_t {
+  added,
+  justification_edited,
+  widened,
+  covers_added_lines,
+};
 
 // The report names: "next-line", "justification-edited", ...
 std::string_view name_of(Scope scope);
@@ -97,7 +103,7 @@ struct SuppressedRange {
 };
 
 struct Suppression {
-  Tool tool = Tool::eslint;
+  Tool tool;
   Scope scope = Scope::line;
   std::vector<std::string> rules;  // empty: every rule of the tool
   std::optional<std::string> reason;
@@ -108,6 +114,9 @@ struct Suppression {
   std::string raw;
   SuppressedRange suppressed;
   std::optional<Change> change;
+  // Widened and covers-added-lines: how many lines of the new version the
+  // change put under it.
+  std::uint32_t newly_silenced = 0;
   // How many earlier suppressions of the scan share its identity (the
   // fingerprint's key): 0 for the first. Set only for the formats that
   // fingerprint.

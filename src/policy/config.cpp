@@ -19,6 +19,8 @@ using reading::Where;
 
 constexpr KeySpec k_top_keys[] = {
     {"tools", "an array of tool names", "tools = [\"eslint\", \"ruff\"]"},
+    {"categories", "an array of category names",
+     "categories = [\"lint\", \"type\"]"},
     {"exclude", "an array of gitignore patterns",
      "exclude = [\"vendor/\", \"*_pb2.py\"]"},
     {"hidden", "a boolean", "hidden = true"},
@@ -53,6 +55,11 @@ util::Result<Settings, ConfigError> read_settings(const toml::table& root) {
       if (!tools.ok()) return util::fail(std::move(tools.error()));
       settings.tools =
           Setting<std::vector<model::Tool>>{std::move(tools.value()), at};
+    } else if (name == "categories") {
+      auto categories = reading::read_categories(key, node, spec, where);
+      if (!categories.ok()) return util::fail(std::move(categories.error()));
+      settings.categories = Setting<std::vector<tools::Category>>{
+          std::move(categories.value()), at};
     } else if (name == "exclude") {
       auto patterns = read_patterns(key, node, spec, where);
       if (!patterns.ok()) return util::fail(std::move(patterns.error()));

@@ -13,6 +13,7 @@
 
 #include "model/suppression.h"
 #include "policy/regex.h"
+#include "tools/registry.h"
 #include "util/gitignore.h"
 #include "util/result.h"
 
@@ -48,6 +49,7 @@ std::string_view name_of(Gate gate);
 // The command-line defaults the file sets; each is absent when it does not.
 struct Settings {
   std::optional<Setting<std::vector<model::Tool>>> tools;
+  std::optional<Setting<std::vector<tools::Category>>> categories;
   std::optional<Setting<std::vector<std::string>>> exclude;
   std::optional<Setting<bool>> hidden;
   // As written: relative to the file's directory.
@@ -72,6 +74,7 @@ struct Filters {
   util::IgnoreList path_list;
   util::IgnoreList exclude_list;
   std::vector<model::Tool> tools;
+  std::vector<tools::Category> categories;
   std::vector<RulePattern> rules;
   std::vector<model::Scope> scopes;
   std::optional<bool> blanket;

@@ -146,6 +146,11 @@ bool filters_hold(const Rule& rule, std::size_t index, Seen& seen) {
           filters.tools.end()) {
     return false;
   }
+  if (!filters.categories.empty() &&
+      std::find(filters.categories.begin(), filters.categories.end(),
+                tools::category_of(s.tool)) == filters.categories.end()) {
+    return false;
+  }
   if (!filters.scopes.empty() &&
       std::find(filters.scopes.begin(), filters.scopes.end(), s.scope) ==
           filters.scopes.end()) {
@@ -290,6 +295,9 @@ std::string subject_of(const Filters& filters, bool plural) {
   join(filters.tools, " or ",
        [](model::Tool tool) { return tools::name_of(tool); });
   if (!filters.tools.empty()) text += ' ';
+  join(filters.categories, " or ",
+       [](tools::Category category) { return tools::name_of(category); });
+  if (!filters.categories.empty()) text += "-category ";
   text += plural ? "suppressions" : "suppression";
   if (!filters.rules.empty()) {
     text += " of ";

@@ -2,6 +2,8 @@
 #define TOML_IMPLEMENTATION
 #include "policy/reading.h"
 
+#include <algorithm>
+
 #include "policy/names.h"
 #include "tools/registry.h"
 #include "util/text.h"
@@ -176,6 +178,30 @@ util::Result<std::vector<model::Tool>, ConfigError> read_tools(
     tools.push_back(*tool);
   }
   return tools;
+}
+
+util::Result<std::vector<tools::Category>, ConfigError> read_categories(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where) {
+  auto items = read_strings(key, node, spec, where);
+  if (!items.ok()) return util::fail(std::move(items.error()));
+  std::vector<std::string_view> names;
+  for (const tools::CategoryInfo& category : tools::k_categories) {
+    names.push_back(category.name);
+  }
+  std::vector<tools::Category> categories;
+  for (const auto& [name, region] : items.value()) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) {
+      return error_at(region,
+                      quoted(key.str()) + where.suffix + " names no category " +
+                          quoted(name),
+                      "the categories are " + listed(names));
+    }
+    categories.push_back(
+        tools::k_categories[static_cast<std::size_t>(at - names.begin())].id);
+  }
+  return categories;
 }
 
 // Gitignore patterns, one line each, every one able to match something.

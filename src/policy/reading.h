@@ -79,6 +79,10 @@ util::Result<Items, ConfigError> read_strings(const toml::key& key,
 util::Result<std::vector<model::Tool>, ConfigError> read_tools(
     const toml::key& key, const toml::node& node, const KeySpec& spec,
     const Where& where);
+// Category names, each one the table of categories has.
+util::Result<std::vector<tools::Category>, ConfigError> read_categories(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where);
 // Gitignore lines, each able to match a path.
 util::Result<std::vector<std::string>, ConfigError> read_patterns(
     const toml::key& key, const toml::node& node, const KeySpec& spec,

@@ -16,6 +16,7 @@ constexpr KeySpec k_rule_keys[] = {
     {"exclude-paths", "an array of gitignore patterns",
      "exclude-paths = [\"src/generated/\"]"},
     {"tools", "an array of tool names", "tools = [\"eslint\"]"},
+    {"categories", "an array of category names", "categories = [\"type\"]"},
     {"rules", "an array of rule names",
      "rules = [\"E501\", \"rust:warnings\"]"},
     {"scopes", "an array of scope names", "scopes = [\"file\", \"block\"]"},
@@ -297,6 +298,10 @@ util::Result<bool, ConfigError> read_filter(const toml::key& key,
     auto tools = read_tools(key, node, spec, where);
     if (!tools.ok()) return util::fail(std::move(tools.error()));
     filters.tools = std::move(tools.value());
+  } else if (name == "categories") {
+    auto categories = read_categories(key, node, spec, where);
+    if (!categories.ok()) return util::fail(std::move(categories.error()));
+    filters.categories = std::move(categories.value());
   } else if (name == "rules") {
     auto patterns = read_rule_patterns(key, node, where);
     if (!patterns.ok()) return util::fail(std::move(patterns.error()));

@@ -36,7 +36,43 @@ std::string finding_message(const model::Suppression& suppression) {
   } else {
     text += " with no justification.";
   }
+  if (const std::string note = change_sentence(suppression); !note.empty()) {
+    text += ' ';
+    text += note;
+  }
   return text;
+}
+
+std::string lines_text(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+
+std::string reach_text(const model::SuppressedRange& range) {
+  const std::string start = std::to_string(range.start_line);
+  if (!range.end_line) {
+    return range.start_line <= 1 ? "the whole file"
+                                 : "lines " + start + " to the end of the file";
+  }
+  if (*range.end_line <= range.start_line) return "line " + start;
+  return "lines " + start + " to " + std::to_string(*range.end_line);
+}
+
+std::string change_sentence(const model::Suppression& suppression) {
+  if (!suppression.change) return {};
+  switch (*suppression.change) {
+    case model::Change::added:
+      return {};
+    case model::Change::justification_edited:
+      return "The change edited its justification.";
+    case model::Change::widened:
+      return "The change widened it by " +
+             lines_text(suppression.newly_silenced) + ": it now silences " +
+             reach_text(suppression.suppressed) + ".";
+    case model::Change::covers_added_lines:
+      return "It silences " + lines_text(suppression.newly_silenced) +
+             " the change added.";
+  }
+  return {};
 }
 
 bool is_justified(const model::Suppression& suppression) {

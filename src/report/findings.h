@@ -3,6 +3,7 @@
 // service follows the same finding from one run to the next.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,8 +14,22 @@
 namespace hushtally::report {
 
 // "ruff suppresses E501, F401 with no justification." or
-// "mypy suppresses all rules, justified as \"legacy API\"."
+// "mypy suppresses all rules, justified as \"legacy API\".", followed by
+// the change_sentence when there is one.
 std::string finding_message(const model::Suppression& suppression);
+
+// "1 line", "12 lines".
+std::string lines_text(std::uint64_t count);
+
+// What a range silences: "line 4", "lines 4 to 9", "lines 4 to the end of
+// the file", "the whole file".
+std::string reach_text(const model::SuppressedRange& range);
+
+// What a --diff run found the change did to a directive other than adding
+// it: "The change edited its justification.", "The change widened it by 12
+// lines: it now silences lines 4 to the end of the file.", "It silences 3
+// lines the change added."; empty for an added one and outside --diff.
+std::string change_sentence(const model::Suppression& suppression);
 
 // True when the suppression gives a non-empty reason; the host formats show
 // the others at a higher level.

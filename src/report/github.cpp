@@ -77,11 +77,7 @@ std::string annotation(const model::Suppression& s,
   append_property(line, "col", std::to_string(s.column), first);
   append_property(line, "title", escape_github_property(title_of(s)), first);
   line += "::";
-  std::string message = finding_message(s);
-  if (s.change == model::Change::justification_edited) {
-    message += " The change edited its justification.";
-  }
-  line += escape_github_message(message);
+  line += escape_github_message(finding_message(s));
   line += '\n';
   return line;
 }

@@ -23,6 +23,8 @@ constexpr Style k_rules{BasicColor::yellow, true};
 constexpr Style k_all_rules{BasicColor::red, true};
 constexpr Style k_scope{BasicColor::blue};
 constexpr Style k_edited{BasicColor::green};
+constexpr Style k_widened{BasicColor::red, true};
+constexpr Style k_covers{BasicColor::yellow};
 constexpr Style k_reason{std::nullopt, false, true};
 constexpr Style k_dim{std::nullopt, false, true};
 constexpr Style k_nonzero{BasicColor::yellow, true};
@@ -86,6 +88,16 @@ void append_entry(std::string& line, std::string& piece,
   if (s.change == model::Change::justification_edited) {
     line += ' ';
     append_piece(line, k_edited, "(justification edited)", color);
+  } else if (s.change == model::Change::widened) {
+    line += ' ';
+    append_piece(line, k_widened,
+                 "(widened by " + lines_text(s.newly_silenced) + ")", color);
+  } else if (s.change == model::Change::covers_added_lines) {
+    line += ' ';
+    append_piece(line, k_covers,
+                 "(covers " + std::to_string(s.newly_silenced) + " added " +
+                     (s.newly_silenced == 1 ? "line)" : "lines)"),
+                 color);
   }
   if (s.reason) {
     piece = "-- ";
@@ -116,6 +128,8 @@ std::string summary_line(const model::Report& report, bool color) {
   const std::size_t n = report.ignores.size();
   std::unordered_set<std::string_view> paths;
   std::size_t edited = 0;
+  std::size_t widened = 0;
+  std::size_t covering = 0;
   bool any_change = false;
   const std::string* previous_path = nullptr;
   for (const model::Suppression& s : report.ignores) {
@@ -126,18 +140,31 @@ std::string summary_line(const model::Report& report, bool color) {
     previous_path = &s.path.str();
     any_change = any_change || s.change.has_value();
     if (s.change == model::Change::justification_edited) ++edited;
+    if (s.change == model::Change::widened) ++widened;
+    if (s.change == model::Change::covers_added_lines) ++covering;
   }
   std::string line;
   append_piece(line, k_dim, "hushtally:", color);
   line += ' ';
   if (any_change) {
-    const std::size_t added = n - edited;
+    const std::size_t added = n - edited - widened - covering;
     append_piece(line, count_style(added), std::to_string(added) + " added",
                  color);
     line += ", ";
     append_piece(line, count_style(edited),
                  counted(edited, "justification", "justifications") + " edited",
                  color);
+    // Only a change that widens, or a run with --diff-covered, has these.
+    if (widened > 0) {
+      line += ", ";
+      append_piece(line, count_style(widened),
+                   std::to_string(widened) + " widened", color);
+    }
+    if (covering > 0) {
+      line += ", ";
+      append_piece(line, count_style(covering),
+                   std::to_string(covering) + " covering added lines", color);
+    }
   } else {
     append_piece(line, count_style(n), counted(n, "ignore", "ignores"), color);
   }

@@ -11,6 +11,8 @@ void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
   json.begin_object();
   json.key("tool");
   json.string(tools::name_of(s.tool));
+  json.key("category");
+  json.string(tools::name_of(tools::category_of(s.tool)));
   json.key("scope");
   json.string(model::name_of(s.scope));
   write_rules_and_reason(json, s);
@@ -28,6 +30,11 @@ void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
   if (s.change) {
     json.key("change");
     json.string(model::name_of(*s.change));
+  }
+  if (s.change == model::Change::widened ||
+      s.change == model::Change::covers_added_lines) {
+    json.key("newly_silenced");
+    json.number(s.newly_silenced);
   }
   json.end_object();
 }

@@ -12,9 +12,11 @@ namespace hushtally::report {
 // Writes {"version", "ignores", "errors"} in report order, a final newline,
 // and flushes, streaming piece by piece; returns the first write failure and
 // writes nothing after it. A suppression has a "change" member only when it
-// carries a change. A report judged by a policy has "violations" too, after
-// "errors": {"rule", "message", "suppression" (its index in "ignores"),
-// "tool", "path", "line", "column"} each.
+// carries a change, and a "newly_silenced" member (the lines the change put
+// under it) only when that change is widened or covers-added-lines. A report
+// judged by a policy has "violations" too, after "errors": {"rule",
+// "message", "suppression" (its index in "ignores"), "tool", "path", "line",
+// "column"} each.
 std::error_code render_json(const model::Report& report, util::Writer& out);
 
 }  // namespace hushtally::report

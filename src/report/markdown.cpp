@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "comments/languages.h"
 #include "report/controls.h"
 #include "report/findings.h"
 #include "report/values.h"
@@ -109,27 +110,32 @@ void ensure_blank_line(std::string& out) {
 std::string change_summary(const Report& report) {
   const std::size_t n = report.ignores.size();
   std::size_t edited = 0;
+  std::size_t widened = 0;
+  std::size_t covering = 0;
   bool any_change = false;
   for (const Suppression& s : report.ignores) {
     if (!s.change) continue;
     any_change = true;
     if (*s.change == model::Change::justification_edited) ++edited;
+    if (*s.change == model::Change::widened) ++widened;
+    if (*s.change == model::Change::covers_added_lines) ++covering;
   }
   std::string text;
   if (!any_change) {
     append_count(text, n, "suppression");
     return text;
   }
-  const std::size_t added = n - edited;
-  if (added > 0) {
-    append_count(text, added, "suppression");
-    text += " added";
-  }
-  if (added > 0 && edited > 0) text += ", ";
-  if (edited > 0) {
-    append_count(text, edited, "justification");
-    text += " edited";
-  }
+  const auto append_part = [&text](std::size_t count, std::string_view noun,
+                                   std::string_view what) {
+    if (count == 0) return;
+    if (!text.empty()) text += ", ";
+    append_count(text, count, noun);
+    text += what;
+  };
+  append_part(n - edited - widened - covering, "suppression", " added");
+  append_part(edited, "justification", " edited");
+  append_part(widened, "suppression", " widened");
+  append_part(covering, "suppression", " covering added lines");
   return text;
 }
 
@@ -211,6 +217,16 @@ void append_entry_line(std::string& out, const Suppression& s,
   out += "**";
   if (s.change == model::Change::justification_edited) {
     out += " _(justification edited)_";
+  } else if (s.change == model::Change::widened) {
+    out += " _(widened by ";
+    out += lines_text(s.newly_silenced);
+    out += ": it now silences ";
+    out += reach_text(s.suppressed);
+    out += ")_";
+  } else if (s.change == model::Change::covers_added_lines) {
+    out += " _(silences ";
+    out += std::to_string(s.newly_silenced);
+    out += s.newly_silenced == 1 ? " added line)_" : " added lines)_";
   }
   out += k_em_dash;
   if (s.reason) {
@@ -256,25 +272,8 @@ std::optional<Window> choose_window(const Suppression& s,
 }
 
 std::string_view info_string(Language language) {
-  switch (language) {
-    case Language::python:
-      return "python";
-    case Language::rust:
-      return "rust";
-    case Language::javascript:
-      return "javascript";
-    case Language::typescript:
-      return "typescript";
-    case Language::shell:
-      return "bash";
-    case Language::yaml:
-      return "yaml";
-    case Language::toml:
-      return "toml";
-    case Language::other:
-      return "";
-  }
-  return "";
+  return language == Language::other ? std::string_view()
+                                     : comments::info_of(language).fence;
 }
 
 void append_note(std::string& out, const Suppression& s, const Window& w) {

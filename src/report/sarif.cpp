@@ -22,8 +22,11 @@ void write_text(util::JsonWriter& json, std::string_view key,
   json.end_object();
 }
 
+// Code scanning lets results be filtered by their rule's tags: a tool's
+// category, or "policy".
 void write_rule(util::JsonWriter& json, std::string_view id,
-                std::string_view description, std::string_view level) {
+                std::string_view description, std::string_view level,
+                std::string_view tag) {
   json.begin_object();
   json.key("id");
   json.string(id);
@@ -32,6 +35,13 @@ void write_rule(util::JsonWriter& json, std::string_view id,
   json.begin_object();
   json.key("level");
   json.string(level);
+  json.end_object();
+  json.key("properties");
+  json.begin_object();
+  json.key("tags");
+  json.begin_array();
+  json.string(tag);
+  json.end_array();
   json.end_object();
   json.end_object();
 }
@@ -51,10 +61,11 @@ void write_driver(util::JsonWriter& json,
   json.key("rules");
   json.begin_array();
   for (const tools::ToolInfo& tool : tools::k_tools) {
-    write_rule(json, tool.name, tool.help, "note");
+    write_rule(json, tool.name, tool.help, "note",
+               tools::name_of(tool.category));
   }
   for (const model::PolicyRule& rule : policy) {
-    write_rule(json, rule.name, rule.summary, "error");
+    write_rule(json, rule.name, rule.summary, "error", "policy");
   }
   json.end_array();
   json.end_object();
@@ -129,7 +140,10 @@ std::string_view baseline_state_of(model::Change change) {
   switch (change) {
     case model::Change::added:
       return "new";
+    // The directive stands as it was, but what it silences changed.
     case model::Change::justification_edited:
+    case model::Change::widened:
+    case model::Change::covers_added_lines:
       return "updated";
   }
   return "new";
@@ -189,7 +203,7 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   json.key("ruleId");
   json.string(tools::name_of(s.tool));
   json.key("ruleIndex");
-  json.number(static_cast<std::uint64_t>(s.tool));
+  json.number(static_cast<std::uint64_t>(s.tool.row()));
   json.key("level");
   json.string("note");
   write_text(json, "message", finding_message(s));

@@ -28,7 +28,8 @@ inline constexpr std::string_view k_fingerprint_key = "suppressionHash/v2";
 // after each suppression's result, an `error` result for each rule it
 // breaks, at its place. A suppression that carries
 // a change gets a baselineState: `new` when added, `updated` when its
-// justification was edited. Scan errors become error notifications of the
+// justification was edited, its reach widened or it covers added lines
+// (the message says which). Scan errors become error notifications of the
 // one invocation, which then did not execute successfully. Artifact URIs
 // are relative to the repository root as `locations` gives it.
 std::error_code render_sarif(const model::Report& report,

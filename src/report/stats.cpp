@@ -92,15 +92,42 @@ std::string directory_group(std::string_view path,
   return group_in(path, root_prefixes(roots), depth);
 }
 
+namespace {
+
+// Counts a suppression of `change` where the stats keep that count: none
+// outside --diff, and none of covers-added-lines without --diff-covered.
+void count_change(Stats& stats, model::Change change) {
+  std::optional<std::uint64_t>* count = &stats.added;
+  switch (change) {
+    case model::Change::added:
+      break;
+    case model::Change::justification_edited:
+      count = &stats.justification_edited;
+      break;
+    case model::Change::widened:
+      count = &stats.widened;
+      break;
+    case model::Change::covers_added_lines:
+      count = &stats.covers_added_lines;
+      break;
+  }
+  if (*count) ++**count;
+}
+
+}  // namespace
+
 Stats tally_report(const model::Report& report, const StatsOptions& options) {
   Stats stats;
   stats.files_scanned = report.files_scanned;
   stats.errors = report.errors.size();
   stats.stale = options.stale;
-  if (options.diff) stats.added = stats.justification_edited = 0;
+  if (options.diff) {
+    stats.added = stats.justification_edited = stats.widened = 0;
+    if (options.covered) stats.covers_added_lines = 0;
+  }
   const std::vector<std::string> prefixes = root_prefixes(options.roots);
 
-  std::array<Tally, model::k_tool_count> per_tool{};
+  std::array<Tally, tools::k_tool_count> per_tool{};
   std::unordered_map<std::string, std::size_t> rule_rows;
   std::unordered_map<std::string, std::size_t> directory_rows;
   std::unordered_set<std::string_view> paths;
@@ -112,16 +139,12 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
         !scan::is_of_kind(s, scan::Kind::unjustified, options.today);
     count(stats.suppressions, justified);
     if (scan::is_expired(s, options.today)) ++stats.expired;
-    if (s.change == model::Change::justification_edited) {
-      ++*stats.justification_edited;
-    } else if (s.change) {
-      ++*stats.added;
-    }
-    count(per_tool[static_cast<std::size_t>(s.tool)], justified);
+    if (s.change) count_change(stats, *s.change);
+    count(per_tool[s.tool.row()], justified);
 
     const std::size_t rule_count = std::max<std::size_t>(s.rules.size(), 1);
     for (std::size_t i = 0; i < rule_count; ++i) {
-      key.assign(1, static_cast<char>(s.tool));
+      key.assign(1, static_cast<char>(s.tool.row()));
       if (!s.rules.empty()) key += s.rules[i];
       key += s.rules.empty() ? '*' : '=';
       const auto [row, added] = rule_rows.try_emplace(key, stats.rules.size());
@@ -163,7 +186,7 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
   }
 
   for (const tools::ToolInfo& tool : tools::k_tools) {
-    const Tally& tally = per_tool[static_cast<std::size_t>(tool.id)];
+    const Tally& tally = per_tool[tool.id.row()];
     if (tally.total() > 0) stats.tools.push_back({tool.id, tally});
   }
   sort_rows(stats.tools,
@@ -283,6 +306,10 @@ std::vector<std::pair<std::string, std::uint64_t>> count_lines(
   if (stats.added) lines.emplace_back("  added", *stats.added);
   if (stats.justification_edited) {
     lines.emplace_back("  justification edited", *stats.justification_edited);
+  }
+  if (stats.widened) lines.emplace_back("  widened", *stats.widened);
+  if (stats.covers_added_lines) {
+    lines.emplace_back("  covering added lines", *stats.covers_added_lines);
   }
   lines.emplace_back("files scanned", stats.files_scanned);
   lines.emplace_back("files with suppressions", stats.files_with_suppressions);
@@ -446,6 +473,13 @@ std::string markdown_sentence(const Stats& stats) {
                             "justifications") +
                     " edited");
   }
+  if (stats.widened.value_or(0) > 0) {
+    parts.push_back(number_text(*stats.widened) + " widened");
+  }
+  if (stats.covers_added_lines.value_or(0) > 0) {
+    parts.push_back(number_text(*stats.covers_added_lines) +
+                    " covering added lines");
+  }
   if (stats.stale) {
     parts.push_back(counted(*stats.stale, "stale baseline entry",
                             "stale baseline entries"));
@@ -514,6 +548,8 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   write_optional(json, "stale", stats.stale);
   write_optional(json, "added", stats.added);
   write_optional(json, "justification_edited", stats.justification_edited);
+  write_optional(json, "widened", stats.widened);
+  write_optional(json, "covers_added_lines", stats.covers_added_lines);
   json.key("tools");
   json.begin_array();
   for (const ToolTally& row : stats.tools) {

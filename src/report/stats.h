@@ -32,12 +32,12 @@ struct Tally {
 };
 
 struct ToolTally {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   Tally tally;
 };
 
 struct RuleTally {
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   std::optional<std::string> rule;  // nothing: the blanket "all rules"
   Tally tally;
 };
@@ -62,6 +62,8 @@ struct Stats {
   std::optional<std::uint64_t> stale;                 // with a baseline
   std::optional<std::uint64_t> added;                 // in --diff mode
   std::optional<std::uint64_t> justification_edited;  // in --diff mode
+  std::optional<std::uint64_t> widened;               // in --diff mode
+  std::optional<std::uint64_t> covers_added_lines;    // with --diff-covered
   std::vector<ToolTally> tools;
   // A suppression naming several rules counts once under each of them.
   std::vector<RuleTally> rules;
@@ -80,6 +82,7 @@ struct StatsOptions {
   util::CivilDate today;  // what expiry dates are judged against
   std::optional<std::uint64_t> stale;
   bool diff = false;
+  bool covered = false;  // --diff-covered: covers-added-lines was looked for
 };
 
 // The totals of the finished report.

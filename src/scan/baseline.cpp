@@ -242,7 +242,15 @@ BaselineOutcome apply_baseline(std::vector<model::Suppression>& reported,
       ++found->second.whole;
     }
   }
+  // A directive whose reach the change widened, or under which it added
+  // lines, is the accepted one, taking its entry as an unreported one does;
+  // but the baseline accepted it as it stood, so it stays reported.
+  const auto stays = [](const model::Suppression& s) {
+    return s.change == model::Change::widened ||
+           s.change == model::Change::covers_added_lines;
+  };
   for (const model::Suppression& s : reported) {
+    if (stays(s)) continue;
     if (auto found = counts.find(key_of(s)); found != counts.end()) {
       ++found->second.reported;
     }
@@ -265,6 +273,7 @@ BaselineOutcome apply_baseline(std::vector<model::Suppression>& reported,
     count.baseline -= std::min(count.baseline, unreported);
   }
   std::erase_if(reported, [&](const model::Suppression& s) {
+    if (stays(s)) return false;
     const auto found = counts.find(key_of(s));
     if (found == counts.end() || found->second.baseline == 0) return false;
     --found->second.baseline;

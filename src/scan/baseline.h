@@ -20,7 +20,7 @@ namespace hushtally::scan {
 
 struct BaselineEntry {
   std::string path;  // path text, as the report shows it
-  model::Tool tool = model::Tool::eslint;
+  model::Tool tool;
   model::Scope scope = model::Scope::line;
   std::vector<std::string> rules;
   std::string raw;  // whitespace runs collapsed to one space, trimmed
@@ -64,8 +64,11 @@ struct BaselineOutcome {
 // `reported` was chosen from (in --diff mode, the changed files before the
 // change narrowed them); the baseline's entries go to those that were not
 // chosen first, the rest to the chosen ones in report order, so of two
-// identical directives the later one is the new one. `whole` may be
-// `reported` itself; it is read before `reported` changes.
+// identical directives the later one is the new one. A suppression a
+// --diff run marked widened or covers-added-lines takes an entry as one not
+// chosen does, yet stays: the baseline accepted it as it stood before the
+// change. `whole` may be `reported` itself; it is read before `reported`
+// changes.
 BaselineOutcome apply_baseline(std::vector<model::Suppression>& reported,
                                std::span<const model::Suppression> whole,
                                std::span<const BaselineEntry> baseline);

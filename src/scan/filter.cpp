@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "scan/expiry.h"
-#include "tools/blanket.h"
+#include "tools/registry.h"
 
 namespace hushtally::scan {
 namespace {
@@ -28,6 +28,10 @@ bool is_of_kind(const model::Suppression& suppression, Kind kind,
       return is_blanket(suppression);
     case Kind::expired:
       return is_expired(suppression, today);
+    case Kind::widened:
+      return suppression.change == model::Change::widened;
+    case Kind::covers_added_lines:
+      return suppression.change == model::Change::covers_added_lines;
   }
   return false;
 }
@@ -36,6 +40,7 @@ void keep_kinds(model::Report& report, std::span<const Kind> kinds,
                 util::CivilDate today) {
   if (kinds.empty()) return;
   std::erase_if(report.ignores, [&](const model::Suppression& suppression) {
+    if (suppression.change == model::Change::widened) return false;
     return std::none_of(kinds.begin(), kinds.end(), [&](Kind kind) {
       return is_of_kind(suppression, kind, today);
     });

@@ -42,10 +42,20 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
             std::make_move_iterator(from.end()));
 }
 
+// The tools of `tools` that read `language`, in order.
+std::vector<const tools::ToolInfo*> applying(
+    const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  std::vector<const tools::ToolInfo*> found;
+  for (const tools::ToolInfo* tool : tools) {
+    if (tool->languages.contains(language)) found.push_back(tool);
+  }
+  return found;
+}
+
+// Runs every tool of `tools`, all of which read the file's language.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
                   const tools::SourceFile& file, Report& report) {
   for (const tools::ToolInfo* tool : tools) {
-    if (!tool->languages.contains(file.language)) continue;
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
     append(report.errors, std::move(found.problems));
@@ -65,10 +75,11 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 }
 
 // The content of a file of a known language. A file without an extension
-// is opened to read its shebang line, which sets `language`; it is read
-// whole only when that names one, and skipped without a word (like any
-// file of no language) when it does not or cannot be read.
-// The file is opened as `name` in `dirfd`, or as `path` when `name` is empty.
+// is opened to read its head (a shebang line, a mode line, a declaration),
+// which sets `language`; it is read whole only when that names one, and skipped
+// without a word (like any file of no language) when it does not or cannot be
+// read. The file is opened as `name` in `dirfd`, or as `path` when `name` is
+// empty.
 std::optional<util::Result<std::string_view, util::FileError>> read_source(
     util::FileReader& reader, const model::NativePath& path, int dirfd,
     std::string_view name, Language& language) {
@@ -80,7 +91,7 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
   const auto head =
       reader.read_head(open_as, k_shebang_bytes, util::Follow::yes, dirfd);
   if (!head.ok()) return std::nullopt;
-  language = language_of_shebang(head.value());
+  language = language_of_head(head.value());
   if (language == Language::other) return std::nullopt;
   return reader.read_rest();
 }
@@ -91,7 +102,8 @@ comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, Language language) {
   std::vector<std::string_view> keywords;
   // The words without which a text has nothing for any of these tools;
-  // none when some tool gives none.
+  // none when some tool gives none, and no word at all when no tool reads
+  // the language.
   std::vector<std::string_view> signs;
   bool signed_by_all = true;
   for (const tools::ToolInfo* tool : tools) {
@@ -99,12 +111,11 @@ comments::CommentFilter comment_filter(
     keywords.insert(keywords.end(), tool->keywords.begin(),
                     tool->keywords.end());
     signs.insert(signs.end(), tool->keywords.begin(), tool->keywords.end());
-    signs.insert(signs.end(), tool->attribute_words.begin(),
-                 tool->attribute_words.end());
-    signed_by_all = signed_by_all &&
-                    (!tool->keywords.empty() || !tool->attribute_words.empty());
+    signs.insert(signs.end(), tool->text_words.begin(), tool->text_words.end());
+    signed_by_all =
+        signed_by_all && (!tool->keywords.empty() || !tool->text_words.empty());
   }
-  if (!signed_by_all || signs.empty()) return comments::CommentFilter(keywords);
+  if (!signed_by_all) return comments::CommentFilter(keywords);
   return comments::CommentFilter(keywords, signs);
 }
 
@@ -135,15 +146,26 @@ class FileScanner {
       return;
     }
     ++into.files_scanned;
-    prepare(file_, path, *text, language, &filter(language));
-    run_scanners(tools_, file_, into);
+    const Plan& plan = plan_of(language);
+    prepare(file_, path, *text, language, &plan.filter);
+    run_scanners(plan.tools, file_, into);
   }
 
  private:
-  const comments::CommentFilter& filter(Language language) {
-    std::optional<comments::CommentFilter>& made =
-        filters_[static_cast<std::size_t>(language)];
-    if (!made) made.emplace(comment_filter(tools_, language));
+  // What a file of one language needs: the comments to record, and the
+  // tools to run. Made when the first such file comes, so the work per
+  // file stays the same however many rows the tool table has.
+  struct Plan {
+    comments::CommentFilter filter;
+    std::vector<const tools::ToolInfo*> tools;
+  };
+
+  const Plan& plan_of(Language language) {
+    std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
+    if (!made) {
+      made.emplace(
+          Plan{comment_filter(tools_, language), applying(tools_, language)});
+    }
     return *made;
   }
 
@@ -151,9 +173,8 @@ class FileScanner {
   util::FileReader reader_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
-  std::array<std::optional<comments::CommentFilter>,
-             static_cast<std::size_t>(Language::other) + 1>
-      filters_;
+  std::array<std::optional<Plan>, static_cast<std::size_t>(Language::other) + 1>
+      plans_;
 };
 
 // Where one file's records end in its worker's report.
@@ -346,8 +367,8 @@ util::Result<Report, DiscoverError> scan_feed(
 }
 
 Report scan_files(const std::vector<model::NativePath>& files,
-                  const std::vector<model::Tool>& tools, unsigned threads) {
-  return scan_files_using(files, tools::select_tools(tools), threads);
+                  const tools::Selection& selection, unsigned threads) {
+  return scan_files_using(files, tools::select_tools(selection), threads);
 }
 
 Report scan_files_using(const std::vector<model::NativePath>& files,
@@ -362,11 +383,11 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
 
 util::Result<Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
-    const std::vector<model::Tool>& tools, unsigned threads) {
+    const tools::Selection& selection, unsigned threads) {
   const FileFeed feed = [&paths, &filters](const auto& each) {
     return discover_each(paths, filters, each);
   };
-  return scan_feed(feed, tools::select_tools(tools), threads);
+  return scan_feed(feed, tools::select_tools(selection), threads);
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,
@@ -378,10 +399,11 @@ tools::SourceFile make_source_file(std::string_view native_path,
 }
 
 Report scan_source(const tools::SourceFile& file,
-                   const std::vector<model::Tool>& tools) {
+                   const tools::Selection& selection) {
   Report report;
   if (file.language != Language::other) {
-    run_scanners(tools::select_tools(tools), file, report);
+    run_scanners(applying(tools::select_tools(selection), file.language), file,
+                 report);
   }
   sort_report(report);
   return report;

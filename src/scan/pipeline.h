@@ -37,9 +37,9 @@ util::Result<model::Report, DiscoverError> scan_feed(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
     unsigned threads);
 
-// Scans `files` in order with the tools the filter selects (empty: all).
+// Scans `files` in order with the tools `selection` asks for.
 model::Report scan_files(const std::vector<model::NativePath>& files,
-                         const std::vector<model::Tool>& tools,
+                         const tools::Selection& selection,
                          unsigned threads = 1);
 
 // The same with the tools given; scan_files passes the table's selection.
@@ -51,7 +51,7 @@ model::Report scan_files_using(const std::vector<model::NativePath>& files,
 // Fails as discover fails; nothing scanned by then is reported.
 util::Result<model::Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
-    const std::vector<model::Tool>& tools, unsigned threads);
+    const tools::Selection& selection, unsigned threads);
 
 // The comments the tools that read `language` can act on: what the scan
 // records of each file.
@@ -66,9 +66,9 @@ tools::SourceFile make_source_file(
     std::string_view native_path, std::string_view text,
     const comments::CommentFilter* filter = nullptr);
 
-// The sorted report for one file already read; nothing when the file's
-// language is other.
+// The sorted report for one file already read, by the tools `selection`
+// asks for; nothing when the file's language is other.
 model::Report scan_source(const tools::SourceFile& file,
-                          const std::vector<model::Tool>& tools);
+                          const tools::Selection& selection);
 
 }  // namespace hushtally::scan

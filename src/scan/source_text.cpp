@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "comments/languages.h"
 #include "util/charset.h"
 #include "util/text.h"
 
@@ -460,7 +461,11 @@ std::optional<std::string_view> source_text(model::Language language,
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     return bytes;
   }
-  if (language != model::Language::python) return std::nullopt;
+  if (language == model::Language::other ||
+      comments::info_of(language).encoding !=
+          comments::DeclaredEncoding::pep263) {
+    return std::nullopt;
+  }
   // A byte order mark says UTF-8 whatever the declaration says.
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::nullopt;
   const auto name = declared_encoding(bytes);

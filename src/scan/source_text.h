@@ -34,9 +34,10 @@ bool decode_from(std::string_view python_name, std::string_view bytes,
 
 // `bytes` as UTF-8 text for a file of `language`: `bytes` themselves when
 // they are valid UTF-8, after a leading byte order mark (which is no
-// character of the text); for a Python file without a byte order mark, the
-// bytes decoded from the encoding they declare, held in `decoded`; nothing
-// when neither works (no declaration, an unknown one, or bytes that do not
+// character of the text); for a file of a language that may declare its
+// encoding as Python does (PEP 263) and has no byte order mark, the bytes
+// decoded from the encoding they declare, held in `decoded`; nothing when
+// neither works (no declaration, an unknown one, or bytes that do not
 // decode cleanly in it).
 std::optional<std::string_view> source_text(model::Language language,
                                             std::string_view bytes,

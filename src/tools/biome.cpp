@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -118,7 +119,7 @@ ScanResult BiomeScanner::scan(const SourceFile& file) const {
       continue;
     }
     model::Suppression suppression =
-        suppression_from(model::Tool::biome, file, comment);
+        suppression_from(tool_id("biome"), file, comment);
     switch (directive->kind) {
       case BiomeKind::ignore:
         suppression.scope = model::Scope::next_line;

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -82,7 +83,7 @@ std::optional<Match> match_eslint(std::string_view text, CommentKind kind) {
   return std::nullopt;
 }
 
-std::vector<std::string> split_rules(std::string_view list) {
+std::vector<std::string> eslint_rules(std::string_view list) {
   std::vector<std::string> rules;
   while (!list.empty()) {
     const std::size_t comma = std::min(list.find(','), list.size());
@@ -128,7 +129,7 @@ std::optional<EslintDirective> parse_eslint(std::string_view text,
   if (!match) return std::nullopt;
   EslintDirective directive;
   directive.kind = match->kind;
-  directive.rules = split_rules(match->rules);
+  directive.rules = eslint_rules(match->rules);
   if (match->reason) directive.reason = normalize_reason(*match->reason);
   return directive;
 }
@@ -149,7 +150,7 @@ ScanResult EslintScanner::scan(const SourceFile& file) const {
       continue;
     }
     model::Suppression suppression =
-        suppression_from(model::Tool::eslint, file, comment);
+        suppression_from(tool_id("eslint"), file, comment);
     switch (directive->kind) {
       case EslintKind::disable_next_line:
         suppression.scope = model::Scope::next_line;

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -112,7 +113,7 @@ std::optional<model::Suppression> mypy_in(const SourceFile& file,
   if (!segment) return std::nullopt;
   auto found = read_mypy(util::trim_start(segment->body), comment.own_line);
   if (!found) return std::nullopt;
-  return from_segment(model::Tool::mypy, file, comment, *segment, found->first,
+  return from_segment(tool_id("mypy"), file, comment, *segment, found->first,
                       std::move(found->second));
 }
 
@@ -158,7 +159,7 @@ std::optional<model::Suppression> pyright_settings_in(
   if (!t.starts_with("pyright:")) return std::nullopt;
   auto rules = pyright_settings(util::trim(t.substr(8)));
   if (!rules) return std::nullopt;
-  model::Suppression s = suppression_from(model::Tool::pyright, file, comment);
+  model::Suppression s = suppression_from(tool_id("pyright"), file, comment);
   s.raw = std::string(util::trim_end(comment.raw));
   s.scope = model::Scope::file;
   s.rules = std::move(*rules);
@@ -207,10 +208,8 @@ std::vector<CommentSegment> split_segments(const comments::Comment& comment) {
 }
 
 bool starts_directive(std::string_view body) {
-  if (is_ruff_directive(body) || is_mypy_directive(body)) return true;
-  const std::string_view t = util::trim_start(body);
-  return prefixed_keyword(t, "pyright:", "ignore").has_value() ||
-         prefixed_keyword(t, "ty:", "ignore").has_value();
+  return is_ruff_directive(body) || is_mypy_directive(body) ||
+         is_pyright_directive(body) || is_ty_directive(body);
 }
 
 std::optional<NoqaMatch> match_noqa(std::string_view text) {
@@ -238,6 +237,15 @@ std::optional<NoqaMatch> match_noqa(std::string_view text) {
 
 bool is_ruff_directive(std::string_view text) {
   return match_noqa(text).has_value();
+}
+
+bool is_pyright_directive(std::string_view text) {
+  return prefixed_keyword(util::trim_start(text), "pyright:", "ignore")
+      .has_value();
+}
+
+bool is_ty_directive(std::string_view text) {
+  return prefixed_keyword(util::trim_start(text), "ty:", "ignore").has_value();
 }
 
 bool is_mypy_directive(std::string_view text) {
@@ -290,7 +298,7 @@ ScanResult PyrightScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
   for (const comments::Comment& comment : file.extraction.comments) {
     if (const auto match = find_ignore(comment, "pyright:")) {
-      found.push_back(from_segment(model::Tool::pyright, file, comment,
+      found.push_back(from_segment(tool_id("pyright"), file, comment,
                                    match->first, model::Scope::line,
                                    bracket_rules_and_reason(match->second)));
     } else if (auto settings = pyright_settings_in(file, comment)) {
@@ -317,7 +325,7 @@ ScanResult TyScanner::scan(const SourceFile& file) const {
       scope = *first_code > comment.line ? model::Scope::file
                                          : model::Scope::next_line;
     }
-    found.push_back(from_segment(model::Tool::ty, file, comment, match->first,
+    found.push_back(from_segment(tool_id("ty"), file, comment, match->first,
                                  scope,
                                  bracket_rules_and_reason(match->second)));
   }

@@ -68,6 +68,10 @@ bool is_ruff_directive(std::string_view text);
 // Whether `text` (after a '#') begins a mypy directive (type: ignore,
 // mypy: ignore-errors, mypy: disable-error-code).
 bool is_mypy_directive(std::string_view text);
+// Whether `text` (after a '#') begins Pyright's `pyright: ignore`, or ty's
+// `ty: ignore`.
+bool is_pyright_directive(std::string_view text);
+bool is_ty_directive(std::string_view text);
 
 // Splits a rule list at every comma, space and tab, strips quotes from both
 // ends of each piece and drops empty pieces. Order, case and duplicates are

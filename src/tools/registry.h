@@ -1,8 +1,14 @@
-// The tool table: each supported tool's name, help text, languages and
-// scanner, in Tool order. The command line, the reports and the scan all
-// read it, so a tool is described in this one place.
+// The tool table: one row for each supported tool, in the order their
+// scanners run on a file. A row is all the program knows of a tool (its
+// name, help, category, languages, scanner and the words its directives
+// hold), and the only place outside its scanner that names it: the command
+// line, the help, the manual page and the completions, the reports and the
+// scan all read the table.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,21 +28,74 @@
 
 namespace hushtally::tools {
 
+// What a tool's suppressions switch off; --category selects by it, and the
+// reports name it.
+enum class Category : std::uint8_t { lint, type, security, coverage, format };
+
+struct CategoryInfo {
+  Category id;
+  std::string_view name;  // the report and command-line name
+  std::string_view help;
+};
+
+// In Category order.
+inline constexpr CategoryInfo k_categories[] = {
+    {Category::lint, "lint",
+     "Linters' rules: style, correctness, complexity, banned words"},
+    {Category::type, "type", "Type checkers' and compilers' type errors"},
+    {Category::security, "security",
+     "Security scanners' findings and secret detectors' matches"},
+    {Category::coverage, "coverage", "Code left out of coverage measurement"},
+    {Category::format, "format",
+     "Code a formatter leaves as written; reported only when asked for"},
+};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(k_categories); ++i) {
+    if (static_cast<std::size_t>(k_categories[i].id) != i) return false;
+  }
+  return true;
+}());
+
+// "lint", "security", ...
+constexpr std::string_view name_of(Category category) {
+  return k_categories[static_cast<std::size_t>(category)].name;
+}
+
+// A rule name that silences a whole tool although it reads like one rule: a
+// suppression naming it is as blanket as one that names no rule at all,
+// and `--only blanket` reports it as such.
+struct WholeToolRule {
+  std::string_view rule;  // exactly as a directive writes it
+  std::string_view silences;
+};
+
 struct ToolInfo {
-  model::Tool id;
-  std::string_view name;         // the report and command-line name
-  std::string_view help;         // one line: the tool and its directives
-  model::LanguageSet languages;  // where its directives can occur
-  const ToolScanner* scanner;
+  model::Tool id = {};         // the row's place; the table sets it
+  std::string_view name = {};  // the report and command-line name
+  std::string_view help = {};  // one line: the tool and its directives
+  Category category = Category::lint;
+  // Whether a run without --tool or --category reports it, if its category
+  // allows (see runs_by_default).
+  bool by_default = true;
+  model::LanguageSet languages = {};  // where its directives can occur
+  const ToolScanner* scanner = nullptr;
   // Every comment the scanner acts on holds one of these (ASCII letters in
   // either case), or follows on the next line a comment that does; the
   // lexer records no other comment. Empty: the tool reads no comments.
-  std::span<const std::string_view> keywords;
-  // Every attribute the scanner acts on holds one of these (Rust's lint
-  // levels). A text that holds none of these nor of `keywords` has nothing
-  // for the scanner; when that is so for every tool of its language, it is
-  // not lexed at all.
-  std::span<const std::string_view> attribute_words = {};
+  std::span<const std::string_view> keywords = {};
+  // Words one of which every text the scanner finds something in holds
+  // outside the comments it reads: Rust's lint levels in attributes, the
+  // markers of a tool that reads raw text. A text that holds none of these
+  // nor of `keywords` has nothing for the scanner; when that is so for
+  // every tool of its language, it is not lexed at all.
+  std::span<const std::string_view> text_words = {};
+  // Rule names that stand for every rule of the tool; the README's list of
+  // blanket names follows these.
+  std::span<const WholeToolRule> whole_tool_rules = {};
+  // Whether a comment's text (after its marker) begins one of the tool's
+  // directives: another tool's justification that runs on over the comment
+  // lines below stops there. None: the tool does not say.
+  bool (*starts_directive)(std::string_view text) = nullptr;
 };
 
 namespace detail {
@@ -66,60 +125,125 @@ inline constexpr std::string_view k_ty_words[] = {"ty:"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
-}  // namespace detail
 
-inline constexpr ToolInfo k_tools[] = {
-    {model::Tool::eslint, "eslint",
-     "ESLint (`// eslint-disable-next-line`, \u2026)", detail::k_scripts,
-     &detail::k_eslint, detail::k_eslint_words},
-    {model::Tool::biome, "biome", "Biome (`// biome-ignore lint/\u2026`)",
-     detail::k_scripts, &detail::k_biome, detail::k_biome_words},
-    {model::Tool::ruff, "ruff",
-     "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)", detail::k_python,
-     &detail::k_ruff, detail::k_ruff_words},
-    {model::Tool::typescript, "typescript",
-     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
-     detail::k_scripts, &detail::k_typescript, detail::k_typescript_words},
-    {model::Tool::mypy, "mypy", "mypy (`# type: ignore`)", detail::k_python,
-     &detail::k_mypy, detail::k_mypy_words},
-    {model::Tool::pyright, "pyright", "Pyright (`# pyright: ignore`)",
-     detail::k_python, &detail::k_pyright, detail::k_pyright_words},
-    {model::Tool::ty, "ty", "ty (`# ty: ignore`)", detail::k_python,
-     &detail::k_ty, detail::k_ty_words},
-    {model::Tool::rust,
-     "rust",
-     "The Rust compiler and clippy (`#[allow(\u2026)]`, `#[expect(\u2026)]`)",
-     {model::Language::rust},
-     &detail::k_rust,
-     {},
-     detail::k_rust_words},
-    {model::Tool::shellcheck,
-     "shellcheck",
-     "ShellCheck (`# shellcheck disable=SC2086`)",
-     {model::Language::shell},
-     &detail::k_shellcheck,
-     detail::k_shellcheck_words},
-    {model::Tool::wordwarden, "wordwarden",
-     "wordwarden (its inline `ignore[rule] reason` directive)",
-     model::LanguageSet::all_known(), &detail::k_wordwarden,
-     detail::k_wordwarden_words},
+inline constexpr WholeToolRule k_biome_whole[] = {
+    {"lint", "every lint rule"},
+};
+inline constexpr WholeToolRule k_rust_whole[] = {
+    {"warnings", "every lint that would warn, clippy's included"},
+    {"clippy::all", "every clippy lint that is on by default"},
 };
 
-static_assert(std::size(k_tools) == model::k_tool_count);
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(k_tools); ++i) {
-    if (static_cast<std::size_t>(k_tools[i].id) != i) return false;
+// The rows; k_tools numbers them.
+inline constexpr ToolInfo k_rows[] = {
+    {.name = "eslint",
+     .help = "ESLint (`// eslint-disable-next-line`, \u2026)",
+     .languages = k_scripts,
+     .scanner = &k_eslint,
+     .keywords = k_eslint_words,
+     .starts_directive = is_eslint_directive},
+    {.name = "biome",
+     .help = "Biome (`// biome-ignore lint/\u2026`)",
+     .languages = k_scripts,
+     .scanner = &k_biome,
+     .keywords = k_biome_words,
+     .whole_tool_rules = k_biome_whole,
+     .starts_directive = is_biome_directive},
+    {.name = "ruff",
+     .help = "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)",
+     .languages = k_python,
+     .scanner = &k_ruff,
+     .keywords = k_ruff_words,
+     .starts_directive = is_ruff_directive},
+    {.name = "typescript",
+     .help = "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
+     .category = Category::type,
+     .languages = k_scripts,
+     .scanner = &k_typescript,
+     .keywords = k_typescript_words,
+     .starts_directive = is_typescript_directive},
+    {.name = "mypy",
+     .help = "mypy (`# type: ignore`)",
+     .category = Category::type,
+     .languages = k_python,
+     .scanner = &k_mypy,
+     .keywords = k_mypy_words,
+     .starts_directive = is_mypy_directive},
+    {.name = "pyright",
+     .help = "Pyright (`# pyright: ignore`)",
+     .category = Category::type,
+     .languages = k_python,
+     .scanner = &k_pyright,
+     .keywords = k_pyright_words,
+     .starts_directive = is_pyright_directive},
+    {.name = "ty",
+     .help = "ty (`# ty: ignore`)",
+     .category = Category::type,
+     .languages = k_python,
+     .scanner = &k_ty,
+     .keywords = k_ty_words,
+     .starts_directive = is_ty_directive},
+    {.name = "rust",
+     .help = "The Rust compiler and clippy (`#[allow(\u2026)]`, "
+             "`#[expect(\u2026)]`)",
+     .languages = {Language::rust},
+     .scanner = &k_rust,
+     .text_words = k_rust_words,
+     .whole_tool_rules = k_rust_whole},
+    {.name = "shellcheck",
+     .help = "ShellCheck (`# shellcheck disable=SC2086`)",
+     .languages = {Language::shell},
+     .scanner = &k_shellcheck,
+     .keywords = k_shellcheck_words,
+     .starts_directive = is_shellcheck_directive},
+    {.name = "wordwarden",
+     .help = "wordwarden (its inline `ignore[rule] reason` directive)",
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_wordwarden,
+     .keywords = k_wordwarden_words},
+};
+}  // namespace detail
+
+// The table, each row's id its place in it.
+inline constexpr auto k_tools = [] {
+  std::array<ToolInfo, std::size(detail::k_rows)> tools{};
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    tools[i] = detail::k_rows[i];
+    tools[i].id = model::Tool(static_cast<std::uint8_t>(i));
   }
-  return true;
-}());
+  return tools;
+}();
+
+inline constexpr std::size_t k_tool_count = k_tools.size();
+static_assert(k_tool_count <= 256, "a model::Tool holds its row in a byte");
 
 constexpr const ToolInfo& info_of(model::Tool tool) {
-  return k_tools[static_cast<std::size_t>(tool)];
+  return k_tools[tool.row()];
 }
 
 // The report name: "eslint", "typescript", ...
 constexpr std::string_view name_of(model::Tool tool) {
   return info_of(tool).name;
+}
+
+constexpr Category category_of(model::Tool tool) {
+  return info_of(tool).category;
+}
+
+// Whether a run that names no tool and no category reports `tool`. A
+// formatter's skip comments switch no check off, so the tools of the format
+// category wait to be asked for.
+constexpr bool runs_by_default(const ToolInfo& tool) {
+  return tool.by_default && tool.category != Category::format;
+}
+
+// The tool of the row named `name`, for a scanner to mark what it finds
+// (and tests to name a tool); a name the table lacks does not compile.
+consteval model::Tool tool_id(std::string_view name) {
+  for (const ToolInfo& tool : k_tools) {
+    if (tool.name == name) return tool.id;
+  }
+  throw "no tool of that name in the tool table";
 }
 
 // The tool whose report name is exactly `name`, if any.
@@ -130,9 +254,27 @@ constexpr bool applies(model::Tool tool, model::Language language) {
   return info_of(tool).languages.contains(language);
 }
 
-// The tools a run uses, in table order; with a non-empty filter only the
-// tools it names (repeats change nothing).
+// Whether `rule`, named in a directive of `tool`, silences the whole tool.
+constexpr bool silences_whole_tool(model::Tool tool, std::string_view rule) {
+  for (const WholeToolRule& entry : info_of(tool).whole_tool_rules) {
+    if (entry.rule == rule) return true;
+  }
+  return false;
+}
+
+// The tools a run is asked for: every tool `tools` names and every tool of
+// a category `categories` names, together (each option adds tools, as a
+// repeated one does); when both are empty, every tool that runs by
+// default. Order and repeats change nothing.
+struct Selection {
+  std::vector<model::Tool> tools = {};
+  std::vector<Category> categories = {};
+
+  friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+// The tools `selection` asks for, in the order of `table`.
 std::vector<const ToolInfo*> select_tools(
-    const std::vector<model::Tool>& filter);
+    const Selection& selection, std::span<const ToolInfo> table = k_tools);
 
 }  // namespace hushtally::tools

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/python.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -74,7 +75,7 @@ model::Suppression ruff_suppression(const SourceFile& file,
                                     const comments::Comment& comment,
                                     const CommentSegment& segment,
                                     const NoqaMatch& match) {
-  model::Suppression s = suppression_from(model::Tool::ruff, file, comment);
+  model::Suppression s = suppression_from(tool_id("ruff"), file, comment);
   s.column = segment.column;
   s.raw = std::string(segment.text);
   s.scope = match.file_level ? model::Scope::file : model::Scope::line;

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -249,7 +250,7 @@ std::optional<std::string> comment_reason(
 model::Suppression attribute_suppression(const SourceFile& file,
                                          const comments::Attribute& attribute) {
   model::Suppression s;
-  s.tool = model::Tool::rust;
+  s.tool = tool_id("rust");
   s.path = file.path;
   s.line = attribute.line;
   s.end_line = attribute.end_line;

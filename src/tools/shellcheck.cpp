@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -96,7 +97,7 @@ ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
       located = true;
     }
     model::Suppression s =
-        suppression_from(model::Tool::shellcheck, file, comment);
+        suppression_from(tool_id("shellcheck"), file, comment);
     s.rules = std::move(directive->rules);
     s.reason = std::move(directive->reason);
     if (!first_code || comment.line < *first_code) {

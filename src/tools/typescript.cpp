@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -70,7 +71,7 @@ ScanResult TypescriptScanner::scan(const SourceFile& file) const {
     if (comment.kind == comments::CommentKind::line) {
       if (const auto rest = match_nocheck(comment.text)) {
         model::Suppression suppression =
-            suppression_from(model::Tool::typescript, file, comment);
+            suppression_from(tool_id("typescript"), file, comment);
         suppression.scope = model::Scope::file;
         suppression.suppressed = whole_file();
         suppression.reason = normalize_reason(*rest);
@@ -82,7 +83,7 @@ ScanResult TypescriptScanner::scan(const SourceFile& file) const {
         next_line_pragma(comment.raw);
     if (!reason) continue;
     model::Suppression suppression =
-        suppression_from(model::Tool::typescript, file, comment);
+        suppression_from(tool_id("typescript"), file, comment);
     suppression.scope = model::Scope::next_line;
     suppression.suppressed = next_line(comment.end_line);
     suppression.reason = normalize_reason(*reason);

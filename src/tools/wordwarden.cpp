@@ -4,11 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "tools/biome.h"
-#include "tools/eslint.h"
-#include "tools/python.h"
-#include "tools/shellcheck.h"
-#include "tools/typescript.h"
+#include "tools/registry.h"
 #include "util/lines.h"
 #include "util/text.h"
 
@@ -154,21 +150,16 @@ class SourceLines {
   std::optional<util::LineIndex> index_;
 };
 
-// Pyright's and ty's ignore form: `prefix`, optional whitespace, `ignore`.
-bool is_checker_ignore(std::string_view text, std::string_view prefix) {
-  const std::string_view body = util::trim_start(text);
-  return body.starts_with(prefix) &&
-         strip_keyword(util::trim_start(body.substr(prefix.size())), "ignore")
-             .has_value();
-}
-
 // Another tool's directive ends a justification that runs on over line
 // comments, so that `# noqa: E501` under it is not read as more reason.
 bool is_other_tool_directive(std::string_view text) {
-  return is_eslint_directive(text) || is_biome_directive(text) ||
-         is_ruff_directive(text) || is_typescript_directive(text) ||
-         is_mypy_directive(text) || is_checker_ignore(text, "pyright:") ||
-         is_checker_ignore(text, "ty:") || is_shellcheck_directive(text);
+  for (const ToolInfo& tool : k_tools) {
+    if (tool.id != tool_id("wordwarden") && tool.starts_directive != nullptr &&
+        tool.starts_directive(text)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // What a block comment line adds to a justification: the line without its
@@ -257,7 +248,7 @@ class FileScan {
            bool first_line, const CommentLines& following) {
     const Comment& comment = file_.extraction.comments[index];
     Suppression s;
-    s.tool = model::Tool::wordwarden;
+    s.tool = tool_id("wordwarden");
     s.path = file_.path;
     for_each_rule(match.list,
                   [&](std::string_view rule) { s.rules.emplace_back(rule); });

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "tools/blanket.h"
+#include "comments/languages.h"
 #include "tools/registry.h"
 #include "util/text.h"
 
@@ -35,6 +35,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
   EXPECT_EQ(cli.format, Format::human);
   EXPECT_EQ(cli.color, ColorMode::auto_);
   EXPECT_TRUE(cli.tools.empty());
+  EXPECT_TRUE(cli.categories.empty());
   EXPECT_TRUE(cli.only.empty());
   EXPECT_FALSE(cli.fail_if_found);
   EXPECT_EQ(cli.github_repo, std::nullopt);
@@ -102,8 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ToolsKeepOrderAndDuplicates",
                    {"--tool", "eslint", "--tool", "ruff", "--tool=eslint"},
                    [](Cli& c) {
-                     c.tools = {Tool::eslint, Tool::ruff, Tool::eslint};
+                     c.tools = {tools::tool_id("eslint"),
+                                tools::tool_id("ruff"),
+                                tools::tool_id("eslint")};
                    }},
+        AcceptCase{
+            "CategoriesBesideTools",
+            {"--category", "security", "--tool", "ruff", "--category=type"},
+            [](Cli& c) {
+              c.tools = {tools::tool_id("ruff")};
+              c.categories = {tools::Category::security, tools::Category::type};
+            }},
         AcceptCase{
             "OnlyKeepsOrderAndDuplicates",
             {"--only", "blanket", "--only=unjustified", "--only", "blanket"},
@@ -156,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c.diff = true;
                      c.diff_base = "A..B";
                    }},
+        AcceptCase{
+            "DiffCoveredWithChangeKinds",
+            {"--diff-covered", "--diff", "--only", "widened", "--only",
+             "covers-added-lines"},
+            [](Cli& c) {
+              c.diff = true;
+              c.diff_covered = true;
+              c.only = {scan::Kind::widened, scan::Kind::covers_added_lines};
+            }},
         AcceptCase{"AsOfLeapDay",
                    {"--only", "expired", "--as-of", "2028-02-29"},
                    [](Cli& c) {
@@ -196,23 +215,42 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// The help of --only blanket names what the table of whole-tool names holds.
-TEST(CommandLine, BlanketHelpNamesEveryWholeToolRule) {
-  const std::string_view help =
+// The help of --only blanket names what the table of whole-tool names holds,
+// and that of --tool every tool that runs only when asked for.
+TEST(CommandLine, HelpNamesWhatTheToolTableSays) {
+  const std::string_view blanket =
       k_kind_values[static_cast<std::size_t>(scan::Kind::blanket)].help;
-  for (const tools::WholeToolRule& entry : tools::k_whole_tool_rules) {
-    const std::string named = "`" + std::string(entry.rule) + "`";
-    EXPECT_NE(help.find(named), std::string_view::npos) << named;
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    for (const tools::WholeToolRule& entry : tool.whole_tool_rules) {
+      const std::string named = "`" + std::string(entry.rule) + "` ";
+      EXPECT_NE(blanket.find(named), std::string_view::npos) << named;
+      EXPECT_NE(blanket.find(" for " + std::string(tool.name)),
+                std::string_view::npos)
+          << tool.name;
+    }
+    if (!tools::runs_by_default(tool)) {
+      EXPECT_NE(k_tool_option_help.find("`" + std::string(tool.name) + "`"),
+                std::string_view::npos)
+          << tool.name;
+    }
   }
 }
 
 TEST(CommandLine, EveryToolNameSelectsItsTool) {
-  for (std::size_t i = 0; i < model::k_tool_count; ++i) {
-    const Tool tool = static_cast<Tool>(i);
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    const ParseOutcome outcome = parse({"--tool", std::string(tool.name)});
+    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << tool.name;
+    EXPECT_EQ(std::get<Cli>(outcome).tools, std::vector<Tool>{tool.id});
+  }
+}
+
+TEST(CommandLine, EveryCategoryNameSelectsItsCategory) {
+  for (const tools::CategoryInfo& category : tools::k_categories) {
     const ParseOutcome outcome =
-        parse({"--tool", std::string(tools::name_of(tool))});
-    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << tools::name_of(tool);
-    EXPECT_EQ(std::get<Cli>(outcome).tools, std::vector<Tool>{tool});
+        parse({"--category", std::string(category.name)});
+    ASSERT_TRUE(std::holds_alternative<Cli>(outcome)) << category.name;
+    EXPECT_EQ(std::get<Cli>(outcome).categories,
+              std::vector<tools::Category>{category.id});
   }
 }
 
@@ -251,6 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ToolCaseSensitive",
                    {"--tool", "ESLint"},
                    {"'ESLint'", "--tool <NAME>", "eslint, biome, ruff"}},
+        RejectCase{"UnknownCategoryListsTheCategories",
+                   {"--category", "style"},
+                   {"'style'", "--category <NAME>",
+                    "lint, type, security, coverage, format"}},
         RejectCase{
             "FormatCaseSensitive",
             {"--format", "JSON"},
@@ -349,6 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"DiffBaseWithoutDiff",
                    {"--diff-base", "main"},
                    {"required arguments were not provided", "--diff"}},
+        RejectCase{"DiffCoveredWithoutDiff",
+                   {"--diff-covered"},
+                   {"required arguments were not provided", "--diff"}},
         // A value such as --output=FILE would reach `git diff` as an option.
         RejectCase{"DiffBaseLikeAnOption",
                    {"--diff", "--diff-base=--output=/tmp/x..y"},
@@ -410,7 +455,10 @@ const std::vector<std::string> k_help_texts = {
     "terminal with NO_COLOR unset, `always` forces it (through a pipe, a "
     "pager, or into a screenshot), `never` disables it. The `json` and "
     "`markdown` formats are never colorized",
-    "Only report this tool. Repeat to allow several; omit for all of them",
+    "Only report this tool. Repeat to allow several; with --category, the "
+    "tools of both are reported. Without either, every tool is reported",
+    "Only report the tools of this category. Repeat to allow several; with "
+    "--tool, the tools of both are reported",
     "Only report this kind of suppression. Repeat to allow several; omit for "
     "all of them",
     "Exit 1 when any suppression is reported",
@@ -420,7 +468,8 @@ const std::vector<std::string> k_help_texts = {
     "Most suppressions the `markdown` format lists before it closes with a "
     "line counting the rest. Must be at least 1",
     "Report only the suppressions this change added: those on lines the diff "
-    "added. Without --diff-base the change is the tracked work tree against "
+    "added, and those whose reach it widened. Without --diff-base the change "
+    "is the tracked work tree against "
     "HEAD: a new file counts once it is added (`git add -N` included), an "
     "untracked one does not. Parses only the files the change touched, "
     "hidden and ignored ones included",
@@ -479,8 +528,9 @@ const std::vector<std::string> k_value_help_lines = {
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
-    "or a name that stands for them all (`warnings` and `clippy::all` for "
-    "rust, `lint` for biome)",
+    "or a name that stands for them all (`lint` for biome, `warnings` and "
+    "`clippy::all` for rust)",
+    "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
 };
@@ -527,6 +577,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   }
   EXPECT_TRUE(contains(early.text, "human, json, markdown, sarif, gitlab"));
   EXPECT_TRUE(contains(early.text, "unjustified, blanket, expired"));
+  EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, shellcheck, wordwarden"));
@@ -546,12 +597,10 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "tree.\n\n"
       "Suppressions are parsed natively \xe2\x80\x94 the tools whose rules "
       "are being silenced are never invoked \xe2\x80\x94 so this is fast "
-      "enough to run on every pull request.\n\n"
-      "A file's language follows from its extension; a file without one is a "
-      "shell or Python script when its first line is a shebang naming sh, "
-      "bash, dash, zsh, ksh or python. A Python file that is not UTF-8 is "
-      "decoded from the encoding its first or second line declares (PEP "
-      "263). Directories are walked honouring .gitignore, .ignore, the "
+      "enough to run on every pull request.\n\n";
+  // The languages' paragraph, between these, is the next test's.
+  const std::string rest =
+      "Directories are walked honouring .gitignore, .ignore, the "
       "repository's info/exclude and the core.excludesFile that git's "
       "system, global or repository configuration sets, includes "
       "followed.\n\n"
@@ -574,6 +623,7 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;
+  EXPECT_TRUE(contains(early.text, "(PEP 263).\n\n" + rest)) << early.text;
   // The exit codes keep one line each, wrapped under their text.
   EXPECT_TRUE(early.text.find("\n  2  the scan could not run or could not "
                               "complete (a bad argument, or an\n     "
@@ -587,6 +637,31 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
     EXPECT_TRUE(contains(early.text, line)) << line;
   }
   expect_narrow(early.text);
+}
+
+TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
+  const std::string text = early_exit_of({"--help"}).text;
+  EXPECT_TRUE(contains(text,
+                       "A file's language follows from its extension (python: "
+                       ".py .pyi .pyw; rust: .rs;"))
+      << text;
+  EXPECT_TRUE(contains(text,
+                       "A file without an extension is in the language of the "
+                       "interpreter its shebang line names, directly or "
+                       "through env (python: python with or without a "
+                       "version; javascript: node, nodejs, ts-node, tsx; "
+                       "typescript: deno, bun; shell: sh, bash, dash, zsh, "
+                       "ksh)."))
+      << text;
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    std::string extensions(row.name);
+    extensions += ':';
+    for (const std::string_view extension : row.extensions) {
+      extensions += " .";
+      extensions += extension;
+    }
+    EXPECT_TRUE(contains(text, extensions)) << extensions;
+  }
 }
 
 TEST(CommandLine, VersionLine) {

@@ -27,12 +27,16 @@ TEST(ManPage, IsRoffWithEveryOptionAndValue) {
     EXPECT_FALSE(line.starts_with('\'')) << line;
     start = end + 1;
   }
-  for (const OptionSpec& spec : k_options) {
+  const auto roff_name = [](std::string_view text) {
     std::string name;
-    for (const char c : spec.name) name += c == '-' ? "\\-" : std::string(1, c);
+    for (const char c : text) name += c == '-' ? "\\-" : std::string(1, c);
+    return name;
+  };
+  for (const OptionSpec& spec : k_options) {
+    const std::string name = roff_name(spec.name);
     EXPECT_NE(page.find("\\fB" + name + "\\fR"), std::string::npos) << name;
     for (const ValueHelp& value : spec.values) {
-      EXPECT_NE(page.find(".TP\n\\fB" + std::string(value.name) + "\\fR\n"),
+      EXPECT_NE(page.find(".TP\n\\fB" + roff_name(value.name) + "\\fR\n"),
                 std::string::npos)
           << value.name;
     }

@@ -8,6 +8,7 @@
 
 #include "support/failing_writer.h"
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 #include "util/threads.h"
 
 namespace hushtally::cli {
@@ -25,7 +26,7 @@ int run_plain(const Cli& cli, util::Writer& out, util::Writer& err,
 
 Suppression ruff_at(std::string path, std::uint32_t line) {
   Suppression s;
-  s.tool = model::Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = std::move(path);
   s.line = line;
@@ -40,7 +41,7 @@ struct FakeWalk {
   Report report;
   std::vector<model::NativePath> walked;
   std::vector<model::NativePath> scanned;
-  std::vector<model::Tool> scanned_tools;
+  tools::Selection scanned_tools;
   unsigned threads = 0;
   report::Locations locations;
 
@@ -48,29 +49,29 @@ struct FakeWalk {
     RunStages s;
     s.scan_walk =
         [this](const std::vector<model::NativePath>& paths,
-               const scan::WalkFilters&, const std::vector<model::Tool>& tools,
+               const scan::WalkFilters&, const tools::Selection& selection,
                unsigned count) -> util::Result<Report, scan::DiscoverError> {
       walked = paths;
-      scanned_tools = tools;
+      scanned_tools = selection;
       threads = count;
       return report;
     };
     s.scan_files = [this](const std::vector<model::NativePath>& list,
-                          const std::vector<model::Tool>& tools,
-                          unsigned count) {
+                          const tools::Selection& selection, unsigned count) {
       scanned = list;
-      scanned_tools = tools;
+      scanned_tools = selection;
       threads = count;
       return report;
     };
     s.collect_changed = [](const std::vector<model::NativePath>&,
-                           const std::optional<std::string>&)
+                           const std::optional<std::string>&,
+                           const scan::WalkFilters&)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       ADD_FAILURE() << "walk mode asked git";
       return diff::ChangedCollection{};
     };
     s.narrow_to_change = [](Report&, const diff::DiffMap&,
-                            const std::vector<model::Tool>&) {
+                            const tools::Selection&, diff::CoveredLines) {
       ADD_FAILURE() << "walk mode narrowed the report";
     };
     s.locations = [this] { return locations; };
@@ -89,14 +90,15 @@ TEST(Run, WalkModeScansTheWalkWithTheThreadsAsked) {
   walk.report.ignores = {ruff_at("src/a.py", 3)};
   Cli cli = plain_cli();
   cli.paths = {"src"};
-  cli.tools = {model::Tool::ruff, model::Tool::mypy};
+  cli.tools = {tools::tool_id("ruff"), tools::tool_id("mypy")};
+  cli.categories = {tools::Category::security};
   cli.threads = 3;
   util::StringWriter out;
   util::StringWriter err;
   EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 0);
   EXPECT_EQ(walk.walked, cli.paths);
   EXPECT_TRUE(walk.scanned.empty());
-  EXPECT_EQ(walk.scanned_tools, cli.tools);
+  EXPECT_EQ(walk.scanned_tools, (tools::Selection{cli.tools, cli.categories}));
   EXPECT_EQ(walk.threads, 3u);
   EXPECT_EQ(out.text(), "src/a.py:3:1 ruff E501 (line)\n");
   EXPECT_EQ(err.text(), "hushtally: 1 ignore in 1 file\n");
@@ -169,8 +171,7 @@ TEST(Run, FatalReadErrorPrintsTwoLinesAndNoReport) {
   FakeWalk walk;
   RunStages stages = walk.stages();
   stages.scan_walk = [](const std::vector<model::NativePath>&,
-                        const scan::WalkFilters&,
-                        const std::vector<model::Tool>&,
+                        const scan::WalkFilters&, const tools::Selection&,
                         unsigned) -> util::Result<Report, scan::DiscoverError> {
     return util::fail(scan::DiscoverError{"nope", "no such file or directory"});
   };
@@ -190,7 +191,8 @@ TEST(Run, FatalDiffErrorAndItsHint) {
   FakeWalk walk;
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     return util::fail<diff::CollectError>(diff::GitError{
         diff::GitErrorKind::not_a_repo, "not inside a git work tree"});
@@ -215,14 +217,14 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   RunStages stages = walk.stages();
   std::optional<std::string> base_seen;
   stages.scan_walk = [](const std::vector<model::NativePath>&,
-                        const scan::WalkFilters&,
-                        const std::vector<model::Tool>&,
+                        const scan::WalkFilters&, const tools::Selection&,
                         unsigned) -> util::Result<Report, scan::DiscoverError> {
     ADD_FAILURE() << "--diff mode walked the tree";
     return Report{};
   };
   stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
-                               const std::optional<std::string>& base)
+                               const std::optional<std::string>& base,
+                               const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(paths, std::vector<model::NativePath>{"src"});
     base_seen = base;
@@ -235,9 +237,11 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap& diff_map,
-                               const std::vector<model::Tool>& tools) {
+                               const tools::Selection& selection,
+                               diff::CoveredLines) {
     EXPECT_EQ(diff_map.count("src/a.py"), 1u);
-    EXPECT_EQ(tools, std::vector<model::Tool>{model::Tool::ruff});
+    EXPECT_EQ(selection.tools,
+              std::vector<model::Tool>{tools::tool_id("ruff")});
     EXPECT_EQ(report.errors.size(), 1u);  // the early error is not in yet
     report.ignores.pop_back();
     report.ignores.front().change = model::Change::added;
@@ -246,7 +250,7 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   cli.paths = {"src"};
   cli.diff = true;
   cli.diff_base = "main";
-  cli.tools = {model::Tool::ruff};
+  cli.tools = {tools::tool_id("ruff")};
   util::StringWriter out;
   util::StringWriter err;
   EXPECT_EQ(run_plain(cli, out, err, stages), 2);
@@ -329,14 +333,15 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     diff::ChangedCollection collection;
     collection.files = {"a.py"};
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {
+                               const tools::Selection&, diff::CoveredLines) {
     EXPECT_EQ(report.ignores.size(), 3u);
     report.ignores.pop_back();
     for (Suppression& s : report.ignores) s.change = model::Change::added;
@@ -353,24 +358,28 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
             "hushtally: 1 added, 0 justifications edited in 1 file\n");
 }
 
-// A changed file git names is held to the --exclude patterns as the walk
-// would be, its unreadable name included.
+// A changed file git names is held to the walk's filters (which the
+// collection applies), its unreadable name to the --exclude patterns.
 TEST(Run, DiffModeLeavesOutWhatExcludeMatches) {
   FakeWalk walk;
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters& filters)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    EXPECT_EQ(filters.hidden, util::Hidden::walk);
+    EXPECT_EQ(filters.exclude.match("vendor", true), util::IgnoreMatch::ignore);
     diff::ChangedCollection collection;
-    collection.files = {"src/a.py", "src/vendor/b.py", "vendor/c.py"};
+    collection.files = {"src/a.py"};
     collection.early_errors = {
         {"vendor/\xef\xbf\xbd.py", "path is not valid UTF-8"}};
     return collection;
   };
   stages.narrow_to_change = [](Report&, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {};
+                               const tools::Selection&, diff::CoveredLines) {};
   Cli cli = plain_cli();
   cli.diff = true;
+  cli.hidden = true;
   cli.exclude = {"vendor/"};
   util::StringWriter out;
   util::StringWriter err;
@@ -388,7 +397,7 @@ TEST(Run, BaselineThatCannotBeReadStopsBeforeTheScan) {
     RunStages stages = walk.stages();
     stages.scan_walk =
         [](const std::vector<model::NativePath>&, const scan::WalkFilters&,
-           const std::vector<model::Tool>&,
+           const tools::Selection&,
            unsigned) -> util::Result<Report, scan::DiscoverError> {
       ADD_FAILURE() << "walked with a baseline it could not read";
       return Report{};
@@ -419,14 +428,15 @@ TEST(Run, DiffModeBaselineCountsTheUntouchedDirectivesFirst) {
   walk.report.ignores = {ruff_at("a.py", 2), ruff_at("a.py", 9)};
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&)
+                              const std::optional<std::string>&,
+                              const scan::WalkFilters&)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     diff::ChangedCollection collection;
     collection.files = {"a.py"};
     return collection;
   };
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                               const std::vector<model::Tool>&) {
+                               const tools::Selection&, diff::CoveredLines) {
     report.ignores.erase(report.ignores.begin());
     report.ignores.front().change = model::Change::added;
   };
@@ -532,12 +542,13 @@ TEST(Run, DiffFingerprintsCountTwinsOutsideTheChange) {
     walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 5)};
     RunStages stages = walk.stages();
     stages.collect_changed = [](const std::vector<model::NativePath>&,
-                                const std::optional<std::string>&)
+                                const std::optional<std::string>&,
+                                const scan::WalkFilters&)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       return diff::ChangedCollection{{"a.py"}, {}, {}};
     };
     stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
-                                 const std::vector<model::Tool>&) {
+                                 const tools::Selection&, diff::CoveredLines) {
       report.ignores.erase(report.ignores.begin());
     };
     Cli cli = plain_cli();

@@ -54,9 +54,22 @@ const std::vector<std::vector<std::string_view>>& keyword_sets() {
   return sets;
 }
 
+// As many as a language has with every tool of its kind, repeats and
+// keywords that hold others among them.
+const std::vector<std::string_view>& many_keywords() {
+  static const std::vector<std::string_view> keywords = {
+      "type:", "TYPE:",     "ty",         "noqa",   "@ts-", "ts-",
+      "mypy:", "pyright:",  "wordwarden", "ignore", "dl",   "ch",
+      "wa",    "rig",       "hw",         "yr",     "qa",   "c*",
+      "*/",    "\xC3\xA9t", "ght",        "Pp",     "nOq",  "ed"};
+  return keywords;
+}
+
 TEST(KeywordSearch, AgreesWithAPlainSearchOnRandomTexts) {
   std::mt19937 random(7);
-  for (const auto& keywords : keyword_sets()) {
+  std::vector<std::vector<std::string_view>> sets = keyword_sets();
+  sets.push_back(many_keywords());
+  for (const auto& keywords : sets) {
     const KeywordSearch search(keywords);
     for (int round = 0; round < 3000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 300 : 70);
@@ -89,6 +102,19 @@ TEST(KeywordSearch, FindsAKeywordAtEveryOffset) {
           ASSERT_EQ(search.found_in(text), naive_found(text, keywords));
         }
       }
+    }
+  }
+}
+
+TEST(KeywordSearch, FindsEachOfManyKeywordsWhereverItStands) {
+  const KeywordSearch search(many_keywords());
+  for (const std::string_view keyword : many_keywords()) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string text(70, '.');
+      text.replace(at, keyword.size(), keyword);
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(search.found_in(text));
+      ASSERT_TRUE(search.found_in_scalar(text));
     }
   }
 }

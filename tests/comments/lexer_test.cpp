@@ -319,11 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                 Language::python,
                 "x = \\\n    # c",
                 {{"# c", " c", 2, 5, 2, 8, L, false}}},
-        LexCase{"TomlLikePython",
+        // A literal string takes no escapes: its backslash is text.
+        LexCase{"TomlStrings",
                 Language::toml,
-                "k = '''#no''' # a\nv = 'x\\'#no' # b",
+                "k = '''#no''' # a\nv = 'C:\\' # b\nw = \"x\\\"#no\" # c\n"
+                "m = \"\"\"\n#no\\\"\"\"\" # d",
                 {{"# a", " a", 1, 15, 1, 18, L, false},
-                 {"# b", " b", 2, 14, 2, 17, L, false}}},
+                 {"# b", " b", 2, 11, 2, 14, L, false},
+                 {"# c", " c", 3, 14, 3, 17, L, false},
+                 {"# d", " d", 5, 10, 5, 13, L, false}}},
         LexCase{"HashCountIsCode",
                 Language::shell,
                 "echo $# # count",
@@ -495,14 +499,14 @@ sed -n "${filter}" # a
                 "  - - 'e #' # 5\n"
                 "m: 'multi\n"
                 "  # line' # 6\n"
-                "n: 'it''s # 7'",
+                "n: 'it''s # no' # 7",
                 {{"# 1", " 1", 1, 14, 1, 17, L, false},
                  {"# 2", " 2", 2, 9, 2, 12, L, false},
                  {"# 3", " 3", 3, 9, 3, 12, L, false},
                  {"# 4", " 4", 4, 33, 4, 36, L, false},
                  {"# 5", " 5", 5, 13, 5, 16, L, false},
                  {"# 6", " 6", 7, 11, 7, 14, L, false},
-                 {"# 7'", " 7'", 8, 11, 8, 15, L, false}}},
+                 {"# 7", " 7", 8, 17, 8, 20, L, false}}},
         LexCase{"YamlComment",
                 Language::yaml,
                 "a: 1 # x\r\n# y\r\n",

@@ -9,6 +9,7 @@
 
 #include "scan/pipeline.h"
 #include "support/diff_print.h"
+#include "tools/registry.h"
 
 namespace hushtally::diff {
 namespace {
@@ -17,7 +18,9 @@ using model::Scope;
 using model::Suppression;
 using model::Tool;
 
-Suppression at(std::uint32_t line, Tool tool = Tool::ruff,
+constexpr Tool k_ruff = tools::tool_id("ruff");
+
+Suppression at(std::uint32_t line, Tool tool = k_ruff,
                std::optional<std::string> reason = std::nullopt,
                std::vector<std::string> rules = {"E501"}) {
   Suppression s;
@@ -49,7 +52,18 @@ std::vector<std::uint32_t> lines_of(const std::vector<Suppression>& list) {
   return lines;
 }
 
-TEST(RetainTouching, KeepsDirectivesOnAddedOrRewrittenLinesOnly) {
+// The suppressions find_touching marks, in order.
+std::vector<Suppression> touching(const std::vector<Suppression>& ignores,
+                                  const DiffMap& map) {
+  const std::vector<bool> marks = find_touching(ignores, map);
+  std::vector<Suppression> kept;
+  for (std::size_t i = 0; i < ignores.size(); ++i) {
+    if (marks[i]) kept.push_back(ignores[i]);
+  }
+  return kept;
+}
+
+TEST(FindTouching, MarksDirectivesOnAddedOrRewrittenLinesOnly) {
   Suppression block = at(10);
   block.end_line = 12;  // a block comment over three lines
   Suppression elsewhere = at(3);
@@ -62,9 +76,9 @@ TEST(RetainTouching, KeepsDirectivesOnAddedOrRewrittenLinesOnly) {
   map["a.py"].hunks = {changed(1, 1, 1, 1), added(4, 4), removed(7, 9),
                        changed(20, 20, 12, 12)};
   map["b.py"].hunks = {removed(3, 3)};
-  retain_touching(ignores, map);
   // 3 and 5 only border the added line 4; 7 sits where lines were removed.
-  EXPECT_EQ(lines_of(ignores), (std::vector<std::uint32_t>{1, 10}));
+  EXPECT_EQ(lines_of(touching(ignores, map)),
+            (std::vector<std::uint32_t>{1, 10}));
 }
 
 // One rewritten line 12, before and after.
@@ -75,35 +89,39 @@ bool edited_on_one_line(const Suppression& now, const Suppression& before) {
 }
 
 TEST(JustificationEdits, OnlyAChangedReasonOfTheSameDirective) {
-  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "long URL"), at(12)));
   EXPECT_TRUE(
-      edited_on_one_line(at(12, Tool::ruff, "new"), at(12, Tool::ruff, "old")));
-  EXPECT_TRUE(edited_on_one_line(at(12), at(12, Tool::ruff, "old")));
+      edited_on_one_line(at(12, tools::tool_id("ruff"), "long URL"), at(12)));
+  EXPECT_TRUE(edited_on_one_line(at(12, tools::tool_id("ruff"), "new"),
+                                 at(12, tools::tool_id("ruff"), "old")));
+  EXPECT_TRUE(
+      edited_on_one_line(at(12), at(12, tools::tool_id("ruff"), "old")));
   // Same justification: only the code around it changed.
   EXPECT_FALSE(edited_on_one_line(at(12), at(12)));
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "same"),
-                                  at(12, Tool::ruff, "same")));
+  EXPECT_FALSE(edited_on_one_line(at(12, tools::tool_id("ruff"), "same"),
+                                  at(12, tools::tool_id("ruff"), "same")));
   // Reasons compare exactly.
-  EXPECT_TRUE(edited_on_one_line(at(12, Tool::ruff, "Same"),
-                                 at(12, Tool::ruff, "same")));
+  EXPECT_TRUE(edited_on_one_line(at(12, tools::tool_id("ruff"), "Same"),
+                                 at(12, tools::tool_id("ruff"), "same")));
   // Another rule list, even with a new reason.
   EXPECT_FALSE(edited_on_one_line(
-      at(12, Tool::ruff, "long URL", {"E501", "W291"}), at(12)));
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::ruff, "r", {"e501"}), at(12)));
-  EXPECT_FALSE(
-      edited_on_one_line(at(12, Tool::ruff, "r", {"W291", "E501"}),
-                         at(12, Tool::ruff, std::nullopt, {"E501", "W291"})));
+      at(12, tools::tool_id("ruff"), "long URL", {"E501", "W291"}), at(12)));
+  EXPECT_FALSE(edited_on_one_line(at(12, tools::tool_id("ruff"), "r", {"e501"}),
+                                  at(12)));
+  EXPECT_FALSE(edited_on_one_line(
+      at(12, tools::tool_id("ruff"), "r", {"W291", "E501"}),
+      at(12, tools::tool_id("ruff"), std::nullopt, {"E501", "W291"})));
   // Another tool never pairs.
-  EXPECT_FALSE(edited_on_one_line(at(12, Tool::wordwarden, "r"), at(12)));
+  EXPECT_FALSE(
+      edited_on_one_line(at(12, tools::tool_id("wordwarden"), "r"), at(12)));
 }
 
 TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
-  Suppression next_line = at(12, Tool::ruff, "r");
+  Suppression next_line = at(12, tools::tool_id("ruff"), "r");
   next_line.scope = Scope::next_line;
   EXPECT_FALSE(edited_on_one_line(next_line, at(12)));
 
   // The same span at other absolute lines is the same shape.
-  Suppression moved_region = at(12, Tool::ruff, "r");
+  Suppression moved_region = at(12, tools::tool_id("ruff"), "r");
   moved_region.suppressed = {13, 20};
   Suppression old_region = at(12);
   old_region.suppressed = {3, 10};
@@ -112,7 +130,7 @@ TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
   EXPECT_FALSE(edited_on_one_line(moved_region, old_region));
 
   // Open to the end of the file on one side only.
-  Suppression open_region = at(12, Tool::ruff, "r");
+  Suppression open_region = at(12, tools::tool_id("ruff"), "r");
   open_region.suppressed = {12, std::nullopt};
   EXPECT_FALSE(edited_on_one_line(open_region, at(12)));
   Suppression old_open = at(12);
@@ -120,7 +138,7 @@ TEST(JustificationEdits, ScopeAndCoverageShapeMustMatch) {
   EXPECT_TRUE(edited_on_one_line(open_region, old_open));
 
   // An end before the start counts as a span of 0.
-  Suppression backwards = at(12, Tool::ruff, "r");
+  Suppression backwards = at(12, tools::tool_id("ruff"), "r");
   backwards.suppressed = {12, 5};
   EXPECT_TRUE(edited_on_one_line(backwards, at(12)));
 }
@@ -137,44 +155,50 @@ TEST(JustificationEdits, PairsInOrderWithinOneRewrittenHunk) {
   // Two rewritten lines with a type: ignore each; only the second's
   // justification changed.
   EXPECT_EQ(
-      edits({at(4, Tool::mypy), at(5, Tool::mypy, "now explained")},
-            {at(4, Tool::mypy), at(5, Tool::mypy)}, {changed(4, 5, 4, 5)}),
+      edits({at(4, tools::tool_id("mypy")),
+             at(5, tools::tool_id("mypy"), "now explained")},
+            {at(4, tools::tool_id("mypy")), at(5, tools::tool_id("mypy"))},
+            {changed(4, 5, 4, 5)}),
       (std::vector<bool>{false, true}));
 
   // The first new directive takes the first old one, whatever follows; the
   // second finds no old one left.
-  EXPECT_EQ(edits({at(4, Tool::ruff, "a"), at(5, Tool::ruff, "b")},
-                  {at(4, Tool::ruff, "a")}, {changed(4, 4, 4, 5)}),
+  EXPECT_EQ(edits({at(4, tools::tool_id("ruff"), "a"),
+                   at(5, tools::tool_id("ruff"), "b")},
+                  {at(4, tools::tool_id("ruff"), "a")}, {changed(4, 4, 4, 5)}),
             (std::vector<bool>{false, false}));
 
   // Old directives of another tool are passed over, not consumed.
   EXPECT_EQ(
-      edits({at(4, Tool::ruff, "why")}, {at(4, Tool::mypy), at(4, Tool::ruff)},
+      edits({at(4, tools::tool_id("ruff"), "why")},
+            {at(4, tools::tool_id("mypy")), at(4, tools::tool_id("ruff"))},
             {changed(4, 4, 4, 4)}),
       (std::vector<bool>{true}));
 }
 
 TEST(JustificationEdits, NeverAcrossHunksOrOutsideRewrites) {
   // Lines only added have nothing to compare with.
-  EXPECT_EQ(edits({at(4, Tool::ruff, "r")}, {at(4)}, {added(4, 4)}),
+  EXPECT_EQ(edits({at(4, tools::tool_id("ruff"), "r")}, {at(4)}, {added(4, 4)}),
             std::vector<bool>{false});
   // A directive moved from one rewritten region to another.
-  EXPECT_EQ(edits({at(20, Tool::ruff, "r")}, {at(4)},
+  EXPECT_EQ(edits({at(20, tools::tool_id("ruff"), "r")}, {at(4)},
                   {changed(4, 4, 4, 4), changed(20, 20, 20, 20)}),
             std::vector<bool>{false});
   // Old and new sides are each matched against their own range.
-  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(9)}, {changed(3, 3, 9, 9)}),
+  EXPECT_EQ(edits({at(9, tools::tool_id("ruff"), "r")}, {at(9)},
+                  {changed(3, 3, 9, 9)}),
             std::vector<bool>{false});
-  EXPECT_EQ(edits({at(9, Tool::ruff, "r")}, {at(3)}, {changed(3, 3, 9, 9)}),
+  EXPECT_EQ(edits({at(9, tools::tool_id("ruff"), "r")}, {at(3)},
+                  {changed(3, 3, 9, 9)}),
             std::vector<bool>{true});
 }
 
 TEST(JustificationEdits, APairIsFinalForLaterHunks) {
   // A block directive spanning both hunks pairs in the first one, with an
   // unchanged directive, and is not offered the edited one of the second.
-  Suppression block = at(2, Tool::ruff, "r");
+  Suppression block = at(2, tools::tool_id("ruff"), "r");
   block.end_line = 6;
-  Suppression first_before = at(2, Tool::ruff, "r");
+  Suppression first_before = at(2, tools::tool_id("ruff"), "r");
   first_before.end_line = 2;
   EXPECT_EQ(edits({block}, {first_before, at(6)},
                   {changed(2, 2, 2, 2), changed(6, 6, 6, 6)}),
@@ -239,7 +263,8 @@ TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
     for (std::uint32_t line = 1; line <= 40; ++line) {
       for (std::uint32_t k = below(3); k > 0; --k) {
         Suppression s =
-            at(line, below(2) == 0 ? Tool::ruff : Tool::mypy,
+            at(line,
+               below(2) == 0 ? tools::tool_id("ruff") : tools::tool_id("mypy"),
                reasons && below(2) == 0 ? std::optional<std::string>("r")
                                         : std::nullopt,
                {below(4) == 0 ? "W291" : "E501"});
@@ -278,18 +303,17 @@ TEST(JustificationEdits, AgreeWithEverySuppressionAgainstEveryHunk) {
     }
     EXPECT_EQ(edits(now, before, hunks),
               edits_the_slow_way(now, before, hunks));
-    std::vector<Suppression> kept = now;
     DiffMap map;
     map["a.py"].hunks = hunks;
-    retain_touching(kept, map);
-    EXPECT_EQ(lines_of(kept), kept_the_slow_way(now, hunks));
+    EXPECT_EQ(lines_of(touching(now, map)), kept_the_slow_way(now, hunks));
   }
 }
 
 TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
-  Suppression other = at(1, Tool::ruff, "r");
+  Suppression other = at(1, tools::tool_id("ruff"), "r");
   other.path = "b.py";
-  std::vector<Suppression> ignores = {at(1, Tool::ruff, "r"), other};
+  std::vector<Suppression> ignores = {at(1, tools::tool_id("ruff"), "r"),
+                                      other};
   DiffMap map;
   map["a.py"].hunks = {changed(1, 1, 1, 1)};  // no previous content
   classify(ignores, map, {});
@@ -302,8 +326,9 @@ TEST(Classify, MarksEverythingAddedWithoutAPreviousVersion) {
 // would have them.
 std::vector<Suppression> scanned(const std::string& path,
                                  const std::string& text,
-                                 const std::vector<Tool>& tools = {}) {
-  return scan::scan_source(scan::make_source_file(path, text), tools).ignores;
+                                 const tools::Selection& selection = {}) {
+  return scan::scan_source(scan::make_source_file(path, text), selection)
+      .ignores;
 }
 
 std::vector<std::optional<model::Change>> changes_of(
@@ -359,18 +384,202 @@ TEST(Classify, ReadsAScriptWithoutAnExtensionByItsShebang) {
 }
 
 TEST(Classify, ScansThePreviousVersionWithTheSameToolFilter) {
-  std::vector<Suppression> ignores =
-      scanned("app.py", "x = f()  # noqa: E501  # why\n", {Tool::ruff});
+  std::vector<Suppression> ignores = scanned(
+      "app.py", "x = f()  # noqa: E501  # why\n", {{tools::tool_id("ruff")}});
   ASSERT_EQ(ignores.size(), 1u);
   DiffMap map;
   map["app.py"] = FileDiff{{changed(1, 1, 1, 1)},
                            OldFile{"app.py", "x = f()  # noqa: E501\n"}};
-  classify(ignores, map, {Tool::ruff});
+  classify(ignores, map, {{tools::tool_id("ruff")}});
   EXPECT_EQ(ignores[0].change, k_edited);
   // Scanned for mypy only, the previous version has nothing to pair with.
-  classify(ignores, map, {Tool::mypy});
+  classify(ignores, map, {{tools::tool_id("mypy")}});
   EXPECT_EQ(ignores[0].change, k_added);
 }
+
+struct UntouchedCase {
+  const char* name;
+  const char* path;
+  std::string before;
+  std::string after;
+  std::vector<Hunk> hunks;
+  CoveredLines covered;
+  // The change of the one suppression of `after`, and its lines; nothing
+  // when it is dropped.
+  std::optional<model::Change> change;
+  std::uint32_t newly_silenced;
+  friend void PrintTo(const UntouchedCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+};
+
+class Untouched : public ::testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(Untouched, JudgedAgainstThePreviousVersion) {
+  const UntouchedCase& c = GetParam();
+  std::vector<Suppression> ignores = scanned(c.path, c.after);
+  ASSERT_EQ(ignores.size(), 1u);
+  DiffMap map;
+  map[c.path] = FileDiff{c.hunks, OldFile{c.path, c.before}};
+  classify(ignores, map, {}, c.covered);
+  if (!c.change) {
+    EXPECT_TRUE(ignores.empty());
+    return;
+  }
+  ASSERT_EQ(ignores.size(), 1u);
+  EXPECT_EQ(ignores[0].change, c.change);
+  EXPECT_EQ(ignores[0].newly_silenced, c.newly_silenced);
+}
+
+constexpr auto k_report = CoveredLines::report;
+constexpr auto k_skip = CoveredLines::skip;
+constexpr auto k_widened = model::Change::widened;
+constexpr auto k_covers = model::Change::covers_added_lines;
+
+const std::string k_region =
+    "const x = 1;\n"
+    "/* eslint-disable no-console -- legacy */\n"
+    "console.log(x);\n"
+    "/* eslint-enable no-console */\n"
+    "console.log(1);\n"
+    "console.log(2);\n";
+
+// k_region with a line added inside the region.
+const std::string k_region_grown =
+    "const x = 1;\n"
+    "/* eslint-disable no-console -- legacy */\n"
+    "console.log(x);\n"
+    "console.log(y);\n"
+    "/* eslint-enable no-console */\n"
+    "console.log(1);\n"
+    "console.log(2);\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Untouched,
+    ::testing::Values(
+        // The region now runs to the end: lines 4 and 5 were outside it.
+        UntouchedCase{"RegionEndRemoved",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "console.log(2);\n",
+                      {removed(4, 4)},
+                      k_skip,
+                      k_widened,
+                      2},
+        UntouchedCase{"RegionEndMovedDown",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "/* eslint-enable no-console */\n"
+                      "console.log(2);\n",
+                      // Line 4 was outside; 5, the new end, is added.
+                      {removed(4, 4), added(5, 5)},
+                      k_skip,
+                      k_widened,
+                      2},
+        UntouchedCase{"RegionEndMovedUp",
+                      "a.js",
+                      k_region,
+                      "const x = 1;\n"
+                      "/* eslint-disable no-console -- legacy */\n"
+                      "/* eslint-enable no-console */\n"
+                      "console.log(x);\n"
+                      "console.log(1);\n"
+                      "console.log(2);\n",
+                      {added(3, 3), removed(4, 4)},
+                      k_skip,
+                      std::nullopt,
+                      0},
+        // Lines shifted by an edit above keep the region as it was.
+        UntouchedCase{
+            "LinesAddedAbove",
+            "a.js",
+            k_region,
+            "const x = 1;\nconst y = 2;\n" + std::string(k_region).substr(13),
+            {added(2, 2)},
+            k_report,
+            std::nullopt,
+            0},
+        UntouchedCase{"CodeAddedInsideTheRegion",
+                      "a.js",
+                      k_region,
+                      k_region_grown,
+                      {added(4, 4)},
+                      k_report,
+                      k_covers,
+                      1},
+        UntouchedCase{"CodeAddedInsideTheRegionUnasked",
+                      "a.js",
+                      k_region,
+                      k_region_grown,
+                      {added(4, 4)},
+                      k_skip,
+                      std::nullopt,
+                      0},
+        // The line it was written for is gone; it silences the next one.
+        UntouchedCase{"NextLineDeleted",
+                      "a.ts",
+                      "// @ts-ignore\nconst a: number = \"x\";\n"
+                      "const b: number = \"y\";\n",
+                      "// @ts-ignore\nconst b: number = \"y\";\n",
+                      {removed(2, 2)},
+                      k_skip,
+                      k_widened,
+                      1},
+        UntouchedCase{"NextLineRewritten",
+                      "a.ts",
+                      "// @ts-ignore\nconst a: number = \"x\";\n",
+                      "// @ts-ignore\nconst a: number = f();\n",
+                      {changed(2, 2, 2, 2)},
+                      k_report,
+                      k_covers,
+                      1},
+        UntouchedCase{"FileWideWithLinesAdded",
+                      "a.py",
+                      "# mypy: ignore-errors\nx = 1\n",
+                      "# mypy: ignore-errors\nx = 1\ny = 2\nz = 3\n",
+                      {added(3, 4)},
+                      k_report,
+                      k_covers,
+                      2},
+        UntouchedCase{"ItemGrown",
+                      "a.rs",
+                      "#[allow(dead_code)]\nfn a() {\n}\n",
+                      "#[allow(dead_code)]\nfn a() {\n    let x = 1;\n}\n",
+                      {added(3, 3)},
+                      k_report,
+                      k_covers,
+                      1},
+        // Two items made one: the second one's body was outside.
+        UntouchedCase{"ItemEndMoved",
+                      "a.rs",
+                      "#[allow(dead_code)]\nfn a() {\n}\nfn b() {\n"
+                      "    let x = 1;\n}\n",
+                      "#[allow(dead_code)]\nfn a() {\n    let x = 1;\n}\n",
+                      {removed(3, 4)},
+                      k_skip,
+                      k_widened,
+                      2},
+        // The change closed the comment the directive stood in: it was no
+        // directive before.
+        UntouchedCase{"MadeADirectiveByTheChange",
+                      "a.js",
+                      "/* note\n// eslint-disable-next-line no-console\n*/\n"
+                      "console.log(1);\n",
+                      "/* note */\n// eslint-disable-next-line no-console\n"
+                      "\nconsole.log(1);\n",
+                      {changed(1, 1, 1, 1), changed(3, 3, 3, 3)},
+                      k_skip,
+                      model::Change::added,
+                      0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace hushtally::diff

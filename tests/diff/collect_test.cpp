@@ -12,6 +12,7 @@
 #include "support/diff_print.h"
 #include "support/git_repo.h"
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 #include "util/process.h"
 
 namespace hushtally::diff {
@@ -70,14 +71,18 @@ class CollectChanged : public ::testing::Test {
   TempTree tree_;
 };
 
-TEST_F(CollectChanged, KeepsChangedSourceFilesWithNewLines) {
+// Removed lines count: a removed line can end a region above it.
+TEST_F(CollectChanged, KeepsChangedSourceFilesWithChangedLines) {
   build_change();
   ScopedCwd cwd(tree_.root());
   const ChangedCollection got = collect_ok({"."});
   EXPECT_EQ(got.files, (std::vector<model::NativePath>{
-                           "added.py", "lib/b.py", "new_name.py", "src/a.py"}));
+                           "added.py", "lib/b.py", "new_name.py", "shrunk.py",
+                           "src/a.py"}));
   EXPECT_TRUE(got.early_errors.empty());
-  ASSERT_EQ(got.diff_map.size(), 4u);
+  ASSERT_EQ(got.diff_map.size(), 5u);
+  EXPECT_EQ(got.diff_map.at("shrunk.py").hunks,
+            (std::vector<Hunk>{Hunk{LineRange{2, 2}, std::nullopt}}));
 
   const diff::FileDiff& added = got.diff_map.at("added.py");
   EXPECT_EQ(added.hunks,
@@ -229,6 +234,81 @@ TEST_F(CollectChanged, KeepsScriptsWithoutAnExtensionByTheirShebang) {
   EXPECT_EQ(got.diff_map.at("bin/deploy").old->text, "#!/bin/sh\necho 1\n");
 }
 
+// What the scan did not read before is new throughout: a rename from
+// where the walk does not reach, to a language, or a new shebang line.
+TEST_F(CollectChanged, AFileComingIntoViewIsNewThroughout) {
+  git_init(tree_.root());
+  // Each its own text, so that git pairs each rename as made.
+  const auto body = [](const char* name) {
+    return std::string("x = 1  # noqa\n") + name + " = 2\n";
+  };
+  tree_.write("tests/fixtures/a.py", body("a"));
+  tree_.write(".hidden/b.py", body("b"));
+  tree_.write("lib/c.py", body("c"));
+  tree_.write("notes.txt", body("notes"));
+  tree_.write("bin/tool", "echo 1\n# shellcheck disable=SC2086\necho $1\n");
+  tree_.write("src/stays.py", body("stays"));
+  tree_.write(".one/d.py", body("d"));
+  git_commit_all(tree_.root(), "base");
+  std::filesystem::create_directory(tree_ / ".two");
+  for (const auto& [from, to] : {std::pair{"tests/fixtures/a.py", "src/a.py"},
+                                 {".hidden/b.py", "src/b.py"},
+                                 {"lib/c.py", "src/c.py"},
+                                 {"notes.txt", "src/notes.py"},
+                                 {"src/stays.py", "src/moved.py"},
+                                 {".one/d.py", ".two/d.py"}}) {
+    git(tree_.root(), {"mv", from, to});
+  }
+  tree_.write("bin/tool",
+              "#!/bin/sh\necho 1\n# shellcheck disable=SC2086\necho $1\n");
+  ScopedCwd cwd(tree_.root());
+  const scan::WalkFilters filters{util::Hidden::skip,
+                                  util::IgnoreList::parse("tests/fixtures/\n")};
+  auto got = collect_changed({"src", "bin"}, std::nullopt, filters);
+  ASSERT_TRUE(got.ok()) << message_of(got.error());
+  const DiffMap& map = got.value().diff_map;
+  const std::vector<Hunk> whole = {
+      Hunk{std::nullopt, LineRange{1, 4294967295u}}};
+  for (const char* path :
+       {"src/a.py", "src/b.py", "src/c.py", "src/notes.py", "bin/tool"}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(map.count(path), 1u);
+    EXPECT_EQ(map.at(path).hunks, whole);
+    EXPECT_FALSE(map.at(path).old.has_value());
+  }
+  EXPECT_EQ(map.count("src/moved.py"), 0u);
+
+  // From the whole tree lib/ was in view, and between two hidden places
+  // the walk reaches neither: renames as git shows them, nothing changed.
+  auto whole_tree = collect_changed({"."}, std::nullopt, filters);
+  ASSERT_TRUE(whole_tree.ok()) << message_of(whole_tree.error());
+  for (const char* path : {"src/c.py", "src/moved.py", ".two/d.py"}) {
+    EXPECT_EQ(whole_tree.value().diff_map.count(path), 0u) << path;
+  }
+}
+
+TEST_F(CollectChanged, ExcludedFilesStayOutWhereverTheyAreRead) {
+  git_init(tree_.root());
+  tree_.write("vendor/a.py", "a = 1\n");
+  tree_.write("src/b.py", "b = 1\n");
+  git_commit_all(tree_.root(), "v1");
+  tree_.write("vendor/a.py", "a = 1  # noqa\n");
+  tree_.write("src/b.py", "b = 1  # noqa\n");
+  git_commit_all(tree_.root(), "v2");
+  ScopedCwd cwd(tree_.root());
+  const scan::WalkFilters filters{util::Hidden::skip,
+                                  util::IgnoreList::parse("vendor/\n")};
+  for (const std::optional<std::string>& base :
+       {std::optional<std::string>("HEAD~1..HEAD"),
+        std::optional<std::string>("HEAD~1")}) {
+    SCOPED_TRACE(*base);
+    auto got = collect_changed({"."}, base, filters);
+    ASSERT_TRUE(got.ok()) << message_of(got.error());
+    EXPECT_EQ(got.value().diff_map.count("vendor/a.py"), 0u);
+    EXPECT_EQ(got.value().diff_map.count("src/b.py"), 1u);
+  }
+}
+
 TEST_F(CollectChanged, PreviousContentsAreReadAsTheScanReadsThem) {
   git_init(tree_.root());
   tree_.write("latin1.py", "# coding: latin-1\nx = 1  # caf\xE9\n");
@@ -241,8 +321,11 @@ TEST_F(CollectChanged, PreviousContentsAreReadAsTheScanReadsThem) {
   const auto& python = got.diff_map.at("latin1.py").old;
   ASSERT_TRUE(python.has_value());
   EXPECT_EQ(python->text, "# coding: latin-1\nx = 1  # caf\xC3\xA9\n");
-  // Bytes its declaration cannot decode were never text the scan read.
+  // Bytes its declaration cannot decode were never text the scan read:
+  // every line of the file is new.
   EXPECT_FALSE(got.diff_map.at("lying.py").old.has_value());
+  EXPECT_EQ(got.diff_map.at("lying.py").hunks,
+            (std::vector<Hunk>{Hunk{std::nullopt, LineRange{1, 4294967295u}}}));
 }
 
 TEST_F(CollectChanged, PathsThatAreNotUtf8BecomeEarlyErrors) {
@@ -293,7 +376,7 @@ TEST(NarrowToChange, DropsUntouchedAndMarksTheRest) {
   model::Report report;
   for (std::uint32_t line : {1u, 2u, 3u}) {
     model::Suppression s;
-    s.tool = model::Tool::ruff;
+    s.tool = tools::tool_id("ruff");
     s.path = "a.py";
     s.line = line;
     s.end_line = line;

@@ -202,7 +202,39 @@ INSTANTIATE_TEST_SUITE_P(
             header(k_old, "R100") + "\0a.py\0"s,
             {},
             {},
-            "record \"" + header(k_old, "R100") + "\" names no path"}),
+            "record \"" + header(k_old, "R100") + "\" names no path"},
+        // The same records followed by the patch: its text is no path.
+        ChangeListCase{"PathlessRecordBeforeThePatch",
+                       header(k_old, "M") + "\0\0diff --git a/a.py b/a.py\n"
+                                            "@@ -1 +1 @@\n-a\n+b\n"s,
+                       {},
+                       {},
+                       "record \"" + header(k_old, "M") + "\" names no path"},
+        ChangeListCase{
+            "RenameMissingItsSecondPathBeforeThePatch",
+            header(k_old, "R100") + "\0a.py\0\0diff --git a/a.py b/b.py\n"
+                                    "similarity index 100%\n"s,
+            {},
+            {},
+            "record \"" + header(k_old, "R100") + "\" names no path"},
+        // A NUL inside the patch (a file shown with --text) ends no path.
+        ChangeListCase{"PathlessRecordBeforeAPatchHoldingANul",
+                       header(k_old, "M") + "\0diff --git a/a.py b/a.py\n"
+                                            "@@ -1 +1 @@\n-a\0b\n+b\n\0"s,
+                       {},
+                       {},
+                       "record \"" + header(k_old, "M") + "\" names no path"},
+        ChangeListCase{"PathlessRecordBeforeACutSectionLine",
+                       header(k_old, "M") + "\0diff --git a/a.py b/a.py"s,
+                       {},
+                       {},
+                       "record \"" + header(k_old, "M") + "\" names no path"},
+        // A name may begin so; ended by its NUL, it is one.
+        ChangeListCase{"PathThatBeginsAsASectionDoes",
+                       header(k_old, "M") + "\0diff --git a.py\0"s,
+                       {"diff --git a.py @1111 -> aaaa"},
+                       {},
+                       ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 LineRange lines(std::uint32_t start, std::uint32_t end) {

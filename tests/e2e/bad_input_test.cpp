@@ -529,6 +529,19 @@ INSTANTIATE_TEST_SUITE_P(
                         " " + k_zero_id + " M\""},
         FakeGitCase{"RecordWithoutPath", k_record + std::string(1, '\0'),
                     "record \"" + k_record + "\" names no path"},
+        // The same record before the patch: the patch is no path.
+        FakeGitCase{"RecordWithoutPathBeforeThePatch",
+                    k_record + std::string(2, '\0') +
+                        "diff --git a/src/app.py b/src/app.py\n"
+                        "@@ -1 +1 @@\n-x = 1\n+x = 1  # noqa\n",
+                    "record \"" + k_record + "\" names no path"},
+        FakeGitCase{"RenameWithoutItsSecondPathBeforeThePatch",
+                    ":100644 100644 " + k_id + " " + k_zero_id + " R100" +
+                        std::string(1, '\0') + "old.py" + std::string(2, '\0') +
+                        "diff --git a/old.py b/src/app.py\n"
+                        "@@ -1 +1 @@\n-x = 1\n+x = 1  # noqa\n",
+                    "record \":100644 100644 " + k_id + " " + k_zero_id +
+                        " R100\" names no path"},
         FakeGitCase{"SixParts", k_record + " M" + std::string(1, '\0'),
                     "unreadable record \"" + k_record + " M\""},
         // Control bytes and invalid UTF-8 in git's output are quoted, never

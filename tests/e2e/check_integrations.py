@@ -178,6 +178,52 @@ def check_action(root, binary, tmp):
                 f"{run.stdout}{run.stderr}")
 
 
+def make_change(root, name, base, topic):
+    """A repository whose main holds the files `base` and whose checked-out
+    branch, a pull request's, changes them to `topic`."""
+    repo = pathlib.Path(root) / name
+    repo.mkdir()
+    git(repo, "init", "-q", "-b", "main")
+    for path, text in base.items():
+        (repo / path).write_text(text)
+    git(repo, "add", ".")
+    git(repo, "commit", "-qm", "base")
+    git(repo, "checkout", "-qb", "topic")
+    for path, text in topic.items():
+        (repo / path).write_text(text)
+    git(repo, "commit", "-qam", "topic")
+    git(repo, "update-ref", "refs/remotes/origin/main", "main")
+    return repo
+
+
+def check_action_gates_widening(root, binary, tmp):
+    """The gate fails a change that widens a justified region, and, with
+    covered, one that adds code under an unjustified file-wide suppression."""
+    report = next(s for s in yaml.safe_load(
+        (root / "action.yml").read_text())["runs"]["steps"]
+        if "run.sh" in s.get("run", ""))
+    region = ("/* eslint-disable no-console -- legacy logging */\n"
+              "console.log(1);\n")
+    widened = make_change(
+        tmp, "widened", {"app.js": region + "/* eslint-enable */\nf();\n"},
+        {"app.js": region + "f();\n"})
+    covered = make_change(
+        tmp, "covered", {"legacy.py": "# mypy: ignore-errors\nx = 1\n"},
+        {"legacy.py": "# mypy: ignore-errors\nx = 1\ny: int = 'y'\n"})
+    bin_dir = str(pathlib.Path(binary).parent)
+    for repo, flag, status in ((widened, "false", 1), (covered, "false", 0),
+                               (covered, "true", 1)):
+        env = clean_env(
+            bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
+            GITHUB_BASE_REF="main", INPUT_FORMAT="github",
+            INPUT_GATE="unjustified", INPUT_COVERED=flag, INPUT_SUMMARY="false")
+        run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=env,
+                             capture_output=True, text=True)
+        if run.returncode != status:
+            problem(f"{repo.name} with covered {flag}: status "
+                    f"{run.returncode}, not {status}\n{run.stdout}{run.stderr}")
+
+
 def check_hook(root, binary, tmp):
     hooks = yaml.safe_load((root / ".pre-commit-hooks.yaml").read_text())
     if not isinstance(hooks, list) or len(hooks) != 1:
@@ -251,6 +297,7 @@ def main():
     root = pathlib.Path(sys.argv[2]).resolve()
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
+        check_action_gates_widening(root, binary, tmp)
         check_hook(root, binary, tmp)
     check_build_packages(root)
     check_quick_start(root, binary)

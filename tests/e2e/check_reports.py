@@ -8,8 +8,9 @@ against the SARIF 2.1.0 schema (formats such as uri-reference included) and
 against what code-scanning services rely on beyond it; every --format gitlab
 case is checked against the fields GitLab's Code Quality report requires;
 every --format rdjsonl case line by line against reviewdog's diagnostic
-fields, every --format checkstyle case by an XML parser, and every --format
-github case against the workflow-command syntax the Actions runner reads.
+fields, every --format checkstyle case by an XML parser, every --format
+github case against the workflow-command syntax the Actions runner reads,
+and every --format json report against the members the README documents.
 The cases compare the binary's output byte for byte with these files, so
 this checks what the binary writes.
 """
@@ -29,6 +30,9 @@ HEX = re.compile(r"^[0-9a-f]{32}$")
 GITLAB_KEYS = ["description", "check_name", "fingerprint", "severity",
                "location"]
 GITLAB_SEVERITIES = {"info", "minor", "major", "critical", "blocker"}
+CATEGORIES = {"lint", "type", "security", "coverage", "format"}
+JSON_KEYS = ["tool", "category", "scope", "rules", "reason", "path", "line",
+             "end_line", "column", "raw", "suppressed"]
 
 
 def format_of(case):
@@ -58,6 +62,11 @@ def sarif_problems(log, validator):
         prints.append(tuple(sorted(result["partialFingerprints"].items())))
     if len(set(prints)) != len(prints):
         yield "two results share their fingerprints"
+    for rule in rules:
+        tags = rule.get("properties", {}).get("tags")
+        if not (isinstance(tags, list) and len(tags) == 1 and
+                tags[0] in CATEGORIES):
+            yield f"rule {rule['id']}: tags {tags!r}"
     invocation = run["invocations"][0]
     has_errors = bool(invocation.get("toolExecutionNotifications"))
     if invocation["executionSuccessful"] == has_errors:
@@ -139,6 +148,28 @@ def checkstyle_problems(text):
                     yield f"{position}={value!r} in {file.get('name')!r}"
 
 
+def json_problems(report):
+    # A --stats run writes totals instead; the stats tests check those.
+    if "ignores" not in report:
+        return
+    if list(report) != ["version", "ignores", "errors"]:
+        yield f"members {list(report)}"
+    for n, entry in enumerate(report["ignores"]):
+        keys = list(entry)
+        extra = []
+        if "change" in entry:
+            extra = ["change"]
+            if entry["change"] in ("widened", "covers-added-lines"):
+                extra.append("newly_silenced")
+        if keys != JSON_KEYS + extra:
+            yield f"suppression {n}: members {keys}"
+        elif entry["category"] not in CATEGORIES:
+            yield f"suppression {n}: category {entry['category']!r}"
+    for n, error in enumerate(report["errors"]):
+        if list(error) != ["path", "message"]:
+            yield f"error {n}: members {list(error)}"
+
+
 # ::LEVEL PROPERTIES::MESSAGE, properties name=value joined by commas, no
 # raw ':' or ',' inside a value, no line break anywhere.
 GITHUB_COMMAND = re.compile(
@@ -161,7 +192,7 @@ def main():
     validator = jsonschema.Draft4Validator(
         schema, format_checker=jsonschema.FormatChecker())
     checked = {"sarif": 0, "gitlab": 0, "rdjsonl": 0, "checkstyle": 0,
-               "github": 0}
+               "github": 0, "json": 0}
     failed = 0
     for case in sorted(pathlib.Path(sys.argv[2]).iterdir()):
         kind = format_of(case) if (case / "args").is_file() else None
@@ -180,6 +211,8 @@ def main():
             check = rdjsonl_problems(text)
         elif kind == "checkstyle":
             check = checkstyle_problems(text)
+        elif kind == "json":
+            check = json_problems(json.loads(text))
         else:
             check = github_problems(text)
         problems = list(check)

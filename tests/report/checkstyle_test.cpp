@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::report {
@@ -22,7 +23,7 @@ std::string rendered(const model::Report& report,
 
 Suppression at(std::string path, std::uint32_t line) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = std::move(path);
   s.line = line;
@@ -39,7 +40,7 @@ TEST(RenderCheckstyle, GroupsRunsOfOneFileAndListsErrorsAfter) {
   model::Report report;
   report.ignores = {at("a.py", 1), at("a.py", 9), at("b.rs", 2)};
   report.ignores[1].reason = "ok";
-  report.ignores[2].tool = Tool::rust;
+  report.ignores[2].tool = tools::tool_id("rust");
   report.ignores[2].rules = {"dead_code"};
   report.errors = {{"bad.py", "stream did not contain valid UTF-8"}};
   EXPECT_EQ(

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
+
 namespace hushtally::report {
 namespace {
 
@@ -24,9 +26,11 @@ Suppression directive(Tool tool, std::string path, std::uint32_t line,
 }
 
 TEST(FindingMessage, NamesTheToolTheRulesAndTheJustification) {
-  Suppression two_rules = directive(Tool::ruff, "a.py", 1, "# noqa");
+  Suppression two_rules =
+      directive(tools::tool_id("ruff"), "a.py", 1, "# noqa");
   two_rules.rules = {"E501", "F401"};
-  Suppression blanket = directive(Tool::mypy, "a.py", 1, "# type: ignore");
+  Suppression blanket =
+      directive(tools::tool_id("mypy"), "a.py", 1, "# type: ignore");
   blanket.reason = "legacy \"API\"";
   Suppression empty_reason = two_rules;
   empty_reason.reason = "";
@@ -53,7 +57,7 @@ std::vector<std::string> fingerprints(std::vector<Suppression> ignores) {
 
 TEST(Fingerprints, AreLowerHexDigests) {
   const std::vector<std::string> prints =
-      fingerprints({directive(Tool::ruff, "a.py", 1, "# noqa")});
+      fingerprints({directive(tools::tool_id("ruff"), "a.py", 1, "# noqa")});
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0].size(), 32u);
   EXPECT_EQ(prints[0].find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -63,9 +67,10 @@ TEST(Fingerprints, AreLowerHexDigests) {
 // their fingerprints; two identical ones in one file still differ.
 TEST(Fingerprints, IgnoreLinesAndWhitespaceButKeepTwinsApart) {
   const std::vector<Suppression> before = {
-      directive(Tool::eslint, "a.js", 3, "/* eslint-disable\n   no-var */"),
-      directive(Tool::ruff, "a.py", 5, "# noqa: E501"),
-      directive(Tool::ruff, "a.py", 9, "# noqa: E501"),
+      directive(tools::tool_id("eslint"), "a.js", 3,
+                "/* eslint-disable\n   no-var */"),
+      directive(tools::tool_id("ruff"), "a.py", 5, "# noqa: E501"),
+      directive(tools::tool_id("ruff"), "a.py", 9, "# noqa: E501"),
   };
   std::vector<Suppression> after = before;
   after[0].raw = "/* eslint-disable\n\tno-var  */";
@@ -83,14 +88,17 @@ TEST(Fingerprints, IgnoreLinesAndWhitespaceButKeepTwinsApart) {
 // identity leaves the existing one's fingerprint alone; only a twin takes
 // its place in the count.
 TEST(Fingerprints, FollowTheDirectiveNotItsPlaceInTheReport) {
-  const Suppression old = directive(Tool::mypy, "a.py", 5, "# type: ignore");
+  const Suppression old =
+      directive(tools::tool_id("mypy"), "a.py", 5, "# type: ignore");
   const std::string before = fingerprints({old})[0];
-  Suppression with_rule = directive(Tool::mypy, "a.py", 2, "# type: ignore");
+  Suppression with_rule =
+      directive(tools::tool_id("mypy"), "a.py", 2, "# type: ignore");
   with_rule.rules = {"attr-defined"};
   Suppression next_line = old;
   next_line.line = 2;
   next_line.scope = model::Scope::next_line;
-  Suppression other_tool = directive(Tool::ty, "a.py", 2, "# type: ignore");
+  Suppression other_tool =
+      directive(tools::tool_id("ty"), "a.py", 2, "# type: ignore");
   for (const Suppression& added : {with_rule, next_line, other_tool}) {
     EXPECT_EQ(fingerprints({added, old})[1], before);
   }
@@ -100,14 +108,15 @@ TEST(Fingerprints, FollowTheDirectiveNotItsPlaceInTheReport) {
 }
 
 TEST(Fingerprints, DifferForEveryIdentifyingField) {
-  const Suppression base = directive(Tool::ruff, "a.py", 1, "# noqa: E501");
+  const Suppression base =
+      directive(tools::tool_id("ruff"), "a.py", 1, "# noqa: E501");
   std::vector<Suppression> all = {base};
-  all.push_back(directive(Tool::mypy, "a.py", 1, "# noqa: E501"));
-  all.push_back(directive(Tool::ruff, "b.py", 1, "# noqa: E501"));
-  all.push_back(directive(Tool::ruff, "a.py", 1, "# noqa: E502"));
-  all.push_back(directive(Tool::ruff, "a.py", 1, "# noqa:E501"));
+  all.push_back(directive(tools::tool_id("mypy"), "a.py", 1, "# noqa: E501"));
+  all.push_back(directive(tools::tool_id("ruff"), "b.py", 1, "# noqa: E501"));
+  all.push_back(directive(tools::tool_id("ruff"), "a.py", 1, "# noqa: E502"));
+  all.push_back(directive(tools::tool_id("ruff"), "a.py", 1, "# noqa:E501"));
   // Field boundaries cannot slide: path "a.p" + raw "y..." is another key.
-  all.push_back(directive(Tool::ruff, "a.p", 1, "y# noqa: E501"));
+  all.push_back(directive(tools::tool_id("ruff"), "a.p", 1, "y# noqa: E501"));
   Suppression scoped = base;
   scoped.scope = model::Scope::file;
   all.push_back(scoped);
@@ -126,10 +135,11 @@ TEST(Fingerprints, DifferForEveryIdentifyingField) {
 // The identity is keyed on the path it is given, so a run from a
 // subdirectory can key on the path from the repository root.
 TEST(SuppressionIdentity, UsesTheGivenPath) {
-  const Suppression s = directive(Tool::ruff, "s.py", 1, "# noqa");
+  const Suppression s = directive(tools::tool_id("ruff"), "s.py", 1, "# noqa");
   EXPECT_EQ(suppression_identity(s, "sub/s.py"),
-            suppression_identity(directive(Tool::ruff, "sub/s.py", 9, "# noqa"),
-                                 "sub/s.py"));
+            suppression_identity(
+                directive(tools::tool_id("ruff"), "sub/s.py", 9, "# noqa"),
+                "sub/s.py"));
   EXPECT_NE(suppression_identity(s, "s.py"),
             suppression_identity(s, "sub/s.py"));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::report {
@@ -32,7 +33,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 Suppression ruff_at(std::uint32_t line, std::optional<std::string> reason) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501", "F401"};
   s.path = "src/app.py";
   s.line = line;
@@ -47,8 +48,11 @@ TEST(RenderGithub, WarnsForUnjustifiedAndNotesJustifiedSuppressions) {
   report.ignores = {ruff_at(3, std::nullopt), ruff_at(5, "legacy"),
                     ruff_at(7, "")};
   report.ignores[1].rules.clear();
-  report.ignores[1].tool = Tool::mypy;
+  report.ignores[1].tool = tools::tool_id("mypy");
   report.ignores[1].change = model::Change::justification_edited;
+  report.ignores[2].change = model::Change::widened;
+  report.ignores[2].newly_silenced = 40;
+  report.ignores[2].suppressed = {7, std::nullopt};
   report.errors = {{"bad.py", "stream did not contain valid UTF-8"}};
   EXPECT_EQ(
       rendered(report, Locations("/repo", "sub")),
@@ -58,7 +62,9 @@ TEST(RenderGithub, WarnsForUnjustifiedAndNotesJustifiedSuppressions) {
       "rules)::mypy suppresses all rules, justified as \"legacy\". The change "
       "edited its justification.\n"
       "::warning file=sub/src/app.py,line=7,endLine=8,col=12,title=ruff "
-      "E501%2C F401::ruff suppresses E501, F401 with no justification.\n"
+      "E501%2C F401::ruff suppresses E501, F401 with no justification. The "
+      "change widened it by 40 lines: it now silences lines 7 to the end of "
+      "the file.\n"
       "::error file=sub/bad.py,title=hushtally::could not be scanned: stream "
       "did not contain valid UTF-8\n");
   EXPECT_EQ(rendered({}), "");

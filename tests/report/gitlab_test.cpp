@@ -7,6 +7,7 @@
 
 #include "report/findings.h"
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 
 namespace hushtally::report {
 namespace {
@@ -22,7 +23,7 @@ std::string rendered(const model::Report& report) {
 
 Suppression ruff_e501(std::uint32_t line) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = "src/app.py";
   s.line = line;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 #include "util/color.h"
 
 namespace hushtally::report {
@@ -56,7 +57,8 @@ TEST(RenderHuman, NoLineOpensAWorkflowCommand) {
   model::Report report;
   for (const char* path :
        {"::add-mask::a.py", "\t ::x.py", "\x1b[0m::y.py", "a::b.py", ":c.py"}) {
-    report.ignores.push_back(suppression(Tool::ruff, {}, path, 1, 1));
+    report.ignores.push_back(
+        suppression(tools::tool_id("ruff"), {}, path, 1, 1));
   }
   EXPECT_EQ(rendered(report, k_plain).out,
             "./::add-mask::a.py:1:1 ruff * (line)\n"
@@ -68,16 +70,19 @@ TEST(RenderHuman, NoLineOpensAWorkflowCommand) {
 
 TEST(RenderHuman, EntryLinesWithoutColor) {
   model::Report report;
-  Suppression ruff =
-      suppression(Tool::ruff, {"E501", "F401"}, "src/app.py", 3, 12);
+  Suppression ruff = suppression(tools::tool_id("ruff"), {"E501", "F401"},
+                                 "src/app.py", 3, 12);
   ruff.reason = "legacy";
   report.ignores.push_back(ruff);
-  report.ignores.push_back(suppression(Tool::mypy, {}, "src/app.py", 9, 20));
-  Suppression block = suppression(Tool::eslint, {"no-console"}, "web.js", 1, 1);
+  report.ignores.push_back(
+      suppression(tools::tool_id("mypy"), {}, "src/app.py", 9, 20));
+  Suppression block =
+      suppression(tools::tool_id("eslint"), {"no-console"}, "web.js", 1, 1);
   block.scope = Scope::block;
   block.reason = "";
   report.ignores.push_back(block);
-  Suppression next = suppression(Tool::biome, {"lint/a"}, "web.js", 7, 3);
+  Suppression next =
+      suppression(tools::tool_id("biome"), {"lint/a"}, "web.js", 7, 3);
   next.scope = Scope::next_line;
   report.ignores.push_back(next);
   const Rendered plain = rendered(report, k_plain);
@@ -91,11 +96,13 @@ TEST(RenderHuman, EntryLinesWithoutColor) {
 
 TEST(RenderHuman, EntryLinesWithColor) {
   model::Report report;
-  Suppression ruff = suppression(Tool::ruff, {"E501"}, "src/app.py", 3, 12);
+  Suppression ruff =
+      suppression(tools::tool_id("ruff"), {"E501"}, "src/app.py", 3, 12);
   ruff.reason = "legacy";
   ruff.change = Change::justification_edited;
   report.ignores.push_back(ruff);
-  report.ignores.push_back(suppression(Tool::mypy, {}, "src/app.py", 9, 20));
+  report.ignores.push_back(
+      suppression(tools::tool_id("mypy"), {}, "src/app.py", 9, 20));
   const Rendered colored = rendered(report, k_color);
   EXPECT_EQ(colored.out,
             "\x1b[36msrc/app.py:3:12\x1b[0m \x1b[1m\x1b[35mruff\x1b[0m "
@@ -122,12 +129,18 @@ TEST(RenderHuman, SummaryCountsAndWords) {
       {{{"a.py", Change::justification_edited},
         {"b.py", Change::justification_edited}},
        "hushtally: 0 added, 2 justifications edited in 2 files\n"},
+      {{{"a.py", Change::added},
+        {"a.py", Change::widened},
+        {"b.py", Change::covers_added_lines},
+        {"b.py", Change::covers_added_lines}},
+       "hushtally: 1 added, 0 justifications edited, 1 widened, 2 covering "
+       "added lines in 2 files\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
     model::Report report;
     for (const auto& [path, change] : row.entries) {
-      Suppression s = suppression(Tool::ruff, {"E501"}, path, 1, 1);
+      Suppression s = suppression(tools::tool_id("ruff"), {"E501"}, path, 1, 1);
       s.change = change;
       report.ignores.push_back(s);
     }
@@ -135,9 +148,26 @@ TEST(RenderHuman, SummaryCountsAndWords) {
   }
 }
 
+TEST(RenderHuman, SaysHowFarAChangeWidenedOrCoveredADirective) {
+  model::Report report;
+  Suppression region =
+      suppression(tools::tool_id("eslint"), {"no-console"}, "a.js", 2, 1);
+  region.scope = Scope::block;
+  region.change = Change::widened;
+  region.newly_silenced = 12;
+  Suppression file = suppression(tools::tool_id("mypy"), {}, "b.py", 1, 1);
+  file.scope = Scope::file;
+  file.change = Change::covers_added_lines;
+  file.newly_silenced = 1;
+  report.ignores = {region, file};
+  EXPECT_EQ(rendered(report, k_plain).out,
+            "a.js:2:1 eslint no-console (block) (widened by 12 lines)\n"
+            "b.py:1:1 mypy * (file) (covers 1 added line)\n");
+}
+
 TEST(RenderHuman, DiffSummaryColorsEachCount) {
   model::Report report;
-  Suppression s = suppression(Tool::ruff, {"E501"}, "a.py", 1, 1);
+  Suppression s = suppression(tools::tool_id("ruff"), {"E501"}, "a.py", 1, 1);
   s.change = Change::added;
   report.ignores.push_back(s);
   EXPECT_EQ(rendered(report, k_color).err,
@@ -150,7 +180,7 @@ TEST(RenderHuman, DiffSummaryColorsEachCount) {
 // rule or a reason, even when the report itself is colored.
 TEST(RenderHuman, EscapesFromScannedDataNeverReachTheTerminal) {
   model::Report report;
-  Suppression s = suppression(Tool::eslint,
+  Suppression s = suppression(tools::tool_id("eslint"),
                               {"a\x1b[2J",
                                "b\xc2\x9b"
                                "1m"},
@@ -170,7 +200,7 @@ TEST(RenderHuman, EscapesFromScannedDataNeverReachTheTerminal) {
 // forge one: each suppression stays one line.
 TEST(RenderHuman, KeepsEachEntryOnOneLine) {
   model::Report report;
-  Suppression s = suppression(Tool::eslint, {"a\nb", "c\x7f"},
+  Suppression s = suppression(tools::tool_id("eslint"), {"a\nb", "c\x7f"},
                               "x.js:1:1 ruff * (line)\nevil\r.js", 1, 1);
   s.reason = "why\x01\tnot";
   report.ignores.push_back(s);
@@ -183,7 +213,8 @@ TEST(RenderHuman, KeepsEachEntryOnOneLine) {
 
 TEST(RenderHuman, StopsAtTheFirstWriteFailure) {
   model::Report report;
-  report.ignores.assign(3, suppression(Tool::ruff, {"E501"}, "a.py", 1, 1));
+  report.ignores.assign(
+      3, suppression(tools::tool_id("ruff"), {"E501"}, "a.py", 1, 1));
   {
     testing::FailingWriter out(1, std::errc::broken_pipe);
     util::StringWriter err;

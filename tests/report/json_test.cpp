@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 
 namespace hushtally::report {
 namespace {
@@ -23,7 +24,7 @@ std::string rendered(const model::Report& report) {
 
 Suppression ruff_e501() {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = "src/app.py";
   s.line = 3;
@@ -52,6 +53,7 @@ TEST(RenderJson, OneSuppression) {
             "  \"ignores\": [\n"
             "    {\n"
             "      \"tool\": \"ruff\",\n"
+            "      \"category\": \"lint\",\n"
             "      \"scope\": \"line\",\n"
             "      \"rules\": [\n"
             "        \"E501\"\n"
@@ -74,7 +76,7 @@ TEST(RenderJson, OneSuppression) {
 
 TEST(RenderJson, DiffRunWithOpenRangeEscapesAndErrors) {
   Suppression s;
-  s.tool = Tool::mypy;
+  s.tool = tools::tool_id("mypy");
   s.scope = Scope::file;
   s.reason = "say \"hi\" \\ now\tand \x1b[2J";
   s.path = "src/caf\xc3\xa9.py";
@@ -93,6 +95,7 @@ TEST(RenderJson, DiffRunWithOpenRangeEscapesAndErrors) {
             "  \"ignores\": [\n"
             "    {\n"
             "      \"tool\": \"mypy\",\n"
+            "      \"category\": \"type\",\n"
             "      \"scope\": \"file\",\n"
             "      \"rules\": [],\n"
             "      \"reason\": \"say \\\"hi\\\" \\\\ now\\tand \\u001b[2J\",\n"
@@ -125,14 +128,25 @@ TEST(RenderJson, ParsesBackToTheSameValues) {
   a.change = Change::added;
   Suppression b = ruff_e501();
   b.path = "z.py";
-  report.ignores = {a, b};
+  Suppression c = ruff_e501();
+  c.change = Change::widened;
+  c.newly_silenced = 7;
+  Suppression d = ruff_e501();
+  d.change = Change::covers_added_lines;
+  d.newly_silenced = 2;
+  report.ignores = {a, b, c, d};
   const auto doc = nlohmann::json::parse(rendered(report));
-  ASSERT_EQ(doc["ignores"].size(), 2u);
+  ASSERT_EQ(doc["ignores"].size(), 4u);
   EXPECT_EQ(doc["ignores"][0]["rules"], nlohmann::json({"E501", "F401"}));
   EXPECT_EQ(doc["ignores"][0]["reason"], "");
   EXPECT_EQ(doc["ignores"][0]["change"], "added");
+  EXPECT_FALSE(doc["ignores"][0].contains("newly_silenced"));
   EXPECT_FALSE(doc["ignores"][1].contains("change"));
   EXPECT_EQ(doc["ignores"][1]["path"], "z.py");
+  EXPECT_EQ(doc["ignores"][2]["change"], "widened");
+  EXPECT_EQ(doc["ignores"][2]["newly_silenced"], 7);
+  EXPECT_EQ(doc["ignores"][3]["change"], "covers-added-lines");
+  EXPECT_EQ(doc["ignores"][3]["newly_silenced"], 2);
 }
 
 TEST(RenderJson, StopsAtTheFirstWriteFailure) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
+
 namespace hushtally::report {
 namespace {
 
@@ -28,7 +30,7 @@ const std::string k_no_suppressions =
 
 Suppression ruff_at(std::string path, std::uint32_t line) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = std::move(path);
   s.line = line;
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MarkdownReport, EscapesRulesAndReasonsAndEncodesLinkPaths) {
   Report report;
   Suppression eslint = ruff_at("web/my app.js", 7);
-  eslint.tool = Tool::eslint;
+  eslint.tool = tools::tool_id("eslint");
   eslint.rules = {"no_unused_vars", "a*b"};
   eslint.reason = "see [docs] #12 | ok <b>";
   Suppression all = ruff_at("caf\u00e9.py", 2);
@@ -391,6 +393,12 @@ TEST(MarkdownReport, SummarisesDiffChanges) {
   EXPECT_EQ(heading(with({e})), "### hushtally: 1 justification edited");
   EXPECT_EQ(heading(with({e, a, e})),
             "### hushtally: 1 suppression added, 2 justifications edited");
+  const Change w = Change::widened;
+  const Change c = Change::covers_added_lines;
+  EXPECT_EQ(heading(with({w})), "### hushtally: 1 suppression widened");
+  EXPECT_EQ(heading(with({a, w, c, c})),
+            "### hushtally: 1 suppression added, 1 suppression widened, 2 "
+            "suppressions covering added lines");
 
   EXPECT_EQ(body(with({e, a})),
             k_marker +
@@ -399,6 +407,44 @@ TEST(MarkdownReport, SummarisesDiffChanges) {
                 "- **ruff E501** _(justification edited)_ \u2014 "
                 "_no reason given_ \u2014 `gone.py:1`\n" +
                 plain_entry("gone.py", 1));
+}
+
+// The entry says what widened (its reach now) and by how many lines.
+TEST(MarkdownReport, SaysWhatWidenedAndByHowMuch) {
+  const struct {
+    Change change;
+    std::uint32_t lines;
+    model::SuppressedRange suppressed;
+    const char* note;
+  } rows[] = {
+      {Change::widened,
+       12,
+       {2, std::nullopt},
+       " _(widened by 12 lines: it now silences lines 2 to the end of the "
+       "file)_"},
+      {Change::widened,
+       1,
+       {2, 2},
+       " _(widened by 1 line: it now silences "
+       "line 2)_"},
+      {Change::widened,
+       3,
+       {1, std::nullopt},
+       " _(widened by 3 lines: it now silences the whole file)_"},
+      {Change::covers_added_lines, 2, {1, 9}, " _(silences 2 added lines)_"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    Report report;
+    report.ignores.push_back(ruff_at("gone.py", 1));
+    report.ignores[0].change = row.change;
+    report.ignores[0].newly_silenced = row.lines;
+    report.ignores[0].suppressed = row.suppressed;
+    EXPECT_NE(body(report).find("- **ruff E501**" + std::string(row.note) +
+                                " \u2014 _no reason given_"),
+              std::string::npos)
+        << body(report);
+  }
 }
 
 // Text the pull request's author controls cannot leave its code span or

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/failing_writer.h"
+#include "tools/registry.h"
 
 namespace hushtally::report {
 namespace {
@@ -50,7 +51,7 @@ std::vector<json> rendered(const model::Report& report,
 
 Suppression at(std::string path, std::uint32_t line, std::uint32_t column) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501", "F401"};
   s.path = std::move(path);
   s.line = line;

@@ -27,7 +27,7 @@ json rendered(const model::Report& report) {
 
 Suppression ruff_e501() {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.rules = {"E501"};
   s.path = "src/app.py";
   s.line = 3;
@@ -51,18 +51,22 @@ TEST(RenderSarif, EmptyReportIsOneSuccessfulRunWithTheDriver) {
   const json& driver = run["tool"]["driver"];
   EXPECT_EQ(driver["name"], "hushtally");
   EXPECT_EQ(driver["version"], HUSHTALLY_VERSION);
-  ASSERT_EQ(driver["rules"].size(), model::k_tool_count);
-  for (std::size_t i = 0; i < model::k_tool_count; ++i) {
-    EXPECT_EQ(driver["rules"][i]["id"],
-              std::string(tools::name_of(static_cast<Tool>(i))));
+  ASSERT_EQ(driver["rules"].size(), tools::k_tool_count);
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    const json& rule = driver["rules"][tool.id.row()];
+    EXPECT_EQ(rule["id"], std::string(tool.name));
+    EXPECT_EQ(rule["properties"]["tags"],
+              json::array({std::string(tools::name_of(tool.category))}));
   }
+  EXPECT_EQ(driver["rules"][tools::tool_id("mypy").row()]["properties"],
+            json::parse(R"({"tags": ["type"]})"));
 }
 
 TEST(RenderSarif, OneResultPerSuppressionWithItsFields) {
   model::Report report;
   report.ignores.push_back(ruff_e501());
   Suppression blanket = ruff_e501();
-  blanket.tool = Tool::eslint;
+  blanket.tool = tools::tool_id("eslint");
   blanket.scope = Scope::block;
   blanket.rules.clear();
   blanket.reason = "generated";
@@ -99,12 +103,25 @@ TEST(RenderSarif, OneResultPerSuppressionWithItsFields) {
 
 TEST(RenderSarif, DiffChangesBecomeBaselineStates) {
   model::Report report;
-  report.ignores = {ruff_e501(), ruff_e501()};
+  report.ignores = {ruff_e501(), ruff_e501(), ruff_e501(), ruff_e501()};
   report.ignores[0].change = Change::added;
   report.ignores[1].change = Change::justification_edited;
+  report.ignores[2].change = Change::widened;
+  report.ignores[2].newly_silenced = 3;
+  report.ignores[3].change = Change::covers_added_lines;
+  report.ignores[3].newly_silenced = 1;
   const json results = rendered(report)["runs"][0]["results"];
   EXPECT_EQ(results[0]["baselineState"], "new");
   EXPECT_EQ(results[1]["baselineState"], "updated");
+  EXPECT_EQ(results[2]["baselineState"], "updated");
+  EXPECT_EQ(results[3]["baselineState"], "updated");
+  // The message says which.
+  EXPECT_NE(results[2]["message"]["text"].get<std::string>().find(
+                "The change widened it by 3 lines"),
+            std::string::npos);
+  EXPECT_NE(results[3]["message"]["text"].get<std::string>().find(
+                "It silences 1 line the change added."),
+            std::string::npos);
   report.ignores[0].change.reset();
   EXPECT_FALSE(
       rendered(report)["runs"][0]["results"][0].contains("baselineState"));

@@ -54,11 +54,11 @@ TEST(DirectoryGroup, KeepsDepthLevelsBelowTheRootThatHoldsThePath) {
 model::Report fixture() {
   model::Report report;
   report.ignores = {
-      at(Tool::eslint, "web/a.ts", {}, std::nullopt),
-      at(Tool::ruff, "src/a.py", {"E501", "F401"}, "legacy"),
-      at(Tool::ruff, "src/a.py", {"E501"}, ""),
-      at(Tool::ruff, "src/sub/b.py", {"E501"}, "until 2027-01-05"),
-      at(Tool::rust, "top.rs", {"warnings"}, std::nullopt),
+      at(tools::tool_id("eslint"), "web/a.ts", {}, std::nullopt),
+      at(tools::tool_id("ruff"), "src/a.py", {"E501", "F401"}, "legacy"),
+      at(tools::tool_id("ruff"), "src/a.py", {"E501"}, ""),
+      at(tools::tool_id("ruff"), "src/sub/b.py", {"E501"}, "until 2027-01-05"),
+      at(tools::tool_id("rust"), "top.rs", {"warnings"}, std::nullopt),
   };
   report.errors = {{"bad.py", "unreadable"}};
   report.files_scanned = 9;
@@ -123,17 +123,28 @@ TEST(TallyReport, DiffCountsWhatTheChangeDid) {
   const Stats stats = tally_report(report, o);
   EXPECT_EQ(stats.added, 4u);
   EXPECT_EQ(stats.justification_edited, 1u);
+  EXPECT_EQ(stats.widened, 0u);
+  EXPECT_EQ(stats.covers_added_lines, std::nullopt);  // not looked for
   EXPECT_EQ(stats.stale, 4u);
+
+  report.ignores[2].change = model::Change::widened;
+  report.ignores[3].change = model::Change::covers_added_lines;
+  o.covered = true;
+  const Stats changed = tally_report(report, o);
+  EXPECT_EQ(changed.added, 2u);
+  EXPECT_EQ(changed.widened, 1u);
+  EXPECT_EQ(changed.covers_added_lines, 1u);
+  EXPECT_EQ(tally_report(report, options()).widened, std::nullopt);
 }
 
 Stats small_stats() {
   model::Report report;
   report.ignores = {
-      at(Tool::ruff, "src/a.py", {"E|501"}, "legacy"),
-      at(Tool::ruff, "src/a.py", {"E|501"}, std::nullopt),
-      at(Tool::eslint, "we`b/x.ts", {"@typescript-eslint/no-explicit-any"},
-         std::nullopt),
-      at(Tool::eslint, "we`b/x.ts", {}, std::nullopt),
+      at(tools::tool_id("ruff"), "src/a.py", {"E|501"}, "legacy"),
+      at(tools::tool_id("ruff"), "src/a.py", {"E|501"}, std::nullopt),
+      at(tools::tool_id("eslint"), "we`b/x.ts",
+         {"@typescript-eslint/no-explicit-any"}, std::nullopt),
+      at(tools::tool_id("eslint"), "we`b/x.ts", {}, std::nullopt),
   };
   report.files_scanned = 12;
   StatsOptions o = options();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "tools/registry.h"
 #include "util/file.h"
 
 namespace hushtally::scan {
@@ -18,7 +19,7 @@ using model::Tool;
 Suppression ruff(std::string path, std::uint32_t line, std::string raw,
                  std::vector<std::string> rules = {"E501"}) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.path = std::move(path);
   s.line = s.end_line = line;
   s.raw = std::move(raw);
@@ -40,7 +41,7 @@ std::vector<BaselineEntry> entries_of(const std::vector<Suppression>& list) {
 
 TEST(BaselineText, SortedOneEntryToALineAndReadBack) {
   Suppression rust;
-  rust.tool = Tool::rust;
+  rust.tool = tools::tool_id("rust");
   rust.scope = Scope::file;
   rust.path = "src/lib.rs";
   rust.rules = {"warnings", "dead_code"};
@@ -155,6 +156,25 @@ TEST(ApplyBaseline, UntouchedDirectivesTakeTheirEntriesFirst) {
   std::vector<Suppression> reported = {whole[1], whole[2]};
   apply_baseline(reported, whole, baseline);
   EXPECT_EQ(lines_of(reported), std::vector<std::uint32_t>{9});
+}
+
+// --diff: the change removed the end of the region line 2 opens, and added
+// a copy of it on line 9. The widened one is the accepted one, but the
+// baseline accepted less than it silences now; the copy is new.
+TEST(ApplyBaseline, AWidenedDirectiveTakesItsEntryAndStays) {
+  const std::vector<BaselineEntry> baseline =
+      entries_of({ruff("a.py", 2, "# noqa: E501")});
+  std::vector<Suppression> whole = {ruff("a.py", 2, "# noqa: E501"),
+                                    ruff("a.py", 9, "# noqa: E501")};
+  for (const model::Change change :
+       {model::Change::widened, model::Change::covers_added_lines}) {
+    SCOPED_TRACE(model::name_of(change));
+    std::vector<Suppression> reported = whole;
+    reported[0].change = change;
+    reported[1].change = model::Change::added;
+    apply_baseline(reported, whole, baseline);
+    EXPECT_EQ(lines_of(reported), (std::vector<std::uint32_t>{2, 9}));
+  }
 }
 
 TEST(BaselineFile, SavedAndLoadedOrAClearReason) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
+
 namespace hushtally::scan {
 namespace {
 
@@ -16,7 +18,7 @@ using model::Tool;
 Suppression at(std::uint32_t line, std::vector<std::string> rules,
                std::optional<std::string> reason) {
   Suppression s;
-  s.tool = Tool::ruff;
+  s.tool = tools::tool_id("ruff");
   s.path = "a.py";
   s.line = line;
   s.end_line = line;
@@ -52,16 +54,18 @@ TEST(Kinds, NamesThatSilenceAWholeToolAreBlanket) {
     std::vector<std::string> rules;
     bool blanket;
   } rows[] = {
-      {Tool::rust, {"warnings"}, true},
-      {Tool::rust, {"dead_code", "clippy::all"}, true},
-      {Tool::rust, {"clippy::pedantic"}, false},  // a group, not the tool
-      {Tool::rust, {"unused"}, false},
-      {Tool::rust, {"clippy::all_x"}, false},
-      {Tool::biome, {"lint"}, true},
-      {Tool::biome, {"lint/suspicious"}, false},
+      {tools::tool_id("rust"), {"warnings"}, true},
+      {tools::tool_id("rust"), {"dead_code", "clippy::all"}, true},
+      {tools::tool_id("rust"),
+       {"clippy::pedantic"},
+       false},  // a group, not the tool
+      {tools::tool_id("rust"), {"unused"}, false},
+      {tools::tool_id("rust"), {"clippy::all_x"}, false},
+      {tools::tool_id("biome"), {"lint"}, true},
+      {tools::tool_id("biome"), {"lint/suspicious"}, false},
       // The names belong to their tool alone.
-      {Tool::eslint, {"warnings"}, false},
-      {Tool::ruff, {"lint"}, false},
+      {tools::tool_id("eslint"), {"warnings"}, false},
+      {tools::tool_id("ruff"), {"lint"}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.rules.back());
@@ -112,6 +116,34 @@ TEST(KeepKinds, KeepsWhatMatchesAnyGivenKindInOrder) {
     keep_kinds(report, row.kinds, {});
     EXPECT_EQ(lines_of(report), row.lines);
     EXPECT_EQ(report.errors, fixture().errors);
+  }
+}
+
+// A widened directive is kept whatever --only names: its reason was given
+// for less than it silences now.
+TEST(KeepKinds, WidenedStaysAndChangeKindsSelect) {
+  Report report;
+  report.ignores = {at(1, {"E501"}, "legacy"), at(2, {"E501"}, "legacy"),
+                    at(3, {"E501"}, "legacy"), at(4, {"E501"}, std::nullopt)};
+  report.ignores[0].change = model::Change::added;
+  report.ignores[1].change = model::Change::widened;
+  report.ignores[2].change = model::Change::covers_added_lines;
+  report.ignores[3].change = model::Change::covers_added_lines;
+  const struct {
+    std::vector<Kind> kinds;
+    std::vector<std::uint32_t> lines;
+  } rows[] = {
+      {{Kind::unjustified}, {2, 4}},
+      {{Kind::blanket}, {2}},
+      {{Kind::widened}, {2}},
+      {{Kind::covers_added_lines}, {2, 3, 4}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << "first kind: " << static_cast<int>(row.kinds[0]));
+    Report kept = report;
+    keep_kinds(kept, row.kinds, {});
+    EXPECT_EQ(lines_of(kept), row.lines);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "comments/languages.h"
 #include "scan/paths.h"
 #include "support/temp_tree.h"
 
@@ -36,7 +37,41 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
   }
 }
 
-TEST(LanguageOfShebang, NamesShellsAndPythonsOnly) {
+TEST(LanguageOf, FindsEveryExtensionOfTheTableInEitherCase) {
+  for (const comments::LanguageInfo& row : comments::k_languages) {
+    for (const std::string_view extension : row.extensions) {
+      std::string path = "dir/file.";
+      path += extension;
+      SCOPED_TRACE(path);
+      EXPECT_EQ(language_of(path), row.id);
+      for (char& c : path) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      EXPECT_EQ(language_of(path), row.id);
+    }
+  }
+}
+
+TEST(MatchesNamePattern, TakesAStarForAnyText) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"Dockerfile.dev", "Dockerfile.*", true},
+      {"Dockerfile.", "Dockerfile.*", true},
+      {"Dockerfile", "Dockerfile.*", false},
+      {"dockerfile.dev", "Dockerfile.*", false},
+      {"app.dockerfile", "*.dockerfile", true},
+      {"a.b", "a*b", true},
+      {"ab", "a*b", true},
+      {"b", "b*b", false},
+      {"Rakefile", "Rakefile", true},
+      {"Rakefile2", "Rakefile", false},
+  };
+  for (const auto& [name, pattern, matches] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + pattern);
+    EXPECT_EQ(matches_name_pattern(name, pattern), matches);
+  }
+}
+
+TEST(LanguageOfShebang, NamesTheInterpretersOfTheTable) {
   const std::pair<const char*, Language> cases[] = {
       {"#!/bin/bash\n", Language::shell},
       {"#!/bin/sh", Language::shell},
@@ -58,7 +93,15 @@ TEST(LanguageOfShebang, NamesShellsAndPythonsOnly) {
       {"#!/usr/bin/env python2.7\n", Language::python},
       {"#!/usr/bin/env -S python3 -X dev\n", Language::python},
       {"#!python\n", Language::python},
-      {"#!/usr/bin/env node\n", Language::other},
+      {"#!/usr/bin/env node\n", Language::javascript},
+      {"#!/usr/bin/node --harmony\n", Language::javascript},
+      {"#!/usr/bin/nodejs\n", Language::javascript},
+      {"#!/usr/bin/env ts-node\n", Language::javascript},
+      {"#!/usr/bin/env -S tsx --tsconfig x.json\n", Language::javascript},
+      {"#!/usr/bin/env -S deno run --allow-net\n", Language::typescript},
+      {"#!/home/me/.bun/bin/bun\n", Language::typescript},
+      {"#!/usr/bin/env node18\n", Language::other},
+      {"#!/usr/bin/env tsc\n", Language::other},
       {"#!/usr/bin/perl -w\n", Language::other},
       {"#!/bin/bash5\n", Language::other},
       {"#!/usr/bin/python3.\n", Language::other},
@@ -80,6 +123,76 @@ TEST(LanguageOfShebang, NamesShellsAndPythonsOnly) {
     SCOPED_TRACE(head);
     EXPECT_EQ(language_of_shebang(head), language);
   }
+  // A whole text reads as the bytes a walk reads of it: past them, the
+  // name of the interpreter is cut off.
+  const std::string long_path = "#!/" + std::string(300, 'd') + "/bash\n";
+  EXPECT_EQ(language_of_shebang(long_path), Language::other);
+}
+
+TEST(LanguageOfHead, ReadsModeLinesAndLeadingDeclarations) {
+  // With it a line of 256 bytes, the most that is read.
+  const std::string filler(242, 'x');
+  const std::pair<std::string, Language> cases[] = {
+      // Emacs: the first line, or the second after a `#!` line.
+      {"# bash completion for foo  -*- shell-script -*-\n", Language::shell},
+      {"# -*- mode: sh -*-\n", Language::shell},
+      {"# -*- sh -*-\necho\n", Language::shell},
+      {"# -*-sh-*-", Language::shell},
+      {"# -*- Mode: Shell-Script; tab-width: 4 -*-\n", Language::shell},
+      {"# -*- coding: utf-8; mode: sh -*-\n", Language::shell},
+      {"# -*- mode: python; mode: bash-ts -*-\n", Language::shell},
+      {"#!/usr/bin/make -f\n# -*- sh -*-\n", Language::shell},
+      {"# -*- coding: utf-8 -*-\n", Language::other},
+      {"# -*- mode: python -*-\n", Language::other},
+      {"# -*- submode: sh -*-\n", Language::other},
+      {"# -*- sh\n-*-\n", Language::other},
+      {"# first\n# -*- sh -*-\n", Language::other},
+      // Vim: either of the first two lines.
+      {"# vim: ft=sh\n", Language::shell},
+      {"# vim: set filetype=bash:\n", Language::shell},
+      {"/* vim: set ts=4 ft=zsh: */\n", Language::shell},
+      {"# vi:ts=4:ft=ksh\n", Language::shell},
+      {"vim:ft=dash", Language::shell},
+      {"# ex: filetype=sh\n", Language::shell},
+      {"# Vim: set ft=sh:\n", Language::shell},
+      {"# vim600: ft=sh\n", Language::shell},
+      {"# vim>600: ft=sh\n", Language::shell},
+      {"# x\n# vim: ft=bash\n", Language::shell},
+      {"# vim: set filetype=bash\n", Language::other},
+      {"ex: ft=sh\n", Language::other},
+      {"#vim: ft=sh\n", Language::other},
+      {"# Vim: ft=sh\n", Language::other},
+      {"# vim<600: ft=sh\n", Language::other},
+      {"# vim=600: ft=sh\n", Language::other},
+      {"# navi: ft=sh\n", Language::other},
+      {"# vim: ft=sh ft=python\n", Language::other},
+      {"# vim: ft=SH\n", Language::other},
+      {"# vim: set ft=sh: ft=python\n", Language::shell},
+      {"# 1\n# 2\n# vim: ft=sh\n", Language::other},
+      // A declaration among the leading comments, as ShellCheck reads it.
+      {"# shellcheck shell=bash\necho\n", Language::shell},
+      {"#!/usr/bin/env bats\n# shellcheck shell=bats\n", Language::shell},
+      {"\n  # note\n# shellcheck disable=SC2034 shell=dash\n", Language::shell},
+      {"#shellcheck shell=ksh93 # why\r\n", Language::shell},
+      {"echo hi\n# shellcheck shell=bash\n", Language::other},
+      {"# shellcheck shell=zsh\n", Language::other},
+      {"# ShellCheck shell=sh\n", Language::other},
+      {"# shellcheck disable SC1 shell=sh\n", Language::other},
+      {"# shellcheckshell=sh\n", Language::other},
+      {"# shellcheck source=x # shell=sh\n", Language::other},
+      // A shebang that names a language decides; one that names none
+      // leaves the rest to decide.
+      {"#!/usr/bin/python3\n# vim: ft=sh\n", Language::python},
+      // Only lines that end within the first 256 bytes count.
+      {"# " + filler + " vim: ft=sh\n", Language::shell},
+      {"# " + filler + " vim: ft=sh\nmore", Language::shell},
+      {"# " + filler + "x vim: ft=sh\n", Language::other},
+      {"# " + filler + " vim: ft=sh", Language::shell},
+  };
+  for (const auto& [head, language] : cases) {
+    SCOPED_TRACE(head);
+    EXPECT_EQ(language_of_head(head), language);
+  }
 }
 
 TEST(LanguageOf, TakesTheShebangOnlyWithoutAnExtension) {
@@ -92,6 +205,10 @@ TEST(LanguageOf, TakesTheShebangOnlyWithoutAnExtension) {
       {"x.", bash, Language::other},
       {"x.py", bash, Language::python},
       {"x.sh", "#!/usr/bin/env python3\n", Language::shell},
+      {"x.txt", "# vim: ft=sh\n", Language::other},
+      {"x.py", "# -*- sh -*-\n", Language::python},
+      {"etc/bash_completion.d/foo", "# foo completion -*- shell-script -*-\n",
+       Language::shell},
       {"..", bash, Language::other},
       {"", bash, Language::other},
   };

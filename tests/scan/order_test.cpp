@@ -8,7 +8,6 @@ namespace hushtally::scan {
 namespace {
 
 using model::Change;
-using model::k_tool_count;
 using model::name_of;
 using model::Report;
 using model::ScanError;
@@ -42,31 +41,37 @@ std::vector<std::string> keys(const Report& report) {
 }
 
 TEST(Names, AreTheReportNames) {
-  EXPECT_EQ(name_of(Tool::eslint), "eslint");
-  EXPECT_EQ(name_of(Tool::typescript), "typescript");
-  EXPECT_EQ(name_of(Tool::wordwarden), "wordwarden");
+  EXPECT_EQ(name_of(tools::tool_id("eslint")), "eslint");
+  EXPECT_EQ(name_of(tools::tool_id("typescript")), "typescript");
+  EXPECT_EQ(name_of(tools::tool_id("wordwarden")), "wordwarden");
   EXPECT_EQ(name_of(Scope::next_line), "next-line");
   EXPECT_EQ(name_of(Scope::block), "block");
   EXPECT_EQ(name_of(Change::justification_edited), "justification-edited");
-  EXPECT_EQ(tool_named("shellcheck"), Tool::shellcheck);
+  EXPECT_EQ(tool_named("shellcheck"), tools::tool_id("shellcheck"));
   EXPECT_EQ(tool_named("ESLint"), std::nullopt);
-  for (std::size_t i = 0; i < k_tool_count; ++i) {
-    const auto tool = static_cast<Tool>(i);
-    EXPECT_EQ(tool_named(name_of(tool)), tool);
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    EXPECT_EQ(tool_named(name_of(tool.id)), tool.id);
   }
 }
 
 TEST(SortReport, OrdersByPathBytesLineColumnThenToolName) {
   Report report;
   report.ignores = {
-      at("src/a.py", 10, 1, Tool::ruff),  at("src/a.py", 9, 1, Tool::ruff),
-      at("src.py", 1, 1, Tool::ruff),     at("a.py", 1, 1, Tool::ruff),
-      at("B.py", 1, 1, Tool::ruff),       at("a/b/c.py", 1, 1, Tool::ruff),
-      at("a/b.py", 1, 1, Tool::ruff),     at("a/b", 1, 1, Tool::ruff),
-      at("x.py", 1, 5, Tool::ruff),       at("x.py", 1, 5, Tool::mypy),
-      at("x.py", 1, 5, Tool::typescript), at("x.py", 1, 5, Tool::ty),
-      at("x.py", 1, 5, Tool::shellcheck), at("x.py", 1, 5, Tool::rust),
-      at("x.py", 1, 2, Tool::wordwarden),
+      at("src/a.py", 10, 1, tools::tool_id("ruff")),
+      at("src/a.py", 9, 1, tools::tool_id("ruff")),
+      at("src.py", 1, 1, tools::tool_id("ruff")),
+      at("a.py", 1, 1, tools::tool_id("ruff")),
+      at("B.py", 1, 1, tools::tool_id("ruff")),
+      at("a/b/c.py", 1, 1, tools::tool_id("ruff")),
+      at("a/b.py", 1, 1, tools::tool_id("ruff")),
+      at("a/b", 1, 1, tools::tool_id("ruff")),
+      at("x.py", 1, 5, tools::tool_id("ruff")),
+      at("x.py", 1, 5, tools::tool_id("mypy")),
+      at("x.py", 1, 5, tools::tool_id("typescript")),
+      at("x.py", 1, 5, tools::tool_id("ty")),
+      at("x.py", 1, 5, tools::tool_id("shellcheck")),
+      at("x.py", 1, 5, tools::tool_id("rust")),
+      at("x.py", 1, 2, tools::tool_id("wordwarden")),
   };
   sort_report(report);
   EXPECT_EQ(
@@ -81,10 +86,10 @@ TEST(SortReport, OrdersByPathBytesLineColumnThenToolName) {
 
 TEST(SortReport, IsStableAndKeepsDuplicates) {
   Report report;
-  report.ignores = {at("a.py", 2, 1, Tool::ruff, "second"),
-                    at("a.py", 1, 1, Tool::ruff, "first"),
-                    at("a.py", 2, 1, Tool::ruff, "third"),
-                    at("a.py", 2, 1, Tool::ruff, "third")};
+  report.ignores = {at("a.py", 2, 1, tools::tool_id("ruff"), "second"),
+                    at("a.py", 1, 1, tools::tool_id("ruff"), "first"),
+                    at("a.py", 2, 1, tools::tool_id("ruff"), "third"),
+                    at("a.py", 2, 1, tools::tool_id("ruff"), "third")};
   report.errors = {{"b", "y"}, {"a", "z"}, {"b", "x"}, {"a", "z"}};
   sort_report(report);
   EXPECT_EQ(keys(report), (std::vector<std::string>{
@@ -97,8 +102,8 @@ TEST(SortReport, IsStableAndKeepsDuplicates) {
 
 TEST(SortReport, NonAsciiPathsCompareAsUnsignedBytes) {
   Report report;
-  report.ignores = {at("\xC3\xA9.py", 1, 1, Tool::ruff),
-                    at("z.py", 1, 1, Tool::ruff)};
+  report.ignores = {at("\xC3\xA9.py", 1, 1, tools::tool_id("ruff")),
+                    at("z.py", 1, 1, tools::tool_id("ruff"))};
   sort_report(report);
   EXPECT_EQ(report.ignores[0].path, "z.py");
 }

@@ -14,6 +14,7 @@
 #include "scan/language.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
+#include "tools/registry.h"
 #include "util/writer.h"
 
 namespace hushtally::scan {
@@ -38,8 +39,11 @@ constexpr std::string_view k_every_comment[] = {"#", "//", "/*"};
 class FakeScanner final : public tools::ToolScanner {
  public:
   FakeScanner(Tool tool, std::initializer_list<Language> languages)
-      : info{tool, "fake",         "", model::LanguageSet(languages),
-             this, k_every_comment},
+      : info{.id = tool,
+             .name = "fake",
+             .languages = model::LanguageSet(languages),
+             .scanner = this,
+             .keywords = k_every_comment},
         tool_(tool) {}
 
   tools::ScanResult scan(const tools::SourceFile& file) const override {
@@ -106,8 +110,8 @@ TEST(ScanFiles, ScansScriptsWithoutAnExtensionByTheirShebang) {
   // count against the scan.
   ASSERT_EQ(::mkfifo((tree / "bin/pipe").c_str(), 0644), 0);
   ScopedCwd cwd(tree.root());
-  const FakeScanner shellcheck(Tool::shellcheck, {Language::shell});
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner shellcheck(tools::tool_id("shellcheck"), {Language::shell});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
 
   const Report report =
       scan_files_using({"bin/blob", "bin/data", "bin/deploy", "bin/node",
@@ -150,7 +154,7 @@ TEST(ScanFiles, DecodesPythonInTheEncodingItDeclares) {
        {"undeclared.py", "# \xE9\n"},
        {"declared.sh", "# coding: latin-1\n# \xE9\n"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
 
   const Report report = scan_files_using(
       {"declared.sh", "latin1.py", "lying.py", "undeclared.py"}, {&ruff.info});
@@ -173,7 +177,7 @@ TEST(ScanFiles, ReportsWhatCannotBeReadAndGoesOn) {
   // Reading this device would never end.
   ASSERT_EQ(::symlink("/dev/zero", (tree / "zero.py").c_str()), 0);
   ScopedCwd cwd(tree.root());
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
   const std::string with_nul("nul\0.py", 7);
 
   const Report report =
@@ -213,7 +217,7 @@ TEST(ScanFiles, ReportsAFileItMayNotRead) {
 TEST(ScanFiles, RejectsTextThatIsNotUtf8) {
   TempTree tree({{"data.py", "x = 1  # caf\xE9\n"}, {"good.py", "# ok\n"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
 
   const Report report = scan_files_using({"data.py", "good.py"}, {&ruff.info});
   EXPECT_EQ(errors(report), std::vector<std::string>{
@@ -228,7 +232,7 @@ TEST(ScanFiles, ReadsFilesThatNoSelectedToolAppliesTo) {
   tree.write("app.js", "// \xFF\n");
   ScopedCwd cwd(tree.root());
   EXPECT_EQ(
-      errors(scan_files({"app.js"}, {Tool::ruff})),
+      errors(scan_files({"app.js"}, {{tools::tool_id("ruff")}})),
       std::vector<std::string>{"app.js: stream did not contain valid UTF-8"});
 }
 
@@ -240,8 +244,8 @@ TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
                  {"big.py", big},
                  {"small.py", "# s"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner eslint(Tool::eslint, {Language::javascript});
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner eslint(tools::tool_id("eslint"), {Language::javascript});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
 
   const Report report =
       scan_files_using({"empty.py", "bom.py", "crlf.js", "big.py", "small.py"},
@@ -262,8 +266,8 @@ TEST(ScanFiles, HandsTheScannersTheTextAsStored) {
 TEST(ScanFiles, ScansAFileListedTwiceTwice) {
   TempTree tree({{"b.py", "x  # b\n"}, {"a.py", "# a\n"}, {"bad.py", "\xC0"}});
   ScopedCwd cwd(tree.root());
-  const FakeScanner mypy(Tool::mypy, {Language::python});
-  const FakeScanner ruff(Tool::ruff, {Language::python});
+  const FakeScanner mypy(tools::tool_id("mypy"), {Language::python});
+  const FakeScanner ruff(tools::tool_id("ruff"), {Language::python});
 
   const Report report = scan_files_using(
       {"b.py", "bad.py", "a.py", "./b.py", "bad.py"}, {&ruff.info, &mypy.info});
@@ -286,8 +290,8 @@ TEST(ScanFiles, ListsWhatAScannerFindsWrongAsErrors) {
   tree.write("ci.yml", "# wordwarden: ignore-block[pin]\nkey: v\n");
   ScopedCwd cwd(tree.root());
 
-  const Report report =
-      scan_files_using({"ci.yml"}, {&tools::info_of(Tool::wordwarden)});
+  const Report report = scan_files_using(
+      {"ci.yml"}, {&tools::info_of(tools::tool_id("wordwarden"))});
   ASSERT_EQ(report.ignores.size(), 1u);
   EXPECT_EQ(report.ignores[0].scope, Scope::block);
   EXPECT_EQ(errors(report),
@@ -301,7 +305,7 @@ TEST(ScanSource, TakesTheLanguageOfTheFileBuilt) {
   const std::string text = "#!/bin/sh\n# shellcheck disable=SC2086\n";
   const Report report = scan_source(make_source_file("bin/run", text), {});
   ASSERT_EQ(report.ignores.size(), 1u);
-  EXPECT_EQ(report.ignores[0].tool, Tool::shellcheck);
+  EXPECT_EQ(report.ignores[0].tool, tools::tool_id("shellcheck"));
   EXPECT_TRUE(
       scan_source(make_source_file("bin/run", "# noqa\n"), {}).ignores.empty());
 }
@@ -364,7 +368,7 @@ TEST(CommentFilterOfTools, PassesOverTextsWithNothingForTheTools) {
     GTEST_SKIP() << "texts are passed over only with a fast search";
   }
   struct Case {
-    std::vector<Tool> tools;
+    tools::Selection selection;
     const char* path;
     std::string_view text;
     bool passed_over;
@@ -377,13 +381,23 @@ TEST(CommentFilterOfTools, PassesOverTextsWithNothingForTheTools) {
             "a.rs",
             "#[derive(Debug)]\nfn f() { x.expect(\"y\"); }\n",
             false},
-           {{Tool::wordwarden}, "a.rs", "#[allow(x)]\nfn f() {}\n", true},
-           {{Tool::eslint}, "a.ts", "// @ts-ignore\nlet x = 1;\n", true},
+           {{{tools::tool_id("wordwarden")}},
+            "a.rs",
+            "#[allow(x)]\nfn f() {}\n",
+            true},
+           {{{tools::tool_id("eslint")}},
+            "a.ts",
+            "// @ts-ignore\nlet x = 1;\n",
+            true},
+           {{{}, {tools::Category::type}}, "a.py", "x = 1  # noqa\n", true},
+           {{{}, {tools::Category::type}}, "a.ts", "// @ts-ignore\n", false},
+           // No tool reads the language: nothing to lex.
+           {{{}, {tools::Category::security}}, "a.py", "# type: int\n", true},
            {{}, "a.ts", "// @ts-ignore\nlet x = 1;\n", false},
        }) {
     SCOPED_TRACE(std::string(c.path) + ": " + std::string(c.text));
     const comments::CommentFilter filter =
-        comment_filter(tools::select_tools(c.tools), language_of(c.path));
+        comment_filter(tools::select_tools(c.selection), language_of(c.path));
     EXPECT_EQ(filter.passes_over(c.text), c.passed_over);
     const tools::SourceFile file = make_source_file(c.path, c.text, &filter);
     const bool empty = file.extraction.comments.empty() &&

@@ -95,10 +95,10 @@ std::vector<model::Suppression> scan_js(std::string_view text) {
 }
 
 TEST(BiomeScanner, AppliesToJavaScriptAndTypeScriptOnly) {
-  EXPECT_TRUE(applies(model::Tool::biome, scan::language_of("a.cjs")));
-  EXPECT_TRUE(applies(model::Tool::biome, scan::language_of("a.mts")));
-  EXPECT_FALSE(applies(model::Tool::biome, scan::language_of("a.py")));
-  EXPECT_FALSE(applies(model::Tool::biome, scan::language_of("a.toml")));
+  EXPECT_TRUE(applies(tools::tool_id("biome"), scan::language_of("a.cjs")));
+  EXPECT_TRUE(applies(tools::tool_id("biome"), scan::language_of("a.mts")));
+  EXPECT_FALSE(applies(tools::tool_id("biome"), scan::language_of("a.py")));
+  EXPECT_FALSE(applies(tools::tool_id("biome"), scan::language_of("a.toml")));
 }
 
 TEST(BiomeScanner, FillsTheSuppressionFromTheComment) {
@@ -108,7 +108,7 @@ TEST(BiomeScanner, FillsTheSuppressionFromTheComment) {
       "payload\n"
       "let q: any = p;\n");
   model::Suppression expected;
-  expected.tool = model::Tool::biome;
+  expected.tool = tools::tool_id("biome");
   expected.scope = model::Scope::next_line;
   expected.rules = {"lint/suspicious/noExplicitAny"};
   expected.reason = "legacy payload";

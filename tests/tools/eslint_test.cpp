@@ -129,10 +129,12 @@ TEST(IsEslintDirective, RecognisesOnlyTheLineForms) {
 
 TEST(EslintScanner, AppliesToJavaScriptAndTypeScriptOnly) {
   for (const char* path : {"a.js", "a.mjs", "a.jsx", "a.ts", "a.tsx"}) {
-    EXPECT_TRUE(applies(model::Tool::eslint, scan::language_of(path))) << path;
+    EXPECT_TRUE(applies(tools::tool_id("eslint"), scan::language_of(path)))
+        << path;
   }
   for (const char* path : {"a.py", "a.rs", "a.sh", "a.yml", "a.txt"}) {
-    EXPECT_FALSE(applies(model::Tool::eslint, scan::language_of(path))) << path;
+    EXPECT_FALSE(applies(tools::tool_id("eslint"), scan::language_of(path)))
+        << path;
   }
 }
 
@@ -145,7 +147,7 @@ TEST(EslintScanner, FillsTheSuppressionFromTheComment) {
       "let a;\nlet b;\nlet c;\n  // eslint-disable-next-line "
       "no-console -- debugging only\r\nconsole.log(a);\n");
   model::Suppression expected;
-  expected.tool = model::Tool::eslint;
+  expected.tool = tools::tool_id("eslint");
   expected.scope = model::Scope::next_line;
   expected.rules = {"no-console"};
   expected.reason = "debugging only";

@@ -237,7 +237,7 @@ std::string case_name(const ::testing::TestParamInfo<ScanCase>& test) {
 
 class MypyScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(MypyScan, FindsTheFirstSegmentsDirective) {
-  EXPECT_EQ(testing::scan_text(model::Tool::mypy, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(tools::tool_id("mypy"), "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -310,8 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PyrightScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(PyrightScan, FindsIgnoreOrSettings) {
-  EXPECT_EQ(testing::scan_text(model::Tool::pyright, "x.py", GetParam().text),
-            GetParam().expected);
+  EXPECT_EQ(
+      testing::scan_text(tools::tool_id("pyright"), "x.py", GetParam().text),
+      GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, PyrightScan,
@@ -354,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TyScan : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(TyScan, ScopeFollowsWhatStandsAbove) {
-  EXPECT_EQ(testing::scan_text(model::Tool::ty, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(tools::tool_id("ty"), "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -393,8 +394,9 @@ TEST(PythonScanners, EachToolTakesItsOwnSegmentOfOneComment) {
   const std::string text =
       "x = f()  # type: ignore  # pyright: ignore  # ty: ignore  # noqa\n";
   Lines got;
-  for (const model::Tool tool : {model::Tool::ruff, model::Tool::mypy,
-                                 model::Tool::pyright, model::Tool::ty}) {
+  for (const model::Tool tool :
+       {tools::tool_id("ruff"), tools::tool_id("mypy"),
+        tools::tool_id("pyright"), tools::tool_id("ty")}) {
     const Lines found = testing::scan_text(tool, "x.py", text);
     got.insert(got.end(), found.begin(), found.end());
   }
@@ -409,7 +411,7 @@ TEST(PythonScanners, FillTheWholeSuppression) {
   const std::string text = "import os\n\n  # ty: ignore[a] # why\nx = 1\n";
   const SourceFile file = scan::make_source_file("./pkg/mod.py", text);
   model::Suppression expected;
-  expected.tool = model::Tool::ty;
+  expected.tool = tools::tool_id("ty");
   expected.scope = model::Scope::next_line;
   expected.rules = {"a"};
   expected.reason = "why";
@@ -428,9 +430,9 @@ TEST(PythonScanners, ApplyToPythonOnly) {
     SCOPED_TRACE(path);
     const model::Language language = scan::language_of(path);
     const bool python = language == model::Language::python;
-    EXPECT_EQ(applies(model::Tool::mypy, language), python);
-    EXPECT_EQ(applies(model::Tool::pyright, language), python);
-    EXPECT_EQ(applies(model::Tool::ty, language), python);
+    EXPECT_EQ(applies(tools::tool_id("mypy"), language), python);
+    EXPECT_EQ(applies(tools::tool_id("pyright"), language), python);
+    EXPECT_EQ(applies(tools::tool_id("ty"), language), python);
   }
 }
 

@@ -2,65 +2,117 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace hushtally::tools {
 namespace {
 
 using model::Language;
-using model::Tool;
 
-std::vector<Tool> ids(const std::vector<const ToolInfo*>& tools) {
-  std::vector<Tool> out;
-  for (const ToolInfo* tool : tools) out.push_back(tool->id);
+std::vector<std::string_view> names(const std::vector<const ToolInfo*>& tools) {
+  std::vector<std::string_view> out;
+  for (const ToolInfo* tool : tools) out.push_back(tool->name);
   return out;
 }
 
-TEST(SelectTools, KeepsToolOrderWhateverTheFilterOrder) {
-  EXPECT_EQ(
-      ids(select_tools({})),
-      (std::vector<Tool>{Tool::eslint, Tool::biome, Tool::ruff,
-                         Tool::typescript, Tool::mypy, Tool::pyright, Tool::ty,
-                         Tool::rust, Tool::shellcheck, Tool::wordwarden}));
-  EXPECT_EQ(ids(select_tools({Tool::shellcheck, Tool::eslint, Tool::eslint})),
-            (std::vector<Tool>{Tool::eslint, Tool::shellcheck}));
-  for (std::size_t i = 0; i < model::k_tool_count; ++i) {
-    const auto tool = static_cast<Tool>(i);
-    EXPECT_EQ(ids(select_tools({tool})), std::vector<Tool>{tool});
+TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
+  std::set<std::string_view> seen;
+  for (std::size_t i = 0; i < k_tools.size(); ++i) {
+    const ToolInfo& tool = k_tools[i];
+    SCOPED_TRACE(tool.name);
+    EXPECT_EQ(tool.id.row(), i);
+    EXPECT_TRUE(seen.insert(tool.name).second);
+    EXPECT_EQ(tool_named(tool.name), tool.id);
+    EXPECT_NE(tool.scanner, nullptr);
+    EXPECT_FALSE(tool.help.empty());
   }
+  EXPECT_EQ(tool_named("ESLint"), std::nullopt);
+  EXPECT_EQ(tool_named(""), std::nullopt);
+  EXPECT_EQ(tool_named("ruff"), tool_id("ruff"));
+}
+
+TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
+  EXPECT_EQ(names(select_tools({})),
+            (std::vector<std::string_view>{
+                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
+                "ty", "rust", "shellcheck", "wordwarden"}));
+  EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
+                                 tool_id("eslint")}})),
+            (std::vector<std::string_view>{"eslint", "shellcheck"}));
+  for (const ToolInfo& tool : k_tools) {
+    EXPECT_EQ(select_tools({{tool.id}}), std::vector<const ToolInfo*>{&tool});
+  }
+}
+
+TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
+  EXPECT_EQ(
+      names(select_tools({{}, {Category::type}})),
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+  EXPECT_EQ(names(select_tools(
+                {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
+            (std::vector<std::string_view>{"typescript", "mypy", "pyright",
+                                           "ty", "shellcheck"}));
+  // A category no tool is of selects none, not every tool.
+  EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
+}
+
+// A formatter's rows are left out until a tool or a category asks for them.
+TEST(SelectTools, LeavesOutWhatRunsOnlyWhenAskedFor) {
+  const ToolInfo table[] = {
+      {.id = model::Tool(0), .name = "lint"},
+      {.id = model::Tool(1), .name = "formatter", .category = Category::format},
+      {.id = model::Tool(2), .name = "off", .by_default = false},
+  };
+  EXPECT_EQ(names(select_tools({}, table)),
+            std::vector<std::string_view>{"lint"});
+  EXPECT_EQ(names(select_tools({{}, {Category::format}}, table)),
+            std::vector<std::string_view>{"formatter"});
+  EXPECT_EQ(names(select_tools({{model::Tool(2)}, {Category::format}}, table)),
+            (std::vector<std::string_view>{"formatter", "off"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::lint}}, table)),
+            (std::vector<std::string_view>{"lint", "off"}));
 }
 
 TEST(SelectTools, SharesTheTable) {
   EXPECT_EQ(select_tools({}), select_tools({}));
-  EXPECT_EQ(select_tools({Tool::ty}).front(), select_tools({})[6]);
+  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(), &k_tools[6]);
 }
 
 TEST(Applies, FollowsTheLanguage) {
   struct Row {
     Language language;
-    std::vector<Tool> tools;
+    std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript,
-       {Tool::eslint, Tool::biome, Tool::typescript, Tool::wordwarden}},
-      {Language::typescript,
-       {Tool::eslint, Tool::biome, Tool::typescript, Tool::wordwarden}},
-      {Language::python,
-       {Tool::ruff, Tool::mypy, Tool::pyright, Tool::ty, Tool::wordwarden}},
-      {Language::rust, {Tool::rust, Tool::wordwarden}},
-      {Language::shell, {Tool::shellcheck, Tool::wordwarden}},
-      {Language::yaml, {Tool::wordwarden}},
-      {Language::toml, {Tool::wordwarden}},
+      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
+      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
+      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
+      {Language::rust, {"rust", "wordwarden"}},
+      {Language::shell, {"shellcheck", "wordwarden"}},
+      {Language::yaml, {"wordwarden"}},
+      {Language::toml, {"wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.language));
-    std::vector<Tool> applying;
-    for (const ToolInfo* tool : select_tools({})) {
-      if (applies(tool->id, row.language)) applying.push_back(tool->id);
+    std::vector<std::string_view> applying;
+    for (const ToolInfo& tool : k_tools) {
+      if (applies(tool.id, row.language)) applying.push_back(tool.name);
     }
     EXPECT_EQ(applying, row.tools);
   }
+}
+
+TEST(SilencesWholeTool, ReadsTheRowsNames) {
+  EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
 }
 
 }  // namespace

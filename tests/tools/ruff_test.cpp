@@ -22,7 +22,7 @@ struct RuffCase {
 };
 class RuffScan : public ::testing::TestWithParam<RuffCase> {};
 TEST_P(RuffScan, FindsNoqa) {
-  EXPECT_EQ(testing::scan_text(model::Tool::ruff, "x.py", GetParam().text),
+  EXPECT_EQ(testing::scan_text(tools::tool_id("ruff"), "x.py", GetParam().text),
             GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ TEST(RuffScanner, FillsTheWholeSuppression) {
   const std::string text = "import os\nx = 1  # type: ignore  # noqa: E501\n";
   const SourceFile file = scan::make_source_file("src/app.py", text);
   model::Suppression expected;
-  expected.tool = model::Tool::ruff;
+  expected.tool = tools::tool_id("ruff");
   expected.scope = model::Scope::line;
   expected.rules = {"E501"};
   expected.path = "src/app.py";
@@ -139,7 +139,7 @@ TEST(RuffScanner, AppliesToPythonOnly) {
   for (const char* path : {"a.py", "pyproject.toml", "run.sh", "a.yaml"}) {
     SCOPED_TRACE(path);
     const model::Language language = scan::language_of(path);
-    EXPECT_EQ(applies(model::Tool::ruff, language),
+    EXPECT_EQ(applies(tools::tool_id("ruff"), language),
               language == model::Language::python);
   }
 }

@@ -486,7 +486,7 @@ TEST(RustScanner, FillsTheWholeRecord) {
   const std::vector<model::Suppression> found =
       RustScanner().scan(file).suppressions;
   model::Suppression expected;
-  expected.tool = model::Tool::rust;
+  expected.tool = tools::tool_id("rust");
   expected.scope = model::Scope::next_line;
   expected.rules = {"a", "b"};
   expected.reason = "r";
@@ -516,9 +516,9 @@ TEST(RustScanner, GivesEachListOfACfgAttrTheWholeAttribute) {
 }
 
 TEST(RustScanner, AppliesToRustOnly) {
-  EXPECT_TRUE(applies(model::Tool::rust, scan::language_of("a.rs")));
-  EXPECT_FALSE(applies(model::Tool::rust, scan::language_of("a.py")));
-  EXPECT_FALSE(applies(model::Tool::rust, scan::language_of("a.sh")));
+  EXPECT_TRUE(applies(tools::tool_id("rust"), scan::language_of("a.rs")));
+  EXPECT_FALSE(applies(tools::tool_id("rust"), scan::language_of("a.py")));
+  EXPECT_FALSE(applies(tools::tool_id("rust"), scan::language_of("a.sh")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/registry.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -83,9 +84,9 @@ TEST(SuppressionFrom, CopiesThePlaceOfTheComment) {
   file.extraction = comments::extract(text, file.language);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
 
-  const model::Suppression s =
-      suppression_from(Tool::eslint, file, file.extraction.comments[0]);
-  EXPECT_EQ(s.tool, Tool::eslint);
+  const model::Suppression s = suppression_from(tools::tool_id("eslint"), file,
+                                                file.extraction.comments[0]);
+  EXPECT_EQ(s.tool, tools::tool_id("eslint"));
   EXPECT_EQ(s.path, "src/a.js");
   EXPECT_EQ(s.line, 2u);
   EXPECT_EQ(s.end_line, 3u);

@@ -190,7 +190,7 @@ TEST(ShellcheckScanner, FillsTheWholeRecord) {
   const std::string text = "ls\n\t# shellcheck disable=SC1 # why\r\nls\n";
   const SourceFile file = scan::make_source_file("./bin/run.sh", text);
   model::Suppression expected;
-  expected.tool = model::Tool::shellcheck;
+  expected.tool = tools::tool_id("shellcheck");
   expected.scope = model::Scope::next_line;
   expected.rules = {"SC1"};
   expected.reason = "why";
@@ -205,10 +205,13 @@ TEST(ShellcheckScanner, FillsTheWholeRecord) {
 }
 
 TEST(ShellcheckScanner, AppliesToShellOnly) {
-  EXPECT_TRUE(applies(model::Tool::shellcheck, scan::language_of("a.sh")));
-  EXPECT_TRUE(applies(model::Tool::shellcheck, scan::language_of("a.bash")));
-  EXPECT_FALSE(applies(model::Tool::shellcheck, scan::language_of("a.yml")));
-  EXPECT_FALSE(applies(model::Tool::shellcheck, scan::language_of("a.py")));
+  EXPECT_TRUE(applies(tools::tool_id("shellcheck"), scan::language_of("a.sh")));
+  EXPECT_TRUE(
+      applies(tools::tool_id("shellcheck"), scan::language_of("a.bash")));
+  EXPECT_FALSE(
+      applies(tools::tool_id("shellcheck"), scan::language_of("a.yml")));
+  EXPECT_FALSE(
+      applies(tools::tool_id("shellcheck"), scan::language_of("a.py")));
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(TypescriptScanner, FillsTheSuppressionFromTheComment) {
   for (int i = 0; i < 11; ++i) text += "let a = 1;\n";
   text += "\t// @ts-ignore\nconst b: number = 'x';\n";
   model::Suppression expected;
-  expected.tool = model::Tool::typescript;
+  expected.tool = tools::tool_id("typescript");
   expected.scope = model::Scope::next_line;
   expected.path = "src/app.tsx";
   expected.line = 12;
@@ -168,10 +168,12 @@ TEST(TypescriptScanner, FillsTheSuppressionFromTheComment) {
 }
 
 TEST(TypescriptScanner, AppliesToJavaScriptAndTypeScriptOnly) {
-  EXPECT_TRUE(applies(model::Tool::typescript, scan::language_of("a.js")));
-  EXPECT_TRUE(applies(model::Tool::typescript, scan::language_of("a.cts")));
-  EXPECT_FALSE(applies(model::Tool::typescript, scan::language_of("a.rs")));
-  EXPECT_FALSE(applies(model::Tool::typescript, scan::language_of("a")));
+  EXPECT_TRUE(applies(tools::tool_id("typescript"), scan::language_of("a.js")));
+  EXPECT_TRUE(
+      applies(tools::tool_id("typescript"), scan::language_of("a.cts")));
+  EXPECT_FALSE(
+      applies(tools::tool_id("typescript"), scan::language_of("a.rs")));
+  EXPECT_FALSE(applies(tools::tool_id("typescript"), scan::language_of("a")));
 }
 
 TEST(TypescriptScanner, NextLineSaturatesOnTheLastLine) {

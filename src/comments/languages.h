@@ -1,0 +1,181 @@
+// The table of languages, in model::Language order: for each its name, how
+// a file is known to be written in it (extensions, file names, the
+// interpreter a shebang line names, an editor's mode line), its lexer and
+// the facts the scan needs of it. Detection, the lexer, the reports and the
+// help all read it, so a language is declared in this one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+#include "comments/javascript.h"
+#include "comments/lexer.h"
+#include "comments/python.h"
+#include "comments/rust.h"
+#include "comments/shell.h"
+#include "comments/yaml.h"
+#include "model/language.h"
+
+namespace hushtally::comments {
+
+// A family lexer's entry point: appends the comments (and attributes and
+// puncts) of `text`, which is valid UTF-8, to the empty `out`; with a
+// filter, only the comments it keeps.
+using LexFunction = void (*)(std::string_view text, Extraction& out,
+                             const CommentFilter* filter);
+
+// An interpreter a shebang line names, directly or through env.
+struct Interpreter {
+  std::string_view name;
+  // Also with a version of dot-separated numbers after it: python3.11.
+  bool versioned = false;
+};
+
+// A comment among a file's first lines that declares its language:
+// `# shellcheck shell=bash` is the marker `#`, the directive `shellcheck`
+// and, among the key=value pairs after it, the key `shell` with a value
+// `values` lists.
+struct Declaration {
+  std::string_view marker;
+  std::string_view directive;
+  std::string_view key;
+  std::span<const std::string_view> values;
+};
+
+// How a file that is not UTF-8 may say what it is.
+enum class DeclaredEncoding : std::uint8_t {
+  none,    // it may not: such a file is not scanned
+  pep263,  // `# -*- coding: NAME -*-` on its first or second line
+};
+
+struct LanguageInfo {
+  model::Language id;
+  std::string_view name;   // in the help and wherever a report names it
+  std::string_view fence;  // a markdown code block's info string
+  // After the last dot of the file name, compared after ASCII
+  // lower-casing; written here in lower case, without the dot.
+  std::span<const std::string_view> extensions = {};
+  // Whole file names, compared exactly (`Dockerfile`); they win over an
+  // extension.
+  std::span<const std::string_view> file_names = {};
+  // File names with one `*` standing for any text (`Dockerfile.*`), for a
+  // name whose extension no language claims.
+  std::span<const std::string_view> name_patterns = {};
+  // For a file without an extension that none of the above names, what its
+  // first lines may say: the interpreter its shebang names; else the mode
+  // its Emacs mode line (`-*- mode: NAME -*-`, compared without case) or
+  // the file type its Vim modeline (`vim: ft=NAME`) names; else a
+  // declaration among its leading comments.
+  std::span<const Interpreter> interpreters = {};
+  std::span<const std::string_view> emacs_modes = {};
+  std::span<const std::string_view> vim_filetypes = {};
+  std::span<const Declaration> declarations = {};
+  LexFunction lex = nullptr;
+  DeclaredEncoding encoding = DeclaredEncoding::none;
+};
+
+namespace detail {
+inline constexpr std::string_view k_python_extensions[] = {"py", "pyi", "pyw"};
+inline constexpr Interpreter k_python_interpreters[] = {{"python", true}};
+inline constexpr std::string_view k_rust_extensions[] = {"rs"};
+inline constexpr std::string_view k_javascript_extensions[] = {"js", "jsx",
+                                                               "mjs", "cjs"};
+// Node (also under Debian's old name), ts-node and tsx run a file without
+// an extension as plain JavaScript: each rejects a type annotation there.
+inline constexpr Interpreter k_javascript_interpreters[] = {
+    {"node"}, {"nodejs"}, {"ts-node"}, {"tsx"}};
+inline constexpr std::string_view k_typescript_extensions[] = {"ts", "tsx",
+                                                               "mts", "cts"};
+// Deno and Bun run a file without an extension as TypeScript.
+inline constexpr Interpreter k_typescript_interpreters[] = {{"deno"}, {"bun"}};
+inline constexpr std::string_view k_shell_extensions[] = {"sh", "bash", "zsh",
+                                                          "ksh"};
+inline constexpr Interpreter k_shell_interpreters[] = {
+    {"sh"}, {"bash"}, {"dash"}, {"zsh"}, {"ksh"}};
+// sh-mode, under its alias too, and Emacs 29's bash-ts-mode.
+inline constexpr std::string_view k_shell_emacs_modes[] = {"sh", "shell-script",
+                                                           "bash-ts"};
+inline constexpr std::string_view k_shell_vim_filetypes[] = {
+    "sh", "bash", "dash", "zsh", "ksh"};
+// The shells ShellCheck 0.9 takes in its `shell=` directive.
+inline constexpr std::string_view k_shellcheck_shells[] = {
+    "sh", "bash", "dash", "ksh", "ksh88", "ksh93", "ash", "bats"};
+inline constexpr Declaration k_shell_declarations[] = {
+    {"#", "shellcheck", "shell", k_shellcheck_shells}};
+inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
+inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+}  // namespace detail
+
+inline constexpr LanguageInfo k_languages[] = {
+    {.id = model::Language::python,
+     .name = "python",
+     .fence = "python",
+     .extensions = detail::k_python_extensions,
+     .interpreters = detail::k_python_interpreters,
+     .lex = lex_python,
+     .encoding = DeclaredEncoding::pep263},
+    {.id = model::Language::rust,
+     .name = "rust",
+     .fence = "rust",
+     .extensions = detail::k_rust_extensions,
+     .lex = lex_rust},
+    {.id = model::Language::javascript,
+     .name = "javascript",
+     .fence = "javascript",
+     .extensions = detail::k_javascript_extensions,
+     .interpreters = detail::k_javascript_interpreters,
+     .lex = lex_javascript},
+    {.id = model::Language::typescript,
+     .name = "typescript",
+     .fence = "typescript",
+     .extensions = detail::k_typescript_extensions,
+     .interpreters = detail::k_typescript_interpreters,
+     .lex = lex_javascript},
+    {.id = model::Language::shell,
+     .name = "shell",
+     .fence = "bash",
+     .extensions = detail::k_shell_extensions,
+     .interpreters = detail::k_shell_interpreters,
+     .emacs_modes = detail::k_shell_emacs_modes,
+     .vim_filetypes = detail::k_shell_vim_filetypes,
+     .declarations = detail::k_shell_declarations,
+     .lex = lex_shell},
+    {.id = model::Language::yaml,
+     .name = "yaml",
+     .fence = "yaml",
+     .extensions = detail::k_yaml_extensions,
+     .lex = lex_yaml},
+    {.id = model::Language::toml,
+     .name = "toml",
+     .fence = "toml",
+     .extensions = detail::k_toml_extensions,
+     .lex = lex_toml},
+};
+
+static_assert(std::size(k_languages) == model::k_language_count);
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(k_languages); ++i) {
+        const LanguageInfo& row = k_languages[i];
+        if (static_cast<std::size_t>(row.id) != i) return false;
+        if (row.name.empty() || row.lex == nullptr) return false;
+        for (const std::string_view extension : row.extensions) {
+          if (extension.empty()) return false;
+          for (const char c : extension) {
+            if (c == '.' || (c >= 'A' && c <= 'Z')) return false;
+          }
+        }
+      }
+      return true;
+    }(),
+    "rows in Language order, each named and lexed, extensions lower-case");
+
+// The row of `language`, which must not be Language::other.
+constexpr const LanguageInfo& info_of(model::Language language) {
+  return k_languages[static_cast<std::size_t>(language)];
+}
+
+}  // namespace hushtally::comments

@@ -1,0 +1,61 @@
+#include "comments/python.h"
+
+#include "comments/cursor.h"
+
+namespace hushtally::comments {
+namespace {
+
+using HashStops = lexing::Stops<'\n', '"', '\'', '#', '\\'>;
+
+// Whether a '...' string takes backslash escapes: in Python it does; a TOML
+// literal string does not, so `'C:\'` ends at its second quote.
+enum class SingleQuotes : bool { escape, literal };
+
+template <SingleQuotes Single>
+class HashStringLexer : lexing::Cursor {
+ public:
+  using Cursor::Cursor;
+
+  void run() {
+    while (i_ < n_) step();
+  }
+
+ private:
+  void step() {
+    if (!at_stop<HashStops>()) return;
+    const char c = text_[i_];
+    switch (c) {
+      case '\n':
+        new_line();
+        break;
+      case '"':
+        i_ = single_or_triple_end<'"', true>(i_);
+        code_seen_ = true;
+        break;
+      case '\'':
+        i_ = single_or_triple_end<'\'', Single == SingleQuotes::escape>(i_);
+        code_seen_ = true;
+        break;
+      case '#':
+        line_comment(1);
+        break;
+      default:  // a backslash
+        backslash_pair();
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void lex_python(std::string_view text, Extraction& out,
+                const CommentFilter* filter) {
+  HashStringLexer<SingleQuotes::escape>(text, out, filter).run();
+}
+
+void lex_toml(std::string_view text, Extraction& out,
+              const CommentFilter* filter) {
+  HashStringLexer<SingleQuotes::literal>(text, out, filter).run();
+}
+
+}  // namespace hushtally::comments
