@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                      c.fail_if_found = true;
                      c.diff = true;
                    }},
+        AcceptCase{"ConfigOptions",
+                   {"--config", "ci/h.toml", "--fail-if-violations",
+                    "--print-config", "--diff", "--config-from-head"},
+                   [](Cli& c) {
+                     c.config = "ci/h.toml";
+                     c.fail_if_violations = true;
+                     c.print_config = true;
+                     c.diff = true;
+                     c.config_from_head = true;
+                   }},
+        AcceptCase{
+            "NoConfig", {"--no-config"}, [](Cli& c) { c.no_config = true; }},
         AcceptCase{"ShaSevenDigitsUpperCaseKept",
                    {"--github-sha", "ABCDEF1"},
                    [](Cli& c) { c.github_sha = "ABCDEF1"; }},
@@ -427,6 +439,15 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ExcludeTwoLines",
                    {"--exclude", "a\nb"},
                    {"a pattern is one line"}},
+        RejectCase{"ExcludeUnclosedBracket",
+                   {"--exclude", "build[12"},
+                   {"--exclude <GLOB>", "at byte 6 never closes"}},
+        RejectCase{"ConfigAndNoConfig",
+                   {"--config", "h.toml", "--no-config"},
+                   {"'--config <FILE>'", "'--no-config'"}},
+        RejectCase{"ConfigFromHeadWithoutDiff",
+                   {"--config-from-head"},
+                   {"required arguments were not provided", "--diff"}},
         RejectCase{
             "BaselineEmptyName", {"--baseline="}, {"'--baseline <FILE>'"}},
         RejectCase{"WriteBaselineWithDiff",
