@@ -247,8 +247,8 @@ util::Result<LoadedConfig, RunError> load_from_disk(const Cli& cli,
   return parsed(*found.value(), disk_file(*found.value()), "");
 }
 
-// What the change does to the configuration file, in a sentence; nothing
-// when it leaves the file as it was.
+// What the change does to the configuration file, in two sentences;
+// nothing when it leaves the file as it was.
 std::optional<std::string> change_note(const std::optional<Candidate>& base,
                                        const std::optional<Candidate>& head,
                                        bool from_head) {
@@ -259,26 +259,25 @@ std::optional<std::string> change_note(const std::optional<Candidate>& base,
   }
   std::string text = "This change ";
   if (!base) {
-    text += "adds " + repo_path(*head);
+    text += "adds " + repo_path(*head) + ", a configuration of the policy.";
   } else if (!head) {
-    text += "removes " + repo_path(*base);
+    text += "removes " + repo_path(*base) + ", the policy's configuration.";
   } else if (repo_path(*base) == repo_path(*head)) {
-    text += "edits " + repo_path(*head);
+    text += "edits " + repo_path(*head) + ", the policy's configuration.";
   } else {
-    text += "puts " + repo_path(*head) + " in place of " + repo_path(*base);
+    text += "puts " + repo_path(*head) + " in place of " + repo_path(*base) +
+            " as the policy's configuration.";
   }
-  text += ", the configuration of the policy. ";
   if (from_head) {
-    return text + (head ? "This report follows it as the change leaves it "
+    return text + (head ? " This report applies it as the change leaves it "
                           "(--config-from-head)."
-                        : "This report follows no configuration "
+                        : " This report applies no policy "
                           "(--config-from-head).");
   }
-  return text + (base ? "This report follows the base revision's, and the "
-                        "change applies once it is merged."
-                      : "This report follows the base revision, which has "
-                        "none, and the file applies once the change is "
-                        "merged.");
+  return text + (base ? " This report applies it as the base revision has "
+                        "it; the change takes effect once merged."
+                      : " This report applies the base revision's, which "
+                        "has none; the file takes effect once merged.");
 }
 
 std::string_view k_base_hint =

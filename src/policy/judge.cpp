@@ -240,13 +240,15 @@ std::string_view rule_name_of(const Suppression& s, std::size_t i) {
   return s.rules.empty() ? std::string_view("*") : std::string_view(s.rules[i]);
 }
 
+std::string subject_of(const Filters& filters, bool plural);
+
 // The groups a max rule counts `s` in: one, or one per rule it names.
 std::vector<Group> groups_of(const Rule& rule, const Suppression& s,
                              const PathFacts& path) {
   const std::string_view tool = tools::name_of(s.tool);
   switch (rule.per) {
     case Per::all:
-      return {{"", "suppressions"}};
+      return {{"", subject_of(rule.filters, true)}};
     case Per::tool:
       return {{std::string(tool), std::string(tool) + " suppressions"}};
     case Per::rule: {
@@ -258,9 +260,10 @@ std::vector<Group> groups_of(const Rule& rule, const Suppression& s,
         key += '\n';
         key += name;
         groups.push_back(
-            {std::move(key), "suppressions of " + std::string(tool) + " " +
-                                 (s.rules.empty() ? std::string("(all rules)")
-                                                  : std::string(name))});
+            {std::move(key),
+             "suppressions of " + std::string(tool) + " " +
+                 (s.rules.empty() ? std::string("(all rules)")
+                                  : std::string(name))});
       }
       return groups;
     }
@@ -268,13 +271,14 @@ std::vector<Group> groups_of(const Rule& rule, const Suppression& s,
     case Per::file:
       break;
   }
+  const std::string subject = subject_of(rule.filters, true);
   const std::string file = path.relative ? *path.relative : path.path;
-  if (rule.per == Per::file) return {{file, "suppressions in " + file}};
+  if (rule.per == Per::file) return {{file, subject + " in " + file}};
   const std::size_t slash = file.rfind('/');
   std::string directory =
       slash == std::string::npos ? std::string() : file.substr(0, slash);
-  std::string label = directory.empty() ? std::string("suppressions at the top")
-                                        : "suppressions in " + directory + "/";
+  std::string label = directory.empty() ? subject + " at the top"
+                                        : subject + " in " + directory + "/";
   return {{std::move(directory), std::move(label)}};
 }
 

@@ -106,9 +106,9 @@ TEST(LoadConfig, DiffReadsTheBaseRevisionsFile) {
   EXPECT_EQ(base.loaded->file->from_cwd, "..");
   EXPECT_EQ(base.loaded->config.rules.size(), 1u);
   EXPECT_EQ(base.loaded->change_note,
-            "This change edits hushtally.toml, the configuration of the "
-            "policy. This report follows the base revision's, and the change "
-            "applies once it is merged.");
+            "This change edits hushtally.toml, the policy's configuration. "
+            "This report applies it as the base revision has it; the change "
+            "takes effect once merged.");
 
   cli.config_from_head = true;
   const Outcome head = load_in(tree / "sub", cli);
@@ -123,9 +123,9 @@ TEST(LoadConfig, DiffReadsTheBaseRevisionsFile) {
   ASSERT_TRUE(removed.loaded && removed.loaded->file) << removed.error;
   EXPECT_EQ(removed.loaded->config.rules.size(), 1u);
   EXPECT_EQ(removed.loaded->change_note,
-            "This change removes hushtally.toml, the configuration of the "
-            "policy. This report follows the base revision's, and the change "
-            "applies once it is merged.");
+            "This change removes hushtally.toml, the policy's configuration. "
+            "This report applies it as the base revision has it; the change "
+            "takes effect once merged.");
 }
 
 TEST(LoadConfig, DiffReadsTheBaselineTheBaseNames) {
