@@ -175,6 +175,13 @@ std::vector<std::pair<std::string, std::string>> rule_keys(const Rule& rule) {
     }
     keys.emplace_back("scopes", toml_array(texts));
   }
+  if (!f.changes.empty()) {
+    std::vector<std::string> texts;
+    for (const model::Change change : f.changes) {
+      texts.emplace_back(model::name_of(change));
+    }
+    keys.emplace_back("changes", toml_array(texts));
+  }
   if (f.blanket) keys.emplace_back("blanket", *f.blanket ? "true" : "false");
   if (!f.directives.empty()) {
     keys.emplace_back("directives", toml_array(f.directives));

@@ -77,6 +77,9 @@ struct Filters {
   std::vector<tools::Category> categories;
   std::vector<RulePattern> rules;
   std::vector<model::Scope> scopes;
+  // What a --diff run found the change did to it; outside --diff none
+  // holds.
+  std::vector<model::Change> changes;
   std::optional<bool> blanket;
   std::vector<std::string> directives;  // forms, as "@ts-ignore"
 };

@@ -156,6 +156,11 @@ bool filters_hold(const Rule& rule, std::size_t index, Seen& seen) {
           filters.scopes.end()) {
     return false;
   }
+  if (!filters.changes.empty() &&
+      (!s.change || std::find(filters.changes.begin(), filters.changes.end(),
+                              *s.change) == filters.changes.end())) {
+    return false;
+  }
   if (filters.blanket && *filters.blanket != seen.blanket) return false;
   if (!filters.rules.empty() && !rule_patterns_hold(filters, seen)) {
     return false;
@@ -260,10 +265,9 @@ std::vector<Group> groups_of(const Rule& rule, const Suppression& s,
         key += '\n';
         key += name;
         groups.push_back(
-            {std::move(key),
-             "suppressions of " + std::string(tool) + " " +
-                 (s.rules.empty() ? std::string("(all rules)")
-                                  : std::string(name))});
+            {std::move(key), "suppressions of " + std::string(tool) + " " +
+                                 (s.rules.empty() ? std::string("(all rules)")
+                                                  : std::string(name))});
       }
       return groups;
     }
@@ -293,6 +297,9 @@ std::string subject_of(const Filters& filters, bool plural) {
     }
   };
   if (filters.blanket) text += *filters.blanket ? "blanket " : "rule-naming ";
+  join(filters.changes, " or ",
+       [](model::Change change) { return model::name_of(change); });
+  if (!filters.changes.empty()) text += ' ';
   join(filters.scopes, " or ",
        [](model::Scope scope) { return model::name_of(scope); });
   if (!filters.scopes.empty()) text += ' ';

@@ -63,6 +63,28 @@ std::optional<model::Scope> scope_named(std::string_view name) {
   return std::nullopt;
 }
 
+// As with the scopes: the values name_of names, from 0 up.
+std::vector<std::string_view> change_names() {
+  std::vector<std::string_view> names;
+  for (unsigned value = 0; value <= UINT8_MAX; ++value) {
+    const std::string_view name =
+        model::name_of(model::Change(static_cast<std::uint8_t>(value)));
+    for (const std::string_view seen : names) {
+      if (seen == name) return names;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::optional<model::Change> change_named(std::string_view name) {
+  const std::vector<std::string_view> names = change_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return model::Change(static_cast<std::uint8_t>(i));
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> pattern_problem(std::string_view text) {
   if (text.find_first_of("\n\r") != std::string_view::npos) {
     return std::string("a pattern is one line");

@@ -30,6 +30,11 @@ std::vector<std::string_view> tool_names();
 std::vector<std::string_view> scope_names();
 std::optional<model::Scope> scope_named(std::string_view name);
 
+// How a --diff run judged a suppression: the report names of the changes,
+// in enumeration order, and the change of one.
+std::vector<std::string_view> change_names();
+std::optional<model::Change> change_named(std::string_view name);
+
 // Why the gitignore line `text` can match no path ("git reads it as a
 // pattern that names no path"), if it cannot.
 std::optional<std::string> pattern_problem(std::string_view text);

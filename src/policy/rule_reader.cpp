@@ -20,6 +20,7 @@ constexpr KeySpec k_rule_keys[] = {
     {"rules", "an array of rule names",
      "rules = [\"E501\", \"rust:warnings\"]"},
     {"scopes", "an array of scope names", "scopes = [\"file\", \"block\"]"},
+    {"changes", "an array of change kinds", "changes = [\"widened\"]"},
     {"blanket", "a boolean", "blanket = true"},
     {"directives", "an array of directive forms",
      "directives = [\"@ts-ignore\"]"},
@@ -160,6 +161,25 @@ util::Result<std::vector<model::Scope>, ConfigError> read_scopes(
     scopes.push_back(*scope);
   }
   return scopes;
+}
+
+util::Result<std::vector<model::Change>, ConfigError> read_changes(
+    const toml::key& key, const toml::node& node, const Where& where) {
+  auto items = read_strings(key, node, spec_of(k_rule_keys, "changes"), where);
+  if (!items.ok()) return util::fail(std::move(items.error()));
+  std::vector<model::Change> changes;
+  for (const auto& [name, region] : items.value()) {
+    const auto change = change_named(name);
+    if (!change) {
+      return error_at(
+          region,
+          quoted(key.str()) + where.suffix + " names no change kind " +
+              quoted(name),
+          "the kinds of change --diff tells are " + listed(change_names()));
+    }
+    changes.push_back(*change);
+  }
+  return changes;
 }
 
 util::Result<std::vector<std::string>, ConfigError> read_directives(
@@ -310,6 +330,10 @@ util::Result<bool, ConfigError> read_filter(const toml::key& key,
     auto scopes = read_scopes(key, node, where);
     if (!scopes.ok()) return util::fail(std::move(scopes.error()));
     filters.scopes = std::move(scopes.value());
+  } else if (name == "changes") {
+    auto changes = read_changes(key, node, where);
+    if (!changes.ok()) return util::fail(std::move(changes.error()));
+    filters.changes = std::move(changes.value());
   } else if (name == "blanket") {
     auto value = read_bool(key, node, spec, where);
     if (!value.ok()) return util::fail(std::move(value.error()));

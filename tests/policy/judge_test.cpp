@@ -43,14 +43,13 @@ std::vector<std::string> judged(std::string_view config, const Files& files,
                                 const Tallies* whole = nullptr) {
   const std::vector<Rule> rules = rules_of(config);
   model::Report report = scanned(files);
-  const Tallies counted =
-      whole ? *whole : tally(rules, report.ignores, frame);
+  const Tallies counted = whole ? *whole : tally(rules, report.ignores, frame);
   judge(rules, report, counted, frame, k_today);
   std::vector<std::string> lines;
   for (const model::Violation& v : report.violations) {
     const model::Suppression& s = report.ignores[v.suppression];
-    lines.push_back(s.path.str() + ":" + std::to_string(s.line) + " " +
-                    v.rule + ": " + v.message);
+    lines.push_back(s.path.str() + ":" + std::to_string(s.line) + " " + v.rule +
+                    ": " + v.message);
   }
   return lines;
 }
@@ -99,13 +98,15 @@ TEST(Judge, RulePatternsAndBlanketSuppressions) {
       {"a.py",
        "a = 1  # noqa\nb = 2  # noqa: E501\nc = 3  # noqa: F401\n"
        "d = 4  # type: ignore\n"},
-      {"lib.rs", "#[allow(warnings)]\nfn f() {}\n#[allow(dead_code)]\nfn g() {}\n"},
+      {"lib.rs",
+       "#[allow(warnings)]\nfn f() {}\n#[allow(dead_code)]\nfn g() {}\n"},
   };
   const std::string deny = "[[rule]]\nname = \"r\"\ndeny = true\n";
-  EXPECT_EQ(judged(deny + "rules = [\"ruff:E501\", \"rust:warnings\"]\n", files),
-            (Lines{"a.py:1 r: The policy does not allow this suppression.",
-                   "a.py:2 r: The policy does not allow this suppression.",
-                   "lib.rs:1 r: The policy does not allow this suppression."}));
+  EXPECT_EQ(
+      judged(deny + "rules = [\"ruff:E501\", \"rust:warnings\"]\n", files),
+      (Lines{"a.py:1 r: The policy does not allow this suppression.",
+             "a.py:2 r: The policy does not allow this suppression.",
+             "lib.rs:1 r: The policy does not allow this suppression."}));
   EXPECT_EQ(judged(deny + "rules = [\"E*\"]\n", files),
             Lines{"a.py:2 r: The policy does not allow this suppression."});
   EXPECT_EQ(judged(deny + "rules = [\"E*\"]\ntools = [\"ruff\"]\n", files),
@@ -120,7 +121,8 @@ TEST(Judge, RulePatternsAndBlanketSuppressions) {
 
 TEST(Judge, ScopesCategoriesAndTools) {
   const Files files = {
-      {"a.ts", "// @ts-nocheck\n// eslint-disable-next-line no-console\nf();\n"},
+      {"a.ts",
+       "// @ts-nocheck\n// eslint-disable-next-line no-console\nf();\n"},
       {"b.py", "# ruff: noqa\nx = 1  # type: ignore\n"}};
   EXPECT_EQ(judged("[[rule]]\nname = \"wide\"\ndeny = true\n"
                    "scopes = [\"file\"]\ncategories = [\"type\"]\n",
@@ -178,9 +180,10 @@ TEST(Judge, RequireExpiryAsOfToday) {
 }
 
 TEST(Judge, MaxBlamesWhatIsPastTheLimitInEachGroup) {
-  const Files files = {{"src/a.py", "a = 1  # noqa: E501\nb = 2  # noqa: E501, F401\n"},
-                       {"src/b.py", "c = 3  # noqa: E501\n"},
-                       {"tests/c.py", "d = 4  # noqa: F401\n"}};
+  const Files files = {
+      {"src/a.py", "a = 1  # noqa: E501\nb = 2  # noqa: E501, F401\n"},
+      {"src/b.py", "c = 3  # noqa: E501\n"},
+      {"tests/c.py", "d = 4  # noqa: F401\n"}};
   EXPECT_EQ(judged("[[rule]]\nname = \"m\"\nmax = 2\n", files),
             (Lines{"src/b.py:1 m: There are 4 suppressions; the rule allows 2.",
                    "tests/c.py:1 m: There are 4 suppressions; the rule allows "
@@ -206,8 +209,9 @@ TEST(Judge, MaxBlamesWhatIsPastTheLimitInEachGroup) {
 TEST(Judge, MaxCountsTheWholeScanBeforeTheReport) {
   const std::vector<Rule> rules = rules_of("[[rule]]\nname = \"m\"\nmax = 2\n");
   const model::Report whole =
-      scanned({{"a.py", "a = 1  # noqa: E501\nb = 2  # noqa: E501\n"
-                        "c = 3  # noqa: E501\n"}});
+      scanned({{"a.py",
+                "a = 1  # noqa: E501\nb = 2  # noqa: E501\n"
+                "c = 3  # noqa: E501\n"}});
   const Tallies counted = tally(rules, whole.ignores, k_here);
   model::Report report = whole;
   report.ignores.erase(report.ignores.begin() + 1, report.ignores.end());
@@ -216,6 +220,27 @@ TEST(Judge, MaxCountsTheWholeScanBeforeTheReport) {
   EXPECT_EQ(report.violations[0].suppression, 0u);
   EXPECT_EQ(report.violations[0].message,
             "There are 3 suppressions; the rule allows 2.");
+}
+
+// What a --diff run found the change did is a filter too; outside --diff
+// no suppression carries a change, and none is selected.
+TEST(Judge, ChangesSelectWhatTheDiffFound) {
+  const std::vector<Rule> rules = rules_of(
+      "[[rule]]\nname = \"no-widening\"\ndeny = true\n"
+      "changes = [\"widened\", \"covers-added-lines\"]\n");
+  model::Report report = scanned(
+      {{"a.py", "a = 1  # noqa: E501\nb = 2  # noqa: E501\nc = 3  # noqa\n"}});
+  judge(rules, report, {}, k_here, k_today);
+  EXPECT_TRUE(report.violations.empty());
+  report.ignores[0].change = model::Change::added;
+  report.ignores[1].change = model::Change::widened;
+  report.ignores[2].change = model::Change::covers_added_lines;
+  judge(rules, report, {}, k_here, k_today);
+  ASSERT_EQ(report.violations.size(), 2u);
+  EXPECT_EQ(report.violations[0].suppression, 1u);
+  EXPECT_EQ(report.violations[1].suppression, 2u);
+  EXPECT_EQ(report.policy_rules[0].summary,
+            "No widened or covers-added-lines suppression is allowed.");
 }
 
 TEST(Judge, ViolationsComeBySuppressionThenRule) {
