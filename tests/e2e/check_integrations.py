@@ -361,6 +361,28 @@ def check_build_packages(root):
             problem(f"{script} does not read scripts/build-packages.txt")
 
 
+def check_starter_file(root, binary, tmp):
+    """The README's starter hushtally.toml is read without an error, and its
+    --print-config listing is what the binary prints."""
+    readme = (root / "README.md").read_text()
+    section = readme[readme.index("### A starter file"):]
+    starter = re.search(r"```toml\n(.*?)```", section, re.S)
+    shown = re.search(r"\$ hushtally --print-config --exclude dist/\n(.*?)\.\.\.\n",
+                      readme, re.S)
+    if not starter or not shown:
+        problem("the README has no starter file or --print-config listing")
+        return
+    work = pathlib.Path(tmp) / "starter"
+    work.mkdir()
+    (work / "hushtally.toml").write_text(starter.group(1))
+    run = subprocess.run([binary, "--print-config", "--exclude", "dist/"],
+                         cwd=work, capture_output=True, text=True,
+                         env=clean_env(""))
+    if run.returncode != 0 or not run.stdout.startswith(shown.group(1)):
+        problem(f"the README's starter file: status {run.returncode}\n"
+                f"{run.stdout}{run.stderr}")
+
+
 def check_quick_start(root, binary):
     """The README's first run, a scan of this repository: the repository's
     own suppressions, and no file it cannot scan."""
@@ -383,6 +405,7 @@ def main():
         check_action_policy(root, binary, tmp)
         check_run_script(root, binary, tmp)
         check_hook(root, binary, tmp)
+        check_starter_file(root, binary, tmp)
     check_build_packages(root)
     check_quick_start(root, binary)
     print("check_integrations: " + ("failed" if problems else "passed"))
