@@ -37,6 +37,12 @@ Verdict check_hunk_headers(std::string_view data);
 // excludes-file reader returns.
 Verdict check_ignore(std::string_view data);
 
+// The input is a configuration file. Checks that an error names a line of
+// it, that judging a fixed report by its rules points only at that
+// report's suppressions, and that what --print-config lists reads back as
+// the same configuration.
+Verdict check_config(std::string_view data);
+
 struct Target {
   std::string_view name;  // also the corpus directory's name
   Verdict (*check)(std::string_view data);
@@ -47,6 +53,7 @@ inline constexpr Target k_targets[] = {
     {"change_list", check_change_list},
     {"hunk_headers", check_hunk_headers},
     {"ignore", check_ignore},
+    {"config", check_config},
 };
 
 }  // namespace hushtally::fuzz

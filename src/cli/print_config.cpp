@@ -122,14 +122,14 @@ std::vector<Line> settings_lines(const Cli& typed, const Cli& cli,
                    Line::Kind::flag});
   lines.push_back(
       {"baseline", cli.baseline ? toml_string(*cli.baseline) : "",
-       cli.baseline ? from(typed.baseline.has_value(), s.baseline) : "none",
+       cli.baseline ? from(typed.baseline.has_value(), s.baseline) : "default",
        cli.baseline ? std::vector<std::string>{*cli.baseline}
                     : std::vector<std::string>{},
        cli.baseline ? Line::Kind::text : Line::Kind::none});
   lines.push_back(
       {"github-repo", cli.github_repo ? toml_string(*cli.github_repo) : "",
        cli.github_repo ? from(typed.github_repo.has_value(), s.github_repo)
-                       : "none",
+                       : "default",
        cli.github_repo ? std::vector<std::string>{*cli.github_repo}
                        : std::vector<std::string>{},
        cli.github_repo ? Line::Kind::text : Line::Kind::none});
@@ -252,12 +252,20 @@ std::string toml_text(const Cli& typed, const Cli& cli,
   if (loaded.change_note) out += "# " + *loaded.change_note + "\n";
   out += '\n';
   out += "# The tools reported: " + reported_tools(cli) + ".\n";
+  // A setting with no value is a comment, so the listing reads back as a
+  // configuration file.
   for (const Line& line : settings_lines(typed, cli, loaded)) {
-    if (line.kind == Line::Kind::none) {
-      out += "# " + line.key + ": none\n";
-      continue;
+    if (line.kind == Line::Kind::none ||
+        (line.kind == Line::Kind::list && line.json_values.empty())) {
+      out += "# " + line.key + ": none";
+      out += line.key == "tools" ? " (every tool)  # " : "  # ";
+      out += line.from + "\n";
+    } else if (line.key == "gate" && cli.fail_if_found &&
+               cli.fail_if_violations) {
+      out += "# gate: found and violations  # " + line.from + "\n";
+    } else {
+      out += line.key + " = " + line.value + "  # " + line.from + "\n";
     }
-    out += line.key + " = " + line.value + "  # " + line.from + "\n";
   }
   for (const Rule& rule : loaded.config.rules) {
     out += "\n[[rule]]  # " + place_of(loaded, rule.at) + "\n";

@@ -14,6 +14,7 @@ using reading::read_bool;
 using reading::read_patterns;
 using reading::read_string;
 using reading::read_tools;
+using reading::restored;
 using reading::spec_of;
 using reading::Where;
 
@@ -88,13 +89,22 @@ util::Result<Settings, ConfigError> read_settings(const toml::table& root) {
 }  // namespace
 
 util::Result<Config, ConfigError> parse_config(std::string_view text) {
-  toml::parse_result parsed = toml::parse(text);
+  constexpr std::string_view k_syntax_hint =
+      "the syntax is TOML's (https://toml.io); the line and column are where "
+      "reading stopped";
+  if (const auto at = reading::unmovable(text)) {
+    return util::fail(ConfigError{
+        *at,
+        "not TOML here: a character of the private-use plane 15, which this "
+        "reader keeps for itself",
+        "leave it out: a configuration cannot hold characters of plane 15"});
+  }
+  toml::parse_result parsed = toml::parse(reading::moved(text));
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
     return error_at(error.source(),
-                    "not TOML: " + std::string(error.description()),
-                    "the syntax is TOML's (https://toml.io); the line and "
-                    "column are where reading stopped");
+                    "not TOML: " + reading::restored(error.description()),
+                    std::string(k_syntax_hint));
   }
   const toml::table& root = parsed.table();
   auto settings = read_settings(root);

@@ -9,6 +9,88 @@
 #include "util/text.h"
 
 namespace hushtally::policy::reading {
+namespace {
+
+constexpr char32_t k_plane_15 = 0xF0000;
+
+// The code point that starts at `at` in `text` and its length, when a
+// well-formed UTF-8 sequence starts there.
+std::optional<std::pair<char32_t, std::size_t>> code_point_at(
+    std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                                           : 4;
+  if (at + length > text.size() ||
+      !util::is_valid_utf8(text.substr(at, length))) {
+    return std::nullopt;
+  }
+  std::size_t pos = at;
+  const char32_t c = util::decode_at(text, pos);
+  return std::pair{c, length};
+}
+
+}  // namespace
+
+std::string moved(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t at = 0; at < text.size();) {
+    const auto found = code_point_at(text, at);
+    // Bytes that are not UTF-8 go as they are, for toml++ to refuse.
+    if (!found) {
+      out += text[at++];
+      continue;
+    }
+    const auto [c, length] = *found;
+    if (c >= 0x80 && c <= 0xFFFF) {
+      util::append_utf8(out, k_plane_15 + c);
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
+}
+
+std::string restored(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto found = code_point_at(text, at);
+    if (!found) {
+      out += text[at++];
+      continue;
+    }
+    const auto [c, length] = *found;
+    if (c >= k_plane_15 + 0x80 && c <= k_plane_15 + 0xFFFF) {
+      util::append_utf8(out, c - k_plane_15);
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
+}
+
+std::optional<Position> unmovable(std::string_view text) {
+  Position at{1, 1};
+  for (std::size_t i = 0; i < text.size();) {
+    const auto found = code_point_at(text, i);
+    if (!found) return std::nullopt;  // toml++ stops there first
+    const auto [c, length] = *found;
+    if (c >= k_plane_15 && c < k_plane_15 + 0x10000) return at;
+    if (c == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+    i += length;
+  }
+  return std::nullopt;
+}
 
 Position position_of(const toml::source_region& region) {
   return {region.begin.line, region.begin.column};
@@ -63,12 +145,12 @@ Failed unknown_key(const toml::key& key, std::span<const KeySpec> keys,
   for (const KeySpec& spec : keys) names.push_back(spec.name);
   std::string hint =
       std::string(where.table) + " takes the keys " + listed(names, "and");
-  if (const auto near = closest(key.str(), names)) {
+  if (const auto near = closest(restored(key.str()), names)) {
     hint += "; did you mean " + quoted(*near) + "?";
   }
   return error_at(
       key.source(),
-      "unknown key " + quoted(key.str()) +
+      "unknown key " + quoted(restored(key.str())) +
           (where.suffix.empty() ? std::string(" at the top of the file")
                                 : where.suffix),
       std::move(hint));
@@ -77,7 +159,7 @@ Failed unknown_key(const toml::key& key, std::span<const KeySpec> keys,
 Failed wrong_type(const toml::key& key, const toml::node& node,
                   const KeySpec& spec, const Where& where) {
   return error_at(node.source(),
-                  quoted(key.str()) + where.suffix + " must be " +
+                  quoted(restored(key.str())) + where.suffix + " must be " +
                       std::string(spec.kind) + ", not " +
                       std::string(kind_of(node)),
                   "write it as " + std::string(spec.example));
@@ -89,10 +171,10 @@ util::Result<std::string, ConfigError> read_string(const toml::key& key,
                                                    const Where& where) {
   const auto* value = node.as_string();
   if (value == nullptr) return wrong_type(key, node, spec, where);
-  const std::string& text = value->get();
+  std::string text = restored(value->get());
   if (util::trim(text).empty()) {
     return error_at(node.source(),
-                    quoted(key.str()) + where.suffix + " is empty",
+                    quoted(restored(key.str())) + where.suffix + " is empty",
                     "write it as " + std::string(spec.example));
   }
   return text;
@@ -115,7 +197,7 @@ util::Result<std::uint64_t, ConfigError> read_count(
   const std::int64_t number = value->get();
   if (number < least || number > most) {
     return error_at(node.source(),
-                    quoted(key.str()) + where.suffix + " is " +
+                    quoted(restored(key.str())) + where.suffix + " is " +
                         std::to_string(number) + ", not in " +
                         std::to_string(least) + "..=" + std::to_string(most),
                     "write it as " + std::string(spec.example));
@@ -132,27 +214,30 @@ util::Result<Items, ConfigError> read_strings(const toml::key& key,
   const auto* array = node.as_array();
   if (array == nullptr) return wrong_type(key, node, spec, where);
   if (array->empty()) {
-    return error_at(node.source(),
-                    quoted(key.str()) + where.suffix + " is an empty array",
-                    "leave the key out to mean every one, or write it as " +
-                        std::string(spec.example));
+    return error_at(
+        node.source(),
+        quoted(restored(key.str())) + where.suffix + " is an empty array",
+        "leave the key out to mean every one, or write it as " +
+            std::string(spec.example));
   }
   Items items;
   for (const toml::node& element : *array) {
     const auto* text = element.as_string();
     if (text == nullptr) {
       return error_at(element.source(),
-                      quoted(key.str()) + where.suffix +
+                      quoted(restored(key.str())) + where.suffix +
                           " must hold strings, not " +
                           std::string(kind_of(element)),
                       "write it as " + std::string(spec.example));
     }
-    if (util::trim(text->get()).empty()) {
-      return error_at(element.source(),
-                      quoted(key.str()) + where.suffix + " holds an empty name",
-                      "write it as " + std::string(spec.example));
+    std::string item = restored(text->get());
+    if (util::trim(item).empty()) {
+      return error_at(
+          element.source(),
+          quoted(restored(key.str())) + where.suffix + " holds an empty name",
+          "write it as " + std::string(spec.example));
     }
-    items.emplace_back(text->get(), element.source());
+    items.emplace_back(std::move(item), element.source());
   }
   return items;
 }
@@ -170,10 +255,10 @@ util::Result<std::vector<model::Tool>, ConfigError> read_tools(
       if (const auto near = closest(name, tool_names())) {
         hint += "; did you mean " + quoted(*near) + "?";
       }
-      return error_at(
-          region,
-          quoted(key.str()) + where.suffix + " names no tool " + quoted(name),
-          std::move(hint));
+      return error_at(region,
+                      quoted(restored(key.str())) + where.suffix +
+                          " names no tool " + quoted(name),
+                      std::move(hint));
     }
     tools.push_back(*tool);
   }
@@ -194,8 +279,8 @@ util::Result<std::vector<tools::Category>, ConfigError> read_categories(
     const auto at = std::find(names.begin(), names.end(), name);
     if (at == names.end()) {
       return error_at(region,
-                      quoted(key.str()) + where.suffix + " names no category " +
-                          quoted(name),
+                      quoted(restored(key.str())) + where.suffix +
+                          " names no category " + quoted(name),
                       "the categories are " + listed(names));
     }
     categories.push_back(
@@ -214,8 +299,9 @@ util::Result<std::vector<std::string>, ConfigError> read_patterns(
   for (auto& [text, region] : items.value()) {
     if (const auto problem = pattern_problem(text)) {
       return error_at(region,
-                      quoted(key.str()) + where.suffix + " holds the pattern " +
-                          quoted(text) + ": " + *problem,
+                      quoted(restored(key.str())) + where.suffix +
+                          " holds the pattern " + quoted(text) + ": " +
+                          *problem,
                       "patterns are gitignore lines, relative to the "
                       "configuration file's directory: \"src/\", "
                       "\"*.generated.ts\", \"/tools/**/fixtures/\"");

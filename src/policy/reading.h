@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,21 @@ struct Where {
   std::string_view table;  // "the top of the file", "a rule", ...
   std::string suffix;      // "" at the top; " in rule \"x\"" in a rule
 };
+
+// toml++ 3.3.0 asks whether a character is whitespace through a table
+// that reaches __builtin_unreachable for many code points below U+FFFF ("é"
+// among them), wherever it looks at one outside a string (and, looking
+// ahead for a value's kind, inside one too). So it is handed the text with
+// every code point from U+0080 to U+FFFF moved to plane 15 (U+F0000 on),
+// which its table answers: a code point stays one code point, and lines
+// and columns stay where they are. What it gives back is moved back with
+// `restored`. TOML takes no whitespace beyond space and tab, so nothing is
+// lost. A character already in plane 15 would be taken for a moved one:
+// `unmovable` finds the first, to be refused (one a string's escape makes,
+// "\U000F00E9", comes back moved, as "é").
+std::string moved(std::string_view text);
+std::string restored(std::string_view text);
+std::optional<Position> unmovable(std::string_view text);
 
 Position position_of(const toml::source_region& region);
 Failed error_at(const toml::source_region& region, std::string message,

@@ -118,7 +118,7 @@ util::Result<std::vector<RulePattern>, ConfigError> read_rule_patterns(
           hint += "; did you mean " + quoted(*near) + "?";
         }
         return error_at(region,
-                        quoted(key.str()) + where.suffix + " holds " +
+                        quoted(restored(key.str())) + where.suffix + " holds " +
                             quoted(text) + ", whose prefix " + quoted(prefix) +
                             " names no tool",
                         std::move(hint));
@@ -126,7 +126,7 @@ util::Result<std::vector<RulePattern>, ConfigError> read_rule_patterns(
       pattern.glob = text.substr(colon + 1);
       if (pattern.glob.empty()) {
         return error_at(region,
-                        quoted(key.str()) + where.suffix + " holds " +
+                        quoted(restored(key.str())) + where.suffix + " holds " +
                             quoted(text) + ", which names no rule",
                         "to select every suppression of a tool, write tools "
                         "= [" +
@@ -135,7 +135,7 @@ util::Result<std::vector<RulePattern>, ConfigError> read_rule_patterns(
     }
     if (auto problem = util::glob_problem(pattern.glob)) {
       return error_at(region,
-                      quoted(key.str()) + where.suffix + " holds " +
+                      quoted(restored(key.str())) + where.suffix + " holds " +
                           quoted(text) + ": " + *problem,
                       "a rule pattern is a name where * matches anything, "
                       "as \"clippy::*\" or \"@typescript-eslint/*\"");
@@ -153,10 +153,10 @@ util::Result<std::vector<model::Scope>, ConfigError> read_scopes(
   for (const auto& [name, region] : items.value()) {
     const auto scope = scope_named(name);
     if (!scope) {
-      return error_at(
-          region,
-          quoted(key.str()) + where.suffix + " names no scope " + quoted(name),
-          "the scopes are " + listed(scope_names()));
+      return error_at(region,
+                      quoted(restored(key.str())) + where.suffix +
+                          " names no scope " + quoted(name),
+                      "the scopes are " + listed(scope_names()));
     }
     scopes.push_back(*scope);
   }
@@ -173,8 +173,8 @@ util::Result<std::vector<model::Change>, ConfigError> read_changes(
     if (!change) {
       return error_at(
           region,
-          quoted(key.str()) + where.suffix + " names no change kind " +
-              quoted(name),
+          quoted(restored(key.str())) + where.suffix +
+              " names no change kind " + quoted(name),
           "the kinds of change --diff tells are " + listed(change_names()));
     }
     changes.push_back(*change);
@@ -191,7 +191,7 @@ util::Result<std::vector<std::string>, ConfigError> read_directives(
   for (auto& [form, region] : items.value()) {
     if (form.find_first_of("\n\r") != std::string::npos) {
       return error_at(region,
-                      quoted(key.str()) + where.suffix +
+                      quoted(restored(key.str())) + where.suffix +
                           " holds a form of more than one line",
                       "a form is the directive's word as written, such as "
                       "\"@ts-ignore\" or \"eslint-disable\"");
@@ -210,7 +210,8 @@ util::Result<Regex, ConfigError> read_regex(const toml::key& key,
   if (!regex.ok()) {
     return error_at(
         node.source(),
-        quoted(key.str()) + where.suffix + " is " + quoted(text.value()) +
+        quoted(restored(key.str())) + where.suffix + " is " +
+            quoted(text.value()) +
             ", which is not a regular expression: " + regex.error().reason +
             " at character " + std::to_string(regex.error().offset + 1),
         "the syntax is ICU's, as Perl's and Java's: a literal "
@@ -228,7 +229,8 @@ std::optional<ConfigError> read_reason_check(const toml::key& key,
   if (const auto* flag = node.as_boolean()) {
     if (flag->get()) return std::nullopt;
     return error_at(
-               node.source(), quoted(key.str()) + where.suffix + " is false",
+               node.source(),
+               quoted(restored(key.str())) + where.suffix + " is false",
                "a rule that asks nothing is no rule: remove it, or write " +
                    std::string(spec.example))
         .error;
@@ -262,7 +264,8 @@ std::optional<ConfigError> read_expiry_check(const toml::key& key,
   if (const auto* flag = node.as_boolean()) {
     if (flag->get()) return std::nullopt;
     return error_at(
-               node.source(), quoted(key.str()) + where.suffix + " is false",
+               node.source(),
+               quoted(restored(key.str())) + where.suffix + " is false",
                "a rule that asks nothing is no rule: remove it, or write " +
                    std::string(spec.example))
         .error;
@@ -292,12 +295,12 @@ util::Result<Per, ConfigError> read_per(const toml::key& key,
   for (const Per per : {Per::tool, Per::rule, Per::directory, Per::file}) {
     if (text.value() == name_of(per)) return per;
   }
-  return error_at(
-      node.source(),
-      quoted(key.str()) + where.suffix + " is " + quoted(text.value()),
-      "a max rule counts per \"tool\", \"rule\", \"directory\" "
-      "or \"file\", or, without \"per\", all it concerns "
-      "together");
+  return error_at(node.source(),
+                  quoted(restored(key.str())) + where.suffix + " is " +
+                      quoted(text.value()),
+                  "a max rule counts per \"tool\", \"rule\", \"directory\" "
+                  "or \"file\", or, without \"per\", all it concerns "
+                  "together");
 }
 
 // One filter key of a rule; false when `name` is not a filter's.

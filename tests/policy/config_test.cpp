@@ -108,6 +108,26 @@ TEST(Config, ReadsEachRuleWithItsFiltersAndCheck) {
   EXPECT_EQ(config.rules[3].at, (Position{23, 1}));
 }
 
+// toml++ 3.3.0 cannot tell whether many characters beyond ASCII are
+// whitespace; the text it reads has them moved out of its way and back.
+TEST(Config, CharactersBeyondAsciiReadAsWritten) {
+  const Config config = parsed(
+      "[[rule]]\nname = \"caf\"\nmessage = \"\"\"Ce n'est pas \\\n"
+      "  \xC3\xA9vident: \xE2\x80\x94 \xF0\x9F\x99\x82\"\"\"\n"
+      "deny = true\npaths = [\"d\xC3\xA9j\xC3\xA0/\"]\n");
+  ASSERT_EQ(config.rules.size(), 1u);
+  EXPECT_EQ(config.rules[0].message,
+            "Ce n'est pas \xC3\xA9vident: \xE2\x80\x94 \xF0\x9F\x99\x82");
+  EXPECT_EQ(config.rules[0].filters.paths,
+            std::vector<std::string>{"d\xC3\xA9j\xC3\xA0/"});
+  const auto outside = parse_config("a = [1, \xCC\x9A]\n");
+  ASSERT_FALSE(outside.ok());
+  EXPECT_EQ(outside.error().position.column, 9u);
+  EXPECT_EQ(outside.error().message,
+            "not TOML: Error while parsing value: could not determine value "
+            "type");
+}
+
 struct BadCase {
   const char* name;
   const char* text;
