@@ -28,6 +28,7 @@
 #include "scan/filter.h"
 #include "scan/order.h"
 #include "util/color.h"
+#include "util/phases.h"
 #include "util/threads.h"
 
 namespace hushtally::cli {
@@ -171,9 +172,9 @@ std::error_code render(const Cli& cli, const LoadedConfig& config,
       names_host_paths(cli.format) ? stages.locations() : report::Locations();
   switch (cli.format) {
     case Format::human:
-      return report::render_human(report, out, err, styling);
+      return report::render_human(report, out, err, styling, thread_count(cli));
     case Format::json:
-      return report::render_json(report, out);
+      return report::render_json(report, out, thread_count(cli));
     case Format::markdown:
       return report::render_markdown(
           report, markdown_options(cli, config, locations), sources, out);
@@ -256,12 +257,14 @@ void write_note(const std::optional<std::string>& note, util::Writer& err) {
 
 ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
+  util::PhaseTimer::start();
   auto loaded = stages.load_config(typed);
   if (!loaded.ok()) return report_fatal(loaded.error(), err);
   auto applied = apply_config(typed, loaded.value());
   if (!applied.ok()) return report_fatal(applied.error(), err);
   const Cli& cli = applied.value();
   const LoadedConfig& config = loaded.value();
+  util::PhaseTimer::note("configuration");
   if (cli.print_config) {
     const std::error_code error = print_config(typed, cli, config, out);
     if (error && error != std::errc::broken_pipe) {
@@ -313,8 +316,10 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
       cli, baseline.value(),
       input.diff_map ? unnarrowed.ignores : report.ignores, report, err);
   if (!stale.ok()) return report_fatal(stale.error(), err);
+  util::PhaseTimer::note("filter");
   if (judging.frame) {
     policy::judge(judging.rules, report, judging.whole, *judging.frame, today);
+    util::PhaseTimer::note("policy");
   }
   write_note(config.change_note, err);
   // Excerpts show the text that was scanned.
@@ -328,6 +333,8 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
       cli.stats
           ? render_stats(cli, styling, report, stale.value(), today, out)
           : render(cli, config, styling, report, sources, out, err, stages);
+  util::PhaseTimer::note("render");
+  util::PhaseTimer::print(err);
   if (error && error != std::errc::broken_pipe) {
     (void)err.write("hushtally: cannot write report: " +
                     util::describe_os_error(error) + "\n");

@@ -16,7 +16,9 @@ namespace hushtally::report {
 // under it) only when that change is widened or covers-added-lines. A report
 // judged by a policy has "violations" too, after "errors": {"rule",
 // "message", "suppression" (its index in "ignores"), "tool", "path", "line",
-// "column"} each.
-std::error_code render_json(const model::Report& report, util::Writer& out);
+// "column"} each. With threads > 1, a long list of suppressions is laid out
+// by that many threads at once; the bytes are the same.
+std::error_code render_json(const model::Report& report, util::Writer& out,
+                            unsigned threads = 1);
 
 }  // namespace hushtally::report

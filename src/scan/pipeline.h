@@ -6,6 +6,8 @@
 // report is the same, byte for byte, as one thread's.
 #pragma once
 
+#include <fcntl.h>
+
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -19,6 +21,16 @@
 #include "util/result.h"
 
 namespace hushtally::scan {
+
+// A file to scan. While the feed's callback runs, `dirfd` may be the
+// directory it was found in, open, and `name` its name there: opening it so
+// spares the kernel a walk of the whole path. Otherwise `name` is empty and
+// the path is opened as it is.
+struct FoundFile {
+  model::NativePath path;
+  int dirfd = AT_FDCWD;
+  std::string_view name = {};
+};
 
 // Calls its argument with every file to scan, in scan order; an error ends
 // the feed, and the scan with it.
@@ -47,8 +59,11 @@ model::Report scan_files_using(const std::vector<model::NativePath>& files,
                                const std::vector<const tools::ToolInfo*>& tools,
                                unsigned threads = 1);
 
-// Walks `paths` as discover does and scans what it finds while it walks.
-// Fails as discover fails; nothing scanned by then is reported.
+// Walks `paths` as discover does and scans what it finds while it walks:
+// with one path, `threads` threads read its directories and scan the files
+// they find there; with several, the files are listed first. Fails as
+// discover fails; nothing scanned by then is reported. The report is the
+// same, byte for byte, whatever the number of threads.
 util::Result<model::Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
     const tools::Selection& selection, unsigned threads);

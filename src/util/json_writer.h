@@ -25,6 +25,10 @@ void append_json_string(std::string& out, std::string_view text);
 class JsonWriter {
  public:
   explicit JsonWriter(Writer& out) : out_(out) {}
+  // A writer of a fragment: elements of an array nested `depth` levels
+  // deep, laid out as the whole document's writer would lay them out there;
+  // `first` when they begin the array. finish_fragment() ends it.
+  JsonWriter(Writer& out, std::size_t depth, bool first);
 
   void begin_object() { open('{', Container::object); }
   void end_object() { close('}'); }
@@ -38,6 +42,11 @@ class JsonWriter {
 
   // Ends the document with a newline and flushes; the first failure, if any.
   std::error_code finish();
+  // Passes on what a fragment's writer holds; the first failure, if any.
+  std::error_code finish_fragment();
+  // Writes `elements`, a fragment's text, as elements of the array being
+  // written; `any` when it holds at least one.
+  void elements(std::string_view text, bool any);
   const std::error_code& error() const { return error_; }
 
  private:
