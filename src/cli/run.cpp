@@ -229,8 +229,12 @@ std::optional<RunError> count_whole(const Cli& cli, const RunStages& stages,
     return std::nullopt;
   }
   if (!cli.diff) {
-    judging.whole =
-        policy::tally(judging.rules, scanned.ignores, *judging.frame);
+    // A report neither a baseline nor --only narrows is the whole scan,
+    // which the rules count as they judge it.
+    if (cli.baseline || !cli.only.empty()) {
+      judging.whole =
+          policy::tally(judging.rules, scanned.ignores, *judging.frame);
+    }
     return std::nullopt;
   }
   const scan::WalkFilters filters{

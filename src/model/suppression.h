@@ -139,8 +139,10 @@ struct ScanError {
 // A suppression that breaks a rule of the repository's policy.
 struct Violation {
   std::size_t suppression = 0;  // its place in the report's `ignores`
-  std::string rule;             // the rule's name
-  std::string message;          // why, one sentence
+  std::size_t rule = 0;         // its place in the report's `policy_rules`
+  // Why, a sentence or two. Most violations of a rule say the same, so
+  // they hold one text together, as a file's records hold its path.
+  SharedPath message;
 
   friend bool operator==(const Violation&, const Violation&) = default;
 };

@@ -1,6 +1,7 @@
 #include "policy/judge.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "scan/expiry.h"
@@ -56,55 +57,114 @@ std::string directive_text(const Suppression& s) {
 }
 
 // Whether gitignore patterns select `relative` (below the file's
-// directory): they match it, or a directory it is in.
-bool selects(const util::IgnoreList& list, std::string_view relative) {
-  for (std::size_t slash = relative.find('/'); slash != std::string::npos;
-       slash = relative.find('/', slash + 1)) {
-    if (list.match(relative.substr(0, slash), true) ==
-        util::IgnoreMatch::ignore) {
+// directory): they match it, or a directory it is in. The directories of
+// the last path asked about are kept with their verdicts, and a sorted
+// report's next path shares most of them, so each directory is matched
+// about once.
+class Selection {
+ public:
+  explicit Selection(const util::IgnoreList& list) : list_(&list) {}
+
+  bool selects(std::string_view relative) {
+    const std::size_t slash = relative.rfind('/');
+    if (slash != std::string_view::npos &&
+        selects_directory(relative.substr(0, slash))) {
       return true;
     }
-  }
-  return list.match(relative, false) == util::IgnoreMatch::ignore;
-}
-
-// What the rules read of one path, kept while the report stays on it.
-struct PathFacts {
-  std::string path;
-  std::optional<std::string> relative;
-  std::vector<char> in_paths;  // per rule: its path filters hold
-};
-
-class PathCache {
- public:
-  PathCache(std::span<const Rule> rules, const PathFrame& frame)
-      : rules_(rules), frame_(frame) {}
-
-  const PathFacts& facts_of(std::string_view path) {
-    if (filled_ && facts_.path == path) return facts_;
-    filled_ = true;
-    facts_.path = std::string(path);
-    facts_.relative = frame_.below_config(path);
-    facts_.in_paths.assign(rules_.size(), 1);
-    for (std::size_t i = 0; i < rules_.size(); ++i) {
-      const Filters& filters = rules_[i].filters;
-      if (filters.paths.empty() && filters.exclude_paths.empty()) continue;
-      const bool held = facts_.relative &&
-                        (filters.paths.empty() ||
-                         selects(filters.path_list, *facts_.relative)) &&
-                        (filters.exclude_paths.empty() ||
-                         !selects(filters.exclude_list, *facts_.relative));
-      // A file outside the directory is under none of its paths; it is
-      // outside every exclude-paths too.
-      facts_.in_paths[i] = held || (!facts_.relative && filters.paths.empty());
-    }
-    return facts_;
+    return list_->match(relative, false) == util::IgnoreMatch::ignore;
   }
 
  private:
+  // One directory of the kept path: where its name ends in `kept_`, and
+  // whether it or a directory it is in is selected.
+  struct Level {
+    std::size_t end;
+    bool selected;
+  };
+
+  bool selects_directory(std::string_view directory) {
+    // The levels `directory` shares with the kept path stay.
+    std::size_t shared = 0;
+    while (shared < levels_.size()) {
+      const std::size_t end = levels_[shared].end;
+      if (end > directory.size() ||
+          (end < directory.size() && directory[end] != '/') ||
+          std::string_view(kept_).substr(0, end) != directory.substr(0, end)) {
+        break;
+      }
+      ++shared;
+    }
+    levels_.resize(shared);
+    std::size_t end = shared == 0 ? 0 : levels_.back().end;
+    kept_.assign(directory);
+    while (end < directory.size()) {
+      const std::size_t start = end == 0 ? 0 : end + 1;
+      end = std::min(directory.find('/', start), directory.size());
+      const bool selected = (!levels_.empty() && levels_.back().selected) ||
+                            list_->match(directory.substr(0, end), true) ==
+                                util::IgnoreMatch::ignore;
+      levels_.push_back({end, selected});
+    }
+    return !levels_.empty() && levels_.back().selected;
+  }
+
+  const util::IgnoreList* list_;
+  std::string kept_;
+  std::vector<Level> levels_;
+};
+
+// What the rules read of one path, kept while the report stays on it; each
+// rule's path filters are asked only when its other filters hold.
+class PathFacts {
+ public:
+  PathFacts(std::span<const Rule> rules, const PathFrame& frame)
+      : rules_(rules), frame_(frame), verdicts_(rules.size(), k_unknown) {
+    for (const Rule& rule : rules) {
+      paths_.emplace_back(rule.filters.path_list);
+      excludes_.emplace_back(rule.filters.exclude_list);
+    }
+  }
+
+  // Moves to `path`; the verdicts of the previous one are dropped.
+  void move_to(std::string_view path) {
+    if (filled_ && path_ == path) return;
+    filled_ = true;
+    path_.assign(path);
+    relative_ = frame_.below_config(path);
+    std::fill(verdicts_.begin(), verdicts_.end(), k_unknown);
+  }
+
+  const std::string& path() const { return path_; }
+  const std::optional<std::string>& relative() const { return relative_; }
+
+  // Whether rule `index`'s paths and exclude-paths hold for the path. A
+  // file outside the directory is under none of its paths, and outside
+  // every exclude-paths too.
+  bool in_paths(std::size_t index) {
+    if (verdicts_[index] != k_unknown) return verdicts_[index] == k_yes;
+    const Filters& filters = rules_[index].filters;
+    bool held = true;
+    if (!filters.paths.empty()) {
+      held = relative_ && paths_[index].selects(*relative_);
+    }
+    if (held && relative_ && !filters.exclude_paths.empty()) {
+      held = !excludes_[index].selects(*relative_);
+    }
+    verdicts_[index] = held ? k_yes : k_no;
+    return held;
+  }
+
+ private:
+  static constexpr char k_unknown = 0;
+  static constexpr char k_yes = 1;
+  static constexpr char k_no = 2;
   std::span<const Rule> rules_;
   const PathFrame& frame_;
-  PathFacts facts_;
+  std::vector<Selection> paths_;
+  std::vector<Selection> excludes_;
+  std::string path_;
+  std::optional<std::string> relative_;
+  std::vector<char> verdicts_;
   bool filled_ = false;
 };
 
@@ -112,7 +172,7 @@ class PathCache {
 // when a rule asks for it.
 struct Seen {
   const Suppression& s;
-  const PathFacts& path;
+  PathFacts& path;
   bool blanket;
   std::optional<std::string> directive = std::nullopt;
 
@@ -137,20 +197,32 @@ bool rule_patterns_hold(const Filters& filters, const Seen& seen) {
   return false;
 }
 
+// For each tool, the rules whose tool and category filters admit it, in
+// rule order: a suppression is held to those alone.
+std::vector<std::vector<std::size_t>> rules_by_tool(
+    std::span<const Rule> rules) {
+  std::vector<std::vector<std::size_t>> by_tool(tools::k_tool_count);
+  for (const tools::ToolInfo& tool : tools::k_tools) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      const Filters& filters = rules[i].filters;
+      const bool named = filters.tools.empty() ||
+                         std::find(filters.tools.begin(), filters.tools.end(),
+                                   tool.id) != filters.tools.end();
+      const bool of_category =
+          filters.categories.empty() ||
+          std::find(filters.categories.begin(), filters.categories.end(),
+                    tool.category) != filters.categories.end();
+      if (named && of_category) by_tool[tool.id.row()].push_back(i);
+    }
+  }
+  return by_tool;
+}
+
+// The filters but for the tool and category ones, which rules_by_tool has
+// applied.
 bool filters_hold(const Rule& rule, std::size_t index, Seen& seen) {
   const Filters& filters = rule.filters;
   const Suppression& s = seen.s;
-  if (!seen.path.in_paths[index]) return false;
-  if (!filters.tools.empty() &&
-      std::find(filters.tools.begin(), filters.tools.end(), s.tool) ==
-          filters.tools.end()) {
-    return false;
-  }
-  if (!filters.categories.empty() &&
-      std::find(filters.categories.begin(), filters.categories.end(),
-                tools::category_of(s.tool)) == filters.categories.end()) {
-    return false;
-  }
   if (!filters.scopes.empty() &&
       std::find(filters.scopes.begin(), filters.scopes.end(), s.scope) ==
           filters.scopes.end()) {
@@ -173,117 +245,146 @@ bool filters_hold(const Rule& rule, std::size_t index, Seen& seen) {
       return false;
     }
   }
-  return true;
+  // Last, as the dearest: gitignore matching, once per file and rule.
+  return seen.path.in_paths(index);
 }
 
 std::string number(std::uint64_t value) {
   return std::to_string(value);
 }
 
-// Why `s` breaks a rule that checks it alone; nothing when it does not.
-std::optional<std::string> verdict(const Rule& rule, const Suppression& s,
-                                   util::CivilDate today) {
+// Why `s` breaks a rule that checks it alone, appended to `why`; false when
+// it does not break it.
+bool verdict(const Rule& rule, const Suppression& s, util::CivilDate today,
+             std::string& why) {
   switch (rule.check) {
     case Check::require_reason: {
       if (scan::is_of_kind(s, scan::Kind::unjustified, today)) {
-        return std::string("No reason is given.");
+        why += "No reason is given.";
+        return true;
       }
       const std::uint32_t length = util::count_code_points(*s.reason);
       if (length < rule.min_length) {
-        return "The reason has " + number(length) +
+        why += "The reason has " + number(length) +
                (length == 1 ? " character" : " characters") +
                "; the rule asks for at least " + number(rule.min_length) + ".";
+        return true;
       }
       if (rule.reason_pattern) {
         const std::optional<bool> found =
             rule.reason_pattern->search(*s.reason);
-        if (!found) {
-          return "The reason could not be matched against " +
-                 rule.reason_pattern->pattern() + " in time.";
-        }
-        if (!*found) {
-          return "The reason does not match " + rule.reason_pattern->pattern() +
-                 ".";
+        if (!found || !*found) {
+          why += found ? "The reason does not match "
+                       : "The reason could not be matched in time against ";
+          why += rule.reason_pattern->pattern();
+          why += '.';
+          return true;
         }
       }
-      return std::nullopt;
+      return false;
     }
     case Check::deny:
-      return std::string("The policy does not allow this suppression.");
+      why += "The policy does not allow this suppression.";
+      return true;
     case Check::require_expiry: {
       const auto date = s.reason ? scan::expiry_of(*s.reason) : std::nullopt;
       if (!date) {
-        return std::string(
+        why +=
             "No expiry date is given (until YYYY-MM-DD or expires "
-            "YYYY-MM-DD in the reason).");
+            "YYYY-MM-DD in the reason).";
+        return true;
       }
       const std::int64_t ahead =
           util::day_number(*date) - util::day_number(today);
       if (ahead < 0) {
-        return "The expiry date " + util::format_date(*date) + " has passed.";
+        why += "The expiry date " + util::format_date(*date) + " has passed.";
+        return true;
       }
       if (rule.max_days && ahead > *rule.max_days) {
-        return "The expiry date " + util::format_date(*date) + " is " +
+        why += "The expiry date " + util::format_date(*date) + " is " +
                number(static_cast<std::uint64_t>(ahead)) +
                " days ahead; the rule allows at most " +
                number(*rule.max_days) + ".";
+        return true;
       }
-      return std::nullopt;
+      return false;
     }
     case Check::max:
       break;
   }
-  return std::nullopt;
+  return false;
 }
 
-struct Group {
-  std::string key;
-  std::string label;  // "ruff suppressions", "suppressions in src/app"
-};
-
-std::string_view rule_name_of(const Suppression& s, std::size_t i) {
-  return s.rules.empty() ? std::string_view("*") : std::string_view(s.rules[i]);
+// The team's words after the program's, when the rule has them.
+void append_message(const Rule& rule, std::string& why) {
+  if (!rule.message) return;
+  why += ' ';
+  why += *rule.message;
 }
 
 std::string subject_of(const Filters& filters, bool plural);
 
-// The groups a max rule counts `s` in: one, or one per rule it names.
-std::vector<Group> groups_of(const Rule& rule, const Suppression& s,
-                             const PathFacts& path) {
+// The keys of the groups a max rule counts `s` in, into `keys`: one, or one
+// per rule it names.
+void group_keys(const Rule& rule, const Suppression& s, const PathFacts& path,
+                std::vector<std::string>& keys) {
+  keys.clear();
   const std::string_view tool = tools::name_of(s.tool);
   switch (rule.per) {
     case Per::all:
-      return {{"", subject_of(rule.filters, true)}};
+      keys.emplace_back();
+      return;
     case Per::tool:
-      return {{std::string(tool), std::string(tool) + " suppressions"}};
+      keys.emplace_back(tool);
+      return;
     case Per::rule: {
-      std::vector<Group> groups;
       const std::size_t count = std::max<std::size_t>(s.rules.size(), 1);
       for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view name = rule_name_of(s, i);
         std::string key(tool);
         key += '\n';
-        key += name;
-        groups.push_back(
-            {std::move(key), "suppressions of " + std::string(tool) + " " +
-                                 (s.rules.empty() ? std::string("(all rules)")
-                                                  : std::string(name))});
+        key += s.rules.empty() ? std::string_view("*")
+                               : std::string_view(s.rules[i]);
+        keys.push_back(std::move(key));
       }
-      return groups;
+      return;
     }
     case Per::directory:
     case Per::file:
       break;
   }
-  const std::string subject = subject_of(rule.filters, true);
-  const std::string file = path.relative ? *path.relative : path.path;
-  if (rule.per == Per::file) return {{file, subject + " in " + file}};
+  const std::string& file = path.relative() ? *path.relative() : path.path();
+  if (rule.per == Per::file) {
+    keys.push_back(file);
+    return;
+  }
   const std::size_t slash = file.rfind('/');
-  std::string directory =
-      slash == std::string::npos ? std::string() : file.substr(0, slash);
-  std::string label = directory.empty() ? subject + " at the top"
-                                        : subject + " in " + directory + "/";
-  return {{std::move(directory), std::move(label)}};
+  keys.emplace_back(slash == std::string::npos
+                        ? std::string_view()
+                        : std::string_view(file).substr(0, slash));
+}
+
+// What a group of `rule` holds, for its message: "ruff suppressions",
+// "mypy suppressions in src/app/".
+std::string group_label(const Rule& rule, std::string_view key) {
+  switch (rule.per) {
+    case Per::all:
+      return subject_of(rule.filters, true);
+    case Per::tool:
+      return std::string(key) + " suppressions";
+    case Per::rule: {
+      const std::size_t newline = key.find('\n');
+      const std::string_view name = key.substr(newline + 1);
+      return "suppressions of " + std::string(key.substr(0, newline)) + " " +
+             (name == "*" ? std::string("(all rules)") : std::string(name));
+    }
+    case Per::directory:
+      return key.empty() ? subject_of(rule.filters, true) + " at the top"
+                         : subject_of(rule.filters, true) + " in " +
+                               std::string(key) + "/";
+    case Per::file:
+      break;
+  }
+  return subject_of(rule.filters, true) + " in " + std::string(key);
 }
 
 // The subject of the summaries: "blanket ruff suppression under src/".
@@ -335,48 +436,45 @@ std::string subject_of(const Filters& filters, bool plural) {
   return text;
 }
 
-struct Found {
-  std::size_t suppression;
-  std::size_t rule;
-  std::string why;
-};
-
 // A max rule's count of one suppression in one group, to be judged once
 // the report's whole group is known.
 struct Counted {
   std::size_t suppression;
   std::size_t rule;
-  Group group;
+  std::string key;
 };
 
+// Appends the violations of the max rules, in suppression and rule order.
 void judge_counts(std::span<const Rule> rules,
                   const std::vector<Counted>& counted, const Tallies& whole,
-                  std::vector<Found>& found) {
+                  std::vector<model::Violation>& found) {
   std::vector<std::unordered_map<std::string, std::uint64_t>> reported(
       rules.size());
-  for (const Counted& c : counted) ++reported[c.rule][c.group.key];
+  for (const Counted& c : counted) ++reported[c.rule][c.key];
   std::vector<std::unordered_map<std::string, std::uint64_t>> seen(
       rules.size());
   std::size_t last_blamed = SIZE_MAX;
   std::size_t last_rule = SIZE_MAX;
   for (const Counted& c : counted) {
     const Rule& rule = rules[c.rule];
-    const std::uint64_t in_report = reported[c.rule][c.group.key];
+    const std::uint64_t in_report = reported[c.rule][c.key];
     std::uint64_t total = in_report;
     if (c.rule < whole.groups.size()) {
-      const auto at = whole.groups[c.rule].find(c.group.key);
+      const auto at = whole.groups[c.rule].find(c.key);
       if (at != whole.groups[c.rule].end()) total = std::max(total, at->second);
     }
     const std::uint64_t earlier = total - in_report;
-    const std::uint64_t place = earlier + ++seen[c.rule][c.group.key];
+    const std::uint64_t place = earlier + ++seen[c.rule][c.key];
     if (place <= rule.max) continue;
     // One violation per suppression and rule, for its first group over.
     if (last_blamed == c.suppression && last_rule == c.rule) continue;
     last_blamed = c.suppression;
     last_rule = c.rule;
-    found.push_back({c.suppression, c.rule,
-                     "There are " + number(total) + " " + c.group.label +
-                         "; the rule allows " + number(rule.max) + "."});
+    std::string why = "There are " + number(total) + " " +
+                      group_label(rule, c.key) + "; the rule allows " +
+                      number(rule.max) + ".";
+    append_message(rule, why);
+    found.push_back({c.suppression, c.rule, std::move(why)});
   }
 }
 
@@ -387,10 +485,35 @@ PathFrame::PathFrame(std::string cwd, std::string config_dir)
   if (const auto names = scan::lexical_names(config_dir)) {
     config_names_.assign(names->begin(), names->end());
   }
+  // The run's directory below the file's, "" or "sub/", for the paths
+  // that need no lexical work (most, as the walk writes them).
+  const auto here = scan::lexical_names(cwd_);
+  if (here && here->size() >= config_names_.size() &&
+      std::equal(config_names_.begin(), config_names_.end(), here->begin())) {
+    std::string below;
+    for (std::size_t i = config_names_.size(); i < here->size(); ++i) {
+      below += (*here)[i];
+      below += '/';
+    }
+    cwd_below_ = std::move(below);
+  }
+}
+
+bool PathFrame::is_plain(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find('/', start);
+    const std::string_view name = path.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
 }
 
 std::optional<std::string> PathFrame::below_config(
     std::string_view path) const {
+  if (cwd_below_ && is_plain(path)) return *cwd_below_ + std::string(path);
   const std::string absolute = path.starts_with('/')
                                    ? std::string(path)
                                    : cwd_ + "/" + std::string(path);
@@ -418,17 +541,19 @@ Tallies tally(std::span<const Rule> rules,
   Tallies tallies;
   tallies.groups.resize(rules.size());
   if (!counts_anything(rules)) return tallies;
-  PathCache paths(rules, frame);
+  PathFacts path(rules, frame);
+  const auto by_tool = rules_by_tool(rules);
+  std::vector<std::string> keys;
   for (const Suppression& s : suppressions) {
-    Seen seen{s, paths.facts_of(s.path),
+    path.move_to(s.path);
+    Seen seen{s, path,
               scan::is_of_kind(s, scan::Kind::blanket, util::CivilDate{})};
-    for (std::size_t i = 0; i < rules.size(); ++i) {
+    for (const std::size_t i : by_tool[s.tool.row()]) {
       if (rules[i].check != Check::max || !filters_hold(rules[i], i, seen)) {
         continue;
       }
-      for (Group& group : groups_of(rules[i], s, seen.path)) {
-        ++tallies.groups[i][group.key];
-      }
+      group_keys(rules[i], s, path, keys);
+      for (std::string& key : keys) ++tallies.groups[i][key];
     }
   }
   return tallies;
@@ -476,37 +601,46 @@ void judge(std::span<const Rule> rules, model::Report& report,
   for (const Rule& rule : rules) {
     report.policy_rules.push_back({rule.name, summary_of(rule)});
   }
-  PathCache paths(rules, frame);
-  std::vector<Found> found;
+  PathFacts path(rules, frame);
+  const auto by_tool = rules_by_tool(rules);
+  // The max rules' violations are known only once every group is counted;
+  // the others come in suppression and rule order, and the two are merged.
+  std::vector<model::Violation>& found = report.violations;
+  found.reserve(report.ignores.size());
   std::vector<Counted> counted;
+  std::vector<std::string> keys;
+  std::string why;
+  // Each rule's last message, which the next violation most often repeats.
+  std::vector<model::SharedPath> last_said(rules.size());
   for (std::size_t n = 0; n < report.ignores.size(); ++n) {
     const Suppression& s = report.ignores[n];
-    Seen seen{s, paths.facts_of(s.path),
-              scan::is_of_kind(s, scan::Kind::blanket, today)};
-    for (std::size_t i = 0; i < rules.size(); ++i) {
+    path.move_to(s.path);
+    Seen seen{s, path, scan::is_of_kind(s, scan::Kind::blanket, today)};
+    for (const std::size_t i : by_tool[s.tool.row()]) {
       const Rule& rule = rules[i];
       if (!filters_hold(rule, i, seen)) continue;
       if (rule.check == Check::max) {
-        for (Group& group : groups_of(rule, s, seen.path)) {
-          counted.push_back({n, i, std::move(group)});
-        }
-      } else if (auto why = verdict(rule, s, today)) {
-        found.push_back({n, i, std::move(*why)});
+        group_keys(rule, s, path, keys);
+        for (std::string& key : keys) counted.push_back({n, i, std::move(key)});
+        continue;
       }
+      why.clear();
+      if (!verdict(rule, s, today, why)) continue;
+      append_message(rule, why);
+      model::SharedPath& said = last_said[i];
+      if (said.str() != why) said = model::SharedPath(why);
+      found.push_back({n, i, said});
     }
   }
+  if (counted.empty()) return;
+  const auto middle = static_cast<std::ptrdiff_t>(found.size());
   judge_counts(rules, counted, whole, found);
-  std::stable_sort(
-      found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.suppression != b.suppression ? a.suppression < b.suppression
-                                              : a.rule < b.rule;
-      });
-  for (Found& f : found) {
-    const Rule& rule = rules[f.rule];
-    std::string message = std::move(f.why);
-    if (rule.message) message += " " + *rule.message;
-    report.violations.push_back({f.suppression, rule.name, std::move(message)});
-  }
+  std::inplace_merge(found.begin(), found.begin() + middle, found.end(),
+                     [](const model::Violation& a, const model::Violation& b) {
+                       return a.suppression != b.suppression
+                                  ? a.suppression < b.suppression
+                                  : a.rule < b.rule;
+                     });
 }
 
 }  // namespace hushtally::policy

@@ -30,8 +30,12 @@ class PathFrame {
   std::optional<std::string> below_config(std::string_view path) const;
 
  private:
+  // A relative path with no empty, "." or ".." name.
+  static bool is_plain(std::string_view path);
+
   std::string cwd_;
   std::vector<std::string> config_names_;
+  std::optional<std::string> cwd_below_;  // when the run's directory is
 };
 
 // Each max rule's counts of the whole scan, by group: what the rule is

@@ -40,13 +40,13 @@ void append_error(std::string& out, const model::Suppression& s) {
 // A broken policy rule: an error at its suppression, whose source names the
 // rule.
 void append_violation(std::string& out, const model::Violation& violation,
-                      const model::Suppression& s) {
+                      std::string_view rule, const model::Suppression& s) {
   out += "    <error";
   append_attribute(out, "line", std::to_string(s.line));
   append_attribute(out, "column", std::to_string(s.column));
   append_attribute(out, "severity", "error");
   append_attribute(out, "message", violation.message);
-  append_attribute(out, "source", "hushtally.policy." + violation.rule);
+  append_attribute(out, "source", "hushtally.policy." + std::string(rule));
   out += "/>\n";
 }
 
@@ -119,7 +119,7 @@ std::error_code render_checkstyle(const model::Report& report,
     }
     append_error(text, s);
     for (const model::Violation& violation : violations.of(i)) {
-      append_violation(text, violation, s);
+      append_violation(text, violation, rule_of(report, violation), s);
     }
   }
   if (open_path != nullptr) text += "  </file>\n";

@@ -76,6 +76,12 @@ class ViolationCursor {
   std::size_t next_ = 0;
 };
 
+// The name of the policy rule `violation` breaks.
+inline const std::string& rule_of(const model::Report& report,
+                                  const model::Violation& violation) {
+  return report.policy_rules[violation.rule].name;
+}
+
 // "1 policy violation", "2 policy violations".
 std::string violation_count(std::size_t count);
 

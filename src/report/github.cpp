@@ -84,6 +84,7 @@ std::string annotation(const model::Suppression& s,
 
 // A broken policy rule, at its suppression, titled with the rule's name.
 std::string violation_annotation(const model::Violation& violation,
+                                 std::string_view rule,
                                  const model::Suppression& s,
                                  const Locations& locations) {
   std::string line = "::error";
@@ -93,7 +94,7 @@ std::string violation_annotation(const model::Violation& violation,
   append_property(line, "line", std::to_string(s.line), first);
   append_property(line, "endLine", std::to_string(s.end_line), first);
   append_property(line, "col", std::to_string(s.column), first);
-  append_property(line, "title", escape_github_property(violation.rule), first);
+  append_property(line, "title", escape_github_property(rule), first);
   line += "::";
   line += escape_github_message(violation.message);
   line += '\n';
@@ -206,7 +207,7 @@ std::error_code render_github(const model::Report& report,
     if (violations == cap) break;
     ++violations;
     text += violation_annotation(
-        violation, report.ignores[violation.suppression], locations);
+        violation, rule_of(report, violation), report.ignores[violation.suppression], locations);
   }
   for (const model::ScanError& error : report.errors) {
     if (violations + errors == cap) break;

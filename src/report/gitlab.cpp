@@ -30,6 +30,7 @@ void write_location(util::JsonWriter& json, const model::Suppression& s,
 // named after the rule.
 void write_finding(util::JsonWriter& json, const model::Suppression& s,
                    std::span<const model::Violation> violations,
+                   const std::vector<model::PolicyRule>& policy,
                    const Locations& locations) {
   const std::string host_path = locations.of(s.path);
   json.begin_object();
@@ -46,11 +47,12 @@ void write_finding(util::JsonWriter& json, const model::Suppression& s,
   for (const model::Violation& violation : violations) {
     json.begin_object();
     json.key("description");
-    json.string("Policy rule " + violation.rule + ": " + violation.message);
+    const std::string& rule = policy[violation.rule].name;
+    json.string("Policy rule " + rule + ": " + violation.message.str());
     json.key("check_name");
-    json.string(violation.rule);
+    json.string(rule);
     json.key("fingerprint");
-    json.string(violation_fingerprint(s, host_path, violation.rule));
+    json.string(violation_fingerprint(s, host_path, rule));
     json.key("severity");
     json.string("major");
     write_location(json, s, host_path);
@@ -66,7 +68,8 @@ std::error_code render_gitlab(const model::Report& report,
   json.begin_array();
   ViolationCursor violations(report);
   for (std::size_t i = 0; i < report.ignores.size(); ++i) {
-    write_finding(json, report.ignores[i], violations.of(i), locations);
+    write_finding(json, report.ignores[i], violations.of(i),
+                  report.policy_rules, locations);
     if (json.error()) return json.error();
   }
   json.end_array();

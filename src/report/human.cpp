@@ -110,13 +110,13 @@ void append_entry(std::string& line, std::string& piece,
 }
 
 // "  violates no-ts-ignore: The policy does not allow it." under its entry.
-void append_violations(std::string& line,
+void append_violations(std::string& line, const model::Report& report,
                        std::span<const model::Violation> violations,
                        bool color) {
   for (const model::Violation& violation : violations) {
     line += "  ";
     std::string piece = "violates ";
-    util::append_line_safe(piece, violation.rule);
+    util::append_line_safe(piece, rule_of(report, violation));
     piece += ':';
     append_piece(line, k_violation, piece, color);
     line += ' ';
@@ -197,7 +197,7 @@ std::error_code render_human(const model::Report& report, util::Writer& out,
       ViolationCursor violations(report);
       for (std::size_t i = begin; i < end; ++i) {
         append_entry(text, piece, report.ignores[i], color);
-        append_violations(text, violations.of(i), color);
+        append_violations(text, report, violations.of(i), color);
       }
     };
     if (auto error = lay_out_in_slices(
@@ -212,7 +212,7 @@ std::error_code render_human(const model::Report& report, util::Writer& out,
     for (std::size_t i = 0; i < report.ignores.size(); ++i) {
       line.clear();
       append_entry(line, piece, report.ignores[i], color);
-      append_violations(line, violations.of(i), color);
+      append_violations(line, report, violations.of(i), color);
       if (auto error = out.write(line)) return error;
     }
   }

@@ -365,7 +365,7 @@ std::string violations_section(const Report& report, const Links& links,
   for (const model::Violation& violation : report.violations) {
     if (shown == most) break;
     item = "- **";
-    item += inline_text(violation.rule);
+    item += inline_text(rule_of(report, violation));
     item += "**";
     item += k_em_dash;
     item += inline_text(violation.message);

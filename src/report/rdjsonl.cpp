@@ -73,8 +73,8 @@ void append_diagnostic(std::string& out, const model::Suppression& s,
 
 // A broken policy rule, at its suppression, with the rule's name as code.
 void append_violation(std::string& out, const model::Violation& violation,
-                      const model::Suppression& s, const Locations& locations,
-                      LastFile& file) {
+                      std::string_view rule, const model::Suppression& s,
+                      const Locations& locations, LastFile& file) {
   out += '{';
   append_member(out, "message", violation.message);
   append_location(out, s, locations, file);
@@ -82,7 +82,7 @@ void append_violation(std::string& out, const model::Violation& violation,
   out += ",\"source\":{";
   append_member(out, "name", "hushtally");
   out += "},\"code\":{";
-  append_member(out, "value", violation.rule);
+  append_member(out, "value", rule);
   out += "}}\n";
 }
 
@@ -111,7 +111,8 @@ std::error_code render_rdjsonl(const model::Report& report,
     const model::Suppression& s = report.ignores[i];
     append_diagnostic(text, s, locations, file);
     for (const model::Violation& violation : violations.of(i)) {
-      append_violation(text, violation, s, locations, file);
+      append_violation(text, violation, rule_of(report, violation), s,
+                       locations, file);
     }
     if (text.size() >= 16384) {
       if (auto error = out.write(text)) return error;

@@ -164,14 +164,14 @@ void write_properties(util::JsonWriter& json, const model::Suppression& s) {
 
 // The result of a broken policy rule, where its suppression is.
 void write_violation(util::JsonWriter& json, const model::Suppression& s,
-                     const model::Violation& violation, std::size_t rule_index,
+                     const model::Violation& violation, std::string_view rule,
                      const std::string& host_path) {
   json.begin_object();
   json.key("ruleId");
-  json.string(violation.rule);
+  json.string(rule);
   json.key("ruleIndex");
   json.number(
-      static_cast<std::uint64_t>(std::size(tools::k_tools) + rule_index));
+      static_cast<std::uint64_t>(std::size(tools::k_tools) + violation.rule));
   json.key("level");
   json.string("error");
   write_text(json, "message", violation.message);
@@ -179,7 +179,7 @@ void write_violation(util::JsonWriter& json, const model::Suppression& s,
   json.key("partialFingerprints");
   json.begin_object();
   json.key(k_fingerprint_key);
-  json.string(violation_fingerprint(s, host_path, violation.rule));
+  json.string(violation_fingerprint(s, host_path, rule));
   json.end_object();
   if (s.change) {
     json.key("baselineState");
@@ -220,11 +220,8 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   write_properties(json, s);
   json.end_object();
   for (const model::Violation& violation : violations) {
-    std::size_t index = 0;
-    while (index < policy.size() && policy[index].name != violation.rule) {
-      ++index;
-    }
-    write_violation(json, s, violation, index, host_path);
+    write_violation(json, s, violation, policy[violation.rule].name,
+                    host_path);
   }
 }
 

@@ -172,12 +172,14 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
   stats.files_with_suppressions = paths.size();
   if (!report.policy_rules.empty()) {
     stats.violations = report.violations.size();
-    for (const model::PolicyRule& rule : report.policy_rules) {
-      std::uint64_t count = 0;
-      for (const model::Violation& violation : report.violations) {
-        if (violation.rule == rule.name) ++count;
+    std::vector<std::uint64_t> counts(report.policy_rules.size());
+    for (const model::Violation& violation : report.violations) {
+      ++counts[violation.rule];
+    }
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      if (counts[i] > 0) {
+        stats.policy.push_back({report.policy_rules[i].name, counts[i]});
       }
-      if (count > 0) stats.policy.push_back({rule.name, count});
     }
     std::stable_sort(stats.policy.begin(), stats.policy.end(),
                      [](const PolicyTally& a, const PolicyTally& b) {

@@ -48,8 +48,8 @@ std::vector<std::string> judged(std::string_view config, const Files& files,
   std::vector<std::string> lines;
   for (const model::Violation& v : report.violations) {
     const model::Suppression& s = report.ignores[v.suppression];
-    lines.push_back(s.path.str() + ":" + std::to_string(s.line) + " " + v.rule +
-                    ": " + v.message);
+    lines.push_back(s.path.str() + ":" + std::to_string(s.line) + " " +
+                    report.policy_rules[v.rule].name + ": " + v.message.str());
   }
   return lines;
 }
@@ -163,6 +163,31 @@ TEST(Judge, PathsAreRelativeToTheConfigurationsDirectory) {
                    "suppression."}));
 }
 
+// A directory's verdict is kept for the paths after it; neighbours that
+// share only part of a name ("b" and "bc") or come back to a directory
+// after another keep their own.
+TEST(Judge, PathVerdictsFollowEachDirectory) {
+  const std::vector<Rule> rules = rules_of(
+      "[[rule]]\nname = \"r\"\ndeny = true\npaths = [\"/a/b/\", \"deep\"]\n");
+  const model::Suppression noqa =
+      scanned({{"t.py", "v = 1  # noqa\n"}}).ignores.at(0);
+  model::Report report;
+  for (const char* path :
+       {"a/b/c/z.py", "a/b/x.py", "a/bc/y.py", "a/b.py", "a/b/y.py",
+        "x/deep/k/q.py", "x/deeper/q.py", "deep"}) {
+    report.ignores.push_back(noqa);
+    report.ignores.back().path = path;
+  }
+  judge(rules, report, {}, k_here, k_today);
+  std::vector<std::string> selected;
+  for (const model::Violation& v : report.violations) {
+    selected.push_back(report.ignores[v.suppression].path.str());
+  }
+  EXPECT_EQ(selected,
+            (std::vector<std::string>{"a/b/c/z.py", "a/b/x.py", "a/b/y.py",
+                                      "x/deep/k/q.py", "deep"}));
+}
+
 TEST(Judge, RequireExpiryAsOfToday) {
   EXPECT_EQ(judged("[[rule]]\nname = \"temp\"\n"
                    "require-expiry = { max-days = 30 }\n",
@@ -256,7 +281,7 @@ TEST(Judge, ViolationsComeBySuppressionThenRule) {
             "Every suppression gives a reason.");
   std::vector<std::pair<std::size_t, std::string>> order;
   for (const model::Violation& v : report.violations) {
-    order.emplace_back(v.suppression, v.rule);
+    order.emplace_back(v.suppression, report.policy_rules[v.rule].name);
   }
   EXPECT_EQ(order, (std::vector<std::pair<std::size_t, std::string>>{
                        {0, "second"}, {1, "first"}, {1, "second"}}));

@@ -206,7 +206,7 @@ TEST(RenderGithub, ViolationsAreErrorsBeforeTheScanErrors) {
   }
   report.policy_rules = {{"why", "Every suppression gives a reason."}};
   for (std::size_t i = 0; i < 9; ++i) {
-    report.violations.push_back({i % 3, "why", "No reason, 100%."});
+    report.violations.push_back({i % 3, 0, "No reason, 100%."});
   }
   report.errors = {{"a.py", "bad"}, {"b.py", "bad"}};
   const std::vector<std::string> lines = lines_of(rendered(report));

@@ -245,7 +245,7 @@ TEST(RenderHuman, ThreadsWriteTheSameBytes) {
   // Violations follow their suppressions into every slice.
   report.policy_rules = {{"why", "Every suppression gives a reason."}};
   for (std::size_t i = 1; i < 9000; i += 3) {
-    report.violations.push_back({i, "why", "No reason is given."});
+    report.violations.push_back({i, 0, "No reason is given."});
   }
   for (const Styling styling : {k_plain, k_color}) {
     const Rendered one = rendered(report, styling);
@@ -266,7 +266,7 @@ TEST(RenderHuman, ViolationsFollowTheirSuppression) {
   report.ignores = {suppression(tools::tool_id("ruff"), {"E501"}, "a.py", 1, 8),
                     suppression(tools::tool_id("mypy"), {}, "a.py", 2, 8)};
   report.policy_rules = {{"a", "x"}, {"b", "y"}};
-  report.violations = {{1, "a", "First."}, {1, "b", "Second \x1b[31m."}};
+  report.violations = {{1, 0, "First."}, {1, 1, "Second \x1b[31m."}};
   const Rendered plain = rendered(report, k_plain);
   EXPECT_EQ(plain.out,
             "a.py:1:8 ruff E501 (line)\n"
