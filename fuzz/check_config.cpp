@@ -18,8 +18,8 @@ namespace {
 // command line would check refuses it.
 std::optional<std::string> printed(policy::Config config) {
   cli::LoadedConfig loaded;
-  loaded.file = cli::ConfigFile{cli::ConfigFile::Source::disk,
-                                "hushtally.toml", "/", "", std::nullopt};
+  loaded.file = cli::ConfigFile{cli::ConfigFile::Source::disk, "hushtally.toml",
+                                "/", "", std::nullopt};
   loaded.config = std::move(config);
   const cli::Cli typed;
   auto applied = cli::apply_config(typed, loaded);
@@ -57,7 +57,8 @@ const model::Report& sample_report() {
                  "2030-01-01\nc = 3  # type: ignore[misc]\n"},
              {"tests/b.ts",
               "// @ts-ignore\nf();\n/* eslint-disable no-console -- old */\n"},
-             {"lib.rs", "#![allow(warnings)]\n#[allow(dead_code)]\nfn f() {}\n"},
+             {"lib.rs",
+              "#![allow(warnings)]\n#[allow(dead_code)]\nfn f() {}\n"},
          }) {
       model::Report one =
           scan::scan_source(scan::make_source_file(path, text), {});

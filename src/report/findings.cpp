@@ -127,12 +127,12 @@ std::span<const model::Violation> ViolationCursor::of(std::size_t index) {
   // The violations are in suppression order; a cursor that starts late (a
   // slice of the report) finds its place without walking there.
   next_ = static_cast<std::size_t>(
-      std::partition_point(violations_.begin() +
-                               static_cast<std::ptrdiff_t>(next_),
-                           violations_.end(),
-                           [index](const model::Violation& v) {
-                             return v.suppression < index;
-                           }) -
+      std::partition_point(
+          violations_.begin() + static_cast<std::ptrdiff_t>(next_),
+          violations_.end(),
+          [index](const model::Violation& v) {
+            return v.suppression < index;
+          }) -
       violations_.begin());
   std::size_t end = next_;
   while (end < violations_.size() && violations_[end].suppression == index) {

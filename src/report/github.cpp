@@ -206,8 +206,9 @@ std::error_code render_github(const model::Report& report,
   for (const model::Violation& violation : report.violations) {
     if (violations == cap) break;
     ++violations;
-    text += violation_annotation(
-        violation, rule_of(report, violation), report.ignores[violation.suppression], locations);
+    text +=
+        violation_annotation(violation, rule_of(report, violation),
+                             report.ignores[violation.suppression], locations);
   }
   for (const model::ScanError& error : report.errors) {
     if (violations + errors == cap) break;

@@ -220,8 +220,7 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   write_properties(json, s);
   json.end_object();
   for (const model::Violation& violation : violations) {
-    write_violation(json, s, violation, policy[violation.rule].name,
-                    host_path);
+    write_violation(json, s, violation, policy[violation.rule].name, host_path);
   }
 }
 

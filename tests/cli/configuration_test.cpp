@@ -68,8 +68,8 @@ TEST(LoadConfig, TwoFilesInOneDirectoryAreRefused) {
 }
 
 TEST(LoadConfig, ConfigNamesOneAndNoConfigReadsNone) {
-  TempTree tree({{"hushtally.toml", "[[rule]]\nname = 1\n"},
-                 {"ci/policy.toml", k_deny}});
+  TempTree tree(
+      {{"hushtally.toml", "[[rule]]\nname = 1\n"}, {"ci/policy.toml", k_deny}});
   Cli named;
   named.config = "ci/policy.toml";
   const Outcome outcome = load_in(tree.root(), named);
@@ -130,10 +130,9 @@ TEST(LoadConfig, DiffReadsTheBaseRevisionsFile) {
 
 TEST(LoadConfig, DiffReadsTheBaselineTheBaseNames) {
   testing::HermeticGit hermetic;
-  const std::string held =
-      "{\"version\": 1, \"entries\": []}\n";
-  TempTree tree({{"hushtally.toml", "baseline = \"b.json\"\n"},
-                 {"b.json", held}});
+  const std::string held = "{\"version\": 1, \"entries\": []}\n";
+  TempTree tree(
+      {{"hushtally.toml", "baseline = \"b.json\"\n"}, {"b.json", held}});
   testing::git_init(tree.root());
   testing::git_commit_all(tree.root(), "base");
   tree.write("b.json", "changed");
@@ -157,8 +156,8 @@ TEST(ApplyConfig, TheCommandLineWins) {
       "gate = \"found\"\n");
   ASSERT_TRUE(config.ok());
   LoadedConfig loaded;
-  loaded.file = ConfigFile{ConfigFile::Source::disk, "../hushtally.toml",
-                           "/w", "..", std::nullopt};
+  loaded.file = ConfigFile{ConfigFile::Source::disk, "../hushtally.toml", "/w",
+                           "..", std::nullopt};
   loaded.config = std::move(config.value());
 
   auto file_only = apply_config(Cli{}, loaded);
@@ -208,8 +207,8 @@ TEST(ApplyConfig, ABadRepositoryNameIsTheFilesError) {
   auto config = policy::parse_config("\n\ngithub-repo = \"octo\"\n");
   ASSERT_TRUE(config.ok());
   LoadedConfig loaded;
-  loaded.file = ConfigFile{ConfigFile::Source::disk, "hushtally.toml", "/w",
-                           "", std::nullopt};
+  loaded.file = ConfigFile{ConfigFile::Source::disk, "hushtally.toml", "/w", "",
+                           std::nullopt};
   loaded.config = std::move(config.value());
   auto applied = apply_config(Cli{}, loaded);
   ASSERT_FALSE(applied.ok());

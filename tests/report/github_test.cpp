@@ -214,8 +214,9 @@ TEST(RenderGithub, ViolationsAreErrorsBeforeTheScanErrors) {
   EXPECT_EQ(lines[3],
             "::error file=src/app.py,line=1,endLine=2,col=12,title=why::No "
             "reason, 100%25.");
-  EXPECT_EQ(lines[12], "::error file=a.py,title=hushtally::could not be "
-                       "scanned: bad");
+  EXPECT_EQ(lines[12],
+            "::error file=a.py,title=hushtally::could not be "
+            "scanned: bad");
   EXPECT_EQ(lines.back(),
             "::notice title=hushtally::1 more scan error is not annotated: "
             "GitHub shows 10 annotations of each level in a step. The job "
