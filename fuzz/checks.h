@@ -33,7 +33,8 @@ Verdict check_hunk_headers(std::string_view data);
 
 // The first byte picks flags, a NUL splits a pattern (or ignore file, or git
 // configuration) from a path. Checks that the glob matcher and the ignore
-// list agree with what escaping, `*` and `**` must give, and that the
+// list agree with what escaping, `*` and `**` must give (and a glob
+// glob_problem finds fault with matches nothing), and that the
 // excludes-file reader returns.
 Verdict check_ignore(std::string_view data);
 
