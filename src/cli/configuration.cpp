@@ -1,9 +1,7 @@
 #include "cli/configuration.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "cli/locations.h"
@@ -17,15 +15,6 @@ namespace hushtally::cli {
 namespace {
 
 constexpr std::size_t k_short_id = 7;
-
-std::optional<std::string> current_directory() {
-  std::vector<char> buffer(4096);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.data());
-}
 
 std::string joined(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);

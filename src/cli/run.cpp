@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <exception>
-#include <filesystem>
 #include <span>
 #include <utility>
 
@@ -33,14 +32,6 @@
 
 namespace hushtally::cli {
 namespace {
-
-// The run's directory, absolute; "." when it cannot be read, which leaves
-// every path below the configuration's directory unknown.
-std::string current_directory_text() {
-  std::error_code error;
-  std::string cwd = std::filesystem::current_path(error).string();
-  return error ? std::string(".") : cwd;
-}
 
 // How many scan threads this run uses.
 unsigned thread_count(const Cli& cli) {
@@ -216,7 +207,9 @@ Judging judging_for(const LoadedConfig& loaded) {
   Judging judging;
   if (!loaded.file || loaded.config.rules.empty()) return judging;
   judging.rules = loaded.config.rules;
-  judging.frame.emplace(current_directory_text(), loaded.file->directory);
+  // An unreadable directory leaves every path off the file's directory.
+  judging.frame.emplace(current_directory().value_or("."),
+                        loaded.file->directory);
   return judging;
 }
 

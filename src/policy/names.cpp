@@ -40,49 +40,51 @@ std::vector<std::string_view> tool_names() {
   return names;
 }
 
-// The scopes are the values name_of names, from 0 up: the first value it
-// does not name gives back a name already seen, and ends them.
-std::vector<std::string_view> scope_names() {
+namespace {
+
+// The report names of an enumeration's values, from 0 up, as name_of gives
+// them: the first value it does not name gives back a name already seen,
+// and ends them. A value added to the enumeration and to name_of is here
+// with nothing more to do.
+template <typename Enum>
+std::vector<std::string_view> names_of() {
   std::vector<std::string_view> names;
   for (unsigned value = 0; value <= UINT8_MAX; ++value) {
     const std::string_view name =
-        model::name_of(model::Scope(static_cast<std::uint8_t>(value)));
+        model::name_of(Enum(static_cast<std::uint8_t>(value)));
     for (const std::string_view seen : names) {
       if (seen == name) return names;
     }
     names.push_back(name);
   }
   return names;
+}
+
+template <typename Enum>
+std::optional<Enum> named(std::string_view name) {
+  const std::vector<std::string_view> names = names_of<Enum>();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return Enum(static_cast<std::uint8_t>(i));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string_view> scope_names() {
+  return names_of<model::Scope>();
 }
 
 std::optional<model::Scope> scope_named(std::string_view name) {
-  const std::vector<std::string_view> names = scope_names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return model::Scope(static_cast<std::uint8_t>(i));
-  }
-  return std::nullopt;
+  return named<model::Scope>(name);
 }
 
-// As with the scopes: the values name_of names, from 0 up.
 std::vector<std::string_view> change_names() {
-  std::vector<std::string_view> names;
-  for (unsigned value = 0; value <= UINT8_MAX; ++value) {
-    const std::string_view name =
-        model::name_of(model::Change(static_cast<std::uint8_t>(value)));
-    for (const std::string_view seen : names) {
-      if (seen == name) return names;
-    }
-    names.push_back(name);
-  }
-  return names;
+  return names_of<model::Change>();
 }
 
 std::optional<model::Change> change_named(std::string_view name) {
-  const std::vector<std::string_view> names = change_names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return model::Change(static_cast<std::uint8_t>(i));
-  }
-  return std::nullopt;
+  return named<model::Change>(name);
 }
 
 std::optional<std::string> pattern_problem(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "policy/rule_reader.h"
 
 #include <algorithm>
+#include <span>
 
 #include "policy/names.h"
 #include "tools/registry.h"
@@ -221,69 +222,77 @@ util::Result<Regex, ConfigError> read_regex(const toml::key& key,
   return std::move(regex.value());
 }
 
-// require-reason = true, or a table of what the reason must be.
-std::optional<ConfigError> read_reason_check(const toml::key& key,
-                                             const toml::node& node,
-                                             const Where& where, Rule& rule) {
-  const KeySpec& spec = spec_of(k_rule_keys, "require-reason");
+// A check written as true, or as a table of what it asks, whose members go
+// to read_member(key, value, where), which gives false for a key the table
+// does not take.
+template <typename ReadMember>
+std::optional<ConfigError> read_true_or_table(const toml::key& key,
+                                              const toml::node& node,
+                                              const Where& where,
+                                              const Rule& rule,
+                                              std::span<const KeySpec> members,
+                                              const ReadMember& read_member) {
+  const std::string check(key.str());
+  const KeySpec& spec = spec_of(k_rule_keys, check);
   if (const auto* flag = node.as_boolean()) {
     if (flag->get()) return std::nullopt;
     return error_at(
-               node.source(),
-               quoted(restored(key.str())) + where.suffix + " is false",
+               node.source(), quoted(check) + where.suffix + " is false",
                "a rule that asks nothing is no rule: remove it, or write " +
                    std::string(spec.example))
         .error;
   }
   const auto* table = node.as_table();
   if (table == nullptr) return wrong_type(key, node, spec, where).error;
-  const Where inner{"require-reason",
-                    " in the require-reason of rule " + quoted(rule.name)};
+  const Where inner{spec.name,
+                    " in the " + check + " of rule " + quoted(rule.name)};
   for (const auto& [name, value] : *table) {
-    if (name.str() == "min-length") {
-      auto count = read_count(name, value, spec_of(k_reason_keys, "min-length"),
-                              inner, 1, UINT32_MAX);
-      if (!count.ok()) return std::move(count.error());
-      rule.min_length = static_cast<std::uint32_t>(count.value());
-    } else if (name.str() == "pattern") {
-      auto regex = read_regex(name, value, inner);
-      if (!regex.ok()) return std::move(regex.error());
-      rule.reason_pattern = std::move(regex.value());
-    } else {
-      return unknown_key(name, k_reason_keys, inner).error;
-    }
+    auto read = read_member(name, value, inner);
+    if (!read.ok()) return std::move(read.error());
+    if (!read.value()) return unknown_key(name, members, inner).error;
   }
   return std::nullopt;
+}
+
+// require-reason = true, or a table of what the reason must be.
+std::optional<ConfigError> read_reason_check(const toml::key& key,
+                                             const toml::node& node,
+                                             const Where& where, Rule& rule) {
+  return read_true_or_table(
+      key, node, where, rule, k_reason_keys,
+      [&rule](const toml::key& name, const toml::node& value,
+              const Where& inner) -> util::Result<bool, ConfigError> {
+        if (name.str() == "min-length") {
+          auto count =
+              read_count(name, value, spec_of(k_reason_keys, "min-length"),
+                         inner, 1, UINT32_MAX);
+          if (!count.ok()) return util::fail(std::move(count.error()));
+          rule.min_length = static_cast<std::uint32_t>(count.value());
+          return true;
+        }
+        if (name.str() != "pattern") return false;
+        auto regex = read_regex(name, value, inner);
+        if (!regex.ok()) return util::fail(std::move(regex.error()));
+        rule.reason_pattern = std::move(regex.value());
+        return true;
+      });
 }
 
 // require-expiry = true, or a table with the most days ahead.
 std::optional<ConfigError> read_expiry_check(const toml::key& key,
                                              const toml::node& node,
                                              const Where& where, Rule& rule) {
-  const KeySpec& spec = spec_of(k_rule_keys, "require-expiry");
-  if (const auto* flag = node.as_boolean()) {
-    if (flag->get()) return std::nullopt;
-    return error_at(
-               node.source(),
-               quoted(restored(key.str())) + where.suffix + " is false",
-               "a rule that asks nothing is no rule: remove it, or write " +
-                   std::string(spec.example))
-        .error;
-  }
-  const auto* table = node.as_table();
-  if (table == nullptr) return wrong_type(key, node, spec, where).error;
-  const Where inner{"require-expiry",
-                    " in the require-expiry of rule " + quoted(rule.name)};
-  for (const auto& [name, value] : *table) {
-    if (name.str() != "max-days") {
-      return unknown_key(name, k_expiry_keys, inner).error;
-    }
-    auto days = read_count(name, value, spec_of(k_expiry_keys, "max-days"),
-                           inner, 0, 36524);
-    if (!days.ok()) return std::move(days.error());
-    rule.max_days = static_cast<std::uint32_t>(days.value());
-  }
-  return std::nullopt;
+  return read_true_or_table(
+      key, node, where, rule, k_expiry_keys,
+      [&rule](const toml::key& name, const toml::node& value,
+              const Where& inner) -> util::Result<bool, ConfigError> {
+        if (name.str() != "max-days") return false;
+        auto days = read_count(name, value, spec_of(k_expiry_keys, "max-days"),
+                               inner, 0, 36524);
+        if (!days.ok()) return util::fail(std::move(days.error()));
+        rule.max_days = static_cast<std::uint32_t>(days.value());
+        return true;
+      });
 }
 
 util::Result<Per, ConfigError> read_per(const toml::key& key,

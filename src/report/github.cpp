@@ -66,20 +66,28 @@ std::string title_of(const model::Suppression& s) {
   return title;
 }
 
-std::string annotation(const model::Suppression& s,
-                       const Locations& locations) {
-  std::string line = is_justified(s) ? "::notice" : "::warning";
+// One command of `level` at the suppression's place.
+std::string annotation_at(std::string_view level, const model::Suppression& s,
+                          const Locations& locations, std::string_view title,
+                          std::string_view message) {
+  std::string line(level);
   bool first = true;
   append_property(line, "file", escape_github_property(locations.of(s.path)),
                   first);
   append_property(line, "line", std::to_string(s.line), first);
   append_property(line, "endLine", std::to_string(s.end_line), first);
   append_property(line, "col", std::to_string(s.column), first);
-  append_property(line, "title", escape_github_property(title_of(s)), first);
+  append_property(line, "title", escape_github_property(title), first);
   line += "::";
-  line += escape_github_message(finding_message(s));
+  line += escape_github_message(message);
   line += '\n';
   return line;
+}
+
+std::string annotation(const model::Suppression& s,
+                       const Locations& locations) {
+  return annotation_at(is_justified(s) ? "::notice" : "::warning", s, locations,
+                       title_of(s), finding_message(s));
 }
 
 // A broken policy rule, at its suppression, titled with the rule's name.
@@ -87,18 +95,7 @@ std::string violation_annotation(const model::Violation& violation,
                                  std::string_view rule,
                                  const model::Suppression& s,
                                  const Locations& locations) {
-  std::string line = "::error";
-  bool first = true;
-  append_property(line, "file", escape_github_property(locations.of(s.path)),
-                  first);
-  append_property(line, "line", std::to_string(s.line), first);
-  append_property(line, "endLine", std::to_string(s.end_line), first);
-  append_property(line, "col", std::to_string(s.column), first);
-  append_property(line, "title", escape_github_property(rule), first);
-  line += "::";
-  line += escape_github_message(violation.message);
-  line += '\n';
-  return line;
+  return annotation_at("::error", s, locations, rule, violation.message);
 }
 
 std::string error_annotation(const model::ScanError& error,

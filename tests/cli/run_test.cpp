@@ -92,6 +92,26 @@ struct FakeWalk {
   }
 };
 
+// A --diff collection of `files` on disk, whatever the paths and base.
+std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
+    const std::vector<model::NativePath>&, const std::optional<std::string>&,
+    const scan::WalkFilters&)>
+collecting(std::vector<model::NativePath> files) {
+  return [files](const std::vector<model::NativePath>&,
+                 const std::optional<std::string>&, const scan::WalkFilters&)
+             -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    diff::ChangedCollection collection;
+    collection.files = files;
+    return collection;
+  };
+}
+
+// A baseline that holds one `# noqa: E501` of a.py.
+constexpr const char* k_one_e501_baseline =
+    "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
+    "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
+    "\"raw\": \"# noqa: E501\"}]}\n";
+
 Cli plain_cli() {
   Cli cli;
   cli.color = ColorMode::never;
@@ -185,10 +205,7 @@ TEST(Run, TheGateOfAPolicy) {
 
 TEST(Run, ViolationsAreJudgedAfterTheBaselineAndOnly) {
   testing::TempTree tree;
-  tree.write("b.json",
-             "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
-             "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
-             "\"raw\": \"# noqa: E501\"}]}\n");
+  tree.write("b.json", k_one_e501_baseline);
   FakeWalk walk;
   walk.config = "[[rule]]\nname = \"budget\"\nmax = 1\n";
   walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 2),
@@ -217,14 +234,7 @@ TEST(Run, DiffModeMaxRulesCountTheWholeTree) {
   walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 2),
                          ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&,
-                              const scan::WalkFilters&)
-      -> util::Result<diff::ChangedCollection, diff::CollectError> {
-    diff::ChangedCollection collection;
-    collection.files = {"a.py"};
-    return collection;
-  };
+  stages.collect_changed = collecting({"a.py"});
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
                                const tools::Selection&, diff::CoveredLines) {
     report.ignores.erase(report.ignores.begin(), report.ignores.begin() + 2);
@@ -461,14 +471,7 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   justified.reason = "legacy";
   walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&,
-                              const scan::WalkFilters&)
-      -> util::Result<diff::ChangedCollection, diff::CollectError> {
-    diff::ChangedCollection collection;
-    collection.files = {"a.py"};
-    return collection;
-  };
+  stages.collect_changed = collecting({"a.py"});
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
                                const tools::Selection&, diff::CoveredLines) {
     EXPECT_EQ(report.ignores.size(), 3u);
@@ -549,21 +552,11 @@ TEST(Run, BaselineThatCannotBeReadStopsBeforeTheScan) {
 // the untouched directive keeps its entry, so its added copy is new.
 TEST(Run, DiffModeBaselineCountsTheUntouchedDirectivesFirst) {
   testing::TempTree tree;
-  tree.write("b.json",
-             "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
-             "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
-             "\"raw\": \"# noqa: E501\"}]}\n");
+  tree.write("b.json", k_one_e501_baseline);
   FakeWalk walk;
   walk.report.ignores = {ruff_at("a.py", 2), ruff_at("a.py", 9)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&,
-                              const scan::WalkFilters&)
-      -> util::Result<diff::ChangedCollection, diff::CollectError> {
-    diff::ChangedCollection collection;
-    collection.files = {"a.py"};
-    return collection;
-  };
+  stages.collect_changed = collecting({"a.py"});
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
                                const tools::Selection&, diff::CoveredLines) {
     report.ignores.erase(report.ignores.begin());
