@@ -2,7 +2,8 @@
 # Checks that the folders of src/ form one direction of dependency: a file
 # includes project headers only from its own folder or from a lower layer.
 # The layers, lowest first (ARCHITECTURE.md describes each):
-#   util < model < comments < tools < scan < policy < diff, report < cli
+#   util < model < comments < tools < scan < policy < diff, report < history
+#   < cli
 # diff and report share a layer and never include each other.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)
@@ -16,8 +17,9 @@ rank() {
     scan) echo 4 ;;
     policy) echo 5 ;;
     diff | report) echo 6 ;;
-    cli) echo 7 ;;
-    main.cpp) echo 8 ;;
+    history) echo 7 ;;
+    cli) echo 8 ;;
+    main.cpp) echo 9 ;;
     *) echo unknown ;;
   esac
 }

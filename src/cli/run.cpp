@@ -9,6 +9,7 @@
 
 #include "cli/audit.h"
 #include "cli/configuration.h"
+#include "cli/history_run.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
 #include "cli/step_summary.h"
@@ -72,20 +73,6 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
       std::move(collection.early_errors), std::move(collection.diff_map)};
 }
 
-// Error lines are never styled, and their paths and messages can come from
-// the scanned checkout, so none of their escape sequences may reach a
-// terminal.
-ExitStatus report_fatal(const RunError& error, util::Writer& err) {
-  std::string text = "hushtally: ";
-  util::append_terminal_safe(text, message_of(error));
-  text += "\nhint: ";
-  util::append_terminal_safe(text, hint_of(error));
-  text += '\n';
-  (void)err.write(text);
-  (void)err.flush();
-  return ExitStatus::failure;
-}
-
 // One line per error, whatever its path holds. Flushed at once, so the
 // lines come before the report on a shared terminal.
 void write_error_lines(const model::Report& report, util::Writer& err) {
@@ -105,6 +92,8 @@ bool names_host_paths(Format format) {
   switch (format) {
     case Format::human:
     case Format::json:
+    case Format::csv:
+    case Format::svg:
       return false;
     case Format::markdown:
     case Format::sarif:
@@ -182,6 +171,10 @@ std::error_code render(const Cli& cli, const LoadedConfig& config,
       return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
       return report::render_checkstyle(report, locations, out);
+    // The command line takes these with --history only.
+    case Format::csv:
+    case Format::svg:
+      break;
   }
   return {};
 }
@@ -272,6 +265,9 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
     }
     return ExitStatus::success;
   }
+  // A history takes the file's tools and hidden; its totals know no
+  // policy.
+  if (cli.history) return run_history(cli, styling, out, err);
   const util::CivilDate today = judging_day(cli);
   // The file's baseline comes with it from the revision it was read from.
   auto baseline =
