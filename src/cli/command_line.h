@@ -75,7 +75,7 @@ struct Cli {
   bool no_config = false;
   bool config_from_head = false;  // only with diff
   bool print_config = false;
-  std::optional<std::uint32_t> threads;  // 1 or more; absent: every core
+  std::optional<std::uint32_t> threads;         // 1 or more; absent: every core
   std::optional<history::HistorySpec> history;  // --history, --history-since
   history::Every history_every{};
   std::optional<std::string> history_cache;  // a directory

@@ -55,8 +55,8 @@ struct HistoryError {
   diff::GitError error;
 };
 
-using RunError = std::variant<ReadError, DiffError, BaselineError,
-                              ConfigError, HistoryError>;
+using RunError = std::variant<ReadError, DiffError, BaselineError, ConfigError,
+                              HistoryError>;
 
 RunError run_error_of(const scan::DiscoverError& error);
 RunError run_error_of(const diff::CollectError& error);
