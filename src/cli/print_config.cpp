@@ -6,6 +6,7 @@
 
 #include "cli/configuration.h"
 #include "policy/judge.h"
+#include "report/controls.h"
 #include "tools/registry.h"
 #include "util/json_writer.h"
 
@@ -13,6 +14,15 @@ namespace hushtally::cli {
 namespace {
 
 using policy::Rule;
+
+// `text` in a TOML comment, which holds no control character but tab: each
+// other one becomes U+FFFD, so that a message or a path with a line break
+// cannot end the comment.
+std::string comment_text(std::string_view text) {
+  std::string out;
+  report::append_controls_replaced(out, text, "\t");
+  return out;
+}
 
 // `text` as a TOML basic string.
 std::string toml_string(std::string_view text) {
@@ -232,7 +242,8 @@ std::string source_comment(const Cli& typed, const LoadedConfig& loaded) {
            std::string(typed.diff ? " (as the base revision has them)" : "") +
            ".\n";
   }
-  std::string text = "# The configuration in " + loaded.file->shown;
+  std::string text =
+      "# The configuration in " + comment_text(loaded.file->shown);
   switch (loaded.file->source) {
     case ConfigFile::Source::disk:
       break;
@@ -249,7 +260,9 @@ std::string source_comment(const Cli& typed, const LoadedConfig& loaded) {
 std::string toml_text(const Cli& typed, const Cli& cli,
                       const LoadedConfig& loaded) {
   std::string out = source_comment(typed, loaded);
-  if (loaded.change_note) out += "# " + *loaded.change_note + "\n";
+  if (loaded.change_note) {
+    out += "# " + comment_text(*loaded.change_note) + "\n";
+  }
   out += '\n';
   out += "# The tools reported: " + reported_tools(cli) + ".\n";
   // A setting with no value is a comment, so the listing reads back as a
@@ -259,20 +272,22 @@ std::string toml_text(const Cli& typed, const Cli& cli,
         (line.kind == Line::Kind::list && line.json_values.empty())) {
       out += "# " + line.key + ": none";
       out += line.key == "tools" ? " (every tool)  # " : "  # ";
-      out += line.from + "\n";
+      out += comment_text(line.from) + "\n";
     } else if (line.key == "gate" && cli.fail_if_found &&
                cli.fail_if_violations) {
-      out += "# gate: found and violations  # " + line.from + "\n";
+      out +=
+          "# gate: found and violations  # " + comment_text(line.from) + "\n";
     } else {
-      out += line.key + " = " + line.value + "  # " + line.from + "\n";
+      out += line.key + " = " + line.value + "  # " + comment_text(line.from) +
+             "\n";
     }
   }
   for (const Rule& rule : loaded.config.rules) {
-    out += "\n[[rule]]  # " + place_of(loaded, rule.at) + "\n";
+    out += "\n[[rule]]  # " + comment_text(place_of(loaded, rule.at)) + "\n";
     for (const auto& [key, value] : rule_keys(rule)) {
       out += key + " = " + value + "\n";
     }
-    out += "# " + policy::summary_of(rule) + "\n";
+    out += "# " + comment_text(policy::summary_of(rule)) + "\n";
   }
   return out;
 }
