@@ -34,7 +34,8 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::other,
+    Language::toml,       Language::java,  Language::kotlin,
+    Language::scala,      Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -53,6 +54,12 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::java:
+      return "Fuzz.java";
+    case Language::kotlin:
+      return "Fuzz.kt";
+    case Language::scala:
+      return "Fuzz.scala";
     case Language::other:
       return "fuzz.txt";
   }
@@ -61,7 +68,13 @@ std::string_view file_name_for(Language language) {
 
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
-         language == Language::rust;
+         language == Language::rust || language == Language::java ||
+         language == Language::kotlin || language == Language::scala;
+}
+
+// The languages whose annotations are attributes.
+bool has_annotations(Language language) {
+  return language == Language::java || language == Language::kotlin;
 }
 
 // Which tools may look at a file of `language`.
@@ -75,6 +88,11 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
+  if (name == "java" || name == "spotbugs" || name == "pmd" ||
+      name == "checkstyle") {
+    return language == Language::java;
+  }
+  if (name == "kotlin") return language == Language::kotlin;
   if (name == "wordwarden") return language != Language::other;
   return false;
 }
@@ -245,6 +263,15 @@ void ScanCheck::attribute(const Attribute& a,
   if (check_.failed()) return;
   check_.expect(offset >= consumed_, "attributes are in text order");
   consumed_ = offset + a.raw.size();
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "an attribute ends after its last character");
+  if (has_annotations(language_)) {
+    check_.expect(
+        a.raw.starts_with('@') && a.text == a.raw.substr(1) && !a.inner,
+        "an annotation is its text after the @");
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -275,9 +302,6 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
-  check_.expect(Position{a.end_line, a.end_column} ==
-                    positions_.at(offset + a.raw.size()),
-                "an attribute ends after its last character");
 }
 
 // In JavaScript nothing but a block comment, a template literal or a string
@@ -320,6 +344,9 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
+  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+                                 : language_ == Language::kotlin ? "()[]{};,=\n"
+                                                                 : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -329,9 +356,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
-    check_.expect(
-        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};");
+    check_.expect(kinds.find(p.ch) != std::string_view::npos,
+                  "a punct is one its language records");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -352,10 +378,10 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ != Language::rust) {
+  if (language_ != Language::rust && !has_annotations(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes and puncts");
+                  "only Rust, Java and Kotlin have attributes and puncts");
     return;
   }
   consumed_ = 0;
