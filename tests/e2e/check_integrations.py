@@ -417,7 +417,13 @@ def check_starter_file(root, binary, tmp):
     run = subprocess.run([binary, "--print-config", "--exclude", "dist/"],
                          cwd=work, capture_output=True, text=True,
                          env=clean_env(""))
-    if run.returncode != 0 or not run.stdout.startswith(shown.group(1)):
+    # A line the README cuts short with "…" stands for the lines it begins.
+    printed = run.stdout.splitlines()
+    listed = shown.group(1).splitlines()
+    same = len(printed) >= len(listed) and all(
+        line == out or (line.endswith("…") and out.startswith(line[:-1]))
+        for line, out in zip(listed, printed))
+    if run.returncode != 0 or not same:
         problem(f"the README's starter file: status {run.returncode}\n"
                 f"{run.stdout}{run.stderr}")
 
