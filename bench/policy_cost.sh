@@ -64,7 +64,11 @@ for i in 0 1; do
   printf '%-22s median %6.1f ms   runs (0.1 ms): %s\n' "${runs[i]}" \
     "$(awk -v t="${m[$i]}" 'BEGIN { print t / 10 }')" "${times[$i]}"
 done
-awk -v a="${m[1]}" -v b="${m[0]}" 'BEGIN { printf "policy/none: %.3f\n", a / b }'
+minimum() { printf '%s\n' "$@" | sort -n | head -1; }
+# shellcheck disable=SC2086 # the lists of times
+low0=$(minimum ${times[0]}) low1=$(minimum ${times[1]})
+awk -v a="${m[1]}" -v b="${m[0]}" -v c="$low1" -v d="$low0" \
+  'BEGIN { printf "policy/none: %.3f (medians), %.3f (fastest runs)\n", a / b, c / d }'
 
 # The phases of the policy's run: what reading the file and judging cost,
 # against the whole run, medians over the rounds.

@@ -317,12 +317,10 @@ std::optional<std::vector<Spot>> change_spots(const Cli& cli,
   return std::vector<Spot>{{level, {std::string(names->back())}}};
 }
 
-util::Result<LoadedConfig, RunError> load_for_change(const Cli& cli,
-                                                     const std::string& cwd) {
-  auto opened = diff::GitRepo::open(".", cli.diff_base);
-  if (!opened.ok()) return util::fail(RunError{DiffError{opened.error()}});
-  const diff::GitRepo& repo = opened.value().repo;
-  const diff::DiffBase& base = opened.value().base;
+util::Result<LoadedConfig, RunError> load_at_base(
+    const Cli& cli, const std::string& cwd, const diff::OpenedRepo& opened) {
+  const diff::GitRepo& repo = opened.repo;
+  const diff::DiffBase& base = opened.base;
   // The top as the report's paths take it, from the nearest .git entry;
   // without one, the current directory stands for it.
   const std::string top = work_tree_root(cwd).value_or(cwd);
@@ -374,6 +372,17 @@ util::Result<LoadedConfig, RunError> load_for_change(const Cli& cli,
       loaded.value().baseline = HeldBaseline{shown, std::move(*text.value())};
     }
   }
+  return loaded;
+}
+
+// Opens the repository and resolves the base once, for the configuration
+// and for the change.
+util::Result<LoadedConfig, RunError> load_for_change(const Cli& cli,
+                                                     const std::string& cwd) {
+  auto opened = diff::GitRepo::open(".", cli.diff_base);
+  if (!opened.ok()) return util::fail(RunError{DiffError{opened.error()}});
+  auto loaded = load_at_base(cli, cwd, opened.value());
+  if (loaded.ok()) loaded.value().repo = std::move(opened.value());
   return loaded;
 }
 

@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/run_error.h"
+#include "diff/git.h"
 #include "policy/config.h"
 #include "util/result.h"
 #include "util/writer.h"
@@ -45,6 +46,9 @@ struct LoadedConfig {
   // The file's baseline as the revision it was read from holds it, when
   // the file names one and the command line does not replace it.
   std::optional<HeldBaseline> baseline;
+  // --diff: the repository and the base as reading the file resolved them,
+  // for the rest of the run to take over.
+  std::optional<diff::OpenedRepo> repo;
 };
 
 // The configuration `cli` asks for: none with --no-config, the --config

@@ -50,7 +50,8 @@ tools::Selection selection_of(const Cli& cli) {
   return {cli.tools, cli.categories};
 }
 
-util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
+util::Result<Scanned, RunError> scan(const Cli& cli, const LoadedConfig& config,
+                                     const RunStages& stages) {
   const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
@@ -62,7 +63,8 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
     return Scanned{std::move(found.value()), {}, std::nullopt};
   }
   // The gate leaves out what the walk would, so both judge the same files.
-  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters);
+  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters,
+                                        config.repo ? &*config.repo : nullptr);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
@@ -273,7 +275,7 @@ ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
   auto baseline =
       read_baseline(cli, typed.baseline ? std::nullopt : config.baseline);
   if (!baseline.ok()) return report_fatal(baseline.error(), err);
-  auto scanned = scan(cli, stages);
+  auto scanned = scan(cli, config, stages);
   if (!scanned.ok()) return report_fatal(scanned.error(), err);
   Scanned& input = scanned.value();
   model::Report& report = input.report;

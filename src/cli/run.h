@@ -37,10 +37,18 @@ struct RunStages {
                       const tools::Selection& selection, unsigned threads) {
         return scan::scan_files(files, selection, threads);
       };
+  // The change, in the repository the configuration was read from when it
+  // was opened for that, or opened anew with --diff-base.
   std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
       const std::vector<model::NativePath>&, const std::optional<std::string>&,
-      const scan::WalkFilters&)>
-      collect_changed = diff::collect_changed;
+      const scan::WalkFilters&, const diff::OpenedRepo*)>
+      collect_changed = [](const std::vector<model::NativePath>& paths,
+                           const std::optional<std::string>& diff_base,
+                           const scan::WalkFilters& filters,
+                           const diff::OpenedRepo* opened) {
+        return opened ? diff::collect_changed(paths, *opened, filters)
+                      : diff::collect_changed(paths, diff_base, filters);
+      };
   std::function<void(model::Report&, const diff::DiffMap&,
                      const tools::Selection&, diff::CoveredLines)>
       narrow_to_change = diff::narrow_to_change;

@@ -67,7 +67,7 @@ struct FakeWalk {
     };
     s.collect_changed = [](const std::vector<model::NativePath>&,
                            const std::optional<std::string>&,
-                           const scan::WalkFilters&)
+                           const scan::WalkFilters&, const diff::OpenedRepo*)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       ADD_FAILURE() << "walk mode asked git";
       return diff::ChangedCollection{};
@@ -95,10 +95,11 @@ struct FakeWalk {
 // A --diff collection of `files` on disk, whatever the paths and base.
 std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
     const std::vector<model::NativePath>&, const std::optional<std::string>&,
-    const scan::WalkFilters&)>
+    const scan::WalkFilters&, const diff::OpenedRepo*)>
 collecting(std::vector<model::NativePath> files) {
   return [files](const std::vector<model::NativePath>&,
-                 const std::optional<std::string>&, const scan::WalkFilters&)
+                 const std::optional<std::string>&, const scan::WalkFilters&,
+                 const diff::OpenedRepo*)
              -> util::Result<diff::ChangedCollection, diff::CollectError> {
     diff::ChangedCollection collection;
     collection.files = files;
@@ -331,7 +332,7 @@ TEST(Run, FatalDiffErrorAndItsHint) {
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&,
-                              const scan::WalkFilters&)
+                              const scan::WalkFilters&, const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     return util::fail<diff::CollectError>(diff::GitError{
         diff::GitErrorKind::not_a_repo, "not inside a git work tree"});
@@ -363,7 +364,8 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   };
   stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
                                const std::optional<std::string>& base,
-                               const scan::WalkFilters&)
+                               const scan::WalkFilters&,
+                               const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(paths, std::vector<model::NativePath>{"src"});
     base_seen = base;
@@ -497,7 +499,8 @@ TEST(Run, DiffModeLeavesOutWhatExcludeMatches) {
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&,
-                              const scan::WalkFilters& filters)
+                              const scan::WalkFilters& filters,
+                              const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(filters.hidden, util::Hidden::walk);
     EXPECT_EQ(filters.exclude.match("vendor", true), util::IgnoreMatch::ignore);
@@ -665,7 +668,8 @@ TEST(Run, DiffFingerprintsCountTwinsOutsideTheChange) {
     RunStages stages = walk.stages();
     stages.collect_changed = [](const std::vector<model::NativePath>&,
                                 const std::optional<std::string>&,
-                                const scan::WalkFilters&)
+                                const scan::WalkFilters&,
+                                const diff::OpenedRepo*)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       return diff::ChangedCollection{{"a.py"}, {}, {}};
     };
