@@ -11,7 +11,12 @@ directive of a tool that reads that language; for a tool that reads raw
 text (Semgrep, the secret detectors, Checkov, Trivy, tfsec, markdownlint),
 every line holding its marker anywhere;
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
-attributes whose first line names allow( or expect(. The files searched are
+attributes whose first line names allow( or expect(; in C, C++ and
+Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
+NOLINTBEGIN (it reads raw text), and the lines that start with a GCC, Clang
+or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
+`system_header`, `#pragma warning(disable`, `suppress`, `push, 0`, and the
+`_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
   - a file with no extension whose first line is a shebang naming sh, bash,
@@ -46,6 +51,9 @@ EXTENSIONS = {
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
     "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
+                            "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
+                            "m", "mm")},
     "dockerfile": "dockerfile", "containerfile": "dockerfile",
     "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
     "md": "markdown", "markdown": "markdown", "sql": "sql",
@@ -68,12 +76,27 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    # -end closes a block reported where it starts.
+    "cppcheck": r"cppcheck-suppress(?!-end)",
     "hadolint": r"hadolint[ \t]+(?:global[ \t]+|stage[ \t]+)?ignore[ \t]*=",
     "tflint": r"tflint-ignore(?:-file)?: ",
     # enable closes a region reported where it starts.
     "yamllint": r"yamllint disable",
     "ansible-lint": r"noqa[ \t:]",
     "sqlfluff": r"(?:[^\n]*--[ \t]*)?noqa\b(?![ \t]*:[ \t]*enable)",
+}
+
+# The C family's tools whose candidates are no comment: clang-tidy's NOLINT
+# anywhere on a line (it reads raw text; an END closes a region reported at
+# its BEGIN), and the compilers' pragma lines and operators. Their group
+# names, which must be identifiers, are the tool's with `_` for `-`.
+PRAGMA = r"(?:#[ \t]*pragma[ \t]+|_Pragma[ \t]*\([ \t]*\"|__pragma[ \t]*\()"
+C_LINE_DIRECTIVES = {
+    "clang-tidy": r"[^\n]*?NOLINT(?:NEXTLINE|BEGIN)?(?![A-Za-z])",
+    "gcc": PRAGMA + r"GCC[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "clang": PRAGMA + r"clang[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "msvc": PRAGMA + r"warning[ \t]*\([ \t]*(?:disable|suppress|push[ \t]*,"
+            r"[ \t]*0)",
 }
 
 # The tools that read raw text: their markers anywhere on a line, in any
@@ -106,6 +129,7 @@ TOOLS_BY_LANGUAGE = {
     "java": ["wordwarden"],
     "kotlin": ["wordwarden"],
     "scala": ["wordwarden"],
+    "c": ["cppcheck", "wordwarden"],
     "dockerfile": ["hadolint", "wordwarden"],
     "hcl": ["tflint", "wordwarden"],
     "markdown": ["wordwarden"],
@@ -121,6 +145,7 @@ MARKERS = {
     "java": r"(?://|/\*)",
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
+    "c": r"(?://|/\*)",
     "dockerfile": r"#",
     "hcl": r"(?:#|//|/\*)",
     "markdown": r"<!--",
@@ -128,8 +153,9 @@ MARKERS = {
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
-             "kotlin", "hadolint", "tflint", "yamllint", "ansible-lint",
-             "sqlfluff", "wordwarden", *RAW_DIRECTIVES]
+             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "hadolint", "tflint", "yamllint", "ansible-lint", "sqlfluff",
+             "wordwarden", *RAW_DIRECTIVES]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -167,6 +193,9 @@ def language_pattern(language):
     ]
     if language == "rust":
         alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    if language == "c":
+        alternatives += [f"(?P<{tool.replace('-', '_')}>{pattern})"
+                         for tool, pattern in C_LINE_DIRECTIVES.items()]
     # A line match of an annotation or trailing marker: the line's start,
     # then anything but a line feed, lazily, as far as the first of them.
     anywhere = [f"(?P<{tool}>{pattern})"

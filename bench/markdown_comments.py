@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The Markdown lexer's HTML comments beside those cmark parses, file by file.
 
-  usage: python3 bench/markdown_comments.py LEX_DUMP [--list] TREE...
+  usage: python3 bench/markdown_comments.py COMMENT_DUMP [--list] TREE...
 
-LEX_DUMP is build/bench/bench/lex_dump (a -DHUSHTALLY_BENCHMARKS=ON build).
+COMMENT_DUMP is build/bench/bench/comment_dump (a -DHUSHTALLY_BENCHMARKS=ON build).
 For each .md and .markdown file under the trees (hidden paths skipped), the
 comments the lexer finds are compared, as a multiset of their raw texts, with
 those of the CommonMark reference parser, `cmark --to xml` (Debian's cmark,
@@ -44,9 +44,9 @@ def cmark_comments(path):
     return found
 
 
-def lexer_comments(lex_dump, paths):
+def lexer_comments(comment_dump, paths):
     found = collections.defaultdict(collections.Counter)
-    out = subprocess.run([lex_dump, *paths], capture_output=True,
+    out = subprocess.run([comment_dump, *paths], capture_output=True,
                          text=True).stdout
     for line in out.splitlines():
         path, _, _, _, _, raw = line.split("\t", 5)
@@ -72,11 +72,11 @@ def main():
     args = sys.argv[1:]
     show = "--list" in args
     args = [a for a in args if a != "--list"]
-    lex_dump, trees = args[0], args[1:]
+    comment_dump, trees = args[0], args[1:]
     paths = list(markdown_files(trees))
     lexed = {}
     for start in range(0, len(paths), 200):
-        lexed.update(lexer_comments(lex_dump, paths[start:start + 200]))
+        lexed.update(lexer_comments(comment_dump, paths[start:start + 200]))
     differing = 0
     total_cmark = total_lexer = 0
     for path in paths:

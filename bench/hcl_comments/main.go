@@ -1,5 +1,5 @@
 // Prints the comment tokens HCL's own scanner (hclsyntax) finds in each file
-// named, in lex_dump's form (path, line, column, end line, end column, raw
+// named, in comment_dump's form (path, line, column, end line, end column, raw
 // text with its line feeds as \n), for bench/hcl_comments.sh to compare
 // with the lexer's. Columns count characters, as hclsyntax's do.
 package main
