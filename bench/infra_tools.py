@@ -143,6 +143,8 @@ PROBES = [
     ("sqlfluff", "region",
      [(S, ""), ("", "-- noqa: disable=L010"), (S, ""), (S, ""),
       ("", "-- noqa: enable=all"), (S, "")]),
+    ("sqlfluff", "mysql-hash-comment (read by the default ansi dialect too)",
+     [(S, " # noqa: L010"), (S, "")]),
     ("sqlfluff", "blanket-region-needs-a-blanket-enable",
      [("", "-- noqa: disable=all"), (S, ""), ("", "-- noqa: enable=L001"),
       (S, "")]),

@@ -103,7 +103,7 @@ bool has_annotations(Language language) {
 std::vector<std::string_view> line_markers(Language language) {
   if (is_slash_language(language)) return {"//"};
   if (language == Language::hcl) return {"#", "//"};
-  if (language == Language::sql) return {"--"};
+  if (language == Language::sql) return {"--", "#"};
   if (language == Language::markdown) return {};
   return {"#"};
 }

@@ -376,7 +376,8 @@ Lexed hcl(std::string_view text) {
   return out;
 }
 
-// SQL: -- and nested /* */ outside strings, quoted names and dollar quotes.
+// SQL: --, # (not PostgreSQL's #>, #- and ##) and nested /* */ outside
+// strings, quoted names and dollar quotes.
 Lexed sql(std::string_view text) {
   const Chars t(text);
   Lexed out;
@@ -390,9 +391,13 @@ Lexed sql(std::string_view text) {
   std::size_t k = 0;
   while (k < t.size()) {
     const char32_t c = t.at(k);
-    if (t.follows(U"--", k)) {
+    if (c == U'#' &&
+        (t.at(k + 1) == U'>' || t.at(k + 1) == U'-' || t.at(k + 1) == U'#')) {
+      k += 2;
+    } else if (t.follows(U"--", k) || c == U'#') {
       const std::size_t e = t.line_end(k);
-      out.comments.push_back(t.comment(k, e, CommentKind::line, 2, 0));
+      out.comments.push_back(
+          t.comment(k, e, CommentKind::line, c == U'#' ? 1 : 2, 0));
       k = e;
     } else if (t.follows(U"/*", k)) {
       std::size_t e = k + 2;

@@ -5,7 +5,7 @@
 namespace hushtally::comments {
 namespace {
 
-using SqlStops = lexing::Stops<'\n', '-', '/', '\'', '"', '`', '$'>;
+using SqlStops = lexing::Stops<'\n', '-', '/', '\'', '"', '`', '$', '#'>;
 
 bool is_tag_start(unsigned char c) {
   return c == '_' || c >= 0x80 || (c >= 'a' && c <= 'z') ||
@@ -47,6 +47,16 @@ void SqlLexer::step() {
         line_comment(2);
       } else {
         code();
+      }
+      break;
+    case '#':
+      // MySQL's comment, which SQLFluff's default and MySQL dialects read;
+      // `#>`, `#-` and `##` are PostgreSQL's operators.
+      if (peek(i_ + 1) == '>' || peek(i_ + 1) == '-' || peek(i_ + 1) == '#') {
+        i_ += 2;
+        code_seen_ = true;
+      } else {
+        line_comment(1);
       }
       break;
     case '/':

@@ -1,5 +1,7 @@
 // The comments of SQL, as PostgreSQL (and the SQL standard) writes them:
-// `--` to the line's end and `/* */`, which nest.
+// `--` to the line's end and `/* */`, which nest; and MySQL's `#` to the
+// line's end, which SQLFluff's default dialect reads too, but for
+// PostgreSQL's operators `#>`, `#-` and `##`.
 #pragma once
 
 #include <string_view>

@@ -27,6 +27,8 @@ std::optional<SqlfluffDirective> parse_sqlfluff(std::string_view comment) {
   if (comment.ends_with("*/"))
     comment = util::trim_end(comment.substr(0, comment.size() - 2));
   if (comment.starts_with("/*")) comment = util::trim_start(comment.substr(2));
+  // A MySQL `#` comment loses its marker as a `--` one does.
+  if (comment.starts_with('#')) comment.remove_prefix(1);
   // The last piece of a split at `--`, as Python's str.split cuts it.
   std::size_t after = 0;
   std::size_t last = 0;  // where the last `--` stands

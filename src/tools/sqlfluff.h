@@ -23,7 +23,8 @@ struct SqlfluffDirective {
                          const SqlfluffDirective&) = default;
 };
 
-// A comment as written: a block comment's `/*` and `*/` dropped, the text
+// A comment as written: a block comment's `/*` and `*/` and a MySQL
+// comment's `#` dropped, the text
 // split at `--` and its last piece trimmed, which must start `noqa`:
 // alone, or `:` and rules (codes, names or globs split at commas),
 // `disable=` or `enable=` with rules or `all`. A bare `noqa: disable` and

@@ -246,6 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT $$ /* $$; -- z\n",
                 {{"-- y", " y", 3, 14, 3, 18, L, false},
                  {"-- z", " z", 4, 18, 4, 22, L, false}}},
+        LexCase{
+            "MysqlHashComments",
+            Language::sql,
+            "SELECT 1; # noqa\nSELECT data #> '{a}', x #- 'b', p ## q # c\n",
+            {{"# noqa", " noqa", 1, 11, 1, 17, L, false},
+             {"# c", " c", 2, 40, 2, 43, L, false}}},
         LexCase{"ParametersAndNamesHoldNoDollarQuote",
                 Language::sql,
                 "SELECT $1, a$b$ -- y\n$2$ -- z\n",

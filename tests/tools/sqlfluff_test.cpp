@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                  SqlfluffDirective{K::disable, {}, {}}},
         NoqaCase{"ReasonInABlock", "/* wide -- on purpose -- noqa: AM04 */",
                  SqlfluffDirective{K::line, {"AM04"}, "wide on purpose"}},
+        NoqaCase{"MysqlHash", "# noqa: LT01",
+                 SqlfluffDirective{K::line, {"LT01"}, {}}},
         NoqaCase{"QuestionMark", "-- noqa?", std::nullopt},
         NoqaCase{"DisableWithoutRules", "-- noqa: disable", std::nullopt},
         NoqaCase{"UnknownAction", "-- noqa: skip=LT01", std::nullopt},
