@@ -34,7 +34,7 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::other,
+    Language::toml,       Language::go,    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -53,6 +53,8 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::go:
+      return "fuzz.go";
     case Language::other:
       return "fuzz.txt";
   }
@@ -61,7 +63,7 @@ std::string_view file_name_for(Language language) {
 
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
-         language == Language::rust;
+         language == Language::rust || language == Language::go;
 }
 
 // Which tools may look at a file of `language`.
@@ -75,7 +77,13 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
-  if (name == "wordwarden") return language != Language::other;
+  if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
+      name == "revive") {
+    return language == Language::go;
+  }
+  if (name == "wordwarden" || name == "sonarqube") {
+    return language != Language::other;
+  }
   return false;
 }
 
@@ -316,17 +324,33 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   }
 }
 
+// Where a punct stands: its own character, or in Go a semicolon that the
+// language inserts at a line feed, at the end of the text or at the `/*`
+// of a comment that spans lines, and a clause at its `case` or `default`.
+bool stands_at(std::string_view text, std::size_t offset, char ch) {
+  const std::string_view rest = text.substr(offset);
+  switch (ch) {
+    case '\n':
+      return rest.empty() || rest.starts_with('\n') || rest.starts_with("/*");
+    case 'c':
+      return rest.starts_with("case") || rest.starts_with("default");
+    default:
+      return rest.starts_with(ch);
+  }
+}
+
 void ScanCheck::puncts(const std::vector<Punct>& found) {
+  const std::string_view kinds =
+      language_ == Language::go ? "()[]{};,:\nc" : "()[]{};";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
                  std::to_string(p.column));
     const auto offset = positions_.offset_of(p.line, p.column);
-    check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
+    check_.expect(offset && stands_at(text_, *offset, p.ch),
                   "the punct's character stands at its position");
-    check_.expect(
-        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};");
+    check_.expect(kinds.find(p.ch) != std::string_view::npos,
+                  "a punct is one of its language's kinds");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -347,10 +371,16 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  if (language_ == Language::go) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "only Rust has attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ != Language::rust) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes and puncts");
+                  "only Rust has attributes, and Rust and Go puncts");
     return;
   }
   consumed_ = 0;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "comments/go.h"
 #include "comments/javascript.h"
 #include "comments/lexer.h"
 #include "comments/python.h"
@@ -107,6 +108,7 @@ inline constexpr Declaration k_shell_declarations[] = {
     {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+inline constexpr std::string_view k_go_extensions[] = {"go"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -153,6 +155,11 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "toml",
      .extensions = detail::k_toml_extensions,
      .lex = lex_toml},
+    {.id = model::Language::go,
+     .name = "go",
+     .fence = "go",
+     .extensions = detail::k_go_extensions,
+     .lex = lex_go},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

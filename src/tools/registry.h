@@ -18,11 +18,16 @@
 #include "model/suppression.h"
 #include "tools/biome.h"
 #include "tools/eslint.h"
+#include "tools/golangci.h"
+#include "tools/gosec.h"
 #include "tools/python.h"
+#include "tools/revive.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
 #include "tools/shellcheck.h"
+#include "tools/sonarqube.h"
+#include "tools/staticcheck.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
 
@@ -108,6 +113,11 @@ inline constexpr PyrightScanner k_pyright;
 inline constexpr TyScanner k_ty;
 inline constexpr RustScanner k_rust;
 inline constexpr ShellcheckScanner k_shellcheck;
+inline constexpr GolangciScanner k_golangci;
+inline constexpr StaticcheckScanner k_staticcheck;
+inline constexpr GosecScanner k_gosec;
+inline constexpr ReviveScanner k_revive;
+inline constexpr SonarqubeScanner k_sonarqube;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
@@ -124,6 +134,11 @@ inline constexpr std::string_view k_pyright_words[] = {"pyright:"};
 inline constexpr std::string_view k_ty_words[] = {"ty:"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
+inline constexpr std::string_view k_golangci_words[] = {"nolint"};
+inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
+inline constexpr std::string_view k_gosec_words[] = {"nosec", "gosec:"};
+inline constexpr std::string_view k_revive_words[] = {"revive:"};
+inline constexpr std::string_view k_sonarqube_words[] = {"nosonar"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
@@ -132,6 +147,9 @@ inline constexpr WholeToolRule k_biome_whole[] = {
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
     {"clippy::all", "every clippy lint that is on by default"},
+};
+inline constexpr WholeToolRule k_staticcheck_whole[] = {
+    {"*", "every check, as a glob that matches them all"},
 };
 
 // The rows; k_tools numbers them.
@@ -196,6 +214,39 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_shellcheck,
      .keywords = k_shellcheck_words,
      .starts_directive = is_shellcheck_directive},
+    {.name = "golangci-lint",
+     .help = "golangci-lint (`//nolint:errcheck // reason`)",
+     .languages = {Language::go},
+     .scanner = &k_golangci,
+     .keywords = k_golangci_words,
+     .starts_directive = is_nolint_directive},
+    {.name = "staticcheck",
+     .help = "staticcheck (`//lint:ignore SA1019 reason`, "
+             "`//lint:file-ignore`)",
+     .languages = {Language::go},
+     .scanner = &k_staticcheck,
+     .keywords = k_staticcheck_words,
+     .whole_tool_rules = k_staticcheck_whole,
+     .starts_directive = is_lint_directive},
+    {.name = "gosec",
+     .help = "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+     .category = Category::security,
+     .languages = {Language::go},
+     .scanner = &k_gosec,
+     .keywords = k_gosec_words,
+     .starts_directive = is_nosec_directive},
+    {.name = "revive",
+     .help = "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+     .languages = {Language::go},
+     .scanner = &k_revive,
+     .keywords = k_revive_words,
+     .starts_directive = is_revive_directive},
+    {.name = "sonarqube",
+     .help = "SonarQube (`// NOSONAR`, in every language)",
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_sonarqube,
+     .keywords = k_sonarqube_words,
+     .starts_directive = is_nosonar_directive},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

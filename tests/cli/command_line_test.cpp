@@ -529,7 +529,7 @@ const std::vector<std::string> k_value_help_lines = {
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust)",
+    "`clippy::all` for rust, `*` for staticcheck)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -580,7 +580,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, shellcheck, wordwarden"));
+                       "rust, shellcheck, golangci-lint, staticcheck, gosec, "
+                       "revive, sonarqube, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

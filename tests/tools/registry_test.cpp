@@ -38,7 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "wordwarden"}));
+                "ty", "rust", "shellcheck", "golangci-lint", "staticcheck",
+                "gosec", "revive", "sonarqube", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -87,13 +88,19 @@ TEST(Applies, FollowsTheLanguage) {
     std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
-      {Language::toml, {"wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"}},
+      {Language::rust, {"rust", "sonarqube", "wordwarden"}},
+      {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
+      {Language::yaml, {"sonarqube", "wordwarden"}},
+      {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::go,
+       {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+        "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -110,6 +117,8 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
   EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("staticcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("staticcheck"), "SA*"));
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
