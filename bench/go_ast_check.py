@@ -101,7 +101,10 @@ def main():
                 continue
             r["seen"] = True
             end = s["suppressed"].get("end_line") or TO_END
-            if (s["suppressed"]["start_line"], end) != (r["from"], r["to"]):
+            # A file scope is reported over the whole file, as golangci-lint
+            # documents it; its range starts at the comment group.
+            start = r["from"] if s["scope"] == "file" else s["suppressed"]["start_line"]
+            if (start, end) != (r["from"], r["to"]):
                 problems[f"{kind}: other lines"].append(
                     f"{path}:{s['line']}: ours {s['suppressed']['start_line']}..{end}, "
                     f"Go {r['from']}..{r['to']}: {first}")

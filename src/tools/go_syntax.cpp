@@ -275,10 +275,11 @@ std::string_view GoSyntax::word_before(std::size_t end) const {
 
 // How a node that begins at `token` ends, from what it begins with and the
 // punct before it: a case clause at the next clause, an element of a list
-// at its `,`, a statement, declaration, spec or field at its `;` (or at a
-// `,` that ends a line, where the node is an element of a composite
-// literal after all); an if, for, switch or select statement not at the
-// `;` of its header, only at the one Go inserts after its last block.
+// at its `,`, a statement, declaration, spec or field at its `;`; the first
+// one in braces or after a colon also at a `,` that ends a line, where it
+// is the first element of a composite literal after all; an if, for,
+// switch or select statement not at the `;` of its header, only at the one
+// Go inserts after its last block.
 GoSyntax::Mode GoSyntax::mode_at(std::size_t token, std::size_t first_punct) {
   if (starts_word(token, "case") || starts_word(token, "default")) {
     return Mode::clause;
@@ -288,12 +289,20 @@ GoSyntax::Mode GoSyntax::mode_at(std::size_t token, std::size_t first_punct) {
     return Mode::header;
   }
   if (first_punct == 0) return Mode::statement;
-  const char before = puncts_[first_punct - 1].ch;
-  if (before == '[' || before == ',') return Mode::element;
-  if (before != '(') return Mode::statement;
-  return is_group_keyword(word_before(punct_offset(first_punct - 1)))
-             ? Mode::statement
-             : Mode::element;
+  switch (puncts_[first_punct - 1].ch) {
+    case '[':
+    case ',':
+      return Mode::element;
+    case '{':
+    case ':':
+      return Mode::first_in_block;
+    case '(':
+      return is_group_keyword(word_before(punct_offset(first_punct - 1)))
+                 ? Mode::statement
+                 : Mode::element;
+    default:
+      return Mode::statement;
+  }
 }
 
 // The last line of the outermost node that begins at `token`; absent when
@@ -330,16 +339,14 @@ std::optional<std::uint32_t> GoSyntax::walk_to_end(std::size_t from, Mode mode,
       case 'c':
         return last;
       case ';':
-        if (mode == Mode::statement || mode == Mode::element) {
-          return punct.line;
-        }
+        if (mode != Mode::header && mode != Mode::clause) return punct.line;
         break;
       case '\n':
         if (mode != Mode::clause) return punct.line;
         break;
       case ',':
         if (mode == Mode::element) return punct.line;
-        if (mode == Mode::statement &&
+        if (mode == Mode::first_in_block &&
             (j + 1 == puncts_.size() || puncts_[j + 1].line > punct.line)) {
           return punct.line;
         }

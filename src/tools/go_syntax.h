@@ -78,7 +78,13 @@ class GoSyntax {
   GoNodeLines attached_node(const GoCommentGroup& group);
 
  private:
-  enum class Mode : std::uint8_t { statement, header, element, clause };
+  enum class Mode : std::uint8_t {
+    statement,
+    first_in_block,
+    header,
+    element,
+    clause
+  };
   enum class Found : std::uint8_t { nothing, node, comment };
 
   std::size_t offset_of(const comments::Comment& comment) const;

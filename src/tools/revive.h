@@ -22,8 +22,8 @@ struct ReviveDirective {
   enum class Reach : std::uint8_t { region, line, next_line };
   bool enable = false;
   Reach reach = Reach::region;
-  std::vector<std::string> rules;  // empty: every rule
-  std::optional<std::string> reason;
+  std::vector<std::string> rules = {};  // empty: every rule
+  std::optional<std::string> reason = {};
 
   friend bool operator==(const ReviveDirective&,
                          const ReviveDirective&) = default;

@@ -46,8 +46,8 @@ std::vector<RawLine> raw_lines(const comments::Comment& comment) {
 std::string_view decoration_stripped(std::string_view line) {
   line = util::trim_start(line);
   const std::size_t stars = line.find_first_not_of('*');
-  if (stars != k_none && stars > 0 &&
-      util::starts_with_whitespace(line.substr(stars))) {
+  if (stars == k_none) return {};
+  if (stars > 0 && util::starts_with_whitespace(line.substr(stars))) {
     line.remove_prefix(stars);
   }
   return line;

@@ -518,7 +518,7 @@ TEST(Extract, EmptyTextAndOtherFilesYieldNothing) {
   for (const Language language :
        {Language::python, Language::rust, Language::javascript,
         Language::typescript, Language::shell, Language::yaml, Language::toml,
-        Language::other}) {
+        Language::go, Language::other}) {
     const Extraction empty = extract("", language);
     EXPECT_TRUE(empty.comments.empty());
     EXPECT_TRUE(empty.attributes.empty());

@@ -30,6 +30,8 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"a/..", Language::other},         {"", Language::other},
       {"x.py\xFF", Language::other},     {".py", Language::other},
       {"\xFF.py", Language::python},     {"x.pyx", Language::other},
+      {"main.go", Language::go},         {"x_test.GO", Language::go},
+      {"go.mod", Language::other},       {"x.gox", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
