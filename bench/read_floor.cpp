@@ -1,9 +1,12 @@
 // The floor for a whole-tree scan: walks the given roots the way hushtally's
-// walk does and reads every file hushtally would scan, once, in one thread,
-// and does nothing else with the bytes. A scan cannot cost less than this.
-//   usage: read_floor [--list] ROOT...
+// walk does and reads every file hushtally would scan, once, and does
+// nothing else with the bytes. A scan cannot cost less than this.
+//   usage: read_floor [--list] [-j N] ROOT...
 // --list prints the files it would read (relative to their root) instead of
 // reading them, so bench/vs_rg.sh can check that both read the same set.
+// -j N walks and reads with N threads (default 1): a plain shared queue of
+// directories, each read by the thread that takes it, which reads its files
+// too; a directory's rules are shared with the directories below it.
 //
 // Deliberately independent of hushtally's code: a fault in our walker must
 // show up as a different file set, not be copied here. What it does:
@@ -21,15 +24,22 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,11 +52,14 @@ struct Rule {
   int flags = FNM_PATHNAME;
 };
 
+// One directory's rules, shared by the directories below it.
 struct Level {
+  std::shared_ptr<const Level> parent;
   std::string dir;  // absolute, no trailing slash (empty for "/")
   std::vector<Rule> ignore_rules;
   std::vector<Rule> git_rules;
   bool repo_root = false;  // git rules from above stop here
+  bool in_repo = false;    // this directory or one above is a repository
 };
 
 bool read_whole(int dirfd, const char* name, std::string& out) {
@@ -100,13 +113,13 @@ std::vector<Rule> parse_rules(const std::string& text) {
 
 // 1 ignored, -1 re-included, 0 no rule matches; the last matching rule of
 // the deepest level decides.
-int verdict(const std::vector<Level>& levels, bool git, const std::string& abs,
+int verdict(const Level* levels, bool git, const std::string& abs,
             std::string_view base_name, bool is_dir) {
-  for (size_t i = levels.size(); i-- > 0;) {
-    const Level& level = levels[i];
-    const std::vector<Rule>& rules = git ? level.git_rules : level.ignore_rules;
+  for (const Level* level = levels; level; level = level->parent.get()) {
+    const std::vector<Rule>& rules =
+        git ? level->git_rules : level->ignore_rules;
     if (!rules.empty()) {
-      const char* rel = abs.c_str() + level.dir.size() + 1;
+      const char* rel = abs.c_str() + level->dir.size() + 1;
       const std::string name(base_name);
       for (size_t r = rules.size(); r-- > 0;) {
         const Rule& rule = rules[r];
@@ -116,7 +129,7 @@ int verdict(const std::vector<Level>& levels, bool git, const std::string& abs,
           return rule.negated ? -1 : 1;
       }
     }
-    if (git && level.repo_root) break;
+    if (git && level->repo_root) break;
   }
   return 0;
 }
@@ -134,48 +147,77 @@ bool scanned_extension(std::string_view name) {
   return false;
 }
 
+// An open directory, kept while directories below it wait to be opened.
+struct Dir {
+  explicit Dir(int descriptor) : fd(descriptor) {}
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  ~Dir() { close(fd); }
+  int fd;
+};
+
+struct Task {
+  std::shared_ptr<Dir> parent;  // none for a root, opened by its path
+  std::string name;
+  std::string abs;    // the directory's absolute path
+  std::string shown;  // its path below the root
+  std::shared_ptr<const Level> levels;
+};
+
 struct Walker {
   bool list = false;
-  std::vector<Level> levels;
-  bool in_repo = false;
-  unsigned long long files = 0, bytes = 0;
-  int failures = 0;
-  std::unique_ptr<char[]> buf{new char[1 << 18]};
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Task> tasks;
+  size_t pending = 0;  // tasks queued or running
+  std::atomic<unsigned long long> files{0}, bytes{0};
+  std::atomic<int> failures{0};
+  std::vector<std::string> listed;
 
-  // Loads the ignore files of the directory open as `dirfd`, seen as `dir`.
-  void enter(int dirfd, const std::string& dir, bool has_git, bool has_jj) {
-    Level level;
-    level.dir = dir;
+  // The rules of the directory open as `dirfd`, seen as `dir`.
+  // Only the ignore files the listing holds are opened: a failed open costs
+  // as much as a good one.
+  std::shared_ptr<const Level> enter(std::shared_ptr<const Level> parent,
+                                     int dirfd, const std::string& dir,
+                                     bool has_git, bool has_jj,
+                                     bool has_ignore = true,
+                                     bool has_gitignore = true) {
+    auto level = std::make_shared<Level>();
+    level->dir = dir;
+    level->in_repo = parent && parent->in_repo;
     std::string text;
-    if (read_whole(dirfd, ".ignore", text))
-      level.ignore_rules = parse_rules(text);
+    if (has_ignore && read_whole(dirfd, ".ignore", text))
+      level->ignore_rules = parse_rules(text);
     if (has_git || has_jj) {
-      level.repo_root = true;
-      in_repo = true;
+      level->repo_root = true;
+      level->in_repo = true;
       text.clear();
       if (has_git && read_whole(dirfd, ".git/info/exclude", text))
-        level.git_rules = parse_rules(text);
+        level->git_rules = parse_rules(text);
     }
-    if (in_repo) {
+    if (level->in_repo && has_gitignore) {
       text.clear();
       if (read_whole(dirfd, ".gitignore", text)) {
         std::vector<Rule> more = parse_rules(text);
-        for (Rule& r : more) level.git_rules.push_back(std::move(r));
+        for (Rule& r : more) level->git_rules.push_back(std::move(r));
       }
     }
-    levels.push_back(std::move(level));
+    level->parent = std::move(parent);
+    return level;
   }
 
-  bool ignored(const std::string& abs, std::string_view name, bool is_dir) {
+  bool ignored(const Level* levels, const std::string& abs,
+               std::string_view name, bool is_dir) {
     int v = verdict(levels, false, abs, name, is_dir);
-    if (v == 0 && in_repo) v = verdict(levels, true, abs, name, is_dir);
+    if (v == 0 && levels->in_repo) v = verdict(levels, true, abs, name, is_dir);
     return v == 1;
   }
 
-  void read_file(int dirfd, const char* name, const std::string& shown) {
+  void read_file(int dirfd, const char* name, const std::string& shown,
+                 char* buf) {
     if (list) {
-      std::fwrite(shown.data(), 1, shown.size(), stdout);
-      std::fputc('\n', stdout);
+      const std::lock_guard<std::mutex> lock(mutex);
+      listed.push_back(shown);
       return;
     }
     int fd = openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -186,36 +228,81 @@ struct Walker {
       return;
     }
     ssize_t n;
-    while ((n = read(fd, buf.get(), 1 << 18)) > 0) bytes += size_t(n);
+    unsigned long long total = 0;
+    while ((n = read(fd, buf, 1 << 18)) > 0) total += size_t(n);
     if (n < 0) ++failures;
     close(fd);
+    bytes += total;
     ++files;
   }
 
-  // `abs` is the directory's absolute path, `shown` its path below the root.
-  void walk(int dirfd, const std::string& abs, const std::string& shown) {
-    DIR* dir = fdopendir(dirfd);
-    if (!dir) {
-      close(dirfd);
+  std::atomic<int> sleepers{0};
+
+  void push(Task task) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      tasks.push_back(std::move(task));
+      ++pending;
+    }
+    wake.notify_one();
+  }
+
+  // Hands the oldest half of a thread's own directories to the threads
+  // that have none.
+  void share(std::vector<Task>& local) {
+    if (sleepers.load() == 0 || local.size() < 2) return;
+    const size_t half = local.size() / 2;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      for (size_t i = 0; i < half; ++i) tasks.push_back(std::move(local[i]));
+    }
+    local.erase(local.begin(), local.begin() + long(half));
+    wake.notify_all();
+  }
+
+  // Reads one directory and its files; adds its subdirectories to `local`.
+  void walk(Task& task, char* buf, std::vector<Task>& local) {
+    const int dirfd =
+        task.parent ? openat(task.parent->fd, task.name.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                    : open(task.abs.empty() ? "/" : task.abs.c_str(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    task.parent.reset();
+    if (dirfd < 0) {
       ++failures;
       return;
     }
+    auto self = std::make_shared<Dir>(dirfd);
     struct Entry {
       std::string name;
       unsigned char type;
     };
     std::vector<Entry> entries;
-    bool has_git = false, has_jj = false;
-    while (dirent* d = readdir(dir)) {
-      std::string_view name = d->d_name;
-      if (name == "." || name == "..") continue;
-      if (name == ".git") has_git = true;
-      if (name == ".jj") has_jj = true;
-      if (name[0] == '.') continue;
-      entries.push_back({std::string(name), d->d_type});
+    bool has_git = false, has_jj = false, has_ignore = false,
+         has_gitignore = false;
+    for (;;) {
+      const long filled = syscall(SYS_getdents64, dirfd, buf, 1 << 18);
+      if (filled < 0) {
+        ++failures;
+        return;
+      }
+      if (filled == 0) break;
+      for (long at = 0; at < filled;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buf + at);
+        at += d->d_reclen;
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        if (name == ".git") has_git = true;
+        if (name == ".jj") has_jj = true;
+        if (name == ".ignore") has_ignore = true;
+        if (name == ".gitignore") has_gitignore = true;
+        if (name[0] == '.') continue;
+        entries.push_back({std::string(name), d->d_type});
+      }
     }
-    const bool was_in_repo = in_repo;
-    enter(dirfd, abs, has_git, has_jj);
+    const std::shared_ptr<const Level> levels =
+        enter(task.levels, dirfd, task.abs, has_git, has_jj, has_ignore,
+              has_gitignore);
     for (Entry& e : entries) {
       unsigned char type = e.type;
       if (type == DT_UNKNOWN) {
@@ -227,30 +314,57 @@ struct Walker {
                                      : DT_LNK;
       }
       if (type != DT_DIR && type != DT_REG) continue;
-      const std::string child_abs = abs + "/" + e.name;
-      const std::string child_shown =
-          shown.empty() ? e.name : shown + "/" + e.name;
-      if (ignored(child_abs, e.name, type == DT_DIR)) continue;
+      std::string child_abs = task.abs + "/" + e.name;
+      std::string child_shown =
+          task.shown.empty() ? e.name : task.shown + "/" + e.name;
+      if (ignored(levels.get(), child_abs, e.name, type == DT_DIR)) continue;
       if (type == DT_DIR) {
-        int fd = openat(dirfd, e.name.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) walk(fd, child_abs, child_shown);
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          ++pending;
+        }
+        local.push_back(Task{self, e.name, std::move(child_abs),
+                             std::move(child_shown), levels});
       } else if (scanned_extension(e.name)) {
-        read_file(dirfd, e.name.c_str(), child_shown);
+        read_file(dirfd, e.name.c_str(), child_shown, buf);
       }
     }
-    levels.pop_back();
-    in_repo = was_in_repo;
-    closedir(dir);
+  }
+
+  // Takes its own newest directory first, a shared one when it has none.
+  void work() {
+    std::unique_ptr<char[]> buf(new char[1 << 18]);
+    std::vector<Task> local;
+    for (;;) {
+      Task task;
+      if (!local.empty()) {
+        task = std::move(local.back());
+        local.pop_back();
+      } else {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++sleepers;
+        wake.wait(lock, [this] { return !tasks.empty() || pending == 0; });
+        --sleepers;
+        if (tasks.empty()) return;
+        task = std::move(tasks.back());
+        tasks.pop_back();
+      }
+      walk(task, buf.get(), local);
+      task = Task{};
+      share(local);
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (--pending == 0) wake.notify_all();
+    }
   }
 
   // The ignore files and repository markers of the root's ancestors.
-  void enter_ancestors(const std::string& root_abs) {
+  std::shared_ptr<const Level> enter_ancestors(const std::string& root_abs) {
     std::vector<std::string> dirs;
     for (std::string d = root_abs; !d.empty();) {
       d.erase(d.rfind('/'));
       dirs.push_back(d);  // "" stands for "/"
     }
+    std::shared_ptr<const Level> levels;
     for (size_t i = dirs.size(); i-- > 0;) {
       const std::string& d = dirs[i];
       int fd =
@@ -259,9 +373,10 @@ struct Walker {
       struct stat st;
       bool git = fstatat(fd, ".git", &st, AT_SYMLINK_NOFOLLOW) == 0;
       bool jj = fstatat(fd, ".jj", &st, AT_SYMLINK_NOFOLLOW) == 0;
-      enter(fd, d, git, jj);
+      levels = enter(std::move(levels), fd, d, git, jj);
       close(fd);
     }
+    return levels;
   }
 };
 
@@ -270,35 +385,45 @@ struct Walker {
 int main(int argc, char** argv) {
   Walker walker;
   std::vector<std::string> roots;
+  unsigned threads = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--list") == 0) {
       walker.list = true;
+    } else if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc) {
+      threads = unsigned(std::max(1, std::atoi(argv[++i])));
     } else {
       roots.emplace_back(argv[i]);
     }
   }
   if (roots.empty()) {
-    std::fprintf(stderr, "usage: read_floor [--list] ROOT...\n");
+    std::fprintf(stderr, "usage: read_floor [--list] [-j N] ROOT...\n");
     return 2;
   }
   for (const std::string& root : roots) {
     char* real = realpath(root.c_str(), nullptr);
-    int fd = real ? open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (fd < 0) {
+    if (real == nullptr) {
       std::fprintf(stderr, "read_floor: %s: %s\n", root.c_str(),
                    std::strerror(errno));
-      std::free(real);
       return 2;
     }
     std::string abs = std::strcmp(real, "/") == 0 ? "" : real;
     std::free(real);
-    walker.levels.clear();
-    walker.in_repo = false;
-    walker.enter_ancestors(abs);
-    walker.walk(fd, abs, "");
+    // The root is entered like any directory, with its ancestors' rules.
+    walker.push(Task{nullptr, "", abs, "", walker.enter_ancestors(abs)});
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+      pool.emplace_back([&walker] { walker.work(); });
+    walker.work();
+    for (std::thread& thread : pool) thread.join();
   }
-  if (!walker.list)
-    std::fprintf(stderr, "read_floor: %llu files, %llu bytes\n", walker.files,
-                 walker.bytes);
+  if (walker.list) {
+    for (const std::string& line : walker.listed) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+    }
+  } else {
+    std::fprintf(stderr, "read_floor: %llu files, %llu bytes\n",
+                 walker.files.load(), walker.bytes.load());
+  }
   return walker.failures ? 1 : 0;
 }

@@ -58,39 +58,13 @@ if ((use_strace)) && ! command -v strace >/dev/null; then
   use_strace=0
 fi
 
-# The floor is plain C++ with no dependency: built here, rebuilt when edited.
-floor=$repo/build/bench-floor/read_floor
-if [[ ! -x $floor || $repo/bench/read_floor.cpp -nt $floor ]]; then
-  mkdir -p "${floor%/*}"
-  "${CXX:-c++}" -std=c++20 -O2 -o "$floor" "$repo/bench/read_floor.cpp"
-fi
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A signal must still run the clean-up above.
 trap 'exit 130' INT TERM
-# No user configuration for anyone: no global git excludes, no rg config.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME"
-unset RIPGREP_CONFIG_PATH GIT_CONFIG_GLOBAL GIT_DIR GIT_WORK_TREE
+# The floor, ripgrep's file set and pattern, and no user configuration.
+source "$repo/bench/common.sh"
 cd "$tree"
-
-# A file type, not --glob, for the extensions: a glob that includes a file
-# overrides every ignore rule. Case-insensitive, as hushtally compares them.
-globs=() c=
-for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml; do
-  glob=
-  for ((k = 0; k < ${#ext}; k++)); do
-    c=${ext:k:1}
-    glob+="[${c^^}$c]"
-  done
-  globs+=(--type-add "scan:*.$glob")
-done
-# A type lets hidden files back in; a glob that only excludes does not
-# override anything else.
-globs+=(-tscan --glob '!.*')
-# Every directive's keyword, as a plain scan for them would look.
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:'
 
 # --- the file sets -----------------------------------------------------------
 "$floor" --list . | LC_ALL=C sort >"$work/floor.list"

@@ -6,6 +6,7 @@
 #include "checker.h"
 #include "checks.h"
 #include "util/git_config.h"
+#include "util/git_index.h"
 #include "util/gitignore.h"
 
 namespace hushtally::fuzz {
@@ -124,6 +125,24 @@ void check_config(Checker& check, std::string_view config,
                "a quoted value reads back as written");
 }
 
+// Any bytes as an index file: the reader returns, the same way twice, and
+// a set it returns answers questions about any path.
+void check_git_index(Checker& check, std::string_view bytes,
+                     std::string_view path) {
+  check.about("git index");
+  const auto first = util::parse_git_index(bytes);
+  const auto second = util::parse_git_index(bytes);
+  check.expect(first.ok() == second.ok(), "reading is deterministic");
+  if (!first.ok() || !second.ok()) return;
+  check.expect(first.value().size() == second.value().size(),
+               "reading is deterministic");
+  const bool holds = first.value().contains(path);
+  check.expect(holds == second.value().contains(path),
+               "lookups are deterministic");
+  (void)first.value().holds_below(path);
+  (void)first.value().is_gitlink(path);
+}
+
 }  // namespace
 
 Verdict check_ignore(std::string_view data) {
@@ -139,6 +158,7 @@ Verdict check_ignore(std::string_view data) {
   check_wildmatch(check, pattern, text);
   check_ignore_list(check, pattern, text, (flags & 1) != 0);
   check_config(check, pattern, text);
+  check_git_index(check, data, text);
   return std::move(check).verdict();
 }
 

@@ -61,7 +61,8 @@ class GoLexer : lexing::Cursor {
   void note_comment(std::size_t start, std::size_t end);
   void semicolon_at(std::size_t at) {
     const lexing::Position at_position = position_at(at);
-    out_.puncts.push_back(Punct{'\n', at_position.line, at_position.column});
+    out_.puncts.push_back(
+        Punct{'\n', at_position.line, at_position.column, at});
   }
   void clause_start();
   bool starts_word(std::size_t at, std::string_view word) const {
@@ -205,7 +206,7 @@ void GoLexer::clause_start() {
   const std::size_t j = lexing::skip_blanks(text_, i_);
   if (starts_word(j, "case") || starts_word(j, "default")) {
     const lexing::Position at = position_at(j);
-    out_.puncts.push_back(Punct{'c', at.line, at.column});
+    out_.puncts.push_back(Punct{'c', at.line, at.column, j});
   }
 }
 

@@ -64,8 +64,12 @@ class SharedPath {
   operator std::string_view() const { return str(); }
   std::string_view view() const { return str(); }
   int compare(const SharedPath& other) const {
+    // The records of one file share one text: no bytes to compare.
+    if (text_ == other.text_) return 0;
     return str().compare(other.str());
   }
+  // Whether both hold the one text of the same file, not merely equal ones.
+  bool same_text(const SharedPath& other) const { return text_ == other.text_; }
 
   friend bool operator==(const SharedPath& a, const SharedPath& b) {
     return a.text_ == b.text_ || a.str() == b.str();

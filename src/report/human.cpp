@@ -7,6 +7,7 @@
 
 #include "report/controls.h"
 #include "report/findings.h"
+#include "report/slices.h"
 #include "tools/registry.h"
 #include "util/color.h"
 
@@ -162,14 +163,31 @@ std::string summary_line(const model::Report& report, bool color) {
 }  // namespace
 
 std::error_code render_human(const model::Report& report, util::Writer& out,
-                             util::Writer& err, Styling styling) {
+                             util::Writer& err, Styling styling,
+                             unsigned threads) {
   const bool color = styling == Styling::colored;
-  std::string line;
-  std::string piece;
-  for (const model::Suppression& suppression : report.ignores) {
-    line.clear();
-    append_entry(line, piece, suppression, color);
-    if (auto error = out.write(line)) return error;
+  constexpr std::size_t k_slice = 4096;
+  if (threads > 1 && report.ignores.size() > 2 * k_slice) {
+    const auto lay_out = [&](std::size_t begin, std::size_t end,
+                             std::string& text) {
+      std::string piece;
+      for (std::size_t i = begin; i < end; ++i) {
+        append_entry(text, piece, report.ignores[i], color);
+      }
+    };
+    if (auto error = lay_out_in_slices(
+            report.ignores.size(), threads, k_slice, lay_out,
+            [&out](std::string_view text) { return out.write(text); })) {
+      return error;
+    }
+  } else {
+    std::string line;
+    std::string piece;
+    for (const model::Suppression& suppression : report.ignores) {
+      line.clear();
+      append_entry(line, piece, suppression, color);
+      if (auto error = out.write(line)) return error;
+    }
   }
   if (auto error = out.flush()) return error;
   if (auto error = err.write(summary_line(report, color))) return error;

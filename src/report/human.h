@@ -17,8 +17,10 @@ enum class Styling : std::uint8_t { plain, colored };
 // `err` and flushes that; returns the first write failure and writes
 // nothing after it. Paths, rules and reasons come from scanned files, so
 // their escape sequences are removed even with color on: only the report's
-// own styling reaches the terminal.
+// own styling reaches the terminal. With threads > 1, slices of the lines
+// are laid out by that many threads at once; the bytes are the same.
 std::error_code render_human(const model::Report& report, util::Writer& out,
-                             util::Writer& err, Styling styling);
+                             util::Writer& err, Styling styling,
+                             unsigned threads = 1);
 
 }  // namespace hushtally::report

@@ -1,6 +1,10 @@
 #include "report/json.h"
 
+#include <string>
+#include <vector>
+
 #include "report/fields.h"
+#include "report/slices.h"
 #include "tools/registry.h"
 #include "util/json_writer.h"
 
@@ -48,18 +52,49 @@ void write_error(util::JsonWriter& json, const model::ScanError& error) {
   json.end_object();
 }
 
+// Suppressions laid out by one thread at a time.
+constexpr std::size_t k_slice = 2048;
+
+// Writes the suppressions into the array `json` has open, slices of them
+// laid out by `threads` threads at once.
+void write_in_parallel(util::JsonWriter& json,
+                       const std::vector<model::Suppression>& ignores,
+                       unsigned threads) {
+  (void)lay_out_in_slices(
+      ignores.size(), threads, k_slice,
+      [&](std::size_t begin, std::size_t end, std::string& text) {
+        AppendWriter out(text);
+        // Two levels deep: the document's object, then its "ignores" array.
+        util::JsonWriter part(out, 2, begin == 0);
+        for (std::size_t k = begin; k < end; ++k) {
+          write_suppression(part, ignores[k]);
+        }
+        (void)part.finish_fragment();
+      },
+      [&](std::string_view text) {
+        json.elements(text, true);
+        return json.error();
+      });
+}
+
 }  // namespace
 
-std::error_code render_json(const model::Report& report, util::Writer& out) {
+std::error_code render_json(const model::Report& report, util::Writer& out,
+                            unsigned threads) {
   util::JsonWriter json(out);
   json.begin_object();
   json.key("version");
   json.number(report.version);
   json.key("ignores");
   json.begin_array();
-  for (const model::Suppression& suppression : report.ignores) {
-    write_suppression(json, suppression);
+  if (threads > 1 && report.ignores.size() > 2 * k_slice) {
+    write_in_parallel(json, report.ignores, threads);
     if (json.error()) return json.error();
+  } else {
+    for (const model::Suppression& suppression : report.ignores) {
+      write_suppression(json, suppression);
+      if (json.error()) return json.error();
+    }
   }
   json.end_array();
   json.key("errors");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
 #include <utility>
 
 #include "scan/paths.h"
@@ -17,50 +18,39 @@ std::optional<DiscoverError> check_root(const NativePath& root) {
   return std::nullopt;
 }
 
+util::WalkOptions walk_options(const WalkFilters& filters) {
+  return util::WalkOptions{util::GitEnvironment::from_process(), filters.hidden,
+                           filters.exclude};
+}
+
 util::Result<std::vector<NativePath>, DiscoverError> discover(
-    const std::vector<NativePath>& paths, const WalkFilters& filters) {
-  std::vector<NativePath> files;
-  const util::WalkOptions options{util::GitEnvironment::from_process(),
-                                  filters.hidden, filters.exclude};
-  const util::WalkVisitor collect = [&files](const util::WalkEntry& entry) {
-    if (entry.kind == util::EntryKind::file) files.emplace_back(entry.path);
-  };
+    const std::vector<NativePath>& paths, const WalkFilters& filters,
+    unsigned threads) {
+  const util::WalkOptions options = walk_options(filters);
+  // One list per thread, joined once the walk is over.
+  std::vector<std::vector<NativePath>> found(threads == 0 ? 1 : threads);
+  std::vector<util::WalkVisitor> visitors;
+  for (std::vector<NativePath>& files : found) {
+    visitors.emplace_back([&files](const util::WalkEntry& entry) {
+      if (entry.kind == util::EntryKind::file) files.emplace_back(entry.path);
+    });
+  }
   for (const NativePath& root : paths) {
     if (auto error = check_root(root)) return util::fail(std::move(*error));
-    if (auto error = util::walk(root, options, collect)) {
+    if (auto error = util::walk_parallel(root, options, visitors)) {
       return util::fail(
           DiscoverError{path_text(root), std::move(error->message)});
     }
   }
-  // Each walk comes in component order already; only the seams between
-  // roots can be out of order, and equal paths end up neighbours.
+  std::vector<NativePath> files = std::move(found[0]);
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    files.insert(files.end(), std::make_move_iterator(found[i].begin()),
+                 std::make_move_iterator(found[i].end()));
+  }
+  // Equal paths (two roots reaching the same spelling) end up neighbours.
   order_file_list(
       files, [](const NativePath& path) -> const NativePath& { return path; });
   return files;
-}
-
-std::optional<DiscoverError> discover_each(
-    const std::vector<NativePath>& paths, const WalkFilters& filters,
-    const std::function<void(FoundFile&&)>& each) {
-  if (paths.size() != 1) {
-    auto found = discover(paths, filters);
-    if (!found.ok()) return std::move(found.error());
-    for (NativePath& file : found.value()) each(FoundFile{std::move(file)});
-    return std::nullopt;
-  }
-  // A single walk comes in component order, each file once.
-  const NativePath& root = paths.front();
-  if (auto error = check_root(root)) return error;
-  const util::WalkOptions options{util::GitEnvironment::from_process(),
-                                  filters.hidden, filters.exclude};
-  if (auto error = util::walk(root, options, [&](const util::WalkEntry& entry) {
-        if (entry.kind == util::EntryKind::file) {
-          each(FoundFile{NativePath(entry.path), entry.dirfd, entry.name});
-        }
-      })) {
-    return DiscoverError{path_text(root), std::move(error->message)};
-  }
-  return std::nullopt;
 }
 
 }  // namespace hushtally::scan

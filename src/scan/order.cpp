@@ -6,13 +6,19 @@
 
 namespace hushtally::scan {
 
+int compare_suppressions(const model::Suppression& a,
+                         const model::Suppression& b) {
+  // std::string compares bytes as unsigned char, which is the order we want.
+  if (const int c = a.path.compare(b.path); c != 0) return c;
+  if (a.line != b.line) return a.line < b.line ? -1 : 1;
+  if (a.column != b.column) return a.column < b.column ? -1 : 1;
+  if (a.tool == b.tool) return 0;
+  return tools::name_of(a.tool).compare(tools::name_of(b.tool));
+}
+
 bool suppression_less(const model::Suppression& a,
                       const model::Suppression& b) {
-  // std::string compares bytes as unsigned char, which is the order we want.
-  if (const int c = a.path.compare(b.path); c != 0) return c < 0;
-  if (a.line != b.line) return a.line < b.line;
-  if (a.column != b.column) return a.column < b.column;
-  return tools::name_of(a.tool) < tools::name_of(b.tool);
+  return compare_suppressions(a, b) < 0;
 }
 
 bool scan_error_less(const model::ScanError& a, const model::ScanError& b) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "scan/language.h"
@@ -16,7 +17,9 @@
 #include "scan/paths.h"
 #include "scan/source_text.h"
 #include "util/file.h"
+#include "util/phases.h"
 #include "util/queue.h"
+#include "util/text.h"
 
 namespace hushtally::scan {
 namespace {
@@ -52,12 +55,18 @@ std::vector<const tools::ToolInfo*> applying(
   return found;
 }
 
-// Runs every tool of `tools`, all of which read the file's language.
+// Runs every tool of `tools`, all of which read the file's language. With
+// `problem_tools`, notes there the tool of each problem it adds.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
-                  const tools::SourceFile& file, Report& report) {
+                  const tools::SourceFile& file, Report& report,
+                  std::vector<model::Tool>* problem_tools = nullptr) {
   for (const tools::ToolInfo* tool : tools) {
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
+    if (problem_tools != nullptr) {
+      problem_tools->insert(problem_tools->end(), found.problems.size(),
+                            tool->id);
+    }
     append(report.errors, std::move(found.problems));
   }
 }
@@ -126,7 +135,7 @@ namespace {
 class FileScanner {
  public:
   explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
-      : tools_(tools) {}
+      : text_(tools) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -139,42 +148,12 @@ class FileScanner {
       into.errors.push_back({path_text(path), describe(content->error())});
       return;
     }
-    const auto text = source_text(language, content->value(), decoded_);
-    if (!text) {
-      into.errors.push_back(
-          {path_text(path), "stream did not contain valid UTF-8"});
-      return;
-    }
-    ++into.files_scanned;
-    const Plan& plan = plan_of(language);
-    prepare(file_, path, *text, language, &plan.filter);
-    run_scanners(plan.tools, file_, into);
+    text_.scan(path, content->value(), language, into);
   }
 
  private:
-  // What a file of one language needs: the comments to record, and the
-  // tools to run. Made when the first such file comes, so the work per
-  // file stays the same however many rows the tool table has.
-  struct Plan {
-    comments::CommentFilter filter;
-    std::vector<const tools::ToolInfo*> tools;
-  };
-
-  const Plan& plan_of(Language language) {
-    std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
-    if (!made) {
-      made.emplace(
-          Plan{comment_filter(tools_, language), applying(tools_, language)});
-    }
-    return *made;
-  }
-
-  const std::vector<const tools::ToolInfo*>& tools_;
   util::FileReader reader_;
-  std::string decoded_;  // a Python file's text in its declared encoding
-  tools::SourceFile file_;
-  std::array<std::optional<Plan>, static_cast<std::size_t>(Language::other) + 1>
-      plans_;
+  TextScanner text_;
 };
 
 // Where one file's records end in its worker's report.
@@ -381,13 +360,165 @@ Report scan_files_using(const std::vector<model::NativePath>& files,
   return std::move(scan_feed(feed, tools, threads).value());
 }
 
+namespace {
+
+// One thread's share of a walk's scan.
+struct WalkOutput {
+  RecordBlocks<model::Suppression> ignores;
+  Report report;  // the errors, and the current file's records
+  // The native path of each error's file, for the order of equal errors.
+  std::vector<model::NativePath> error_paths;
+  // The native paths of the files whose path text replaced bytes of their
+  // names, by the text their records share: only those can have the path
+  // text of another file.
+  std::unordered_map<const std::string*, model::NativePath> lossy;
+};
+
+// The order one thread's scan leaves the records in: the report's order,
+// and the walk's order (the component order of the native paths) among
+// equal records of different files; records of one file keep their order.
+class WalkOrder {
+ public:
+  WalkOrder(bool dot_prefixed, const std::vector<WalkOutput>& outputs)
+      : dot_prefixed_(dot_prefixed), outputs_(outputs) {}
+
+  bool operator()(const model::Suppression& a,
+                  const model::Suppression& b) const {
+    if (const int c = compare_suppressions(a, b); c != 0) return c < 0;
+    if (a.path.same_text(b.path)) return false;
+    return compare_path_components(native(a.path.str()), native(b.path.str())) <
+           0;
+  }
+
+ private:
+  model::NativePath native(const std::string& text) const {
+    for (const WalkOutput& output : outputs_) {
+      const auto found = output.lossy.find(&text);
+      if (found != output.lossy.end()) return found->second;
+    }
+    // Every native path of one walk starts with the root as given: the
+    // text lost a leading "./" of it, if any, and nothing else.
+    return dot_prefixed_ ? "./" + text : text;
+  }
+
+  bool dot_prefixed_;
+  const std::vector<WalkOutput>& outputs_;
+};
+
+// The threads' reports as one, in the order one thread's would have.
+Report join_outputs(std::vector<WalkOutput>& outputs, bool dot_prefixed) {
+  util::PhaseTimer::note("walk and scan");
+  Report report;
+  std::vector<RecordBlocks<model::Suppression>> lists;
+  lists.reserve(outputs.size());
+  for (WalkOutput& output : outputs) {
+    lists.push_back(std::move(output.ignores));
+    report.files_scanned += output.report.files_scanned;
+  }
+  report.ignores =
+      merge_blocks(lists, WalkOrder(dot_prefixed, outputs), outputs.size());
+  // Errors are few: sorted together, equal ones in the walk's order.
+  struct Located {
+    model::ScanError error;
+    model::NativePath path;
+  };
+  std::vector<Located> errors;
+  for (WalkOutput& output : outputs) {
+    for (std::size_t i = 0; i < output.report.errors.size(); ++i) {
+      errors.push_back({std::move(output.report.errors[i]),
+                        std::move(output.error_paths[i])});
+    }
+  }
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const Located& a, const Located& b) {
+                     if (scan_error_less(a.error, b.error)) return true;
+                     if (scan_error_less(b.error, a.error)) return false;
+                     return compare_path_components(a.path, b.path) < 0;
+                   });
+  report.errors.reserve(errors.size());
+  for (Located& located : errors) {
+    report.errors.push_back(std::move(located.error));
+  }
+  util::PhaseTimer::note("sort and merge");
+  return report;
+}
+
+// Scans the files below one root while its directories are walked, each
+// on the thread that found it.
+util::Result<Report, DiscoverError> scan_tree(
+    const model::NativePath& root, const WalkFilters& filters,
+    const std::vector<const tools::ToolInfo*>& tools, unsigned threads) {
+  if (auto error = check_root(root)) return util::fail(std::move(*error));
+  std::vector<WalkOutput> outputs(threads == 0 ? 1 : threads);
+  std::vector<std::optional<FileScanner>> scanners(outputs.size());
+  std::vector<util::WalkVisitor> visitors;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    visitors.emplace_back([&, i](const util::WalkEntry& entry) {
+      if (entry.kind != util::EntryKind::file) return;
+      if (!scanners[i]) scanners[i].emplace(tools);
+      WalkOutput& output = outputs[i];
+      Report& report = output.report;
+      const model::NativePath path(entry.path);
+      scanners[i]->scan(path, report, entry.dirfd, entry.name);
+      output.error_paths.resize(report.errors.size(), path);
+      if (report.ignores.empty()) return;
+      if (!util::is_valid_utf8(path)) {
+        output.lossy.emplace(&report.ignores.back().path.str(), path);
+      }
+      for (model::Suppression& found : report.ignores) {
+        output.ignores.push(std::move(found));
+      }
+      report.ignores.clear();
+    });
+  }
+  if (auto error = util::walk_parallel(root, walk_options(filters), visitors)) {
+    return util::fail(
+        DiscoverError{path_text(root), std::move(error->message)});
+  }
+  // The walk spells every path as the root with a separator after it.
+  return join_outputs(outputs, root == "." || root.starts_with("./"));
+}
+
+}  // namespace
+
 util::Result<Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
     const tools::Selection& selection, unsigned threads) {
-  const FileFeed feed = [&paths, &filters](const auto& each) {
-    return discover_each(paths, filters, each);
-  };
-  return scan_feed(feed, tools::select_tools(selection), threads);
+  if (paths.size() == 1) {
+    return scan_tree(paths.front(), filters, tools::select_tools(selection),
+                     threads);
+  }
+  // Several roots may reach one file under one spelling, which is scanned
+  // once: the list comes first.
+  auto files = discover(paths, filters, threads);
+  if (!files.ok()) return util::fail(std::move(files.error()));
+  return scan_files(files.value(), selection, threads);
+}
+
+void TextScanner::scan(std::string_view native_path, std::string_view bytes,
+                       Language language, Report& into) {
+  problem_tools_.clear();
+  if (language == Language::other) language = language_of(native_path, bytes);
+  if (language == Language::other) return;
+  const auto text = source_text(language, bytes, decoded_);
+  if (!text) {
+    into.errors.push_back(
+        {path_text(native_path), "stream did not contain valid UTF-8"});
+    return;
+  }
+  ++into.files_scanned;
+  const Plan& plan = plan_of(language);
+  prepare(file_, native_path, *text, language, &plan.filter);
+  run_scanners(plan.tools, file_, into, &problem_tools_);
+}
+
+const TextScanner::Plan& TextScanner::plan_of(Language language) {
+  std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
+  if (!made) {
+    made.emplace(
+        Plan{comment_filter(tools_, language), applying(tools_, language)});
+  }
+  return *made;
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,

@@ -6,8 +6,12 @@
 // report is the same, byte for byte, as one thread's.
 #pragma once
 
+#include <fcntl.h>
+
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +23,16 @@
 #include "util/result.h"
 
 namespace hushtally::scan {
+
+// A file to scan. While the feed's callback runs, `dirfd` may be the
+// directory it was found in, open, and `name` its name there: opening it so
+// spares the kernel a walk of the whole path. Otherwise `name` is empty and
+// the path is opened as it is.
+struct FoundFile {
+  model::NativePath path;
+  int dirfd = AT_FDCWD;
+  std::string_view name = {};
+};
 
 // Calls its argument with every file to scan, in scan order; an error ends
 // the feed, and the scan with it.
@@ -47,8 +61,11 @@ model::Report scan_files_using(const std::vector<model::NativePath>& files,
                                const std::vector<const tools::ToolInfo*>& tools,
                                unsigned threads = 1);
 
-// Walks `paths` as discover does and scans what it finds while it walks.
-// Fails as discover fails; nothing scanned by then is reported.
+// Walks `paths` as discover does and scans what it finds while it walks:
+// with one path, `threads` threads read its directories and scan the files
+// they find there; with several, the files are listed first. Fails as
+// discover fails; nothing scanned by then is reported. The report is the
+// same, byte for byte, whatever the number of threads.
 util::Result<model::Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
     const tools::Selection& selection, unsigned threads);
@@ -57,6 +74,48 @@ util::Result<model::Report, DiscoverError> scan_walk(
 // records of each file.
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, model::Language language);
+
+// Scans texts that were read some other way (the blobs of a git history,
+// say) as scan_files scans the files it reads, one after another, reusing
+// its buffers and comment filters from one text to the next.
+class TextScanner {
+ public:
+  explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools)
+      : tools_(tools) {}
+
+  // Scans `bytes`, the content of the file at `native_path`, in `language`;
+  // other takes it from the head of a path without an extension (a shebang
+  // line, a mode line, a declaration).
+  // Nothing of a text of no language is recorded; one that is not text
+  // (see source_text) is an error. Counts a text it scans in
+  // files_scanned.
+  void scan(std::string_view native_path, std::string_view bytes,
+            model::Language language, model::Report& into);
+
+  // The tool whose scanner reported each of the errors the last scan
+  // added, in their order; an error of the text itself has none.
+  const std::vector<model::Tool>& problem_tools() const {
+    return problem_tools_;
+  }
+
+ private:
+  // What a text of one language needs: the comments to record, and the
+  // tools to run. Made when the first such text comes, so the work per
+  // text stays the same however many rows the tool table has.
+  struct Plan {
+    comments::CommentFilter filter;
+    std::vector<const tools::ToolInfo*> tools;
+  };
+  const Plan& plan_of(model::Language language);
+
+  const std::vector<const tools::ToolInfo*>& tools_;
+  std::string decoded_;  // a Python file's text in its declared encoding
+  tools::SourceFile file_;
+  std::vector<model::Tool> problem_tools_;
+  std::array<std::optional<Plan>,
+             static_cast<std::size_t>(model::Language::other) + 1>
+      plans_;
+};
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from

@@ -85,13 +85,7 @@ std::uint32_t GoSyntax::column_of(std::size_t offset) const {
 }
 
 std::size_t GoSyntax::punct_offset(std::size_t index) const {
-  const comments::Punct& punct = puncts_[index];
-  std::size_t at = line_start(punct.line);
-  for (std::uint32_t column = 1; column < punct.column && at < text_.size();
-       ++column) {
-    util::decode_at(text_, at);
-  }
-  return at;
+  return puncts_[index].offset;
 }
 
 // The first punct at or after `offset`.

@@ -9,11 +9,22 @@ constexpr char k_hex[] = "0123456789abcdef";
 // One write per chunk rather than per token.
 constexpr std::size_t k_chunk_size = std::size_t{16} << 10;
 
+// Whether `c` is written as it is.
+bool is_plain(char c) {
+  return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
+  // Most text needs no escape: it is appended in runs, not byte by byte.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_plain(c)) continue;
+    out.append(text, start, i - start);
+    start = i + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -38,17 +49,31 @@ void append_json_string(std::string& out, std::string_view text) {
         break;
       default: {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20) {
-          out += c;
-        } else {
-          out += "\\u00";
-          out += k_hex[byte >> 4];
-          out += k_hex[byte & 0xF];
-        }
+        out += "\\u00";
+        out += k_hex[byte >> 4];
+        out += k_hex[byte & 0xF];
       }
     }
   }
+  out.append(text, start, text.size() - start);
   out += '"';
+}
+
+JsonWriter::JsonWriter(Writer& out, std::size_t depth, bool first)
+    : out_(out), levels_(depth, Level{Container::array, false}) {
+  if (!levels_.empty()) levels_.back().empty = first;
+}
+
+void JsonWriter::elements(std::string_view text, bool any) {
+  // Passed on as it is, not copied into the buffer first.
+  drain();
+  if (!error_ && !text.empty()) error_ = out_.write(text);
+  if (any) levels_.back().empty = false;
+}
+
+std::error_code JsonWriter::finish_fragment() {
+  drain();
+  return error_;
 }
 
 void JsonWriter::begin_line() {
@@ -107,8 +132,17 @@ void JsonWriter::string(std::string_view text) {
 }
 
 void JsonWriter::number(std::uint64_t value) {
+  integer(value);
+}
+
+void JsonWriter::signed_number(std::int64_t value) {
+  integer(value);
+}
+
+template <typename Integer>
+void JsonWriter::integer(Integer value) {
   begin_value();
-  char digits[20];
+  char digits[21];  // a sign and the 20 digits of 2^64
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   buffer_.append(digits, result.ptr);
   put();

@@ -25,6 +25,10 @@ void append_json_string(std::string& out, std::string_view text);
 class JsonWriter {
  public:
   explicit JsonWriter(Writer& out) : out_(out) {}
+  // A writer of a fragment: elements of an array nested `depth` levels
+  // deep, laid out as the whole document's writer would lay them out there;
+  // `first` when they begin the array. finish_fragment() ends it.
+  JsonWriter(Writer& out, std::size_t depth, bool first);
 
   void begin_object() { open('{', Container::object); }
   void end_object() { close('}'); }
@@ -33,11 +37,17 @@ class JsonWriter {
   void key(std::string_view name);
   void string(std::string_view text);
   void number(std::uint64_t value);
+  void signed_number(std::int64_t value);
   void boolean(bool value);
   void null();
 
   // Ends the document with a newline and flushes; the first failure, if any.
   std::error_code finish();
+  // Passes on what a fragment's writer holds; the first failure, if any.
+  std::error_code finish_fragment();
+  // Writes `elements`, a fragment's text, as elements of the array being
+  // written; `any` when it holds at least one.
+  void elements(std::string_view text, bool any);
   const std::error_code& error() const { return error_; }
 
  private:
@@ -47,6 +57,8 @@ class JsonWriter {
     bool empty = true;
   };
 
+  template <typename Integer>
+  void integer(Integer value);
   void open(char bracket, Container container);
   void close(char bracket);
   // Starts a value: the separator and indentation of an array element, or

@@ -2,19 +2,31 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "util/file.h"
+#include "util/git_index.h"
+#include "util/queue.h"
 #include "util/result.h"
 #include "util/text.h"
 #include "util/writer.h"
@@ -22,21 +34,14 @@
 namespace hushtally::util {
 namespace {
 
-constexpr std::size_t k_none = static_cast<std::size_t>(-1);
-
-// Directories on the current branch keep their descriptors up to this many;
-// shallower ones are closed and reopened through ".." on the way back up, so
-// a tree of any depth fits in the descriptor limit.
-constexpr std::size_t k_max_open_dirs = 64;
 // The buffer directory entries are read into, in 8-byte words (the
 // records' alignment): 32 KiB, as a DIR stream's.
 constexpr std::size_t k_dirents_words = 32 * 1024 / 8;
+// A directory with more files than this shares them out in batches of this
+// many, so one huge directory keeps every thread busy.
+constexpr std::size_t k_batch_files = 256;
 
-#ifdef O_PATH
-constexpr int k_lookup_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int k_lookup_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
+constexpr int k_dir_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string display(std::string_view path) {
   return is_valid_utf8(path) ? std::string(path) : lossy_utf8(path);
@@ -93,6 +98,19 @@ EntryKind kind_of_mode(mode_t mode) {
   return EntryKind::other;
 }
 
+// Path order: names byte by byte, a directory before what it holds (the
+// separator sorts below every byte a name can hold).
+bool before_in_path_order(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    const auto x = a[i] == '/' ? 0 : static_cast<unsigned char>(a[i]);
+    const auto y = b[i] == '/' ? 0 : static_cast<unsigned char>(b[i]);
+    return x < y;
+  }
+  return a.size() < b.size();
+}
+
 // The branch a git directory's HEAD names, for onbranch: conditions.
 std::optional<std::string> checked_out_branch(const std::string& git_dir) {
   auto head = read_regular_file(AT_FDCWD, join(git_dir, "HEAD"), Follow::yes);
@@ -111,102 +129,220 @@ struct Markers {
   bool ignore = false;
 };
 
-// The ignore rules a directory contributes.
-struct Level {
-  std::size_t base = 0;       // where paths relative to it start in the buffer
-  std::size_t repo = k_none;  // level of its repository's root, if any
-  IgnoreList dot_ignore;
-  IgnoreList git_ignore;
-  IgnoreList repo_exclude;        // at a repository root only
-  IgnoreList configured_exclude;  // at a repository root only
-};
-
 // Where a repository keeps what git reads, relative to the repository's
-// directory or absolute: its own git directory, and the common one holding
-// config and info/exclude (another only for a linked worktree).
+// directory or absolute: its own git directory (with its index), and the
+// common one holding config and info/exclude (another only for a linked
+// worktree).
 struct GitDirs {
   std::string git_dir;
   std::string common_dir;
 };
 
+// What a git work tree tracks, read once, when a walk first needs it.
+// Only the paths below `prefix` are kept: a walk of one directory of a
+// large repository asks about nothing else.
+class Tracked {
+ public:
+  Tracked(std::string work_tree, std::string index_path, std::string prefix)
+      : work_tree_(std::move(work_tree)),
+        index_path_(std::move(index_path)),
+        prefix_(std::move(prefix)) {}
+
+  const Result<TrackedPaths, std::string>& paths() {
+    std::call_once(once_, [this] {
+      paths_.emplace(read_tracked_paths(work_tree_, index_path_, prefix_));
+    });
+    return *paths_;
+  }
+
+ private:
+  std::string work_tree_;
+  std::string index_path_;
+  std::string prefix_;
+  std::once_flag once_;
+  std::optional<Result<TrackedPaths, std::string>> paths_;
+};
+
+// The ignore rules one directory adds, shared read-only by everything
+// below it. A directory that adds none shares its parent's.
+struct Rules {
+  std::shared_ptr<const Rules> parent;
+  std::size_t base = 0;  // where paths relative to it start in a real path
+  const Rules* repo = nullptr;  // its repository's root, this one or above
+  IgnoreList dot_ignore;
+  IgnoreList git_ignore;
+  IgnoreList repo_exclude;           // at a repository root only
+  IgnoreList configured_exclude;     // at a repository root only
+  std::shared_ptr<Tracked> tracked;  // at a git repository root only
+};
+
+// A directory read, shared by the tasks that still need its descriptor:
+// the batches of its files and the subdirectories to be opened from it.
+struct Listing {
+  Listing(UniqueFd descriptor, std::atomic<std::size_t>& open_count)
+      : fd(std::move(descriptor)), open(open_count) {
+    open.fetch_add(1);
+  }
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+  ~Listing() { open.fetch_sub(1); }
+
+  UniqueFd fd;
+  std::atomic<std::size_t>& open;
+  std::string rel;  // below the root, "" for the root itself
+  std::size_t depth = 0;
+  std::string names;  // the kept files' names, each NUL-terminated
+  struct File {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    EntryKind kind = EntryKind::file;
+  };
+  std::vector<File> files;
+};
+
+// A directory to read.
+struct DirTask {
+  // The directory it is in, open; none when it is opened from the root.
+  std::shared_ptr<const Listing> parent;
+  std::string rel;          // below the root
+  std::size_t name_at = 0;  // where its name starts in rel
+  std::size_t depth = 1;
+  std::shared_ptr<const Rules> rules;  // what applies to it, from above
+  // Inside an ignored directory entered for what the index tracks there:
+  // only tracked entries are kept.
+  bool tracked_only = false;
+};
+
+// Files of one directory to visit: [begin, end) of its kept files.
+struct FileBatch {
+  std::shared_ptr<const Listing> listing;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+using Task = std::variant<DirTask, FileBatch>;
+
 struct Child {
-  std::size_t offset = 0;  // into Frame::names, NUL-terminated there
+  std::size_t offset = 0;  // into the names, NUL-terminated there
   std::size_t size = 0;
   unsigned char type = DT_UNKNOWN;
 };
 
-// A directory being walked.
-struct Frame {
-  int fd = -1;    // -1 while closed to save descriptors
-  dev_t dev = 0;  // identity, recorded when the descriptor is closed
-  ino_t ino = 0;
-  std::string names;
-  std::vector<Child> children;
-  std::size_t next = 0;
-  std::size_t out_len = 0;  // the path buffers up to the children's names
-  std::size_t abs_len = 0;
-  Level level;
+// The first error in path order, of those met so far.
+class FirstError {
+ public:
+  void offer(std::string_view key, WalkError error) {
+    const std::lock_guard lock(mutex_);
+    if (error_ && !before_in_path_order(key, key_)) return;
+    key_.assign(key);
+    error_ = std::move(error);
+    any_.store(true);
+  }
+  // Whether an error was met at or before `key`: nothing there can matter.
+  bool settled_before(std::string_view key) {
+    if (!any_.load()) return false;
+    const std::lock_guard lock(mutex_);
+    return !before_in_path_order(key, key_);
+  }
+  std::optional<WalkError> take() { return std::move(error_); }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool> any_ = false;
+  std::string key_;
+  std::optional<WalkError> error_;
 };
 
-void close_frame(Frame& frame) {
-  if (frame.fd >= 0) ::close(frame.fd);
-  frame.fd = -1;
+std::size_t default_open_budget(std::size_t threads) {
+  std::size_t budget = 64 + 16 * (threads - 1);
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+      limit.rlim_cur != RLIM_INFINITY) {
+    // Half of what the limit leaves once every thread has a file and a
+    // directory open, and the process its usual few.
+    const auto soft = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t spare = soft > 64 + 4 * threads
+                                  ? (soft - 64 - 4 * threads) / 2
+                                  : std::size_t{8};
+    budget = std::min(budget, std::max<std::size_t>(spare, 8));
+  }
+  return budget;
 }
+
+class Walk;
+
+// What one thread keeps from directory to directory.
+struct Scratch {
+  std::vector<std::uint64_t> dirents;  // see read_children
+  std::string names;
+  std::vector<Child> children;
+  std::string out;  // an entry's path as the caller spelled the root
+  std::string abs;  // the same entry below the root's real path
+  std::string rel;  // the same entry below the root
+};
 
 class Walk {
  public:
-  Walk(const WalkOptions& options, const WalkVisitor& visit)
-      : options_(options), visit_(visit) {}
+  Walk(const WalkOptions& options, std::span<const WalkVisitor> visitors)
+      : options_(options),
+        visitors_(visitors),
+        pool_(visitors.size()),
+        budget_(options.max_open_directories != 0
+                    ? options.max_open_directories
+                    : default_open_budget(visitors.size())) {}
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
-  ~Walk() {
-    for (Frame& frame : frames_) close_frame(frame);
-  }
 
   std::optional<WalkError> run(std::string_view root);
 
  private:
-  std::optional<WalkError> load_ancestors(const std::string& real);
-  std::optional<WalkError> push(int fd);
-  std::optional<WalkError> read_children(Frame& frame, Markers& markers,
-                                         std::size_t path_len);
-  std::optional<WalkError> pop();
-  std::optional<WalkError> step();
-  void limit_open_frames();
+  void work(std::size_t worker);
+  void run_task(std::size_t worker, Task& task, Scratch& scratch);
+  void read_directory(std::size_t worker, DirTask& task, Scratch& scratch);
+  void visit_files(std::size_t worker, const Listing& listing,
+                   std::size_t begin, std::size_t end, Scratch& scratch);
+  UniqueFd open_directory(const DirTask& task, int& code) const;
+  UniqueFd open_from_root(const std::string& rel, int& code) const;
+  std::optional<WalkError> read_children(int fd, Scratch& scratch,
+                                         Markers& markers,
+                                         std::string_view path);
 
-  std::optional<WalkError> load_level(Level& level, std::size_t index,
-                                      int dirfd, const Markers& markers,
-                                      std::string_view dir,
-                                      std::string_view real_dir);
+  Result<std::shared_ptr<const Rules>, WalkError> rules_for(
+      const std::shared_ptr<const Rules>& above, int dirfd,
+      const Markers& markers, std::string_view dir, std::string_view real_dir,
+      std::size_t base);
   std::optional<WalkError> read_ignore(IgnoreList& list, int dirfd,
                                        const std::string& path,
                                        std::string_view dir, Follow follow);
   Result<std::optional<GitDirs>, WalkError> find_git_dirs(int dirfd,
                                                           std::string_view dir);
   std::optional<WalkError> load_configured_exclude(
-      Level& level, int dirfd, std::string_view dir, std::string_view real_dir,
+      Rules& rules, int dirfd, std::string_view dir, std::string_view real_dir,
       const std::optional<GitDirs>& dirs);
   Result<std::optional<std::string>, int> read_config(const std::string& path);
+  std::optional<WalkError> load_ancestors(const std::string& real);
 
-  const Level& level_at(std::size_t index) const {
-    return index < ancestors_.size() ? ancestors_[index]
-                                     : frames_[index - ancestors_.size()].level;
-  }
-  bool is_ignored(std::string_view name, bool is_dir) const;
-  bool is_excluded(std::string_view name, bool is_dir) const;
+  bool is_ignored(const Rules* rules, std::string_view abs,
+                  std::string_view name, bool is_dir) const;
 
   const WalkOptions& options_;
-  const WalkVisitor& visit_;
-  std::string out_;  // the entry's path as the caller spelled the root
-  std::string abs_;  // the same entry below the root's real path
-  std::vector<Level> ancestors_;
-  std::vector<Frame> frames_;  // reused across directories; depth_ in use
-  std::size_t depth_ = 0;
-  std::size_t first_open_ = 0;  // frames before it have closed descriptors
-  std::vector<std::uint64_t> dirents_;  // see read_children
+  std::span<const WalkVisitor> visitors_;
+  WorkPool<Task> pool_;
+  FirstError first_error_;
+  const std::size_t budget_;
+  std::atomic<std::size_t> open_listings_ = 0;
+  int root_fd_ = -1;
+  mutable std::atomic<bool> openat2_works_ = true;
+  std::string root_given_;
+  std::string root_out_;   // the root as given, ending with a separator
+  std::string real_root_;  // its real path, ending with a separator
+  std::shared_ptr<const Rules> ancestors_;
   // Configuration files by path, read once per walk however many
   // repositories it meets.
+  std::mutex configs_mutex_;
   std::map<std::string, std::optional<std::string>, std::less<>> configs_;
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
 };
 
 std::optional<WalkError> Walk::run(std::string_view root) {
@@ -219,96 +355,300 @@ std::optional<WalkError> Walk::run(std::string_view root) {
     return error_at("failed to read metadata of", root, errno);
   }
   const EntryKind kind = kind_of_mode(info.st_mode);
-  visit_(WalkEntry{root, kind, 0, AT_FDCWD, root});
+  visitors_[0](WalkEntry{root, kind, 0, AT_FDCWD, root});
   if (kind != EntryKind::directory) return std::nullopt;
 
-  const int fd =
-      open_at(AT_FDCWD, root_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return error_at("failed to open directory", root, errno);
+  UniqueFd fd(
+      open_at(AT_FDCWD, root_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.is_open()) return error_at("failed to open directory", root, errno);
   char* real = ::realpath(root_path.c_str(), nullptr);
   if (real == nullptr) {
-    const int code = errno;
-    ::close(fd);
-    return error_at("failed to resolve the real path of", root, code);
+    return error_at("failed to resolve the real path of", root, errno);
   }
-  abs_ = real;
+  real_root_ = real;
   std::free(real);
-  if (auto error = load_ancestors(abs_)) {
-    ::close(fd);
-    return error;
+  if (auto error = load_ancestors(real_root_)) return error;
+  if (real_root_.back() != '/') real_root_ += '/';
+  root_out_ = root_path;
+  if (root_out_.back() != '/') root_out_ += '/';
+  root_fd_ = fd.get();
+
+  root_given_ = root_path;
+  // The root's descriptor stays open for the whole walk: the directories
+  // that cannot keep theirs open are opened from it.
+  DirTask task;
+  task.depth = 0;
+  task.rules = ancestors_;
+  pool_.push(0, std::move(task));
+
+  std::vector<std::thread> threads;
+  threads.reserve(visitors_.size() - 1);
+  for (std::size_t i = 1; i < visitors_.size(); ++i) {
+    threads.emplace_back([this, i] { work(i); });
   }
-  out_ = root_path;
-  if (auto error = push(fd)) return error;
-  while (depth_ > 0) {
-    if (auto error = step()) return error;
-  }
-  return std::nullopt;
+  work(0);
+  for (std::thread& thread : threads) thread.join();
+  if (failure_) std::rethrow_exception(failure_);
+  return first_error_.take();
 }
 
-std::optional<WalkError> Walk::load_ancestors(const std::string& real) {
-  if (real == "/") return std::nullopt;
-  // Every proper prefix of the real path that ends before a separator: "/"
-  // and "/home" for "/home/me".
-  for (std::size_t end = 0; end != std::string::npos;
-       end = real.find('/', end + 1)) {
-    std::string dir = end == 0 ? std::string("/") : real.substr(0, end);
-    const int fd = open_at(AT_FDCWD, dir.c_str(), k_lookup_flags);
-    if (fd < 0) return error_at("failed to open directory", dir, errno);
-    const UniqueFd guard(fd);
-    Markers markers;
-    struct stat info {};
-    markers.git = ::fstatat(fd, ".git", &info, AT_SYMLINK_NOFOLLOW) == 0;
-    markers.repository =
-        markers.git || ::fstatat(fd, ".jj", &info, AT_SYMLINK_NOFOLLOW) == 0;
-    markers.gitignore = true;
-    markers.ignore = true;
-    if (dir.back() != '/') dir += '/';
-    Level& level = ancestors_.emplace_back();
-    level.base = dir.size();
-    if (auto error =
-            load_level(level, ancestors_.size() - 1, fd, markers, dir, dir)) {
-      return error;
+void Walk::work(std::size_t worker) {
+  Scratch scratch;
+  try {
+    while (std::optional<Task> task = pool_.next(worker)) {
+      run_task(worker, *task, scratch);
+      // The task's references go before it counts as done, so the last
+      // descriptor is closed by the time the walk returns.
+      task.reset();
+      pool_.done();
+    }
+  } catch (...) {
+    {
+      const std::lock_guard lock(failure_mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+    pool_.stop();
+  }
+}
+
+void Walk::run_task(std::size_t worker, Task& task, Scratch& scratch) {
+  if (auto* dir = std::get_if<DirTask>(&task)) {
+    read_directory(worker, *dir, scratch);
+    return;
+  }
+  const FileBatch& batch = std::get<FileBatch>(task);
+  visit_files(worker, *batch.listing, batch.begin, batch.end, scratch);
+}
+
+UniqueFd Walk::open_from_root(const std::string& rel, int& code) const {
+  if (rel.size() < PATH_MAX && openat2_works_.load()) {
+    // One call that follows no link anywhere on the way, where the kernel
+    // has it.
+    struct open_how how {};
+    how.flags = static_cast<std::uint64_t>(k_dir_flags);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    for (;;) {
+      const long fd =
+          ::syscall(SYS_openat2, root_fd_, rel.c_str(), &how, sizeof how);
+      if (fd >= 0) return UniqueFd(static_cast<int>(fd));
+      if (errno == EINTR || errno == EAGAIN) continue;
+      // An older kernel, or a sandbox that forbids the call: name by name.
+      if (errno != ENOSYS && errno != EPERM) {
+        code = errno;
+        return UniqueFd();
+      }
+      openat2_works_.store(false);
+      break;
     }
   }
-  return std::nullopt;
+  UniqueFd at;
+  int from = root_fd_;
+  std::size_t start = 0;
+  std::string name;
+  while (start < rel.size()) {
+    const std::size_t slash = std::min(rel.find('/', start), rel.size());
+    name.assign(rel, start, slash - start);
+    UniqueFd next(open_at(from, name.c_str(), k_dir_flags));
+    if (!next.is_open()) {
+      code = errno;
+      return UniqueFd();
+    }
+    at = std::move(next);
+    from = at.get();
+    start = slash + 1;
+  }
+  return at;
 }
 
-std::optional<WalkError> Walk::push(int fd) {
-  const std::size_t path_len = out_.size();
-  if (out_.back() != '/') out_ += '/';
-  if (abs_.back() != '/') abs_ += '/';
-  if (frames_.size() == depth_) frames_.emplace_back();
-  Frame& frame = frames_[depth_];
-  frame.fd = fd;
-  ++depth_;
-  limit_open_frames();
-  frame.out_len = out_.size();
-  frame.abs_len = abs_.size();
+UniqueFd Walk::open_directory(const DirTask& task, int& code) const {
+  if (task.depth == 0) {
+    const int fd = ::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) code = errno;
+    return UniqueFd(fd);
+  }
+  if (task.parent) {
+    const std::string name = task.rel.substr(task.name_at);
+    const int fd = open_at(task.parent->fd.get(), name.c_str(), k_dir_flags);
+    if (fd < 0) code = errno;
+    return UniqueFd(fd);
+  }
+  return open_from_root(task.rel, code);
+}
+
+void Walk::read_directory(std::size_t worker, DirTask& task, Scratch& scratch) {
+  if (first_error_.settled_before(task.rel)) return;
+  std::string& out = scratch.out;
+  if (task.depth == 0) {
+    out = root_given_;
+  } else {
+    out = root_out_;
+    out += task.rel;
+  }
+  int code = 0;
+  UniqueFd fd = open_directory(task, code);
+  task.parent.reset();
+  if (!fd.is_open()) {
+    // Removed or replaced by something that is not a directory meanwhile.
+    if (code == ENOENT || code == ENOTDIR || code == ELOOP) return;
+    first_error_.offer(task.rel,
+                       error_at("failed to open directory", out, code));
+    return;
+  }
   Markers markers;
-  if (auto error = read_children(frame, markers, path_len)) return error;
-  frame.level = Level{};
-  frame.level.base = frame.abs_len;
-  return load_level(frame.level, ancestors_.size() + depth_ - 1, frame.fd,
-                    markers, std::string_view(out_).substr(0, frame.out_len),
-                    std::string_view(abs_).substr(0, frame.abs_len));
+  if (auto error = read_children(fd.get(), scratch, markers, out)) {
+    first_error_.offer(task.rel, std::move(*error));
+    return;
+  }
+  // Paths below this directory, as spelled, really, and below the root.
+  out = root_out_;
+  out += task.rel;
+  if (!task.rel.empty()) out += '/';
+  std::string& abs = scratch.abs;
+  abs = real_root_;
+  abs += task.rel;
+  if (!task.rel.empty()) abs += '/';
+  std::string& rel = scratch.rel;
+  rel = task.rel;
+  if (!rel.empty()) rel += '/';
+  const std::size_t out_len = out.size();
+  const std::size_t abs_len = abs.size();
+  const std::size_t rel_len = rel.size();
+
+  auto made = rules_for(task.rules, fd.get(), markers, out, abs, abs_len);
+  if (!made.ok()) {
+    first_error_.offer(task.rel, std::move(made.error()));
+    return;
+  }
+  const std::shared_ptr<const Rules> rules = std::move(made.value());
+
+  auto listing = std::make_shared<Listing>(std::move(fd), open_listings_);
+  listing->rel = task.rel;
+  listing->depth = task.depth;
+  // Subdirectories are opened from this one while the budget allows;
+  // beyond it, from the root (a deep tree's branches).
+  const bool keep_open = open_listings_.load() <= budget_;
+  const std::size_t child_depth = task.depth + 1;
+  const Rules* repo = rules ? rules->repo : nullptr;
+  const char* names = scratch.names.data();
+  for (const Child& child : scratch.children) {
+    const std::string_view name(names + child.offset, child.size);
+    out.resize(out_len);
+    out.append(name);
+    abs.resize(abs_len);
+    abs.append(name);
+    rel.resize(rel_len);
+    rel.append(name);
+    EntryKind kind = EntryKind::other;
+    switch (child.type) {
+      case DT_REG:
+        kind = EntryKind::file;
+        break;
+      case DT_DIR:
+        kind = EntryKind::directory;
+        break;
+      case DT_LNK:
+        kind = EntryKind::symlink;
+        break;
+      case DT_UNKNOWN: {
+        // Some file systems do not report types; only then is a stat needed.
+        struct stat info {};
+        if (::fstatat(listing->fd.get(), names + child.offset, &info,
+                      AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // gone meanwhile
+          first_error_.offer(
+              rel, error_at("failed to read metadata of", out, errno));
+          return;
+        }
+        kind = kind_of_mode(info.st_mode);
+        break;
+      }
+      default:
+        break;
+    }
+    const bool is_dir = kind == EntryKind::directory;
+    if (!options_.exclude.empty() &&
+        options_.exclude.match(rel, name, is_dir) == IgnoreMatch::ignore) {
+      continue;
+    }
+    bool tracked_only = false;
+    if (task.tracked_only || is_ignored(rules.get(), abs, name, is_dir)) {
+      // Ignore rules never hide what the index tracks.
+      if (repo == nullptr || !repo->tracked) continue;
+      const auto& paths = repo->tracked->paths();
+      if (!paths.ok()) {
+        first_error_.offer(rel, WalkError{paths.error()});
+        return;
+      }
+      const std::string_view in_repo = std::string_view(abs).substr(repo->base);
+      if (!is_dir) {
+        if (!paths.value().contains(in_repo)) continue;
+      } else if (!paths.value().is_gitlink(in_repo)) {
+        if (!paths.value().holds_below(in_repo)) continue;
+        tracked_only = true;
+      }
+    }
+    if (!is_dir) {
+      listing->files.push_back({listing->names.size(), child.size, kind});
+      listing->names.append(names + child.offset, child.size + 1);
+      continue;
+    }
+    visitors_[worker](
+        WalkEntry{out, kind, child_depth, listing->fd.get(), name});
+    DirTask sub;
+    if (keep_open) sub.parent = listing;
+    sub.rel = rel;
+    sub.name_at = rel_len;
+    sub.depth = child_depth;
+    sub.rules = rules;
+    sub.tracked_only = tracked_only;
+    pool_.push(worker, std::move(sub));
+  }
+  // The files last, so this thread takes them first: a directory's files
+  // are read while its descriptor is still warm.
+  const std::size_t count = listing->files.size();
+  if (count <= k_batch_files) {
+    visit_files(worker, *listing, 0, count, scratch);
+    return;
+  }
+  for (std::size_t begin = 0; begin < count; begin += k_batch_files) {
+    pool_.push(worker, FileBatch{listing, begin,
+                                 std::min(count, begin + k_batch_files)});
+  }
 }
 
-std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
-                                             std::size_t path_len) {
-  frame.names.clear();
-  frame.children.clear();
-  frame.next = 0;
-  // getdents64 into one buffer for the whole walk: a DIR stream would cost
-  // a system call and an allocation of its own for each directory.
-  if (dirents_.empty()) dirents_.resize(k_dirents_words);
-  auto* const bytes = reinterpret_cast<char*>(dirents_.data());
-  const std::size_t capacity = dirents_.size() * sizeof(dirents_[0]);
+void Walk::visit_files(std::size_t worker, const Listing& listing,
+                       std::size_t begin, std::size_t end, Scratch& scratch) {
+  std::string& out = scratch.out;
+  out = root_out_;
+  out += listing.rel;
+  if (!listing.rel.empty()) out += '/';
+  const std::size_t out_len = out.size();
+  for (std::size_t i = begin; i < end; ++i) {
+    const Listing::File& file = listing.files[i];
+    const std::string_view name(listing.names.data() + file.offset, file.size);
+    out.resize(out_len);
+    out.append(name);
+    visitors_[worker](
+        WalkEntry{out, file.kind, listing.depth + 1, listing.fd.get(), name});
+  }
+}
+
+std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
+                                             Markers& markers,
+                                             std::string_view path) {
+  scratch.names.clear();
+  scratch.children.clear();
+  // getdents64 into one buffer per thread: a DIR stream would cost a
+  // system call and an allocation of its own for each directory.
+  if (scratch.dirents.empty()) scratch.dirents.resize(k_dirents_words);
+  auto* const bytes = reinterpret_cast<char*>(scratch.dirents.data());
+  const std::size_t capacity =
+      scratch.dirents.size() * sizeof(scratch.dirents[0]);
   for (;;) {
-    const ssize_t filled = ::getdents64(frame.fd, bytes, capacity);
+    const ssize_t filled = ::getdents64(fd, bytes, capacity);
     if (filled < 0) {
       if (errno == EINTR) continue;
-      return error_at("failed to read directory",
-                      std::string_view(out_).substr(0, path_len), errno);
+      return error_at("failed to read directory", path, errno);
     }
     if (filled == 0) break;
     for (std::size_t at = 0; at < static_cast<std::size_t>(filled);) {
@@ -326,20 +666,19 @@ std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
         } else if (hidden == ".ignore") {
           markers.ignore = true;
         }
-        // A repository's own store is never source, even when hidden entries
-        // are walked.
-        if (options_.hidden == Hidden::skip || hidden == "." ||
-            hidden == ".." || hidden == ".git" || hidden == ".jj") {
+        if (hidden == "." || hidden == ".." ||
+            skips_name(hidden, options_.hidden)) {
           continue;
         }
       }
       const std::size_t size = std::strlen(name);
-      frame.children.push_back(Child{frame.names.size(), size, entry->d_type});
-      frame.names.append(name, size + 1);
+      scratch.children.push_back(
+          Child{scratch.names.size(), size, entry->d_type});
+      scratch.names.append(name, size + 1);
     }
   }
-  const char* names = frame.names.data();
-  std::sort(frame.children.begin(), frame.children.end(),
+  const char* names = scratch.names.data();
+  std::sort(scratch.children.begin(), scratch.children.end(),
             [names](const Child& a, const Child& b) {
               return std::string_view(names + a.offset, a.size) <
                      std::string_view(names + b.offset, b.size);
@@ -347,124 +686,58 @@ std::optional<WalkError> Walk::read_children(Frame& frame, Markers& markers,
   return std::nullopt;
 }
 
-void Walk::limit_open_frames() {
-  if (depth_ - first_open_ <= k_max_open_dirs) return;
-  Frame& oldest = frames_[first_open_++];
-  struct stat info {};
-  if (::fstat(oldest.fd, &info) == 0) {
-    oldest.dev = info.st_dev;
-    oldest.ino = info.st_ino;
-  }
-  close_frame(oldest);
-}
-
-std::optional<WalkError> Walk::pop() {
-  Frame& top = frames_[depth_ - 1];
-  if (depth_ >= 2 && depth_ - 2 < first_open_) {
-    Frame& parent = frames_[depth_ - 2];
-    const std::string_view parent_path =
-        std::string_view(out_).substr(0, parent.out_len);
-    const int fd = open_at(top.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-      return error_at("failed to reopen directory", parent_path, errno);
+std::optional<WalkError> Walk::load_ancestors(const std::string& real) {
+  if (real == "/") return std::nullopt;
+  // Every proper prefix of the real path that ends before a separator: "/"
+  // and "/home" for "/home/me".
+  for (std::size_t end = 0; end != std::string::npos;
+       end = real.find('/', end + 1)) {
+    std::string dir = end == 0 ? std::string("/") : real.substr(0, end);
+    const int fd = open_at(AT_FDCWD, dir.c_str(),
+#ifdef O_PATH
+                           O_PATH | O_DIRECTORY | O_CLOEXEC
+#else
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC
+#endif
+    );
+    if (fd < 0) return error_at("failed to open directory", dir, errno);
+    const UniqueFd guard(fd);
+    Markers markers;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_dev != parent.dev ||
-        info.st_ino != parent.ino) {
-      ::close(fd);
-      return WalkError{"directory " + display(parent_path) +
-                       " was moved while it was walked"};
-    }
-    parent.fd = fd;
-    first_open_ = depth_ - 2;
+    markers.git = ::fstatat(fd, ".git", &info, AT_SYMLINK_NOFOLLOW) == 0;
+    markers.repository =
+        markers.git || ::fstatat(fd, ".jj", &info, AT_SYMLINK_NOFOLLOW) == 0;
+    markers.gitignore = true;
+    markers.ignore = true;
+    if (dir.back() != '/') dir += '/';
+    auto made = rules_for(ancestors_, fd, markers, dir, dir, dir.size());
+    if (!made.ok()) return std::move(made.error());
+    ancestors_ = std::move(made.value());
   }
-  close_frame(top);
-  --depth_;
   return std::nullopt;
 }
 
-std::optional<WalkError> Walk::step() {
-  Frame& top = frames_[depth_ - 1];
-  if (top.next == top.children.size()) return pop();
-  const Child child = top.children[top.next++];
-  const char* name = top.names.data() + child.offset;
-  const std::string_view name_view(name, child.size);
-  out_.resize(top.out_len);
-  out_.append(name_view);
-  abs_.resize(top.abs_len);
-  abs_.append(name_view);
-
-  EntryKind kind = EntryKind::other;
-  switch (child.type) {
-    case DT_REG:
-      kind = EntryKind::file;
-      break;
-    case DT_DIR:
-      kind = EntryKind::directory;
-      break;
-    case DT_LNK:
-      kind = EntryKind::symlink;
-      break;
-    case DT_UNKNOWN: {
-      // Some file systems do not report types; only then is a stat needed.
-      struct stat info {};
-      if (::fstatat(top.fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return std::nullopt;  // gone meanwhile
-        return error_at("failed to read metadata of", out_, errno);
-      }
-      kind = kind_of_mode(info.st_mode);
-      break;
+bool Walk::is_ignored(const Rules* rules, std::string_view abs,
+                      std::string_view name, bool is_dir) const {
+  for (const Rules* level = rules; level; level = level->parent.get()) {
+    if (level->dot_ignore.empty()) continue;
+    const IgnoreMatch verdict =
+        level->dot_ignore.match(abs.substr(level->base), name, is_dir);
+    if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
+  }
+  if (rules == nullptr || rules->repo == nullptr) return false;
+  const Rules* repo = rules->repo;
+  for (const Rules* level = rules;; level = level->parent.get()) {
+    if (!level->git_ignore.empty()) {
+      const IgnoreMatch verdict =
+          level->git_ignore.match(abs.substr(level->base), name, is_dir);
+      if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
     }
-    default:
-      break;
+    if (level == repo) break;
   }
-  const bool is_dir = kind == EntryKind::directory;
-  if (is_excluded(name_view, is_dir) || is_ignored(name_view, is_dir)) {
-    return std::nullopt;
-  }
-  visit_(WalkEntry{out_, kind, depth_, top.fd, name_view});
-  if (!is_dir) return std::nullopt;
-  const int fd =
-      open_at(top.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    const int code = errno;
-    // Removed or replaced by something that is not a directory meanwhile.
-    if (code == ENOENT || code == ENOTDIR || code == ELOOP) return std::nullopt;
-    return error_at("failed to open directory", out_, code);
-  }
-  return push(fd);
-}
-
-bool Walk::is_excluded(std::string_view name, bool is_dir) const {
-  if (options_.exclude.empty()) return false;
-  // frames_[0] is the root, whose children's names start at its out_len.
-  const std::string_view relative =
-      std::string_view(out_).substr(frames_[0].out_len);
-  return options_.exclude.match(relative, name, is_dir) == IgnoreMatch::ignore;
-}
-
-bool Walk::is_ignored(std::string_view name, bool is_dir) const {
-  const std::size_t current = ancestors_.size() + depth_ - 1;
-  const std::string_view path = abs_;
-  for (std::size_t i = current + 1; i-- > 0;) {
-    const Level& level = level_at(i);
-    if (level.dot_ignore.empty()) continue;
-    const IgnoreMatch verdict =
-        level.dot_ignore.match(path.substr(level.base), name, is_dir);
-    if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
-  }
-  const std::size_t repo = level_at(current).repo;
-  if (repo == k_none) return false;
-  for (std::size_t i = current + 1; i-- > repo;) {
-    const Level& level = level_at(i);
-    if (level.git_ignore.empty()) continue;
-    const IgnoreMatch verdict =
-        level.git_ignore.match(path.substr(level.base), name, is_dir);
-    if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
-  }
-  const Level& root = level_at(repo);
-  const std::string_view relative = path.substr(root.base);
+  const std::string_view relative = abs.substr(repo->base);
   for (const IgnoreList* list :
-       {&root.repo_exclude, &root.configured_exclude}) {
+       {&repo->repo_exclude, &repo->configured_exclude}) {
     if (list->empty()) continue;
     const IgnoreMatch verdict = list->match(relative, name, is_dir);
     if (verdict != IgnoreMatch::none) return verdict == IgnoreMatch::ignore;
@@ -472,41 +745,64 @@ bool Walk::is_ignored(std::string_view name, bool is_dir) const {
   return false;
 }
 
-std::optional<WalkError> Walk::load_level(Level& level, std::size_t index,
-                                          int dirfd, const Markers& markers,
-                                          std::string_view dir,
-                                          std::string_view real_dir) {
-  const std::size_t parent_repo =
-      index == 0 ? k_none : level_at(index - 1).repo;
-  level.repo = markers.repository ? index : parent_repo;
+Result<std::shared_ptr<const Rules>, WalkError> Walk::rules_for(
+    const std::shared_ptr<const Rules>& above, int dirfd,
+    const Markers& markers, std::string_view dir, std::string_view real_dir,
+    std::size_t base) {
+  const bool in_repo =
+      markers.repository || (above != nullptr && above->repo != nullptr);
+  if (!markers.repository && !markers.ignore &&
+      !(in_repo && markers.gitignore)) {
+    return above;
+  }
+  auto rules = std::make_shared<Rules>();
+  rules->parent = above;
+  rules->base = base;
+  rules->repo = markers.repository ? rules.get()
+                : above            ? above->repo
+                                   : nullptr;
   if (markers.ignore) {
     if (auto error =
-            read_ignore(level.dot_ignore, dirfd, ".ignore", dir, Follow::no)) {
-      return error;
+            read_ignore(rules->dot_ignore, dirfd, ".ignore", dir, Follow::no)) {
+      return fail(std::move(*error));
     }
   }
-  if (level.repo == k_none) return std::nullopt;
-  if (markers.gitignore) {
-    if (auto error = read_ignore(level.git_ignore, dirfd, ".gitignore", dir,
+  if (in_repo && markers.gitignore) {
+    if (auto error = read_ignore(rules->git_ignore, dirfd, ".gitignore", dir,
                                  Follow::no)) {
-      return error;
+      return fail(std::move(*error));
     }
   }
-  if (level.repo != index) return std::nullopt;
+  if (!markers.repository) return std::shared_ptr<const Rules>(rules);
   std::optional<GitDirs> dirs;
   if (markers.git) {
     auto found = find_git_dirs(dirfd, dir);
-    if (!found.ok()) return found.error();
+    if (!found.ok()) return fail(std::move(found.error()));
     dirs = std::move(found.value());
   }
   if (dirs) {
-    if (auto error = read_ignore(level.repo_exclude, dirfd,
+    if (auto error = read_ignore(rules->repo_exclude, dirfd,
                                  join(dirs->common_dir, "info/exclude"), dir,
                                  Follow::yes)) {
-      return error;
+      return fail(std::move(*error));
     }
+    const std::string git_dir = join(real_dir, dirs->git_dir);
+    std::string work_tree(real_dir);
+    if (work_tree.size() > 1 && work_tree.back() == '/') work_tree.pop_back();
+    // A repository above the root: the root's path in it.
+    std::string prefix;
+    if (real_dir.size() <= real_root_.size()) {
+      prefix = real_root_.substr(real_dir.size());
+      if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    }
+    rules->tracked = std::make_shared<Tracked>(
+        std::move(work_tree), join(git_dir, "index"), std::move(prefix));
   }
-  return load_configured_exclude(level, dirfd, dir, real_dir, dirs);
+  if (auto error =
+          load_configured_exclude(*rules, dirfd, dir, real_dir, dirs)) {
+    return fail(std::move(*error));
+  }
+  return std::shared_ptr<const Rules>(rules);
 }
 
 std::optional<WalkError> Walk::read_ignore(IgnoreList& list, int dirfd,
@@ -555,6 +851,7 @@ Result<std::optional<GitDirs>, WalkError> Walk::find_git_dirs(
 
 Result<std::optional<std::string>, int> Walk::read_config(
     const std::string& path) {
+  const std::lock_guard lock(configs_mutex_);
   const auto cached = configs_.find(path);
   if (cached != configs_.end()) return cached->second;
   auto text = read_regular_file(AT_FDCWD, path, Follow::yes);
@@ -564,7 +861,7 @@ Result<std::optional<std::string>, int> Walk::read_config(
 }
 
 std::optional<WalkError> Walk::load_configured_exclude(
-    Level& level, int dirfd, std::string_view dir, std::string_view real_dir,
+    Rules& rules, int dirfd, std::string_view dir, std::string_view real_dir,
     const std::optional<GitDirs>& dirs) {
   const GitEnvironment& environment = options_.environment;
   std::vector<std::string> files;
@@ -598,14 +895,28 @@ std::optional<WalkError> Walk::load_configured_exclude(
   if (!path || path->empty()) return std::nullopt;
   // A relative setting is taken from the repository's top directory, where
   // git itself runs.
-  return read_ignore(level.configured_exclude, dirfd, *path, dir, Follow::yes);
+  return read_ignore(rules.configured_exclude, dirfd, *path, dir, Follow::yes);
 }
 
 }  // namespace
 
+bool skips_name(std::string_view name, Hidden hidden) {
+  if (!name.starts_with('.')) return false;
+  // A repository's own store is never source, even when hidden entries are
+  // walked.
+  return hidden == Hidden::skip || name == ".git" || name == ".jj";
+}
+
 std::optional<WalkError> walk(std::string_view root, const WalkOptions& options,
                               const WalkVisitor& visit) {
-  Walk walk(options, visit);
+  return walk_parallel(root, options, std::span<const WalkVisitor>(&visit, 1));
+}
+
+std::optional<WalkError> walk_parallel(std::string_view root,
+                                       const WalkOptions& options,
+                                       std::span<const WalkVisitor> visitors) {
+  if (visitors.empty()) return std::nullopt;
+  Walk walk(options, visitors);
   return walk.run(root);
 }
 

@@ -1,6 +1,5 @@
 // A gitignore-aware recursive directory walker. From a root it visits every
-// entry below, depth first and in path order (names byte by byte), with the
-// standard filters always on:
+// entry below, with the standard filters always on:
 // - hidden entries (names starting with '.', .git included) are skipped,
 //   unless the options ask for them; .git and .jj are skipped even then;
 // - the options' own exclude patterns, matched against the path relative to
@@ -14,10 +13,20 @@
 // - ignore files of the root's ancestors count as well, matched against paths
 //   relative to their own directories;
 // - a directory that is ignored is not entered, so nothing below it can be
-//   re-included.
+//   re-included;
+// - but inside a git work tree the ignore files never hide what the
+//   repository's index tracks, as in git itself: a tracked file is visited
+//   and a directory holding tracked files is entered (for those files
+//   alone) whatever they say; hidden entries and the exclude patterns still
+//   apply. A submodule the index tracks is walked as its own repository.
 // Symbolic links below the root are reported, never followed; the root is
 // followed. There is no depth, size or file-system limit, and the number of
-// open descriptors stays bounded however deep the tree is. Git is never run.
+// open descriptors stays bounded however deep or wide the tree is. Git runs
+// only for an index this program cannot read itself (a split or sparse
+// one), to list what it tracks.
+//
+// Directories are read by the walking threads themselves; entries are
+// visited in no set order (the callers that need one sort).
 #pragma once
 
 #include <fcntl.h>
@@ -26,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,22 +65,45 @@ struct WalkError {
 
 enum class Hidden : std::uint8_t { skip, walk };
 
+// Whether the walk leaves out an entry of this name wherever it stands
+// below the root: a hidden one (a leading '.') unless `hidden` says to walk
+// them, and a repository's own store (.git, .jj) always.
+bool skips_name(std::string_view name, Hidden hidden);
+
 struct WalkOptions {
   GitEnvironment environment;  // where git's configuration is found
   Hidden hidden = Hidden::skip;
   // Gitignore patterns for paths relative to the root; an entry they
   // ignore is skipped, a directory with everything below it.
   IgnoreList exclude = {};
+  // How many directories may stay open for the subdirectories still to be
+  // read below them; 0 picks a number from the descriptor limit. Beyond it
+  // a subdirectory is opened from the root, name by name where its path is
+  // too long for one call.
+  std::size_t max_open_directories = 0;
 };
 
 using WalkVisitor = std::function<void(const WalkEntry&)>;
 
 // Visits `root` (never filtered) and, when it is a directory, every entry
-// below it that the filters keep. Stops at the first error: a root whose
-// metadata cannot be read, a directory that cannot be opened or read, or an
-// ignore or git configuration file that exists but cannot be read. Entries
-// that vanish while the walk runs are skipped.
+// below it that the filters keep, on the calling thread. Fails with the
+// error met first in path order (names byte by byte, a directory before
+// what it holds): a root whose metadata cannot be read, a directory that
+// cannot be opened or read, an ignore or git configuration file that
+// exists but cannot be read, or an index that can be read neither here nor
+// by git. Entries that vanish while the walk runs are skipped. After an
+// error, the entries that follow it in path order may or may not have been
+// visited.
 std::optional<WalkError> walk(std::string_view root, const WalkOptions& options,
                               const WalkVisitor& visit);
+
+// The same walk with one thread per visitor: the calling thread and
+// visitors.size() - 1 more, each calling only its own visitor (the first is
+// the calling thread's, which alone visits the root). Threads read
+// directories and visit what they find; the entries of a large directory
+// are shared out among them.
+std::optional<WalkError> walk_parallel(std::string_view root,
+                                       const WalkOptions& options,
+                                       std::span<const WalkVisitor> visitors);
 
 }  // namespace hushtally::util

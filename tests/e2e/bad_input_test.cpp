@@ -407,49 +407,68 @@ class DeepChain {
   std::vector<int> fds_;
 };
 
-TEST(BadInput, TreeDeeperThanPathMaxEndsWithAClearError) {
+TEST(BadInput, TreeDeeperThanPathMaxIsScannedWhole) {
   TempTree tree;
   tree.write("top.py", "x = 1  # noqa\n");
   const DeepChain chain(tree.root(), 25);  // 25 * 201 bytes > 4096
   ASSERT_EQ(chain.depth(), 25u);
   chain.write_bottom("deep.py", "y = 2  # noqa\n");
+  chain.write_bottom("deeper.py", "z = 3  # noqa\n");
 
-  const BinaryRun run = run_binary({"."}, in(tree.root()));
-  expect_finished(run, 2);
-  // The walk reaches the bottom; opening a path that long is what fails,
-  // and says so for that one file while the rest is reported.
-  EXPECT_EQ(run.out, "top.py:1:8 ruff * (line)\n");
   std::string deep_path;
   for (int i = 0; i < 25; ++i) deep_path += DeepChain::k_name + "/";
-  deep_path += "deep.py";
-  EXPECT_EQ(run.err, "hushtally: error: " + deep_path +
-                         ": File name too long (os error 36)\n"
-                         "hushtally: 1 ignore in 1 file\n");
+  // Whichever thread finds the bottom opens its files from the directory
+  // it has open, never by their whole path.
+  for (const char* threads : {"-j1", "-j4"}) {
+    SCOPED_TRACE(threads);
+    const BinaryRun run = run_binary({threads, "."}, in(tree.root()));
+    expect_finished(run, 0);
+    EXPECT_EQ(run.out, deep_path + "deep.py:1:8 ruff * (line)\n" + deep_path +
+                           "deeper.py:1:8 ruff * (line)\n"
+                           "top.py:1:8 ruff * (line)\n");
+    EXPECT_EQ(run.err, "hushtally: 3 ignores in 3 files\n");
+  }
 }
 
 TEST(BadInput, HundredThousandFilesAreAllScanned) {
   TempTree tree;
   // Hard links, a directory's worth to each file: quick to make and remove.
-  for (int dir = 0; dir < 100; ++dir) {
+  // One directory holds a hundred thousand entries, which the threads share
+  // out among them; a few others two hundred each.
+  // A file takes at most 65,000 links on ext4: a new one every 40,000.
+  std::string first;
+  for (int file = 0; file < 100000; ++file) {
+    const std::string name = "d0/" + std::to_string(file) + ".py";
+    if (file % 40000 == 0) {
+      tree.write(name, "x = 1  # noqa\n");
+      first = (tree / name).string();
+      continue;
+    }
+    ASSERT_EQ(::link(first.c_str(), (tree / name).c_str()), 0) << name;
+  }
+  for (int dir = 1; dir < 6; ++dir) {
     const std::string prefix = "d" + std::to_string(dir) + "/";
-    tree.write(prefix + "0.py", "x = 1  # noqa\n");
-    const std::string first = (tree / (prefix + "0.py")).string();
-    for (int file = 1; file < 1000; ++file) {
+    for (int file = 0; file < 200; ++file) {
       const std::string name =
           (tree / (prefix + std::to_string(file) + ".py")).string();
+      if (file == 0) fs::create_directory(tree / prefix);
       ASSERT_EQ(::link(first.c_str(), name.c_str()), 0) << name;
     }
   }
   BinaryOptions options = in(tree.root());
   options.deadline = std::chrono::seconds(60);
-  const BinaryRun run = run_binary({"."}, options);
+  const BinaryRun run = run_binary({"-j1", "."}, options);
   expect_finished(run, 0);
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 100000);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 101000);
   EXPECT_TRUE(run.out.starts_with("d0/0.py:1:8 ruff * (line)\n"));
-  EXPECT_TRUE(run.out.ends_with("d99/999.py:1:8 ruff * (line)\n"));
-  EXPECT_EQ(run.err, "hushtally: 100000 ignores in 100000 files\n");
+  EXPECT_TRUE(run.out.ends_with("d5/99.py:1:8 ruff * (line)\n"));
+  EXPECT_EQ(run.err, "hushtally: 101000 ignores in 101000 files\n");
+  const BinaryRun many = run_binary({"-j6", "."}, options);
+  expect_finished(many, 0);
+  EXPECT_TRUE(many.out == run.out);
+  EXPECT_EQ(many.err, run.err);
   // Removed here: the tree's own cleanup visits every entry twice.
-  for (int dir = 0; dir < 100; ++dir) {
+  for (int dir = 0; dir < 6; ++dir) {
     fs::remove_all(tree / ("d" + std::to_string(dir)));
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/git_repo.h"
 #include "support/run_binary.h"
 #include "support/temp_tree.h"
 
@@ -78,6 +79,10 @@ void build_tree(const TempTree& tree) {
     tree.write("dup" + std::string(1, static_cast<char>(0x80 + k)) + ".py",
                "# noqa: R" + std::to_string(k) + "\n");
   }
+  // A valid name holding U+FFFD itself, between invalid ones below and
+  // above its bytes.
+  tree.write("dup\xEF\xBF\xBD.py", "# noqa: R100\n");
+  tree.write("dup\xF8.py", "# noqa: R101\n");
   ASSERT_EQ(::mkfifo((tree / "pipe.py").c_str(), 0644), 0);
 }
 
@@ -136,6 +141,67 @@ TEST(Parallel, SeveralRootsAndAMissingOneAsOneThreadDoes) {
     one.insert(one.end(), paths.begin(), paths.end());
     many.insert(many.end(), paths.begin(), paths.end());
     expect_same_run(run_binary(one, options), run_binary(many, options));
+  }
+}
+
+// A repository with ignore files at every depth, ignored files that are
+// tracked all the same, hidden ones, and the filters of the command line:
+// what each thread count keeps and reports is what one thread does.
+TEST(Parallel, IgnoreFilesTrackedFilesAndFiltersAsOneThreadDoes) {
+  const testing::HermeticGit hermetic;
+  TempTree tree;
+  std::vector<std::string> forced;
+  for (int a = 0; a < 6; ++a) {
+    const std::string top = "p" + std::to_string(a) + "/";
+    tree.write(top + ".gitignore",
+               "*.gen.py\nbuild" + std::to_string(a) + "/\n");
+    for (int b = 0; b < 5; ++b) {
+      std::string dir = top + "m" + std::to_string(b) + "/";
+      if (b % 2 == 0) tree.write(dir + ".ignore", "skip*.ts\n!skip0.ts\n");
+      for (int depth = 0; depth < 3; ++depth) {
+        if (depth == 1) tree.write(dir + ".gitignore", "!keep.gen.py\nd2/\n");
+        for (int f = 0; f < 6; ++f) {
+          const std::string n = std::to_string(f);
+          tree.write(dir + "f" + n + ".py", "x = 1  # noqa: E" + n + "\n");
+          tree.write(dir + "skip" + n + ".ts", "// @ts-ignore\n");
+          tree.write(dir + "a" + n + ".gen.py", "y = 2  # type: ignore\n");
+        }
+        tree.write(dir + "keep.gen.py", "z = 3  # noqa\n");
+        tree.write(dir + ".hidden.py", "h = 1  # noqa\n");
+        forced.push_back(dir + "a1.gen.py");
+        forced.push_back(dir + "skip3.ts");
+        dir += "d" + std::to_string(depth + 1) + "/";
+      }
+    }
+    tree.write(top + "build" + std::to_string(a) + "/out.py", "# noqa\n");
+    forced.push_back(top + "build" + std::to_string(a) + "/out.py");
+  }
+  testing::git(tree.root(), {"init", "-q"});
+  std::vector<std::string> add = {"add", "-f", "--"};
+  add.insert(add.end(), forced.begin(), forced.end());
+  testing::git(tree.root(), add);
+  BinaryOptions options;
+  options.cwd = tree.root();
+  const std::vector<std::vector<std::string>> filters = {
+      {}, {"--exclude", "m1/", "--exclude", "*5.py"}, {"--hidden"}};
+  for (const std::vector<std::string>& filter : filters) {
+    for (const char* format : {"json", "human"}) {
+      std::vector<std::string> args = {"--format", format};
+      args.insert(args.end(), filter.begin(), filter.end());
+      args.push_back(".");
+      std::vector<std::string> one_args = args;
+      one_args.insert(one_args.begin(), "-j1");
+      const BinaryRun one = run_binary(one_args, options);
+      ASSERT_EQ(one.status, 0) << one.err;
+      EXPECT_NE(one.out.find("a1.gen.py"), std::string::npos);
+      EXPECT_EQ(one.out.find("a2.gen.py"), std::string::npos);
+      for (const char* threads : {"-j3", "-j8"}) {
+        SCOPED_TRACE(std::string(format) + " " + threads);
+        std::vector<std::string> many_args = args;
+        many_args.insert(many_args.begin(), threads);
+        expect_same_run(one, run_binary(many_args, options));
+      }
+    }
   }
 }
 

@@ -231,5 +231,26 @@ TEST(RenderHuman, StopsAtTheFirstWriteFailure) {
   }
 }
 
+// Thousands of lines are laid out by several threads at once, in slices:
+// the report is the one a single thread writes.
+TEST(RenderHuman, ThreadsWriteTheSameBytes) {
+  model::Report report;
+  for (std::uint32_t i = 0; i < 9000; ++i) {
+    Suppression s =
+        suppression(tools::tool_id("ruff"), {"E" + std::to_string(i % 50)},
+                    "p" + std::to_string(i / 100) + ".py", i, 1);
+    if (i % 3 == 0) s.reason = "why \x1b[31m" + std::to_string(i);
+    report.ignores.push_back(std::move(s));
+  }
+  for (const Styling styling : {k_plain, k_color}) {
+    const Rendered one = rendered(report, styling);
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_FALSE(render_human(report, out, err, styling, 4));
+    EXPECT_TRUE(out.text() == one.out);
+    EXPECT_EQ(err.text(), one.err);
+  }
+}
+
 }  // namespace
 }  // namespace hushtally::report

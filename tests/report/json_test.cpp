@@ -159,5 +159,31 @@ TEST(RenderJson, StopsAtTheFirstWriteFailure) {
   EXPECT_LT(out.text().size(), 100000u);
 }
 
+// Thousands of suppressions are laid out by several threads at once, in
+// slices: the document is the one a single thread writes, whatever the
+// slices' seams.
+TEST(RenderJson, ThreadsWriteTheSameBytes) {
+  model::Report report;
+  // Just over two slices: the threads' slices and an empty one.
+  for (std::uint32_t i = 0; i < 4500; ++i) {
+    Suppression s = ruff_e501();
+    s.line = i + 1;
+    if (i % 3 == 0) s.rules.clear();
+    if (i % 5 == 0) s.reason = "why \"" + std::to_string(i) + "\"\n";
+    if (i % 7 == 0) s.change = Change::added;
+    report.ignores.push_back(std::move(s));
+  }
+  report.errors.push_back({"bad.py", "stream did not contain valid UTF-8"});
+  const std::string one = rendered(report);
+  for (const unsigned threads : {2u, 3u, 16u}) {
+    util::StringWriter out;
+    EXPECT_FALSE(render_json(report, out, threads));
+    EXPECT_TRUE(out.text() == one) << threads;
+  }
+  EXPECT_EQ(nlohmann::json::parse(one)["ignores"].size(), 4500u);
+  testing::FailingWriter failing(3, std::errc::no_space_on_device);
+  EXPECT_EQ(render_json(report, failing, 4), std::errc::no_space_on_device);
+}
+
 }  // namespace
 }  // namespace hushtally::report

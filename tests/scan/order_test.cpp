@@ -108,5 +108,33 @@ TEST(SortReport, NonAsciiPathsCompareAsUnsignedBytes) {
   EXPECT_EQ(report.ignores[0].path, "z.py");
 }
 
+// Blocks of several lists merged: the result of one stable sort of the
+// lists joined in order, equal records (here, equal keys) in list order.
+TEST(MergeBlocks, GivesTheStableSortOfAllLists) {
+  std::vector<RecordBlocks<std::pair<int, int>>> lists(3);
+  std::vector<std::pair<int, int>> joined;
+  for (int list = 0; list < 3; ++list) {
+    for (int i = 0; i < 10000; ++i) {
+      // Long runs of one key, some spanning blocks, interleaved with the
+      // other lists' runs.
+      const std::pair<int, int> record{(i / 700 + list * 5) % 40,
+                                       list * 100000 + i};
+      lists[static_cast<std::size_t>(list)].push(std::pair(record));
+      joined.push_back(record);
+    }
+  }
+  const auto by_key = [](const auto& a, const auto& b) {
+    return a.first < b.first;
+  };
+  std::stable_sort(joined.begin(), joined.end(), by_key);
+  EXPECT_EQ(lists[1].size(), 10000u);
+  // Its memory faulted in a page at a time ahead of the records: none of
+  // them is touched.
+  EXPECT_EQ(merge_blocks(lists, by_key, 4, 4096), joined);
+  EXPECT_TRUE(lists[0].blocks().front().empty());  // freed as it went
+  std::vector<RecordBlocks<std::pair<int, int>>> none(2);
+  EXPECT_TRUE(merge_blocks(none, by_key, 2).empty());
+}
+
 }  // namespace
 }  // namespace hushtally::scan

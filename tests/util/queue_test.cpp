@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,50 @@ TEST(BoundedQueue, ClosingReleasesAWaitingProducer) {
   std::thread producer([&] { EXPECT_FALSE(queue.push(1)); });
   queue.close();
   producer.join();
+}
+
+// A tree of tasks, each adding its children: every task is taken once,
+// by some worker, and next() ends for all of them once the last is done.
+TEST(WorkPool, EveryTaskAddedIsTakenOnceAndTheWorkEnds) {
+  constexpr int k_workers = 6;
+  WorkPool<int> pool(k_workers);
+  pool.push(0, 1);
+  std::vector<std::atomic<int>> taken(4096);
+  std::vector<std::thread> threads;
+  std::vector<int> counts(k_workers, 0);
+  for (int w = 0; w < k_workers; ++w) {
+    threads.emplace_back([&, w] {
+      const auto me = static_cast<std::size_t>(w);
+      while (std::optional<int> task = pool.next(me)) {
+        ++taken[static_cast<std::size_t>(*task)];
+        ++counts[me];
+        // Task n adds 2n and 2n + 1, as a binary tree.
+        for (const int child : {2 * *task, 2 * *task + 1}) {
+          if (child < 4096) pool.push(me, child);
+        }
+        pool.done();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t n = 1; n < taken.size(); ++n) EXPECT_EQ(taken[n], 1) << n;
+  EXPECT_EQ(taken[0], 0);
+  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 4095);
+}
+
+TEST(WorkPool, StoppingEndsEveryWorker) {
+  WorkPool<int> pool(3);
+  pool.push(0, 1);
+  ASSERT_EQ(pool.next(0), 1);  // held, never done: the others wait
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < 3; ++w) {
+    threads.emplace_back([&, w] {
+      while (pool.next(w)) pool.done();
+    });
+  }
+  pool.stop();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(pool.next(0), std::nullopt);
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/git_repo.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 
@@ -50,6 +53,7 @@ std::vector<std::string> files_below(const fs::path& root,
         }
       });
   EXPECT_FALSE(error) << error->message;
+  std::sort(files.begin(), files.end());
   return files;
 }
 
@@ -57,7 +61,7 @@ void symlink_or_fail(const std::string& target, const fs::path& link) {
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
 }
 
-TEST(Walk, VisitsEveryEntryInPathOrderWithoutFollowingLinks) {
+TEST(Walk, VisitsEveryEntryOnceWithoutFollowingLinks) {
   TempTree tree({{"b/x.py", ""},
                  {"a.py", ""},
                  {"a/z.py", ""},
@@ -77,10 +81,12 @@ TEST(Walk, VisitsEveryEntryInPathOrderWithoutFollowingLinks) {
     EXPECT_TRUE(name_in_dir_is_path(entry)) << entry.path;
   });
   ASSERT_FALSE(error) << error->message;
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      " dir 0", "a dir 1", "a/z.py file 2", "a.b dir 1",
-                      "a.b/c file 2", "a.py file 1", "b dir 1", "b/x.py file 2",
-                      "empty dir 1", "link link 1", "pipe other 1"}));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                " dir 0", "a dir 1", "a.b dir 1", "a.b/c file 2", "a.py file 1",
+                "a/z.py file 2", "b dir 1", "b/x.py file 2", "empty dir 1",
+                "link link 1", "pipe other 1"}));
 }
 
 TEST(Walk, RootIsFollowedAndNeverFiltered) {
@@ -289,26 +295,36 @@ TEST(Walk, DeepTreesKeepDescriptorsBounded) {
     dir += "a/";
     if (level + 1 < k_depth) fs::create_directory(tree / dir);
   }
-  std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
-    return x.size() > y.size();  // deepest first, as the walk visits them
-  });
+  std::sort(expected.begin(), expected.end());
   const std::size_t before = open_descriptors();
-  std::size_t most = 0;
-  std::vector<std::string> files;
   const std::string prefix = tree.root().string() + "/";
-  const auto error =
-      walk(tree.root().string(), WalkOptions{}, [&](const WalkEntry& entry) {
+  // The default budget of open directories, and a small one that makes
+  // most directories open from the root, on one thread and on three.
+  for (const std::size_t budget : {std::size_t{0}, std::size_t{4}}) {
+    for (const std::size_t threads : {1u, 3u}) {
+      SCOPED_TRACE(std::to_string(budget) + " " + std::to_string(threads));
+      std::mutex mutex;
+      std::size_t most = 0;
+      std::vector<std::string> files;
+      const WalkVisitor visit = [&](const WalkEntry& entry) {
+        const std::lock_guard lock(mutex);
         if (entry.kind == EntryKind::file) {
           files.emplace_back(entry.path.substr(prefix.size()));
-          // Shallow directories were closed on the way down and reopened.
           EXPECT_TRUE(name_in_dir_is_path(entry)) << entry.path;
         }
-        if (entry.depth == k_depth) most = open_descriptors();
-      });
-  ASSERT_FALSE(error) << error->message;
-  EXPECT_EQ(files, expected);
-  EXPECT_LT(most, before + 80);
-  EXPECT_EQ(open_descriptors(), before);
+        most = std::max(most, open_descriptors());
+      };
+      const std::vector<WalkVisitor> visitors(threads, visit);
+      WalkOptions options;
+      options.max_open_directories = budget;
+      const auto error = walk_parallel(tree.root().string(), options, visitors);
+      ASSERT_FALSE(error) << error->message;
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, expected);
+      EXPECT_LT(most, before + (budget == 0 ? 80 : 16));
+      EXPECT_EQ(open_descriptors(), before);
+    }
+  }
 }
 
 TEST(Walk, UnreadableDirectoryOrIgnoreFileEndsTheWalk) {
@@ -341,8 +357,210 @@ TEST(Walk, UnreadableDirectoryOrIgnoreFileEndsTheWalk) {
                            ": Permission denied (os error 13)\n");
 }
 
+// Locked directories all over a tree: whichever threads meet which first,
+// the walk reports the one that comes first in path order, as one thread
+// going through the tree in that order would.
+TEST(WalkParallel, TheErrorFirstInPathOrderWins) {
+  TempTree tree;
+  std::vector<std::string> locked;
+  for (int top = 0; top < 12; ++top) {
+    for (int sub = 0; sub < 12; ++sub) {
+      const std::string dir =
+          "t" + std::to_string(top) + "/s" + std::to_string(sub) + "/";
+      for (int f = 0; f < 4; ++f) tree.write(dir + "f" + std::to_string(f), "");
+      if ((top * 12 + sub) % 5 == 3) locked.push_back(dir + "deep");
+      tree.write(dir + "deep/x/y.py", "");
+    }
+  }
+  fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec |
+                                   fs::perms::others_read |
+                                   fs::perms::others_exec);
+  for (const std::string& dir : locked) {
+    fs::permissions(tree / dir, fs::perms::none);
+  }
+  // t0/s3 comes before t0/s8, t1/s... and t10/...: names byte by byte.
+  const std::string first = (tree / "t0/s3/deep").string();
+  const auto messages = hushtally::testing::unprivileged([&] {
+    std::string out;
+    for (const std::size_t threads : {1u, 2u, 8u}) {
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        const std::vector<WalkVisitor> visitors(threads,
+                                                [](const WalkEntry&) {});
+        const auto error =
+            walk_parallel(tree.root().string(), WalkOptions{}, visitors);
+        out += error ? error->message : "no error";
+        out += '\n';
+      }
+    }
+    return out;
+  });
+  if (!messages) GTEST_SKIP() << "cannot drop root privileges here";
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    expected += "failed to open directory " + first +
+                ": Permission denied (os error 13)\n";
+  }
+  EXPECT_EQ(*messages, expected);
+}
+
+// Directories removed while the walk runs are passed over without an error,
+// and nothing else is lost or visited twice.
+TEST(WalkParallel, DirectoriesRemovedMeanwhileAreSkipped) {
+  TempTree tree;
+  for (int d = 0; d < 60; ++d) {
+    for (int f = 0; f < 20; ++f) {
+      tree.write("d" + std::to_string(d) + "/sub/f" + std::to_string(f), "");
+    }
+  }
+  std::mutex mutex;
+  std::multiset<std::string> files;
+  bool removed = false;
+  const std::string prefix = tree.root().string() + "/";
+  const WalkVisitor visit = [&](const WalkEntry& entry) {
+    const std::lock_guard lock(mutex);
+    if (entry.kind == EntryKind::file) {
+      files.emplace(entry.path.substr(prefix.size()));
+    }
+    if (!removed && entry.kind == EntryKind::file) {
+      removed = true;
+      // Every other directory goes, some not yet read, some being read.
+      for (int d = 1; d < 60; d += 2) {
+        fs::remove_all(tree / ("d" + std::to_string(d)));
+      }
+    }
+  };
+  const std::vector<WalkVisitor> visitors(4, visit);
+  const auto error =
+      walk_parallel(tree.root().string(), WalkOptions{}, visitors);
+  ASSERT_FALSE(error) << error->message;
+  for (int d = 0; d < 60; ++d) {
+    for (int f = 0; f < 20; ++f) {
+      const std::string path =
+          "d" + std::to_string(d) + "/sub/f" + std::to_string(f);
+      const std::size_t seen = files.count(path);
+      if (d % 2 == 0) {
+        EXPECT_EQ(seen, 1u) << path;
+      } else {
+        EXPECT_LE(seen, 1u) << path;
+      }
+    }
+  }
+}
+
+// Runs git with no user configuration in `dir`.
+void git_in(const fs::path& dir, const std::vector<std::string>& args) {
+  (void)hushtally::testing::git(dir, args);
+}
+
+TEST(Walk, IgnoreFilesNeverHideTrackedFiles) {
+  const hushtally::testing::HermeticGit hermetic;
+  TempTree tree({{"repo/.gitignore", "build/\n*.gen.py\n"},
+                 {"repo/.ignore", "listed.py\nvendor/\n"},
+                 {"repo/build/kept.py", ""},
+                 {"repo/build/dropped.py", ""},
+                 {"repo/build/deeper/kept.py", ""},
+                 {"repo/build/deeper/dropped.py", ""},
+                 {"repo/build/empty/dropped.py", ""},
+                 {"repo/build/.hidden/kept.py", ""},
+                 {"repo/a.gen.py", ""},
+                 {"repo/b.gen.py", ""},
+                 {"repo/listed.py", ""},
+                 {"repo/vendor/x.py", ""},
+                 {"repo/pkg/.gitignore", "gen/\n"},
+                 {"repo/pkg/gen/kept.py", ""},
+                 {"repo/pkg/gen/dropped.py", ""},
+                 {"repo/plain.py", ""}});
+  const fs::path repo = tree / "repo";
+  git_in(repo, {"init", "-q"});
+  git_in(repo, {"add", "-f", "build/kept.py", "build/deeper/kept.py",
+                "build/.hidden/kept.py", "a.gen.py", "listed.py",
+                "pkg/gen/kept.py", ".gitignore"});
+  EXPECT_EQ(files_below(repo),
+            (std::vector<std::string>{"a.gen.py", "build/deeper/kept.py",
+                                      "build/kept.py", "listed.py",
+                                      "pkg/gen/kept.py", "plain.py"}));
+  // From a subdirectory, the repository above still says what it tracks.
+  EXPECT_EQ(files_below(repo / "pkg"),
+            (std::vector<std::string>{"gen/kept.py"}));
+  // A repository inside the walked directory has its own index.
+  EXPECT_EQ(
+      files_below(tree.root()),
+      (std::vector<std::string>{"repo/a.gen.py", "repo/build/deeper/kept.py",
+                                "repo/build/kept.py", "repo/listed.py",
+                                "repo/pkg/gen/kept.py", "repo/plain.py"}));
+  // Hidden entries and the exclude patterns still count.
+  std::vector<std::string> files;
+  WalkOptions options;
+  options.hidden = Hidden::walk;
+  options.exclude = IgnoreList::parse("deeper/\n");
+  const auto error = walk(repo.string(), options, [&](const WalkEntry& entry) {
+    if (entry.kind == EntryKind::file) {
+      files.emplace_back(entry.path.substr(repo.string().size() + 1));
+    }
+  });
+  ASSERT_FALSE(error) << error->message;
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{
+                       ".gitignore", ".ignore", "a.gen.py",
+                       "build/.hidden/kept.py", "build/kept.py", "listed.py",
+                       "pkg/.gitignore", "pkg/gen/kept.py", "plain.py"}));
+}
+
+TEST(Walk, WorktreesAndSubmodulesReadTheirOwnIndex) {
+  const hushtally::testing::HermeticGit hermetic;
+  TempTree tree({{"sub/.gitignore", "*.py\n"},
+                 {"sub/lib.py", ""},
+                 {"sub/other.py", ""},
+                 {"main/.gitignore", "third_party/\n*.log.py\n"},
+                 {"main/a.log.py", ""},
+                 {"main/b.log.py", ""}});
+  git_in(tree / "sub", {"init", "-q"});
+  git_in(tree / "sub", {"add", "-f", ".gitignore", "lib.py"});
+  git_in(tree / "sub", {"commit", "-q", "-m", "sub"});
+  const fs::path main = tree / "main";
+  git_in(main, {"init", "-q"});
+  git_in(main, {"add", "-f", ".gitignore", "a.log.py"});
+  git_in(main, {"-c", "protocol.file.allow=always", "submodule", "add", "-q",
+                "-f", (tree / "sub").string(), "third_party/sub"});
+  git_in(main, {"commit", "-q", "-m", "main"});
+  // The submodule is tracked though its directory is ignored, and walked
+  // as its own repository: its index keeps lib.py alone.
+  EXPECT_EQ(files_below(main),
+            (std::vector<std::string>{"a.log.py", "third_party/sub/lib.py"}));
+  git_in(main, {"worktree", "add", "-q", (tree / "wt").string()});
+  tree.write("wt/c.log.py", "");
+  git_in(tree / "wt", {"add", "-f", "c.log.py"});
+  tree.write("wt/d.log.py", "");
+  // A linked worktree has an index of its own.
+  EXPECT_EQ(files_below(tree / "wt"),
+            (std::vector<std::string>{"a.log.py", "c.log.py"}));
+  EXPECT_EQ(files_below(main),
+            (std::vector<std::string>{"a.log.py", "third_party/sub/lib.py"}));
+}
+
+TEST(Walk, AnIndexNeitherWeNorGitCanReadEndsTheWalk) {
+  const hushtally::testing::HermeticGit hermetic;
+  TempTree tree({{"repo/.gitignore", "*.gen.py\n"},
+                 {"repo/a.gen.py", ""},
+                 {"repo/b.py", ""}});
+  git_in(tree / "repo", {"init", "-q"});
+  tree.write("repo/.git/index", "garbage");
+  std::vector<std::string> files;
+  const auto error =
+      walk((tree / "repo").string(), WalkOptions{}, [](const WalkEntry&) {});
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("cannot read the git index"), std::string::npos)
+      << error->message;
+  // Nothing ignored, nothing to ask the index.
+  tree.write("repo/.gitignore", "");
+  EXPECT_EQ(files_below(tree / "repo"),
+            (std::vector<std::string>{"a.gen.py", "b.py"}));
+}
+
 // The differential test: random trees and ignore files in a fresh repository
-// without commits, walked by us and listed by git. Set HUSHTALLY_WALK_SEED
+// without commits, some files of them added whether ignored or not, walked
+// by us and listed by git. Set HUSHTALLY_WALK_SEED
 // to replay one seed, HUSHTALLY_WALK_SEEDS to try that many random seeds.
 
 std::optional<std::string> run_capture(const std::string& command) {
@@ -556,6 +774,7 @@ void reset(const TempTree& tree, const std::string& repo_config) {
     }
   }
   fs::remove(tree / "repo/.git/info/exclude");
+  fs::remove(tree / "repo/.git/index");
   tree.write("repo/.git/config", repo_config);
 }
 
@@ -565,8 +784,20 @@ std::string compare_with_git(unsigned seed, const TempTree& tree,
   reset(tree, repo_config);
   RandomTree random(seed, tree);
   const GitConfigFiles config = random.build();
-  const auto listed = run_capture(
-      git_command(tree, config, "ls-files -z --others --exclude-standard"));
+  // Some files are tracked, ignored or not: the walk must keep those too.
+  std::mt19937 pick(seed);
+  std::string add = "--literal-pathspecs add -f --";
+  for (const auto& entry : fs::recursive_directory_iterator(tree / "repo")) {
+    const std::string path =
+        entry.path().lexically_relative(tree / "repo").string();
+    if (path.starts_with(".git") || !entry.is_regular_file()) continue;
+    if (pick() % 4 == 0) add += " " + quoted(path);
+  }
+  if (!run_capture(git_command(tree, config, add + " >/dev/null 2>&1"))) {
+    return "git add failed: " + add;
+  }
+  const auto listed = run_capture(git_command(
+      tree, config, "ls-files -z --cached --others --exclude-standard"));
   if (!listed) return "git ls-files failed";
   std::vector<std::string> expected;
   std::string_view rest = *listed;
