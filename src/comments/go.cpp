@@ -133,7 +133,8 @@ void GoLexer::comment(bool block) {
       '\n', util::saturate_u32(line),
       util::saturate_u32(1 + lexing::count_code_points(
                                  text_.data() + line_start,
-                                 text_.data() + start, text_.data() + n_))});
+                                 text_.data() + start, text_.data() + n_)),
+      start});
 }
 
 // Whether the code on the current line before `at` ends with a token after
