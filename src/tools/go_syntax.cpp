@@ -54,7 +54,7 @@ bool starts_comment(std::string_view text, std::size_t at) {
 }  // namespace
 
 GoSyntax::GoSyntax(const SourceFile& file)
-    : file_(file), text_(file.text), puncts_(file.extraction.puncts) {
+    : text_(file.text), puncts_(file.extraction.puncts) {
   line_starts_.push_back(0);
   for (std::size_t at = text_.find('\n'); at != k_none;
        at = text_.find('\n', at + 1)) {

@@ -112,7 +112,6 @@ class GoSyntax {
                                            std::uint32_t start_line);
   std::uint32_t statement_start(std::size_t before);
 
-  const SourceFile& file_;
   std::string_view text_;
   const std::vector<comments::Punct>& puncts_;
   std::vector<std::size_t> line_starts_;
