@@ -42,6 +42,7 @@ EXTENSIONS = {
     "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
+    "go": "go",
 }
 
 # Directives by tool, each written as what follows the comment marker.
@@ -57,15 +58,23 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
-    "toml": ["wordwarden"],
+    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -74,9 +83,11 @@ MARKERS = {
     "shell": r"#",
     "yaml": r"#",
     "toml": r"#",
+    "go": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "shellcheck", "rust", "wordwarden"]
+             "shellcheck", "rust", "golangci-lint", "staticcheck", "gosec",
+             "revive", "sonarqube", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -85,12 +96,17 @@ RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":
@@ -226,7 +242,7 @@ def main():
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup
+            tool = match.lastgroup.replace("_", "-")
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1
