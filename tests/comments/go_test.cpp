@@ -8,6 +8,7 @@
 
 #include "comments/lexer.h"
 #include "reference_lexer.h"
+#include "support/random_text.h"
 
 namespace hushtally::comments {
 namespace {
@@ -169,11 +170,7 @@ std::string random_go_text(std::mt19937& random, int pieces) {
                                                   "\xC2\xA0",
                                                   "\xE3\x80\x80",
                                                   "\v"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
+  return testing::random_pieces(random, pieces, k_pieces);
 }
 
 TEST(GoLexer, AgreesWithALiteralReadingOfTheRules) {

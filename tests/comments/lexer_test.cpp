@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference_lexer.h"
+#include "support/random_text.h"
 
 namespace hushtally::comments {
 namespace {
@@ -781,11 +782,7 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "\xC2\xA0",
                                                   "\xEF\xBB\xBF",
                                                   "\xF0\x9F\x98\x80"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
+  return testing::random_pieces(random, pieces, k_pieces);
 }
 
 TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
