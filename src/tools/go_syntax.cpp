@@ -78,25 +78,17 @@ std::uint32_t GoSyntax::line_of(std::size_t offset) const {
       static_cast<std::size_t>(after - line_starts_.begin()));
 }
 
-std::uint32_t GoSyntax::column_of(std::size_t offset) const {
-  const std::size_t start = line_start(line_of(offset));
-  return util::saturating_add(
-      1, util::count_code_points(text_.substr(start, offset - start)));
-}
-
 std::size_t GoSyntax::punct_offset(std::size_t index) const {
   return puncts_[index].offset;
 }
 
 // The first punct at or after `offset`.
 std::size_t GoSyntax::first_punct_at(std::size_t offset) const {
-  using Position = std::pair<std::uint32_t, std::uint32_t>;
-  const Position at{line_of(offset), column_of(offset)};
-  const auto found = std::lower_bound(
-      puncts_.begin(), puncts_.end(), at,
-      [](const comments::Punct& punct, const Position& position) {
-        return Position{punct.line, punct.column} < position;
-      });
+  const auto found =
+      std::lower_bound(puncts_.begin(), puncts_.end(), offset,
+                       [](const comments::Punct& punct, std::size_t at) {
+                         return punct.offset < at;
+                       });
   return static_cast<std::size_t>(found - puncts_.begin());
 }
 
@@ -152,6 +144,19 @@ const GoCommentGroup& GoSyntax::group_of(const comments::Comment& comment) {
   return group_;
 }
 
+// Where the block comment that ends with the `*/` at `close` begins: the
+// `/*` before it, unless another `*/` comes first, which leaves no comment
+// for this one to end. Each search stops at the `*/` before, so searches
+// from the directives of a file read each byte once.
+std::size_t GoSyntax::block_comment_start(std::size_t close) const {
+  for (std::size_t at = close; at >= 2; --at) {
+    const std::string_view pair = text_.substr(at - 2, 2);
+    if (pair == "/*") return at - 2;
+    if (pair == "*/") return k_none;
+  }
+  return k_none;
+}
+
 // Whether code on `line` holds a punct.
 bool GoSyntax::has_punct_on(std::uint32_t line) const {
   const auto found =
@@ -185,8 +190,8 @@ std::size_t GoSyntax::own_line_group_start(std::size_t first) const {
     }
     const std::string_view trimmed = util::trim_end(above);
     if (!trimmed.ends_with("*/") || has_punct_on(line - 1)) break;
-    const std::size_t open = text_.rfind("/*", from + trimmed.size() - 2);
-    if (open == k_none || open + 2 > from + trimmed.size() - 2) break;
+    const std::size_t open = block_comment_start(from + trimmed.size() - 2);
+    if (open == k_none) break;
     const std::uint32_t open_line = line_of(open);
     const std::size_t open_start = line_start(open_line);
     if (text_.substr(open_start, open - open_start)

@@ -90,10 +90,10 @@ class GoSyntax {
   std::size_t offset_of(const comments::Comment& comment) const;
   std::size_t line_start(std::uint32_t line) const;
   std::uint32_t line_of(std::size_t offset) const;
-  std::uint32_t column_of(std::size_t offset) const;
   std::size_t punct_offset(std::size_t index) const;
   std::size_t first_punct_at(std::size_t offset) const;
   bool has_punct_on(std::uint32_t line) const;
+  std::size_t block_comment_start(std::size_t close) const;
   std::string_view word_before(std::size_t end) const;
   bool is_spec_or_field(std::size_t offset);
   std::size_t operator_length(std::size_t at) const;
