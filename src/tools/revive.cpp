@@ -1,7 +1,7 @@
 #include "tools/revive.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 #include "tools/go_syntax.h"
@@ -39,10 +39,60 @@ bool reads_reason(std::string_view rest, ReviveDirective& directive) {
   return true;
 }
 
-struct Region {
-  std::size_t suppression = 0;
-  bool every_rule = false;
-  std::vector<std::string> rules;  // those still off
+// The disable regions still open, by the rules they keep off: an enable
+// that names rules closes those of its rules' regions whose rules are all
+// enabled again, one without rules every region. Each rule of a region is
+// handled once, however many directives the file holds.
+class OpenRegions {
+ public:
+  void open(std::size_t suppression, const std::vector<std::string>& rules) {
+    const std::size_t index = regions_.size();
+    regions_.push_back({suppression, rules.size()});
+    open_.push_back(index);
+    for (const std::string& rule : rules) by_rule_[rule].push_back(index);
+  }
+
+  // Calls `close` with the suppression of each region the enable of
+  // `rules` (every rule when empty) ends.
+  template <typename Close>
+  void enable(const std::vector<std::string>& rules, Close close) {
+    if (rules.empty()) {
+      for (const std::size_t index : open_) end(index, close);
+      open_.clear();
+      by_rule_.clear();
+      return;
+    }
+    for (const std::string& rule : rules) {
+      const auto found = by_rule_.find(rule);
+      if (found == by_rule_.end()) continue;
+      for (const std::size_t index : found->second) {
+        Region& region = regions_[index];
+        if (!region.closed && --region.rules_off == 0) end(index, close);
+      }
+      by_rule_.erase(found);
+    }
+  }
+
+ private:
+  struct Region {
+    std::size_t suppression = 0;
+    std::size_t rules_off = 0;  // none for a region of every rule, which
+                                // only an enable of every rule ends
+    bool closed = false;
+  };
+
+  template <typename Close>
+  void end(std::size_t index, Close close) {
+    Region& region = regions_[index];
+    if (region.closed) return;
+    region.closed = true;
+    close(region.suppression);
+  }
+
+  std::vector<Region> regions_;
+  std::vector<std::size_t> open_;  // every region opened since the last
+                                   // enable of every rule
+  std::unordered_map<std::string, std::vector<std::size_t>> by_rule_;
 };
 
 }  // namespace
@@ -88,7 +138,7 @@ bool is_revive_directive(std::string_view text) {
 
 ScanResult ReviveScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
-  std::vector<Region> open;
+  OpenRegions open;
   std::optional<GoSyntax> syntax;
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<ReviveDirective> directive = parse_revive(comment.raw);
@@ -96,24 +146,11 @@ ScanResult ReviveScanner::scan(const SourceFile& file) const {
     if (!syntax) syntax.emplace(file);
     const std::uint32_t line = syntax->group_of(comment).end_line;
     if (directive->enable) {
-      if (directive->reach != ReviveDirective::Reach::region) continue;
-      std::vector<Region> still_open;
-      for (Region& region : open) {
-        // Enabling some rules ends a region of every rule for those only,
-        // and the region goes on for the others.
-        if (!directive->rules.empty()) {
-          std::erase_if(region.rules, [&](const std::string& rule) {
-            return std::find(directive->rules.begin(), directive->rules.end(),
-                             rule) != directive->rules.end();
-          });
-          if (region.every_rule || !region.rules.empty()) {
-            still_open.push_back(std::move(region));
-            continue;
-          }
-        }
-        found[region.suppression].suppressed.end_line = line;
+      if (directive->reach == ReviveDirective::Reach::region) {
+        open.enable(directive->rules, [&](std::size_t suppression) {
+          found[suppression].suppressed.end_line = line;
+        });
       }
-      open = std::move(still_open);
       continue;
     }
     model::Suppression s = suppression_from(tool_id("revive"), file, comment);
@@ -125,8 +162,7 @@ ScanResult ReviveScanner::scan(const SourceFile& file) const {
         // end of the comment group, and the lines between are comments.
         s.scope = model::Scope::block;
         s.suppressed = open_region(s.line);
-        open.push_back({found.size(), directive->rules.empty(),
-                        std::move(directive->rules)});
+        open.open(found.size(), directive->rules);
         break;
       case ReviveDirective::Reach::line:
         s.scope = model::Scope::line;
