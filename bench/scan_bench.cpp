@@ -187,6 +187,27 @@ const std::vector<Family>& families() {
        },
        "features = [",
        "\"f{}\", "},
+      {Language::go,
+       "go",
+       {
+           "func (s *Server) Handle{}(ctx context.Context, r *Request) error {",
+           "\tif err := s.store.Put(ctx, r.Key, r.Value); err != nil {",
+           "\t\treturn fmt.Errorf(\"put %q: %w\", r.Key, err) "
+           "//nolint:wrapcheck",
+           "\t}",
+           "\tpath := `C:\\data\\// not a comment {}`",
+           "\tquote := '\\'' // a rune, then a comment {}",
+           "\t// Straße, café, 日本語: notes on item {}",
+           "\tswitch r.Kind {",
+           "\tcase {}:",
+           "\t\tx := []int{1, 2, {}}",
+           "\t}",
+           "",
+           "\tkey := \"api-key-{}\" // #nosec G101 -- a test fixture",
+           "}",
+       },
+       "\tvalues := []string{",
+       "\"v{}\", "},
   };
   return all;
 }
@@ -420,12 +441,14 @@ BENCHMARK_CAPTURE(lex, rust, Language::rust);
 BENCHMARK_CAPTURE(lex, shell, Language::shell);
 BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
+BENCHMARK_CAPTURE(lex, go, Language::go);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
 BENCHMARK_CAPTURE(scan_text, shell, Language::shell);
 BENCHMARK_CAPTURE(scan_text, yaml, Language::yaml);
 BENCHMARK_CAPTURE(scan_text, toml, Language::toml);
+BENCHMARK_CAPTURE(scan_text, go, Language::go);
 BENCHMARK_CAPTURE(scan_tree, python, Language::python);
 BENCHMARK_CAPTURE(scan_tree, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_tree, rust, Language::rust);
