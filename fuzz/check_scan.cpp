@@ -34,7 +34,8 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::go,    Language::other,
+    Language::toml,       Language::java,  Language::kotlin,
+    Language::scala,      Language::go,    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -53,6 +54,12 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::java:
+      return "Fuzz.java";
+    case Language::kotlin:
+      return "Fuzz.kt";
+    case Language::scala:
+      return "Fuzz.scala";
     case Language::go:
       return "fuzz.go";
     case Language::other:
@@ -63,7 +70,14 @@ std::string_view file_name_for(Language language) {
 
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
-         language == Language::rust || language == Language::go;
+         language == Language::rust || language == Language::java ||
+         language == Language::kotlin || language == Language::scala ||
+         language == Language::go;
+}
+
+// The languages whose annotations are attributes.
+bool has_annotations(Language language) {
+  return language == Language::java || language == Language::kotlin;
 }
 
 // Which tools may look at a file of `language`.
@@ -77,6 +91,11 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
+  if (name == "java" || name == "spotbugs" || name == "pmd" ||
+      name == "checkstyle") {
+    return language == Language::java;
+  }
+  if (name == "kotlin") return language == Language::kotlin;
   if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
       name == "revive") {
     return language == Language::go;
@@ -253,6 +272,15 @@ void ScanCheck::attribute(const Attribute& a,
   if (check_.failed()) return;
   check_.expect(offset >= consumed_, "attributes are in text order");
   consumed_ = offset + a.raw.size();
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "an attribute ends after its last character");
+  if (has_annotations(language_)) {
+    check_.expect(
+        a.raw.starts_with('@') && a.text == a.raw.substr(1) && !a.inner,
+        "an annotation is its text after the @");
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -283,9 +311,6 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
-  check_.expect(Position{a.end_line, a.end_column} ==
-                    positions_.at(offset + a.raw.size()),
-                "an attribute ends after its last character");
 }
 
 // In JavaScript nothing but a block comment, a template literal or a string
@@ -343,8 +368,10 @@ bool stands_at(std::string_view text, std::size_t offset, char ch) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
-  const std::string_view kinds =
-      language_ == Language::go ? "()[]{};,:\nc" : "()[]{};";
+  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+                                 : language_ == Language::kotlin ? "()[]{};,=\n"
+                                 : language_ == Language::go     ? "()[]{};,:\nc"
+                                                                 : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -355,7 +382,7 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
     check_.expect(kinds.find(p.ch) != std::string_view::npos,
-                  "a punct is one of its language's kinds");
+                  "a punct is one its language records");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -378,14 +405,15 @@ void ScanCheck::extraction(const Extraction& found) {
   if (check_.failed()) return;
   if (language_ == Language::go) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "only Rust has attributes");
+    check_.expect(found.attributes.empty(), "Go has no attributes");
     puncts(found.puncts);
     return;
   }
-  if (language_ != Language::rust) {
+  if (language_ != Language::rust && !has_annotations(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes, and Rust and Go puncts");
+                  "only Rust, Java and Kotlin have attributes, and they and "
+                  "Go puncts");
     return;
   }
   consumed_ = 0;

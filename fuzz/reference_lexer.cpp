@@ -77,6 +77,8 @@ bool is_operand_keyword(std::u32string_view word) {
   return false;
 }
 
+enum class Jvm { java, kotlin, scala };
+
 class ReferenceLexer {
  public:
   ReferenceLexer(std::string_view text, Language language) : text_(text) {
@@ -105,6 +107,15 @@ class ReferenceLexer {
         break;
       case Language::rust:
         run_slash(true);
+        break;
+      case Language::java:
+        run_jvm(Jvm::java);
+        break;
+      case Language::kotlin:
+        run_jvm(Jvm::kotlin);
+        break;
+      case Language::scala:
+        run_jvm(Jvm::scala);
         break;
       case Language::go:
         run_go();
@@ -505,6 +516,207 @@ class ReferenceLexer {
         }
         consume();
         prev_ = c;
+      }
+    }
+  }
+
+  // JVM: `'x'` and `'\...'` up to a closing quote on the line are
+  // literals; any other quote is only itself.
+  void jvm_char_literal() {
+    if (at(i_ + 1) == U'\\') {
+      std::size_t k = i_ + 2;
+      if (k < chars_.size() && at(k) != U'\n') ++k;
+      while (k < chars_.size() && at(k) != U'\'' && at(k) != U'\n') ++k;
+      if (at(k) == U'\'') {
+        while (i_ <= k) consume();
+        return;
+      }
+    } else if (i_ + 1 < chars_.size() && at(i_ + 1) != U'\n' &&
+               at(i_ + 2) == U'\'') {
+      consume();
+      consume();
+      consume();
+      return;
+    }
+    consume();
+  }
+  void backticks() {
+    consume();
+    while (i_ < chars_.size() && at(i_) != U'`' && at(i_) != U'\n') consume();
+    if (at(i_) == U'`') consume();
+  }
+  // Kotlin and Scala string text up to its end or an interpolation's `${`.
+  void jvm_string_text(Jvm jvm, bool triple, bool interpolates) {
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!triple) return;
+        consume();
+      } else if (c == U'\\') {
+        consume();
+        if (!triple && i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'$') {
+        if (interpolates && at(i_ + 1) == U'{') {
+          consume();
+          consume();
+          interpolations_.push_back({triple, 0});
+          return;
+        }
+        consume();
+        if (jvm == Jvm::scala && interpolates &&
+            (at(i_) == U'$' || at(i_) == U'"')) {
+          consume();
+        }
+      } else if (c == U'"') {
+        if (!triple) {
+          consume();
+          return;
+        }
+        if (follows(U"\"\"\"")) {
+          while (at(i_) == U'"') consume();
+          return;
+        }
+        consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  std::size_t jvm_identifier_end(std::size_t k) const {
+    while (k < chars_.size() && (at(k) == U'$' || is_identifier_char(at(k)))) {
+      ++k;
+    }
+    return k;
+  }
+  std::size_t annotation_name_end(Jvm jvm, std::size_t from) const {
+    std::size_t k = jvm_identifier_end(from);
+    if (k == from) return from;
+    bool target = jvm == Jvm::kotlin;
+    while (at(k) == U'.' || (target && at(k) == U':')) {
+      const std::size_t after = jvm_identifier_end(k + 1);
+      if (after == k + 1) break;
+      target = false;
+      k = after;
+    }
+    return k;
+  }
+  void annotation(Jvm jvm) {
+    const std::size_t begin = i_;
+    const std::size_t name_end = annotation_name_end(jvm, i_ + 1);
+    const std::u32string_view name(chars_.data() + begin + 1,
+                                   name_end - begin - 1);
+    if (name.empty() ||
+        (jvm == Jvm::kotlin && begin > 0 &&
+         is_identifier_char(at(begin - 1))) ||
+        (jvm == Jvm::java && name == U"interface")) {
+      while (i_ < name_end) consume();
+      code_seen_ = true;
+      return;
+    }
+    LexedAttribute a{"", "", line_, column_, 0, 0, false};
+    std::size_t open = name_end;
+    while (at(open) == U' ' || at(open) == U'\t' ||
+           (jvm == Jvm::java && (at(open) == U'\n' || at(open) == U'\r'))) {
+      ++open;
+    }
+    if (at(open) != U'(') {
+      while (i_ < name_end) consume();
+    } else {
+      while (i_ < open) consume();
+      int depth = 0;
+      while (i_ < chars_.size()) {
+        const char32_t c = at(i_);
+        if (c == U'"') {
+          if (!follows(U"\"\"\"")) {
+            skip_string(U"\"", true, true);
+          } else if (jvm == Jvm::java) {
+            skip_string(U"\"\"\"", true);
+          } else {
+            skip_string(U"\"\"\"", false);
+            while (at(i_) == U'"') consume();
+          }
+        } else if (c == U'\'') {
+          jvm_char_literal();
+        } else if (c == U'`' && jvm != Jvm::java) {
+          backticks();
+        } else if (follows(U"//")) {
+          line_comment(2, blank_);
+        } else if (follows(U"/*")) {
+          block_comment(jvm != Jvm::java, blank_);
+        } else {
+          consume();
+          if (c == U'(') ++depth;
+          if (c == U')' && --depth == 0) break;
+        }
+      }
+    }
+    a.raw = bytes(begin, i_);
+    a.text = bytes(begin + 1, i_);
+    a.end_line = line_;
+    a.end_column = column_;
+    out.attributes.push_back(a);
+    code_seen_ = true;
+  }
+  void jvm_punct(char32_t c) {
+    out.puncts += static_cast<char>(c);
+    out.puncts += std::to_string(line_) + ':' + std::to_string(column_) + ' ';
+  }
+  bool bare_equals() const {
+    if (at(i_ + 1) == U'=' || at(i_ + 1) == U'>') return false;
+    return i_ == 0 || !is_one_of(at(i_ - 1), U"=!<>+-*/%&|^");
+  }
+
+  void run_jvm(Jvm jvm) {
+    const bool structure = jvm != Jvm::scala;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (follows(U"/*")) {
+        block_comment(jvm != Jvm::java, !code_seen_);
+        code_seen_ = true;
+      } else if (follows(U"//")) {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        if (jvm == Jvm::kotlin) jvm_punct(c);
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        const bool triple = follows(U"\"\"\"");
+        if (jvm == Jvm::java) {
+          skip_string(triple ? U"\"\"\"" : U"\"", true, !triple);
+          code_seen_ = true;
+        } else {
+          const bool interpolates =
+              jvm == Jvm::kotlin || (i_ > 0 && is_identifier_char(at(i_ - 1)));
+          for (int k = triple ? 3 : 1; k > 0; --k) consume();
+          jvm_string_text(jvm, triple, interpolates);
+        }
+      } else if (c == U'\'') {
+        jvm_char_literal();
+        code_seen_ = true;
+      } else if (c == U'`' && jvm != Jvm::java) {
+        backticks();
+        code_seen_ = true;
+      } else if (c == U'@' && structure) {
+        annotation(jvm);
+      } else if (c == U'}' && !interpolations_.empty() &&
+                 interpolations_.back().second == 0) {
+        const bool triple = interpolations_.back().first;
+        interpolations_.pop_back();
+        consume();
+        jvm_string_text(jvm, triple, true);
+      } else {
+        if (!interpolations_.empty()) {
+          if (c == U'{') ++interpolations_.back().second;
+          if (c == U'}') --interpolations_.back().second;
+        }
+        if (structure &&
+            (is_one_of(c, U"()[]{};,") || (c == U'=' && bare_equals()))) {
+          jvm_punct(c);
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
       }
     }
   }
@@ -917,6 +1129,9 @@ class ReferenceLexer {
   bool after_operand_ = false;  // the last step was a literal
   std::size_t regex_barred_until_ = 0;
   std::vector<int> substitutions_;  // brace depth in each open one
+  // Kotlin and Scala: each open interpolation's string (triple-quoted or
+  // not) and the braces open in its code.
+  std::vector<std::pair<bool, int>> interpolations_;
 
   bool quote_may_open_ = true;  // YAML
   bool indicator_ = false;

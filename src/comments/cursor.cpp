@@ -248,6 +248,21 @@ bool Cursor::hash_at_word_boundary() const {
   }
 }
 
+void Cursor::attribute_comment(bool nested) {
+  bool blank = true;
+  for (std::size_t j = line_start_; j < i_ && blank;) {
+    blank = util::is_whitespace(util::decode_at(text_, j));
+  }
+  code_seen_ = !blank;
+  in_attribute_ = true;
+  if (text_[i_ + 1] == '/') {
+    line_comment(2);
+  } else {
+    block_comment(nested);
+  }
+  in_attribute_ = false;
+}
+
 void Cursor::add_attribute(std::size_t start, Position at, std::size_t end,
                            std::string_view text, bool inner) {
   const Position after = position_at(end);

@@ -228,10 +228,17 @@ class Cursor {
   }
   // Records the attribute [start, end) that a family has read, whose
   // content is `text` and whose position is `at`; the cursor moves to
-  // `end`. While reading one, set `in_attribute_` so that its comments are
-  // all kept.
+  // `end`. A comment inside one is read with attribute_comment.
   void add_attribute(std::size_t start, Position at, std::size_t end,
                      std::string_view text, bool inner);
+  // The comment at the cursor inside an attribute or annotation, recorded
+  // whatever it says (`in_attribute_`), so that a bracket or a quote in it
+  // neither ends nor opens anything; with `nested` a block comment nests. It
+  // stands on its own line when only whitespace precedes it there.
+  void attribute_comment(bool nested);
+  // Keeps every comment that starts on the current line from here on,
+  // whatever it says: the justification of an annotation trails it there.
+  void keep_rest_of_line() { keep_line_ = line_; }
 
   std::string_view text_;
   std::size_t n_;
@@ -270,15 +277,17 @@ class Cursor {
     return keeps_all() || filter_->wants(text_.substr(start, end - start));
   }
   // Whether the next comment is recorded whatever it says: without a
-  // filter, after a recorded one, or inside an attribute, whose comments
-  // the attribute's own reading needs.
+  // filter, after a recorded one, on a line kept whole, or inside an
+  // attribute, whose comments the attribute's own reading needs.
   bool keeps_all() const {
-    return filter_ == nullptr || line_ == after_kept_ || in_attribute_;
+    return filter_ == nullptr || line_ == after_kept_ || line_ == keep_line_ ||
+           in_attribute_;
   }
 
   const CommentFilter* filter_;
   // The line after the last comment kept; a comment starting there is kept.
   std::size_t after_kept_ = 0;
+  std::size_t keep_line_ = 0;      // a line all whose comments are kept
   std::size_t column_offset_ = 0;  // the last offset a position was asked for
   std::size_t column_ = 1;         // and its column
 };

@@ -13,6 +13,7 @@
 
 #include "comments/go.h"
 #include "comments/javascript.h"
+#include "comments/jvm.h"
 #include "comments/lexer.h"
 #include "comments/python.h"
 #include "comments/rust.h"
@@ -108,6 +109,9 @@ inline constexpr Declaration k_shell_declarations[] = {
     {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+inline constexpr std::string_view k_java_extensions[] = {"java"};
+inline constexpr std::string_view k_kotlin_extensions[] = {"kt", "kts"};
+inline constexpr std::string_view k_scala_extensions[] = {"scala"};
 inline constexpr std::string_view k_go_extensions[] = {"go"};
 }  // namespace detail
 
@@ -155,6 +159,21 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "toml",
      .extensions = detail::k_toml_extensions,
      .lex = lex_toml},
+    {.id = model::Language::java,
+     .name = "java",
+     .fence = "java",
+     .extensions = detail::k_java_extensions,
+     .lex = lex_java},
+    {.id = model::Language::kotlin,
+     .name = "kotlin",
+     .fence = "kotlin",
+     .extensions = detail::k_kotlin_extensions,
+     .lex = lex_kotlin},
+    {.id = model::Language::scala,
+     .name = "scala",
+     .fence = "scala",
+     .extensions = detail::k_scala_extensions,
+     .lex = lex_scala},
     {.id = model::Language::go,
      .name = "go",
      .fence = "go",

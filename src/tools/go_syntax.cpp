@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "tools/brackets.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -19,10 +20,6 @@ bool is_blank(char c) {
 bool is_word_byte(unsigned char b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
          (b >= '0' && b <= '9') || b == '_' || b >= 0x80;
-}
-
-bool is_opener(char c) {
-  return c == '(' || c == '[' || c == '{';
 }
 
 bool is_closer(char c) {
@@ -241,24 +238,9 @@ void GoSyntax::build_group(const comments::Comment& comment) {
   has_group_ = true;
 }
 
-const std::vector<std::size_t>& GoSyntax::matches() {
-  if (matched_) return matches_;
-  matches_.assign(puncts_.size(), k_none);
-  enclosing_.assign(puncts_.size() + 1, k_none);
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < puncts_.size(); ++i) {
-    if (!open.empty()) enclosing_[i] = open.back();
-    if (is_opener(puncts_[i].ch)) {
-      open.push_back(i);
-    } else if (is_closer(puncts_[i].ch) && !open.empty()) {
-      matches_[open.back()] = i;
-      matches_[i] = open.back();
-      open.pop_back();
-    }
-  }
-  if (!open.empty()) enclosing_[puncts_.size()] = open.back();
-  matched_ = true;
-  return matches_;
+const BracketPairs& GoSyntax::pairs() {
+  if (!pairs_) pairs_.emplace(puncts_);
+  return *pairs_;
 }
 
 // The word that ends just before `end`, blanks between skipped.
@@ -321,7 +303,7 @@ std::optional<std::uint32_t> GoSyntax::node_end(std::size_t token) {
 
 std::optional<std::uint32_t> GoSyntax::walk_to_end(std::size_t from, Mode mode,
                                                    std::uint32_t start_line) {
-  const std::vector<std::size_t>& pairs = matches();
+  const std::vector<std::size_t>& pairs = this->pairs().match;
   std::uint32_t last = start_line;
   for (std::size_t j = from; j < puncts_.size(); ++j) {
     const comments::Punct& punct = puncts_[j];
@@ -362,7 +344,7 @@ std::optional<std::uint32_t> GoSyntax::walk_to_end(std::size_t from, Mode mode,
 // punct `before`: walking back over bracketed code to the separator or
 // the opening bracket before it.
 std::uint32_t GoSyntax::statement_start(std::size_t before) {
-  const std::vector<std::size_t>& pairs = matches();
+  const std::vector<std::size_t>& pairs = this->pairs().match;
   std::size_t j = before;
   while (j > 0) {
     --j;
@@ -497,8 +479,7 @@ GoSyntax::Found GoSyntax::token_at(std::size_t from, std::size_t at) const {
 // interface), whose trailing comment go/parser attaches to it.
 bool GoSyntax::is_spec_or_field(std::size_t offset) {
   const std::size_t k = first_punct_at(offset);
-  matches();
-  const std::size_t opener = enclosing_[k];
+  const std::size_t opener = pairs().enclosing[k];
   if (opener != k_none) {
     const char c = puncts_[opener].ch;
     const std::string_view word = word_before(punct_offset(opener));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/suppression.h"
+#include "tools/brackets.h"
 #include "tools/scanner.h"
 
 namespace hushtally::tools {
@@ -105,7 +106,7 @@ class GoSyntax {
   bool starts_word(std::size_t at, std::string_view word) const;
   void build_group(const comments::Comment& comment);
   std::size_t own_line_group_start(std::size_t first) const;
-  const std::vector<std::size_t>& matches();
+  const BracketPairs& pairs();
   Mode mode_at(std::size_t token, std::size_t first_punct);
   std::optional<std::uint32_t> node_end(std::size_t token);
   std::optional<std::uint32_t> walk_to_end(std::size_t from, Mode mode,
@@ -115,12 +116,7 @@ class GoSyntax {
   std::string_view text_;
   const std::vector<comments::Punct>& puncts_;
   std::vector<std::size_t> line_starts_;
-  // For each punct, the index of the bracket it pairs with, counted from
-  // either side, and of the opening bracket open just before it (and after
-  // the last); made on first use.
-  std::vector<std::size_t> matches_;
-  std::vector<std::size_t> enclosing_;
-  bool matched_ = false;
+  std::optional<BracketPairs> pairs_;  // made on first use
   GoCommentGroup group_;
   bool has_group_ = false;
 };

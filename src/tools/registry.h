@@ -17,7 +17,11 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "tools/biome.h"
+#include "tools/checkstyle.h"
 #include "tools/eslint.h"
+#include "tools/java.h"
+#include "tools/kotlin.h"
+#include "tools/pmd.h"
 #include "tools/golangci.h"
 #include "tools/gosec.h"
 #include "tools/python.h"
@@ -112,6 +116,11 @@ inline constexpr MypyScanner k_mypy;
 inline constexpr PyrightScanner k_pyright;
 inline constexpr TyScanner k_ty;
 inline constexpr RustScanner k_rust;
+inline constexpr JavaScanner k_java;
+inline constexpr SpotbugsScanner k_spotbugs;
+inline constexpr PmdScanner k_pmd;
+inline constexpr CheckstyleScanner k_checkstyle;
+inline constexpr KotlinScanner k_kotlin;
 inline constexpr ShellcheckScanner k_shellcheck;
 inline constexpr GolangciScanner k_golangci;
 inline constexpr StaticcheckScanner k_staticcheck;
@@ -133,6 +142,12 @@ inline constexpr std::string_view k_mypy_words[] = {"type:", "mypy:"};
 inline constexpr std::string_view k_pyright_words[] = {"pyright:", "type:"};
 inline constexpr std::string_view k_ty_words[] = {"ty:"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
+inline constexpr std::string_view k_java_words[] = {"SuppressWarnings"};
+inline constexpr std::string_view k_spotbugs_words[] = {"SuppressFBWarnings",
+                                                        "SuppressWarnings"};
+inline constexpr std::string_view k_pmd_words[] = {"NOPMD"};
+inline constexpr std::string_view k_checkstyle_words[] = {"checkstyle"};
+inline constexpr std::string_view k_kotlin_words[] = {"Suppress"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_golangci_words[] = {"nolint"};
 inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
@@ -147,6 +162,18 @@ inline constexpr WholeToolRule k_biome_whole[] = {
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
     {"clippy::all", "every clippy lint that is on by default"},
+};
+inline constexpr WholeToolRule k_java_whole[] = {
+    {"all",
+     "every check of Error Prone, Checkstyle, PMD, SonarJava and "
+     "Eclipse (javac has no such name)"},
+    {"ALL", "every IntelliJ inspection"},
+    {"PMD", "every PMD rule"},
+};
+inline constexpr WholeToolRule k_kotlin_whole[] = {
+    {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
+    {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
+    {"ktlint", "every ktlint rule"},
 };
 inline constexpr WholeToolRule k_staticcheck_whole[] = {
     {"*", "every check, as a glob that matches them all"},
@@ -208,6 +235,39 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_rust,
      .text_words = k_rust_words,
      .whole_tool_rules = k_rust_whole},
+    {.name = "java",
+     .help = "javac, Error Prone, Checkstyle, PMD and SonarJava "
+             "(`@SuppressWarnings(\"unchecked\")`)",
+     .languages = {Language::java},
+     .scanner = &k_java,
+     .text_words = k_java_words,
+     .whole_tool_rules = k_java_whole},
+    {.name = "spotbugs",
+     .help = "SpotBugs (`@SuppressFBWarnings(value = \u2026, justification = "
+             "\u2026)`)",
+     .languages = {Language::java},
+     .scanner = &k_spotbugs,
+     .text_words = k_spotbugs_words},
+    {.name = "pmd",
+     .help = "PMD (`// NOPMD`)",
+     .languages = {Language::java},
+     .scanner = &k_pmd,
+     .keywords = k_pmd_words,
+     .starts_directive = is_pmd_directive},
+    {.name = "checkstyle",
+     .help = "Checkstyle's comment filters (`// CHECKSTYLE:OFF`, "
+             "`// SUPPRESS CHECKSTYLE Name`)",
+     .languages = {Language::java},
+     .scanner = &k_checkstyle,
+     .keywords = k_checkstyle_words,
+     .starts_directive = is_checkstyle_directive},
+    {.name = "kotlin",
+     .help = "The Kotlin compiler, detekt and ktlint (`@Suppress(\u2026)`, "
+             "`@file:Suppress(\u2026)`)",
+     .languages = {Language::kotlin},
+     .scanner = &k_kotlin,
+     .text_words = k_kotlin_words,
+     .whole_tool_rules = k_kotlin_whole},
     {.name = "shellcheck",
      .help = "ShellCheck (`# shellcheck disable=SC2086`)",
      .languages = {Language::shell},

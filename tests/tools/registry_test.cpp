@@ -38,8 +38,9 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "golangci-lint", "staticcheck",
-                "gosec", "revive", "sonarqube", "wordwarden"}));
+                "ty", "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin",
+                "shellcheck", "golangci-lint", "staticcheck", "gosec", "revive",
+                "sonarqube", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -98,6 +99,10 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
       {Language::yaml, {"sonarqube", "wordwarden"}},
       {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "sonarqube", "wordwarden"}},
+      {Language::scala, {"sonarqube", "wordwarden"}},
       {Language::go,
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "wordwarden"}},
@@ -122,6 +127,12 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "PMD"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("java"), "PMD.UnusedLocalVariable"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
 }
 
 }  // namespace
