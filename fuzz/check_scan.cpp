@@ -370,8 +370,8 @@ bool stands_at(std::string_view text, std::size_t offset, char ch) {
 void ScanCheck::puncts(const std::vector<Punct>& found) {
   const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
-                                 : language_ == Language::go     ? "()[]{};,:\nc"
-                                                                 : "()[]{};,=";
+                                 : language_ == Language::go ? "()[]{};,:\nc"
+                                                             : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
