@@ -240,12 +240,33 @@ void ScanCheck::comment(const Comment& c) {
     check_.expect(
         c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
         "a line comment holds no line feed and no final CR");
-    std::size_t after = offset + c.raw.size();
-    while (after < text_.size() && text_[after] == '\r') ++after;
-    // In shell, one inside a backquoted command ends at its backquote.
-    check_.expect(after == text_.size() || text_[after] == '\n' ||
-                      (language_ == Language::shell && text_[after] == '`'),
-                  "a line comment runs to its line's end");
+    // After it comes the end of the text or the line break that ends it:
+    // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
+    // a line feed, which carriage returns may precede; in shell, one inside
+    // a backquoted command ends at its backquote.
+    const bool script =
+        language_ == Language::javascript || language_ == Language::typescript;
+    const bool python = language_ == Language::python;
+    const std::string_view rest = text_.substr(offset + c.raw.size());
+    bool at_break = rest.empty() || rest[0] == '\n';
+    if (script) {
+      at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
+                 rest.starts_with("\u2029");
+    } else if (python) {
+      at_break = at_break || rest[0] == '\r';
+    } else {
+      const std::size_t after = rest.find_first_not_of('\r');
+      at_break = after == std::string_view::npos || rest[after] == '\n' ||
+                 (language_ == Language::shell && rest[after] == '`');
+    }
+    check_.expect(at_break, "a line comment runs to its line's end");
+    const bool inner_break =
+        (script && (c.raw.find('\r') != std::string_view::npos ||
+                    c.raw.find("\u2028") != std::string_view::npos ||
+                    c.raw.find("\u2029") != std::string_view::npos)) ||
+        (python && c.raw.find('\r') != std::string_view::npos);
+    check_.expect(!inner_break,
+                  "a line comment holds no line break of its language");
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
   } else {
@@ -313,15 +334,20 @@ void ScanCheck::attribute(const Attribute& a,
                 "between # and [ only whitespace, comments and the inner !");
 }
 
-// In JavaScript nothing but a block comment, a template literal or a string
-// continued by a backslash spans a line feed, so without those every line
-// that starts with `//` holds an own-line comment: no regex literal or
-// stray quote can hide it.
+// In JavaScript nothing but a block comment, a template literal, a string
+// continued by a backslash or the text of a JSX element spans a line feed,
+// so without those every line that starts with `//` holds an own-line
+// comment: no regex literal or stray quote can hide it. An element is JSX
+// only when it closes, with `</` or `/>`.
 void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   if (language_ != Language::javascript && language_ != Language::typescript) {
     return;
   }
-  if (text_.find('`') != std::string_view::npos) return;
+  if (text_.find('`') != std::string_view::npos ||
+      text_.find("</") != std::string_view::npos ||
+      text_.find("/>") != std::string_view::npos) {
+    return;
+  }
   std::size_t start = 0;
   while (start <= text_.size()) {
     const std::size_t feed = text_.find('\n', start);
@@ -520,14 +546,17 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text.
-    const bool same_attribute =
-        tool == tools::tool_id("rust") && previous != nullptr &&
-        Position{s.line, s.column} == last && s.raw == previous->raw &&
-        s.suppressed == previous->suppressed;
+    // The allow/expect lists of one cfg_attr share its place and text, and
+    // so do the directives on the lines of one Biome block comment.
+    const bool same_source = previous != nullptr &&
+                             Position{s.line, s.column} == last &&
+                             s.raw == previous->raw &&
+                             (tool == tools::tool_id("biome") ||
+                              (tool == tools::tool_id("rust") &&
+                               s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_attribute,
+                      same_source,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;
