@@ -54,6 +54,7 @@ EXTENSIONS = {
     **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
+    "go": "go",
     "dockerfile": "dockerfile", "containerfile": "dockerfile",
     "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
     "md": "markdown", "markdown": "markdown", "sql": "sql",
@@ -78,6 +79,12 @@ DIRECTIVES = {
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
     # -end closes a block reported where it starts.
     "cppcheck": r"cppcheck-suppress(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
     "hadolint": r"hadolint[ \t]+(?:global[ \t]+|stage[ \t]+)?ignore[ \t]*=",
     "tflint": r"tflint-ignore(?:-file)?: ",
     # enable closes a region reported where it starts.
@@ -120,20 +127,22 @@ RAW_BY_LANGUAGE = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["yamllint", "ansible-lint", "wordwarden"],
-    "toml": ["wordwarden"],
-    "java": ["wordwarden"],
-    "kotlin": ["wordwarden"],
-    "scala": ["wordwarden"],
-    "c": ["cppcheck", "wordwarden"],
-    "dockerfile": ["hadolint", "wordwarden"],
-    "hcl": ["tflint", "wordwarden"],
-    "markdown": ["wordwarden"],
-    "sql": ["sqlfluff", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["yamllint", "ansible-lint", "sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "java": ["sonarqube", "wordwarden"],
+    "kotlin": ["sonarqube", "wordwarden"],
+    "scala": ["sonarqube", "wordwarden"],
+    "c": ["cppcheck", "sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
+    "dockerfile": ["hadolint", "sonarqube", "wordwarden"],
+    "hcl": ["tflint", "sonarqube", "wordwarden"],
+    "markdown": ["sonarqube", "wordwarden"],
+    "sql": ["sqlfluff", "sonarqube", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -146,6 +155,7 @@ MARKERS = {
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
+    "go": r"(?://|/\*)",
     "dockerfile": r"#",
     "hcl": r"(?:#|//|/\*)",
     "markdown": r"<!--",
@@ -154,6 +164,7 @@ MARKERS = {
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
              "hadolint", "tflint", "yamllint", "ansible-lint", "sqlfluff",
              "wordwarden", *RAW_DIRECTIVES]
 
@@ -182,13 +193,17 @@ ANYWHERE = {
 }
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool.replace('-', '_')}>"
-        f"{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":

@@ -621,6 +621,11 @@ const std::vector<std::string> k_value_help_lines = {
     "ignored \"-Wx\"`)",
     "Clang's warning pragmas (`#pragma clang diagnostic ignored \"-Wx\"`)",
     "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
+    "golangci-lint (`//nolint:errcheck // reason`)",
+    "staticcheck (`//lint:ignore SA1019 reason`, `//lint:file-ignore`)",
+    "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+    "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+    "SonarQube (`// NOSONAR`, in every language)",
     "hadolint (`# hadolint ignore=DL3008`)",
     "TFLint (`# tflint-ignore: rule`)",
     "tfsec (`#tfsec:ignore:aws-s3-enable-logging`)",
@@ -640,8 +645,8 @@ const std::vector<std::string> k_value_help_lines = {
     "or a name that stands for them all (`lint` for biome, `warnings` and "
     "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
     "`all`, `All`, `ALL` and `ktlint` for kotlin, `*` for clang-tidy, `*` "
-    "for cppcheck, `-Weverything` for gcc, `-Weverything` for clang, `all` "
-    "for tflint, `*` for tfsec, `*` for trivy)",
+    "for cppcheck, `-Weverything` for gcc, `-Weverything` for clang, `*` for "
+    "staticcheck, `all` for tflint, `*` for tfsec, `*` for trivy)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -694,6 +699,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
                        "shellcheck, clang-tidy, cppcheck, gcc, clang, msvc, "
+                       "golangci-lint, staticcheck, gosec, revive, sonarqube, "
                        "hadolint, tflint, tfsec, trivy, checkov, yamllint, "
                        "ansible-lint, markdownlint, sqlfluff, semgrep, "
                        "gitleaks, detect-secrets, trufflehog, "
