@@ -23,6 +23,9 @@ enum class Language : std::uint8_t {
   java,
   kotlin,
   scala,
+  c,
+  cpp,
+  objc,
   other,
 };
 

@@ -614,12 +614,20 @@ const std::vector<std::string> k_value_help_lines = {
     "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
     "`@file:Suppress(\xe2\x80\xa6)`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
+    "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \xe2\x80\xa6 "
+    "`NOLINTEND`)",
+    "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+    "GCC's warning pragmas, which Clang reads too (`#pragma GCC diagnostic "
+    "ignored \"-Wx\"`)",
+    "Clang's warning pragmas (`#pragma clang diagnostic ignored \"-Wx\"`)",
+    "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
     "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
-    "`all`, `All`, `ALL` and `ktlint` for kotlin)",
+    "`all`, `All`, `ALL` and `ktlint` for kotlin, `*` for clang-tidy, `*` "
+    "for cppcheck, `-Weverything` for gcc, `-Weverything` for clang)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -671,7 +679,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
-                       "shellcheck, wordwarden"));
+                       "shellcheck, clang-tidy, cppcheck, gcc, clang, msvc, "
+                       "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

@@ -858,7 +858,20 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "</>",
                                                   "/>",
                                                   "\xE2\x80\xA8",
-                                                  "\xE2\x80\xA9"};
+                                                  "\xE2\x80\xA9",
+                                                  "R\"(",
+                                                  ")\"",
+                                                  "u8R\"x(",
+                                                  ")x\"",
+                                                  "1'",
+                                                  "#pragma ",
+                                                  "#include <",
+                                                  "#error ",
+                                                  "#define ",
+                                                  "_Pragma(\"",
+                                                  "__pragma(",
+                                                  "\\\n",
+                                                  "_"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
   std::uniform_int_distribution<int> length(0, pieces);
   std::string text;
@@ -870,7 +883,7 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
   std::mt19937 random(20240611);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml, Language::toml}) {
+        Language::yaml, Language::toml, Language::cpp}) {
     // Mostly short texts, and some long enough for every wide scan.
     for (int round = 0; round < 3000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
@@ -924,7 +937,7 @@ TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
   std::mt19937 random(31);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml}) {
+        Language::yaml, Language::cpp}) {
     for (int round = 0; round < 2000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
       SCOPED_TRACE(::testing::PrintToString(text));
