@@ -282,7 +282,6 @@ std::vector<std::string> inline_entries(std::string_view options) {
   return entries;
 }
 
-
 // mypy's error codes are lower-case words joined by '-' (a plugin's may
 // hold '_').
 bool is_error_code(std::string_view code) {
