@@ -151,36 +151,6 @@ std::optional<BlobRecord> read_record(Cursor& in) {
   return record;
 }
 
-// The key an entry names on its "blob" line, unchecked: "blob <id>
-// <language> -", or with a configuration file's row and tools in place of
-// the "-". A line of another shape (one without them, as earlier builds
-// wrote) names none.
-std::optional<BlobKey> key_of(std::string_view entry) {
-  constexpr std::string_view k_blob = "\nblob ";
-  const std::size_t at = entry.find(k_blob);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = entry.substr(at + k_blob.size());
-  const std::size_t end = rest.find('\n');
-  if (end == std::string_view::npos) return std::nullopt;
-  Cursor in(rest.substr(0, end + 1));
-  BlobKey key;
-  key.id = std::string(in.word());
-  const std::size_t language = in.number();
-  const auto row = config_row(in.word());
-  if (row && *row != 0) {
-    const std::size_t tools = in.number();
-    if (tools > UINT32_MAX) return std::nullopt;
-    key.config_tools = static_cast<std::uint32_t>(tools);
-  }
-  if (!in.ok() || !in.at_end() || !row ||
-      language > static_cast<std::size_t>(model::Language::other)) {
-    return std::nullopt;
-  }
-  key.language = static_cast<model::Language>(language);
-  key.config = *row;
-  return key;
-}
-
 std::optional<BlobResult> read_body(std::string_view body, const BlobKey& key,
                                     std::string_view version) {
   Cursor in(body);
@@ -245,6 +215,35 @@ std::optional<int> write_all(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+// On its "blob" line: "blob <id> <language> -", or with a configuration
+// file's row and tools in place of the "-". A line of another shape (one
+// without them, as earlier builds wrote) names none.
+std::optional<BlobKey> key_named_in(std::string_view entry) {
+  constexpr std::string_view k_blob = "\nblob ";
+  const std::size_t at = entry.find(k_blob);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = entry.substr(at + k_blob.size());
+  const std::size_t end = rest.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  Cursor in(rest.substr(0, end + 1));
+  BlobKey key;
+  key.id = std::string(in.word());
+  const std::size_t language = in.number();
+  const auto row = config_row(in.word());
+  if (row && *row != 0) {
+    const std::size_t tools = in.number();
+    if (tools > UINT32_MAX) return std::nullopt;
+    key.config_tools = static_cast<std::uint32_t>(tools);
+  }
+  if (!in.ok() || !in.at_end() || !row ||
+      language > static_cast<std::size_t>(model::Language::other)) {
+    return std::nullopt;
+  }
+  key.language = static_cast<model::Language>(language);
+  key.config = *row;
+  return key;
+}
 
 std::string encode_entry(const BlobKey& key, const BlobResult& result,
                          std::string_view version) {
@@ -367,7 +366,7 @@ BlobCache BlobCache::open(std::string directory, std::string version,
       read.entries.size());
   const auto decode_share = [&](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < read.entries.size(); i += step) {
-      auto key = key_of(read.entries[i]);
+      auto key = key_named_in(read.entries[i]);
       if (!key) continue;
       auto result = decode_entry(read.entries[i], *key, cache.version_);
       if (result) decoded[i].emplace(std::move(*key), std::move(*result));
