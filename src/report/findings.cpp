@@ -30,6 +30,16 @@ std::string finding_message(const model::Suppression& suppression) {
       text += suppression.rules[i];
     }
   }
+  if (!suppression.files.empty()) {
+    text += " in ";
+    for (std::size_t i = 0; i < suppression.files.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += suppression.files[i];
+    }
+  }
+  if (suppression.scope == model::Scope::config) {
+    text += " by configuration";
+  }
   if (is_justified(suppression)) {
     text += ", justified as \"";
     text += *suppression.reason;
@@ -90,6 +100,15 @@ std::string suppression_identity(const model::Suppression& suppression,
   key += ':';
   for (const std::string& rule : suppression.rules) append_field(key, rule);
   append_field(key, util::collapse_whitespace(suppression.raw));
+  // Only a configuration setting names files; other identities stay as
+  // they were.
+  if (!suppression.files.empty()) {
+    key += std::to_string(suppression.files.size());
+    key += ':';
+    for (const std::string& pattern : suppression.files) {
+      append_field(key, pattern);
+    }
+  }
   return key;
 }
 

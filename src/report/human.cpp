@@ -86,6 +86,15 @@ void append_entry(std::string& line, std::string& piece,
   piece += model::name_of(s.scope);
   piece += ')';
   append_piece(line, k_scope, piece, color);
+  if (!s.files.empty()) {
+    piece = "for ";
+    for (std::size_t i = 0; i < s.files.size(); ++i) {
+      if (i > 0) piece += ", ";
+      util::append_line_safe(piece, s.files[i]);
+    }
+    line += ' ';
+    append_piece(line, k_scope, piece, color);
+  }
   if (s.change == model::Change::justification_edited) {
     line += ' ';
     append_piece(line, k_edited, "(justification edited)", color);
