@@ -11,7 +11,9 @@
 
 #include "configs/biome.h"
 #include "configs/eslint.h"
+#include "configs/python.h"
 #include "configs/reader.h"
+#include "configs/rust.h"
 #include "configs/shellcheck.h"
 #include "configs/typescript.h"
 #include "tools/registry.h"
@@ -119,6 +121,42 @@ inline constexpr ConfigTool k_typescript_tools[] = {{tool_id("typescript")}};
 // Rows are tried in order; the first whose name and directory match is
 // the file's.
 inline constexpr ConfigFileKind k_config_files[] = {
+    {.name = "pyproject.toml",
+     .tools = detail::k_pyproject_tools,
+     .read = read_pyproject},
+    {.name = "ruff.toml",
+     .tools = detail::k_ruff_toml_tools,
+     .read = read_ruff_toml},
+    {.name = ".ruff.toml",
+     .tools = detail::k_dot_ruff_toml_tools,
+     .read = read_ruff_toml},
+    {.name = "ty.toml", .tools = detail::k_ty_toml_tools, .read = read_ty_toml},
+    {.name = "mypy.ini",
+     .tools = detail::k_mypy_ini_tools,
+     .read = read_mypy_ini},
+    {.name = ".mypy.ini",
+     .tools = detail::k_dot_mypy_ini_tools,
+     .read = read_mypy_ini},
+    {.name = "setup.cfg",
+     .tools = detail::k_setup_cfg_tools,
+     .read = read_mypy_ini},
+    {.name = "Cargo.toml",
+     .tools = detail::k_rust_tools,
+     .read = read_cargo_manifest},
+    {.name = "config.toml",
+     .directory = ".cargo",
+     .tools = detail::k_cargo_config_toml_tools,
+     .read = read_cargo_config},
+    {.name = "config",
+     .directory = ".cargo",
+     .tools = detail::k_rust_tools,
+     .read = read_cargo_config},
+    {.name = "clippy.toml",
+     .tools = detail::k_rust_tools,
+     .read = read_clippy_toml},
+    {.name = ".clippy.toml",
+     .tools = detail::k_rust_tools,
+     .read = read_clippy_toml},
     {.name = ".shellcheckrc",
      .tools = detail::k_shellcheck_tools,
      .read = read_shellcheckrc},

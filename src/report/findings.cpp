@@ -76,6 +76,9 @@ std::string change_sentence(const model::Suppression& suppression) {
     case model::Change::justification_edited:
       return "The change edited its justification.";
     case model::Change::widened:
+      if (suppression.scope == model::Scope::config) {
+        return "The change widened the files it covers.";
+      }
       return "The change widened it by " +
              lines_text(suppression.newly_silenced) + ": it now silences " +
              reach_text(suppression.suppressed) + ".";

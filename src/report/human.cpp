@@ -101,7 +101,10 @@ void append_entry(std::string& line, std::string& piece,
   } else if (s.change == model::Change::widened) {
     line += ' ';
     append_piece(line, k_widened,
-                 "(widened by " + lines_text(s.newly_silenced) + ")", color);
+                 s.scope == model::Scope::config
+                     ? std::string("(widened to more files)")
+                     : "(widened by " + lines_text(s.newly_silenced) + ")",
+                 color);
   } else if (s.change == model::Change::covers_added_lines) {
     line += ' ';
     append_piece(line, k_covers,
