@@ -382,7 +382,7 @@ bool starts_statement(const Token& token) {
 // What a top-level name stands for.
 struct Binding {
   std::size_t init = 0;     // the token its value starts at; 0: none
-  std::string source;       // the module it is imported from
+  std::string source;       // where it comes from: "imported from \"x\""
   std::size_t changed = 0;  // a later statement that changes it; 0: none
   bool resolving = false;   // being read: a constant naming itself
 };
@@ -512,7 +512,9 @@ class ModuleReader {
     }
     if (is_name(tok(), "from")) ++pos_;
     if (tok().kind != TokenKind::string) return;
-    for (const std::string& name : names) bindings_[name].source = tok().value;
+    for (const std::string& name : names) {
+      bindings_[name].source = "imported from \"" + tok().value + "\"";
+    }
     ++pos_;
   }
 
@@ -540,12 +542,12 @@ class ModuleReader {
   void destructured() {
     const std::size_t start = pos_;
     skip_one();
-    std::string source = "a destructured value";
+    std::string source = "destructured";
     if (is_punct(tok(), "=")) {
       ++pos_;
       const std::size_t init = pos_;
       skip_expression();
-      source = describe(init, pos_);
+      source = "taken from `" + describe(init, pos_) + "`";
     }
     for (std::size_t i = start; i < pos_; ++i) {
       if (tokens_[i].kind == TokenKind::name && !is_punct(tokens_[i + 1], ":") &&
@@ -616,8 +618,7 @@ class ModuleReader {
     }
     if (ends_expression()) return value;
     // An operator: the value is computed.
-    return unread_expression(start, source ? "imported from \"" + *source + "\""
-                                           : std::string_view());
+    return unread_expression(start, source ? *source : std::string_view());
   }
 
   Value postfix(Value value, std::size_t start, std::uint32_t depth,
@@ -644,7 +645,7 @@ class ModuleReader {
     }
     if (value.kind == Kind::unread && value.text.empty()) {
       value.text = "`" + describe(start, pos_) + "`";
-      if (source) value.text += ", imported from \"" + *source + "\"";
+      if (source) value.text += ", " + *source;
     }
     return value;
   }
@@ -663,7 +664,7 @@ class ModuleReader {
       skip_one();
       Value value = unread(start, "");
       value.text = "`" + describe(start, pos_) + "`";
-      if (source) value.text += ", imported from \"" + *source + "\"";
+      if (source) value.text += ", " + *source;
       source.reset();
       value.text += ", a call";
       return value;
@@ -873,7 +874,7 @@ class ModuleReader {
       member.value = named(depth + 1, source);
       if (member.value.kind == Kind::unread && member.value.text.empty()) {
         member.value.text = "`" + *name + "`";
-        if (source) member.value.text += ", imported from \"" + *source + "\"";
+        if (source) member.value.text += ", " + *source;
       }
       pos_ = back;
     } else {
