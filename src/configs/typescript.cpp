@@ -114,8 +114,7 @@ bool is_regular_file(const std::string& path) {
 class Chain {
  public:
   Chain(const ConfigText& file, Recorder& recorder)
-      : file_(file),
-        recorder_(recorder),
+      : recorder_(recorder),
         root_(absolute(file.root.empty() ? std::string_view(".") : file.root)) {
     seen_.push_back(absolute(file.native_path));
   }
@@ -234,7 +233,6 @@ class Chain {
     seen_.pop_back();
   }
 
-  const ConfigText& file_;
   Recorder& recorder_;
   std::string root_;
   std::vector<std::string> seen_;  // the files of the chain being read
