@@ -51,6 +51,7 @@ EXTENSIONS = {
     **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
+    "go": "go",
 }
 
 # Directives by tool, each written as what follows the comment marker.
@@ -68,6 +69,12 @@ DIRECTIVES = {
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
     # -end closes a block reported where it starts.
     "cppcheck": r"cppcheck-suppress(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
 }
 
 # The C family's tools whose candidates are no comment: clang-tidy's NOLINT
@@ -84,16 +91,18 @@ C_LINE_DIRECTIVES = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
-    "toml": ["wordwarden"],
-    "java": ["wordwarden"],
-    "kotlin": ["wordwarden"],
-    "scala": ["wordwarden"],
-    "c": ["cppcheck", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "java": ["sonarqube", "wordwarden"],
+    "kotlin": ["sonarqube", "wordwarden"],
+    "scala": ["sonarqube", "wordwarden"],
+    "c": ["cppcheck", "sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -106,10 +115,12 @@ MARKERS = {
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
+    "go": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
              "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
@@ -137,12 +148,17 @@ ANYWHERE = {
 }
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":

@@ -78,17 +78,9 @@ void read_ruff(TomlFile& file, const toml::table* top,
 
 // --- mypy ---
 
-// Whether mypy takes `text` for true, as its configuration reads booleans.
+// Whether mypy takes `text` for true, as configparser reads booleans.
 std::optional<bool> boolean_of(std::string_view text) {
-  std::string lower(util::trim(text));
-  for (char& c : lower) c = util::ascii_lower(c);
-  if (lower == "1" || lower == "yes" || lower == "true" || lower == "on") {
-    return true;
-  }
-  if (lower == "0" || lower == "no" || lower == "false" || lower == "off") {
-    return false;
-  }
-  return std::nullopt;
+  return util::ini_boolean(util::trim(text));
 }
 
 std::optional<bool> toml_boolean(TomlFile& file, const toml::node& node,

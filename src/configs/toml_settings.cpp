@@ -20,31 +20,6 @@ bool is_bare_key(std::string_view key) {
   return true;
 }
 
-// "a string", "an integer", ...
-std::string_view kind_of(const toml::node& node) {
-  switch (node.type()) {
-    case toml::node_type::string:
-      return "a string";
-    case toml::node_type::integer:
-      return "an integer";
-    case toml::node_type::floating_point:
-      return "a floating-point number";
-    case toml::node_type::boolean:
-      return "a boolean";
-    case toml::node_type::array:
-      return "an array";
-    case toml::node_type::table:
-      return "a table";
-    case toml::node_type::date:
-    case toml::node_type::time:
-    case toml::node_type::date_time:
-      return "a date or time";
-    case toml::node_type::none:
-      break;
-  }
-  return "nothing";
-}
-
 }  // namespace
 
 TomlPlace place_of(const toml::source_region& region) {
@@ -84,7 +59,7 @@ std::string toml_value_text(const toml::node& node) {
   if (const auto* number = node.as_integer()) {
     return std::to_string(number->get());
   }
-  return std::string(kind_of(node));
+  return std::string(util::toml_text::kind_of(node));
 }
 
 TomlFile::TomlFile(const ConfigText& file) : file_(file) {
@@ -120,7 +95,7 @@ void TomlFile::wrong_type(const toml::node& node, std::string_view path,
   std::string message = "`";
   message += path;
   message += "` is ";
-  message += kind_of(node);
+  message += util::toml_text::kind_of(node);
   message += ", where the tool takes ";
   message += expected;
   out_.problems.push_back(config_problem(file_, at.line, at.column, message));

@@ -131,6 +131,17 @@ class Reader {
 
 }  // namespace
 
+std::optional<bool> ini_boolean(std::string_view value) {
+  const std::string lower = lowered(value);
+  if (lower == "1" || lower == "yes" || lower == "true" || lower == "on") {
+    return true;
+  }
+  if (lower == "0" || lower == "no" || lower == "false" || lower == "off") {
+    return false;
+  }
+  return std::nullopt;
+}
+
 Result<IniDocument, IniError> parse_ini(std::string_view text) {
   return Reader().run(text);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ struct IniError {
   std::uint32_t column = 1;
   std::string message;
 };
+
+// A boolean as configparser's getboolean reads one, in any case: 1, yes,
+// true, on and 0, no, false, off; none for anything else.
+std::optional<bool> ini_boolean(std::string_view value);
 
 // Fails where configparser raises: an option before any section, a line
 // that is neither a header, an option nor a comment, an option with no

@@ -39,6 +39,9 @@ std::string moved(std::string_view text);
 std::string restored(std::string_view text);
 std::optional<Place> unmovable(std::string_view text);
 
+// What a value is, for messages: "a string", "an integer", ...
+std::string_view kind_of(const toml::node& node);
+
 struct ParseError {
   Place place;
   std::string message;  // "not TOML: ..." with toml++'s description

@@ -14,12 +14,17 @@ namespace {
 
 using tools::tool_id;
 
+ToolMask every_tool() {
+  ToolMask mask;
+  for (const tools::ToolInfo& tool : tools::k_tools) mask.add(tool.id);
+  return mask;
+}
+
 // "tool line:column rules [files] -- reason", one per record, and the
 // problems after them.
-std::string described(
-    ConfigReader read, const std::string& path, const std::string& text,
-    ToolMask wanted = {tool_id("ruff"), tool_id("mypy"), tool_id("pyright"),
-                       tool_id("ty"), tool_id("rust"), tool_id("shellcheck")}) {
+std::string described(ConfigReader read, const std::string& path,
+                      const std::string& text,
+                      const ToolMask& wanted = every_tool()) {
   const tools::ScanResult found =
       read(ConfigText{path, model::SharedPath(path), text}, wanted);
   std::string out;
