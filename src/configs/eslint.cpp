@@ -1,5 +1,6 @@
 #include "configs/eslint.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,21 +92,27 @@ std::vector<std::string> reach_of(const Value& config, std::string_view files,
 }
 
 // An ignore pattern list that drops files from linting altogether: one
-// record of the whole tool per pattern.
+// record of the whole tool per pattern, less the files a later "!pattern"
+// brings back.
 void read_ignored(const Value& list, std::string_view key,
                   Recorder& recorder) {
-  const auto one = [&](const Value& item) {
+  const std::span<const Value> items =
+      list.kind == Kind::array ? std::span<const Value>(list.items)
+                               : std::span<const Value>(&list, 1);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Value& item = items[i];
     if (item.kind == Kind::unread) {
       recorder.unread(item, "`" + std::string(key) + "`");
-    } else if (item.kind == Kind::string && !item.text.starts_with('!')) {
-      recorder.record(k_eslint, item.at, {}, {item.text},
-                      std::string(key) + " = " + render(item));
     }
-  };
-  if (list.kind == Kind::array) {
-    for (const Value& item : list.items) one(item);
-  } else {
-    one(list);
+    if (item.kind != Kind::string || item.text.starts_with('!')) continue;
+    std::vector<std::string> files{item.text};
+    for (std::size_t j = i + 1; j < items.size(); ++j) {
+      if (items[j].kind == Kind::string && items[j].text.starts_with('!')) {
+        files.push_back(items[j].text);
+      }
+    }
+    recorder.record(k_eslint, item.at, {}, std::move(files),
+                    std::string(key) + " = " + render(item));
   }
 }
 

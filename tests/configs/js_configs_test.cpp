@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "  globalIgnores(['dist/**', '!dist/keep.js']),\n"
                    "  { name: 'x', ignores: ['legacy/'] },\n"
                    "]);\n",
-                   "3:18 * [dist/**] `ignores = \"dist/**\"`\n"
+                   "3:18 * [dist/**] [!dist/keep.js] `ignores = \"dist/**\"`\n"
                    "4:26 * [legacy/] `ignores = \"legacy/\"`\n"},
         ReaderCase{"FlatConstantsSpreadsAndWrappers", read_eslint_flat,
                    "eslint.config.ts",

@@ -2,7 +2,7 @@ import js from "@eslint/js";
 import { defineConfig, globalIgnores } from "eslint/config";
 
 // Generated bundles are not ours to lint.
-const generated = ["dist/**", "!dist/keep.js"];
+const generated = ["dist/*", "!dist/keep.js"];
 
 export default defineConfig([
   globalIgnores(generated),
