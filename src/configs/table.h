@@ -50,6 +50,8 @@ inline constexpr std::string_view k_ruff_winners_of_pyproject[] = {".ruff.toml",
 inline constexpr std::string_view k_ruff_winners_of_ruff_toml[] = {
     ".ruff.toml"};
 inline constexpr std::string_view k_ty_winners_of_pyproject[] = {"ty.toml"};
+inline constexpr std::string_view k_pyright_winners_of_pyproject[] = {
+    "pyrightconfig.json"};
 inline constexpr std::string_view k_mypy_winners_of_dot_ini[] = {"mypy.ini"};
 inline constexpr std::string_view k_mypy_winners_of_shared[] = {"mypy.ini",
                                                                 ".mypy.ini"};
@@ -60,15 +62,14 @@ inline constexpr std::string_view k_shellcheck_winners[] = {".shellcheckrc"};
 inline constexpr ConfigTool k_pyproject_tools[] = {
     {tool_id("ruff"), k_ruff_winners_of_pyproject},
     {tool_id("mypy"), k_mypy_winners_of_shared},
-    // pyrightconfig.json wins over [tool.pyright]; until it is read, the
-    // table in pyproject.toml is reported all the same.
-    {tool_id("pyright")},
+    {tool_id("pyright"), k_pyright_winners_of_pyproject},
     {tool_id("ty"), k_ty_winners_of_pyproject},
 };
 inline constexpr ConfigTool k_ruff_toml_tools[] = {
     {tool_id("ruff"), k_ruff_winners_of_ruff_toml}};
 inline constexpr ConfigTool k_dot_ruff_toml_tools[] = {{tool_id("ruff")}};
 inline constexpr ConfigTool k_ty_toml_tools[] = {{tool_id("ty")}};
+inline constexpr ConfigTool k_pyrightconfig_tools[] = {{tool_id("pyright")}};
 inline constexpr ConfigTool k_mypy_ini_tools[] = {{tool_id("mypy")}};
 inline constexpr ConfigTool k_dot_mypy_ini_tools[] = {
     {tool_id("mypy"), k_mypy_winners_of_dot_ini}};
@@ -84,11 +85,11 @@ inline constexpr ConfigTool k_shellcheckrc_tools[] = {
 // ESLint takes the first flat config of this order, and of the legacy files
 // the first of theirs.
 inline constexpr std::string_view k_eslint_flat_order[] = {
-    "eslint.config.js",  "eslint.config.mjs", "eslint.config.cjs",
-    "eslint.config.ts",  "eslint.config.mts", "eslint.config.cts"};
+    "eslint.config.js", "eslint.config.mjs", "eslint.config.cjs",
+    "eslint.config.ts", "eslint.config.mts", "eslint.config.cts"};
 inline constexpr std::string_view k_eslintrc_order[] = {
-    ".eslintrc.js",  ".eslintrc.cjs", ".eslintrc.yaml", ".eslintrc.yml",
-    ".eslintrc.json", ".eslintrc",    "package.json"};
+    ".eslintrc.js",   ".eslintrc.cjs", ".eslintrc.yaml", ".eslintrc.yml",
+    ".eslintrc.json", ".eslintrc",     "package.json"};
 template <std::size_t N>
 constexpr std::span<const std::string_view> before(
     const std::string_view (&order)[N], std::size_t n) {
@@ -131,6 +132,9 @@ inline constexpr ConfigFileKind k_config_files[] = {
      .tools = detail::k_dot_ruff_toml_tools,
      .read = read_ruff_toml},
     {.name = "ty.toml", .tools = detail::k_ty_toml_tools, .read = read_ty_toml},
+    {.name = "pyrightconfig.json",
+     .tools = detail::k_pyrightconfig_tools,
+     .read = read_pyrightconfig},
     {.name = "mypy.ini",
      .tools = detail::k_mypy_ini_tools,
      .read = read_mypy_ini},

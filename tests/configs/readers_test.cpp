@@ -111,6 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "ignore = [\"gen\"]\n",
                    "pyright 2:1 reportMissingImports\npyright 3:1 reportX\n"
                    "pyright 7:11 * [gen]\n"},
+        ReaderCase{"PyrightJson", read_pyrightconfig, "pyrightconfig.json",
+                   "{\n  // generated stubs lie\n"
+                   "  \"reportMissingImports\": false,\n"
+                   "  \"reportX\": \"none\", \"reportY\": \"warning\",\n"
+                   "  \"reportZ\": true, \"typeCheckingMode\": \"off\",\n"
+                   "  \"ignore\": [\"gen\", \"vendor/**\",],\n}\n",
+                   "pyright 3:3 reportMissingImports -- generated stubs lie\n"
+                   "pyright 4:3 reportX\npyright 5:20 *\n"
+                   "pyright 6:14 * [gen]\npyright 6:21 * [vendor/**]\n"},
+        ReaderCase{
+            "PyrightJsonWrongTypes", read_pyrightconfig, "pyrightconfig.json",
+            "{\"reportA\": 0, \"ignore\": \"gen\",\n"
+            " \"typeCheckingMode\": \"strict\"}\n",
+            "! line 1, column 13: `reportA` is 0, where the tool takes a "
+            "boolean or \"none\", \"information\", \"warning\" or "
+            "\"error\"\n"
+            "! line 1, column 26: `ignore` is \"gen\", where the tool "
+            "takes an array of paths\n"},
+        ReaderCase{"PyrightJsonMalformed", read_pyrightconfig,
+                   "pyrightconfig.json", "{\"reportA\": false\n",
+                   "! line 1, column 1: not JSON with comments: object never "
+                   "closed\n"},
         ReaderCase{"Ty", read_ty_toml, "ty.toml",
                    "[rules]\na = \"ignore\"\nb = \"warn\"\n[[overrides]]\n"
                    "include = [\"t/**\"]\nexclude = [\"t/x.py\"]\n"
@@ -181,6 +203,7 @@ TEST(ConfigTable, FindsARowByNameAndDirectory) {
       {"crate/config.toml", nullptr},
       {".cargo/config", "config"},
       {"home/.config/shellcheckrc", "shellcheckrc"},
+      {"svc/pyrightconfig.json", "pyrightconfig.json"},
       {"x/pyproject.toml.bak", nullptr},
   };
   for (const auto& row : rows) {

@@ -1,0 +1,69 @@
+#include <string>
+
+#include "configs/python.h"
+#include "configs/values.h"
+
+namespace hushtally::configs {
+namespace {
+
+using util::jsonc::Kind;
+using util::jsonc::Member;
+using util::jsonc::Value;
+
+constexpr model::Tool k_pyright = tools::tool_id("pyright");
+
+void read_setting(const Member& member, Recorder& recorder) {
+  const Value& value = member.value;
+  const std::string raw = member.key + " = " + render(value);
+  if (member.key.starts_with("report")) {
+    if (value.kind != Kind::boolean && value.kind != Kind::string) {
+      recorder.problem(value.at, "`" + member.key + "` is " + render(value) +
+                                     ", where the tool takes a boolean or "
+                                     "\"none\", \"information\", "
+                                     "\"warning\" or \"error\"");
+    } else if (value.is_false() || value.is_string("none")) {
+      recorder.record(k_pyright, member.at, {member.key}, {}, raw);
+    }
+  } else if (member.key == "typeCheckingMode") {
+    if (value.is_string("off"))
+      recorder.record(k_pyright, member.at, {}, {}, raw);
+  } else if (member.key == "ignore") {
+    if (value.kind != Kind::array) {
+      recorder.problem(value.at,
+                       "`ignore` is " + render(value) +
+                           ", where the tool takes an array of paths");
+      return;
+    }
+    for (const Value& path : value.items) {
+      if (path.kind == Kind::string) {
+        recorder.record(k_pyright, path.at, {}, {path.text},
+                        "ignore = " + render(path));
+      } else {
+        recorder.problem(path.at, "`ignore` holds " + render(path) +
+                                      ", where the tool takes a path");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+tools::ScanResult read_pyrightconfig(const ConfigText& file,
+                                     const ToolMask& wanted) {
+  if (!wanted.contains(k_pyright)) return {};
+  // Pyright reads this file as JSON with comments and trailing commas.
+  auto parsed = util::jsonc::parse(file.text,
+                                   {.comments = true, .trailing_commas = true});
+  if (!parsed.ok()) {
+    Recorder recorder(file, Justifications{});
+    parse_problem(recorder, parsed.error(), "JSON with comments");
+    return recorder.take();
+  }
+  Recorder recorder(file, justifications_of(parsed.value().comments));
+  for (const Member& member : parsed.value().root.members) {
+    read_setting(member, recorder);
+  }
+  return recorder.take();
+}
+
+}  // namespace hushtally::configs
