@@ -5,11 +5,13 @@
 # it (ESLint 9+ for flat configs, ESLint 8 for the legacy files), in what
 # `tsc --showConfig` prints, and in what Biome lints; and a rule left on
 # stays on. Not part of the test run: it needs the tools from npm.
-#   usage: scripts/verify_js_configs.sh BINARY MODERN_DIR LEGACY_DIR
+#   usage: scripts/verify_js_configs.sh BINARY MODERN_DIR LEGACY_DIR [PYRIGHT_DIR]
 # MODERN_DIR holds node_modules with eslint (9 or later), typescript and
-# @biomejs/biome; LEGACY_DIR node_modules with eslint@8 and @eslint/js.
+# @biomejs/biome; LEGACY_DIR node_modules with eslint@8 and @eslint/js;
+# PYRIGHT_DIR, if given, node_modules with pyright, for pyrightconfig.json.
 set -euo pipefail
 bin=$(realpath "$1") modern=$(realpath "$2") legacy=$(realpath "$3")
+pyright_dir=${4:+$(realpath "$4")}
 cases=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/cases" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -146,9 +148,44 @@ check "biome: generated/ is not linted" \
 (cd app && check "biome: app/ is not linted" \
   sh -c "! '$biome' lint t.ts 2>&1 | grep -q 'lint/'")
 
+# Pyright: pyrightconfig.json read with its comments and trailing commas,
+# winning over [tool.pyright] beside it.
+compared=(tool-config-eslint-flat tool-config-eslint-legacy
+  tool-config-typescript tool-config-biome)
+if [[ -n $pyright_dir ]]; then
+  lay tool-config-pyright
+  pyright=(node "$pyright_dir/node_modules/pyright/index.js")
+  mkdir -p src/gen
+  printf 'import nosuchmod\nimport os\n' >src/a.py
+  printf 'x: int = "s"\n' >src/gen/g.py
+  printf 'x: int = "s"\n' >svc/s.py
+  reports() {  # directory, rule, yes|no
+    local out
+    out=$(cd "$1" && "${pyright[@]}" 2>&1 || true)
+    if grep -q "($2)" <<<"$out"; then [[ $3 == yes ]]; else [[ $3 == no ]]; fi
+  }
+  printf 'x: int = "s"\n' >src/b.py
+  loads() {  # directory
+    local out
+    out=$(cd "$1" && "${pyright[@]}" --verbose 2>&1 || true)
+    grep -q "Loading configuration file at $(cd "$1" && pwd)/pyrightconfig.json" <<<"$out" &&
+      ! grep -q "Errors parsing" <<<"$out"
+  }
+  check "pyright: pyrightconfig.json loads" loads .
+  check "pyright: svc/pyrightconfig.json loads" loads svc
+  check "pyright: src/b.py is checked" reports . reportAssignmentType yes
+  check "pyright: reportMissingImports stays on ([tool.pyright] unread)" \
+    reports . reportMissingImports yes
+  check "pyright: reportUnusedImport at warning stays on" \
+    reports . reportUnusedImport yes
+  check "pyright: src/gen is ignored" \
+    sh -c "! (${pyright[*]} 2>&1 | grep -q 'gen/g.py:')"
+  check "pyright: svc checks nothing" reports svc reportAssignmentType no
+  compared+=(tool-config-pyright)
+fi
+
 # And hushtally on the same trees says what the checks above rely on.
-for c in tool-config-eslint-flat tool-config-eslint-legacy \
-  tool-config-typescript tool-config-biome; do
+for c in "${compared[@]}"; do
   lay "$c"
   check "hushtally: $c as its expected output" \
     sh -c "'$bin' 2>/dev/null | diff -u '$cases/$c/stdout' -"
