@@ -13,9 +13,9 @@
 #include "scan/pipeline.h"
 #include "util/ini.h"
 #include "util/jsonc.h"
-#include "util/yaml_values.h"
 #include "util/text.h"
 #include "util/writer.h"
+#include "util/yaml_values.h"
 
 namespace hushtally::fuzz {
 namespace {

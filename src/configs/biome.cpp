@@ -99,8 +99,7 @@ void read_overrides(const Value& overrides, Recorder& recorder) {
       }
     }
     if (const Value* ignored = override.get("ignore")) {
-      for (std::string& pattern :
-           patterns_of(*ignored, recorder, "`ignore`")) {
+      for (std::string& pattern : patterns_of(*ignored, recorder, "`ignore`")) {
         reach.files.push_back("!" + pattern);
       }
     }
@@ -127,8 +126,7 @@ tools::ScanResult read_biome(const ConfigText& file, const ToolMask& wanted,
     read_exclusions(files->get("ignore"), "files.ignore", false, recorder);
   }
   if (const Value* linter = root.get("linter")) {
-    read_exclusions(linter->get("includes"), "linter.includes", true,
-                    recorder);
+    read_exclusions(linter->get("includes"), "linter.includes", true, recorder);
     read_exclusions(linter->get("ignore"), "linter.ignore", false, recorder);
     read_linter(*linter, Reach{}, recorder);
   }

@@ -94,11 +94,10 @@ std::vector<std::string> reach_of(const Value& config, std::string_view files,
 // An ignore pattern list that drops files from linting altogether: one
 // record of the whole tool per pattern, less the files a later "!pattern"
 // brings back.
-void read_ignored(const Value& list, std::string_view key,
-                  Recorder& recorder) {
-  const std::span<const Value> items =
-      list.kind == Kind::array ? std::span<const Value>(list.items)
-                               : std::span<const Value>(&list, 1);
+void read_ignored(const Value& list, std::string_view key, Recorder& recorder) {
+  const std::span<const Value> items = list.kind == Kind::array
+                                           ? std::span<const Value>(list.items)
+                                           : std::span<const Value>(&list, 1);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Value& item = items[i];
     if (item.kind == Kind::unread) {
@@ -149,7 +148,8 @@ void read_flat_config(const Value& config, Recorder& recorder,
     return;
   }
   if (const Value* rules = config.get("rules")) {
-    read_rules(*rules, Reach{reach_of(config, "files", "ignores", recorder), ""},
+    read_rules(*rules,
+               Reach{reach_of(config, "files", "ignores", recorder), ""},
                recorder);
   }
 }

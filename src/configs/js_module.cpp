@@ -35,7 +35,9 @@ bool is_name_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
          c == '$' || static_cast<unsigned char>(c) >= 0x80;
 }
-bool is_name_part(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+bool is_name_part(char c) {
+  return is_name_start(c) || (c >= '0' && c <= '9');
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -50,7 +52,8 @@ class Tokenizer {
   Tokenizer(std::string_view text, const comments::Extraction& lexed)
       : text_(text) {
     for (const comments::Comment& comment : lexed.comments) {
-      const auto start = static_cast<std::size_t>(comment.raw.data() - text.data());
+      const auto start =
+          static_cast<std::size_t>(comment.raw.data() - text.data());
       comments_.push_back({start, start + comment.raw.size()});
     }
     if (text_.starts_with("\xEF\xBB\xBF")) pos_ = counted_ = 3;
@@ -236,7 +239,8 @@ class Tokenizer {
     }
     char32_t c = 0;
     std::size_t read = 0;
-    while (read < digits && pos_ < text_.size() && hex_value(text_[pos_]) >= 0) {
+    while (read < digits && pos_ < text_.size() &&
+           hex_value(text_[pos_]) >= 0) {
       c = c * 16 + static_cast<char32_t>(hex_value(text_[pos_++]));
       ++read;
     }
@@ -281,7 +285,8 @@ class Tokenizer {
       if (c == '\\' && pos_ + 1 < text_.size()) {
         ++pos_;
         escape(out);
-      } else if (c == '$' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '{') {
+      } else if (c == '$' && pos_ + 1 < text_.size() &&
+                 text_[pos_ + 1] == '{') {
         plain = false;
         pos_ += 2;
         skip_substitution();
@@ -319,10 +324,10 @@ class Tokenizer {
     ++pos_;
     if (!before.empty()) {
       const Token& last = before.back();
-      const bool operand =
-          last.kind == TokenKind::name || last.kind == TokenKind::number ||
-          last.kind == TokenKind::string || last.text == ")" ||
-          last.text == "]" || last.text == "}";
+      const bool operand = last.kind == TokenKind::name ||
+                           last.kind == TokenKind::number ||
+                           last.kind == TokenKind::string || last.text == ")" ||
+                           last.text == "]" || last.text == "}";
       if (operand) return TokenKind::punct;
     }
     bool in_class = false;
@@ -371,9 +376,8 @@ bool is_opener(const Token& token) {
 // break, it ends the expression before it.
 bool starts_statement(const Token& token) {
   if (token.kind != TokenKind::name) return false;
-  for (const std::string_view word :
-       {"import", "export", "const", "let", "var", "function", "class",
-        "module", "async"}) {
+  for (const std::string_view word : {"import", "export", "const", "let", "var",
+                                      "function", "class", "module", "async"}) {
     if (token.text == word) return true;
   }
   return false;
@@ -406,8 +410,9 @@ class ModuleReader {
       if (binding.changed == 0 || !used_.contains(name)) continue;
       const Token& at = tokens_[binding.changed];
       module.changed.push_back(
-          {at.at, "`" + name + "` is changed here, so what it holds could not "
-                  "be read"});
+          {at.at, "`" + name +
+                      "` is changed here, so what it holds could not "
+                      "be read"});
     }
     std::sort(module.changed.begin(), module.changed.end(),
               [](const auto& a, const auto& b) {
@@ -455,8 +460,9 @@ class ModuleReader {
     std::optional<std::size_t> exported;
     while (!at_end()) {
       const Token& t = tok();
-      const bool member_access = pos_ > 0 && (is_punct(tokens_[pos_ - 1], ".") ||
-                                              is_punct(tokens_[pos_ - 1], "?."));
+      const bool member_access =
+          pos_ > 0 && (is_punct(tokens_[pos_ - 1], ".") ||
+                       is_punct(tokens_[pos_ - 1], "?."));
       if (t.kind != TokenKind::name || member_access) {
         skip_one();
         continue;
@@ -497,7 +503,8 @@ class ModuleReader {
   void import_statement() {
     ++pos_;
     std::vector<std::string> names;
-    while (!at_end() && !is_name(tok(), "from") && tok().kind != TokenKind::string) {
+    while (!at_end() && !is_name(tok(), "from") &&
+           tok().kind != TokenKind::string) {
       const Token& t = tok();
       if (t.kind == TokenKind::name && t.text != "type" && t.text != "as" &&
           !is_punct(peek(1), ":")) {
@@ -550,8 +557,8 @@ class ModuleReader {
       source = "taken from `" + describe(init, pos_) + "`";
     }
     for (std::size_t i = start; i < pos_; ++i) {
-      if (tokens_[i].kind == TokenKind::name && !is_punct(tokens_[i + 1], ":") &&
-          !is_punct(tokens_[i + 1], "(")) {
+      if (tokens_[i].kind == TokenKind::name &&
+          !is_punct(tokens_[i + 1], ":") && !is_punct(tokens_[i + 1], "(")) {
         Binding& binding = bindings_[std::string(tokens_[i].text)];
         binding = Binding{};
         binding.source = source;
@@ -570,8 +577,8 @@ class ModuleReader {
     const Token& last = tokens_[std::min(to, tokens_.size()) - 1];
     const char* begin = tokens_[from].text.data();
     const char* end = last.text.data() + last.text.size();
-    std::string text =
-        util::collapse_whitespace(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    std::string text = util::collapse_whitespace(
+        std::string_view(begin, static_cast<std::size_t>(end - begin)));
     if (util::count_code_points(text) > k_max_description) {
       std::size_t cut = 0;
       for (std::size_t n = 0; n < k_max_description && cut < text.size(); ++n) {
@@ -604,12 +611,14 @@ class ModuleReader {
 
   Value expression(std::uint32_t depth) {
     const std::size_t start = pos_;
-    if (depth >= k_max_depth) return unread_expression(start, "nested too deep");
+    if (depth >= k_max_depth)
+      return unread_expression(start, "nested too deep");
     std::optional<std::string> source;
     Value value = postfix(primary(depth, source), start, depth, source);
     // TypeScript's `as const`, `satisfies Linter.Config[]` and `x!` leave
     // the value as it is.
-    while (is_name(tok(), "as") || is_name(tok(), "satisfies") || is_punct(tok(), "!")) {
+    while (is_name(tok(), "as") || is_name(tok(), "satisfies") ||
+           is_punct(tok(), "!")) {
       ++pos_;
       while (!ends_expression() && !is_punct(tok(), "=") &&
              !is_punct(tok(), "?") && !is_punct(tok(), "|")) {
@@ -628,7 +637,8 @@ class ModuleReader {
           peek(1).kind == TokenKind::name) {
         const std::string key(peek(1).text);
         pos_ += 2;
-        const Value* member = value.kind == Kind::object ? value.get(key) : nullptr;
+        const Value* member =
+            value.kind == Kind::object ? value.get(key) : nullptr;
         value = member != nullptr ? *member : unread(start, "");
         continue;
       }
@@ -676,8 +686,10 @@ class ModuleReader {
     std::vector<Value> arguments;
     while (!at_end() && !is_punct(tok(), ")")) {
       arguments.push_back(element(depth + 1));
-      if (is_punct(tok(), ",")) ++pos_;
-      else if (!is_punct(tok(), ")")) skip_one();
+      if (is_punct(tok(), ","))
+        ++pos_;
+      else if (!is_punct(tok(), ")"))
+        skip_one();
     }
     if (!at_end()) ++pos_;
     source.reset();
@@ -738,7 +750,8 @@ class ModuleReader {
       ++pos_;
       return value;
     }
-    if (t.kind == TokenKind::number || (is_punct(t, "-") && peek(1).kind == TokenKind::number)) {
+    if (t.kind == TokenKind::number ||
+        (is_punct(t, "-") && peek(1).kind == TokenKind::number)) {
       value.kind = Kind::number;
       if (is_punct(t, "-")) {
         value.text = "-";
@@ -768,7 +781,8 @@ class ModuleReader {
       ++pos_;
       return value;
     }
-    for (const std::string_view word : {"function", "async", "class", "new", "await", "import", "require"}) {
+    for (const std::string_view word :
+         {"function", "async", "class", "new", "await", "import", "require"}) {
       if (t.text == word) {
         ++pos_;
         return unread_expression(start);
@@ -813,8 +827,10 @@ class ModuleReader {
       } else {
         out.items.push_back(std::move(item));
       }
-      if (is_punct(tok(), ",")) ++pos_;
-      else if (!is_punct(tok(), "]")) skip_one();
+      if (is_punct(tok(), ","))
+        ++pos_;
+      else if (!is_punct(tok(), "]"))
+        skip_one();
     }
     if (!at_end()) ++pos_;
     return out;
@@ -842,7 +858,8 @@ class ModuleReader {
     if (is_punct(tok(), "...")) {
       Value spread = element(depth);
       if (spread.kind == Kind::object) {
-        for (Member& inner : spread.members) out.members.push_back(std::move(inner));
+        for (Member& inner : spread.members)
+          out.members.push_back(std::move(inner));
         return;
       }
       member.value = std::move(spread);
@@ -851,9 +868,10 @@ class ModuleReader {
       return;
     }
     // get/set/async methods, and generators.
-    if ((is_name(tok(), "get") || is_name(tok(), "set") || is_name(tok(), "async")) &&
-        !is_punct(peek(1), ":") && !is_punct(peek(1), ",") && !is_punct(peek(1), "}") &&
-        !is_punct(peek(1), "(")) {
+    if ((is_name(tok(), "get") || is_name(tok(), "set") ||
+         is_name(tok(), "async")) &&
+        !is_punct(peek(1), ":") && !is_punct(peek(1), ",") &&
+        !is_punct(peek(1), "}") && !is_punct(peek(1), "(")) {
       ++pos_;
     }
     if (is_punct(tok(), "*")) ++pos_;
@@ -879,7 +897,8 @@ class ModuleReader {
       pos_ = back;
     } else {
       // A computed key or a method: what it names is not known.
-      while (!is_punct(tok(), ",") && !is_punct(tok(), "}") && !at_end()) skip_one();
+      while (!is_punct(tok(), ",") && !is_punct(tok(), "}") && !at_end())
+        skip_one();
       member.value = unread(start, "`" + describe(start, pos_) + "`");
       member.value.spread = !name.has_value();
       if (name) member.key = std::move(*name);
@@ -894,8 +913,10 @@ class ModuleReader {
     ++pos_;
     while (!at_end() && !is_punct(tok(), "}")) {
       object_member(out, depth + 1);
-      if (is_punct(tok(), ",")) ++pos_;
-      else if (!is_punct(tok(), "}")) skip_one();
+      if (is_punct(tok(), ","))
+        ++pos_;
+      else if (!is_punct(tok(), "}"))
+        skip_one();
     }
     if (!at_end()) ++pos_;
     return out;

@@ -27,10 +27,14 @@ constexpr std::size_t k_max_bases = 32;
 // The flags `strict` turns on; one of them on makes `"strict": false` a
 // choice of checks rather than none.
 constexpr std::string_view k_stricter[] = {
-    "noImplicitAny",        "strictNullChecks",
-    "strictFunctionTypes",  "strictBindCallApply",
-    "strictPropertyInitialization", "noImplicitThis",
-    "useUnknownInCatchVariables",   "alwaysStrict",
+    "noImplicitAny",
+    "strictNullChecks",
+    "strictFunctionTypes",
+    "strictBindCallApply",
+    "strictPropertyInitialization",
+    "noImplicitThis",
+    "useUnknownInCatchVariables",
+    "alwaysStrict",
     "strictBuiltinIteratorReturn",
 };
 
@@ -43,8 +47,8 @@ struct Option {
 
 // A base read for what it sets.
 struct Base {
-  std::string shown;  // the `extends` text of the file read that leads to it
-  Place via;          // where the file read writes that `extends`
+  std::string shown;   // the `extends` text of the file read that leads to it
+  Place via;           // where the file read writes that `extends`
   bool alone = false;  // read on its own as a tsconfig, reporting itself
 };
 
@@ -100,9 +104,8 @@ std::string absolute(std::string_view path) {
 
 bool inside(const std::string& root, const std::string& path) {
   if (root == "/") return true;
-  return path == root ||
-         (path.starts_with(root) && path.size() > root.size() &&
-          path[root.size()] == '/');
+  return path == root || (path.starts_with(root) && path.size() > root.size() &&
+                          path[root.size()] == '/');
 }
 
 bool is_regular_file(const std::string& path) {
@@ -188,13 +191,17 @@ class Chain {
     const std::string shown = "\"" + item.text + "\"";
     const std::optional<std::string> found = resolve(directory, item.text);
     if (!found) {
-      say(from, item.at, "extends " + shown + ": no such file in the tree, so "
-                             "what it sets could not be read");
+      say(from, item.at,
+          "extends " + shown +
+              ": no such file in the tree, so "
+              "what it sets could not be read");
       return;
     }
     if (!inside(root_, *found)) {
-      say(from, item.at, "extends " + shown + ": the base is outside the "
-                             "tree, so what it sets could not be read");
+      say(from, item.at,
+          "extends " + shown +
+              ": the base is outside the "
+              "tree, so what it sets could not be read");
       return;
     }
     for (const std::string& seen : seen_) {

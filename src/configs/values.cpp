@@ -73,11 +73,11 @@ void Recorder::record(model::Tool tool, util::jsonc::Place at,
 }
 
 tools::ScanResult Recorder::take() {
-  std::stable_sort(out_.suppressions.begin(), out_.suppressions.end(),
-                   [](const model::Suppression& a, const model::Suppression& b) {
-                     return a.line != b.line ? a.line < b.line
-                                             : a.column < b.column;
-                   });
+  std::stable_sort(
+      out_.suppressions.begin(), out_.suppressions.end(),
+      [](const model::Suppression& a, const model::Suppression& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+      });
   return std::move(out_);
 }
 
@@ -113,8 +113,9 @@ std::vector<std::string> patterns_of(const Value& value, Recorder& recorder,
     } else if (item.kind == Kind::unread) {
       recorder.unread(item, what);
     } else {
-      recorder.problem(item.at, std::string(what) + " holds a value that is "
-                                                    "no pattern");
+      recorder.problem(item.at, std::string(what) +
+                                    " holds a value that is "
+                                    "no pattern");
     }
   };
   if (value.kind == Kind::array) {

@@ -125,7 +125,7 @@ class TextScanner {
   const std::vector<const tools::ToolInfo*>& tools_;
   configs::ToolMask configs_;  // empty when configuration files are skipped
   std::string root_;
-  std::string decoded_;        // a Python file's text in its declared encoding
+  std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,

@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::string_view k_bom = "\xEF\xBB\xBF";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -102,14 +104,16 @@ class Reader {
     if (rest.starts_with("//")) {
       std::size_t end = text_.find_first_of("\r\n", pos_);
       if (end == std::string_view::npos) end = text_.size();
-      comments_->push_back({at, text_.substr(pos_ + 2, end - pos_ - 2), own_line});
+      comments_->push_back(
+          {at, text_.substr(pos_ + 2, end - pos_ - 2), own_line});
       pos_ = end;
       return true;
     }
     if (!rest.starts_with("/*")) return stop("'/' that starts no comment");
     const std::size_t end = text_.find("*/", pos_ + 2);
     if (end == std::string_view::npos) return stop("comment never closed");
-    comments_->push_back({at, text_.substr(pos_ + 2, end - pos_ - 2), own_line});
+    comments_->push_back(
+        {at, text_.substr(pos_ + 2, end - pos_ - 2), own_line});
     for (std::size_t i = pos_; i < end; ++i) {
       if (text_[i] == '\n') new_line(i + 1);
     }

@@ -33,8 +33,7 @@ class Places {
     const std::size_t start = *(after - 1);
     return jsonc::Place{
         saturate_u32(static_cast<std::size_t>(after - starts_.begin())),
-        saturating_add(count_code_points(text_.substr(start, pos - start)),
-                       1)};
+        saturating_add(count_code_points(text_.substr(start, pos - start)), 1)};
   }
 
  private:

@@ -69,28 +69,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "2:19 c `rules.c = [\"off\", {...}]`\n"
                    "2:39 d `rules.d = [0]`\n3:9 g `rules.g = \"OFF\"`\n"
                    "3:19 h/i `rules.h/i = \"off\"`\n"},
-        ReaderCase{"FlatFilesIgnoresAndReasons", read_eslint_flat,
-                   "eslint.config.mjs",
-                   "export default [\n"
-                   "  { files: ['src/**', ['*.ts', '!*.d.ts']], ignores: ['gen/**'],\n"
-                   "    rules: {\n"
-                   "      // the CLI prints\n"
-                   "      'no-console': 'off',\n"
-                   "      eqeqeq: 'off', // loose on purpose\n"
-                   "    } },\n"
-                   "];\n",
-                   "5:7 no-console [src/**] [*.ts && !*.d.ts] [!gen/**] "
-                   "`rules.no-console = \"off\"` -- the CLI prints\n"
-                   "6:7 eqeqeq [src/**] [*.ts && !*.d.ts] [!gen/**] "
-                   "`rules.eqeqeq = \"off\"` -- loose on purpose\n"},
-        ReaderCase{"FlatGlobalIgnores", read_eslint_flat, "eslint.config.js",
-                   "import { defineConfig, globalIgnores } from 'eslint/config';\n"
-                   "export default defineConfig([\n"
-                   "  globalIgnores(['dist/**', '!dist/keep.js']),\n"
-                   "  { name: 'x', ignores: ['legacy/'] },\n"
-                   "]);\n",
-                   "3:18 * [dist/**] [!dist/keep.js] `ignores = \"dist/**\"`\n"
-                   "4:26 * [legacy/] `ignores = \"legacy/\"`\n"},
+        ReaderCase{
+            "FlatFilesIgnoresAndReasons", read_eslint_flat, "eslint.config.mjs",
+            "export default [\n"
+            "  { files: ['src/**', ['*.ts', '!*.d.ts']], ignores: ['gen/**'],\n"
+            "    rules: {\n"
+            "      // the CLI prints\n"
+            "      'no-console': 'off',\n"
+            "      eqeqeq: 'off', // loose on purpose\n"
+            "    } },\n"
+            "];\n",
+            "5:7 no-console [src/**] [*.ts && !*.d.ts] [!gen/**] "
+            "`rules.no-console = \"off\"` -- the CLI prints\n"
+            "6:7 eqeqeq [src/**] [*.ts && !*.d.ts] [!gen/**] "
+            "`rules.eqeqeq = \"off\"` -- loose on purpose\n"},
+        ReaderCase{
+            "FlatGlobalIgnores", read_eslint_flat, "eslint.config.js",
+            "import { defineConfig, globalIgnores } from 'eslint/config';\n"
+            "export default defineConfig([\n"
+            "  globalIgnores(['dist/**', '!dist/keep.js']),\n"
+            "  { name: 'x', ignores: ['legacy/'] },\n"
+            "]);\n",
+            "3:18 * [dist/**] [!dist/keep.js] `ignores = \"dist/**\"`\n"
+            "4:26 * [legacy/] `ignores = \"legacy/\"`\n"},
         ReaderCase{"FlatConstantsSpreadsAndWrappers", read_eslint_flat,
                    "eslint.config.ts",
                    "import js from '@eslint/js';\n"
@@ -106,24 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "! line 7, column 3: could not read a configuration: "
                    "`...tseslint.configs.strict`, imported from "
                    "\"typescript-eslint\"\n"},
-        ReaderCase{"FlatComputed", read_eslint_flat, "eslint.config.cjs",
-                   "const { rules } = require('./shared');\n"
-                   "module.exports = [\n"
-                   "  { rules },\n"
-                   "  { rules: { a: process.env.CI ? 'off' : 'error', "
-                   "[name]: 'off' } },\n"
-                   "  makeConfig(),\n"
-                   "  { rules: { b: `off` , c: `${x}` } },\n"
-                   "];\n",
-                   "6:14 b `rules.b = \"off\"`\n"
-                   "! line 3, column 5: could not read `rules`: "
-                   "`rules`, taken from `require('./shared')`\n"
-                   "! line 4, column 17: could not read the level of a: "
-                   "`process.env.CI ? 'off' : 'error'`\n"
-                   "! line 4, column 51: could not read `rules`: `[name]: 'off'`\n"
-                   "! line 5, column 3: could not read a configuration: "
-                   "`makeConfig()`, a call\n"
-                   "! line 6, column 28: could not read the level of c: ``${x}``\n"},
+        ReaderCase{
+            "FlatComputed", read_eslint_flat, "eslint.config.cjs",
+            "const { rules } = require('./shared');\n"
+            "module.exports = [\n"
+            "  { rules },\n"
+            "  { rules: { a: process.env.CI ? 'off' : 'error', "
+            "[name]: 'off' } },\n"
+            "  makeConfig(),\n"
+            "  { rules: { b: `off` , c: `${x}` } },\n"
+            "];\n",
+            "6:14 b `rules.b = \"off\"`\n"
+            "! line 3, column 5: could not read `rules`: "
+            "`rules`, taken from `require('./shared')`\n"
+            "! line 4, column 17: could not read the level of a: "
+            "`process.env.CI ? 'off' : 'error'`\n"
+            "! line 4, column 51: could not read `rules`: `[name]: 'off'`\n"
+            "! line 5, column 3: could not read a configuration: "
+            "`makeConfig()`, a call\n"
+            "! line 6, column 28: could not read the level of c: ``${x}``\n"},
         ReaderCase{"FlatChangedLater", read_eslint_flat, "eslint.config.js",
                    "const config = [{ rules: { a: 'off' } }];\n"
                    "config.push({ rules: { b: 'off' } });\n"
@@ -138,20 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"FlatInNodeModules", read_eslint_flat,
                    "a/node_modules/b/eslint.config.js",
                    "export default [{ rules: { a: 'off' } }];\n", ""},
-        ReaderCase{"LegacyJson", read_eslintrc_json, ".eslintrc.json",
-                   "{\n  // shared configs are not followed\n"
-                   "  \"extends\": [\"eslint:recommended\", \"airbnb\"],\n"
-                   "  \"rules\": { \"no-var\": 0 },\n"
-                   "  \"ignorePatterns\": \"vendor/\",\n"
-                   "  \"overrides\": [{ \"files\": [\"*.test.js\"], "
-                   "\"excludedFiles\": \"x.test.js\",\n"
-                   "    \"rules\": { \"no-unused-expressions\": \"off\" } }]\n}\n",
-                   "4:14 no-var `rules.no-var = 0`\n"
-                   "5:21 * [vendor/] `ignorePatterns = \"vendor/\"`\n"
-                   "7:16 no-unused-expressions [*.test.js] [!x.test.js] "
-                   "`overrides.rules.no-unused-expressions = \"off\"`\n"
-                   "! line 3, column 37: could not read `extends: \"airbnb\"`: a "
-                   "shared configuration is not followed\n"},
+        ReaderCase{
+            "LegacyJson", read_eslintrc_json, ".eslintrc.json",
+            "{\n  // shared configs are not followed\n"
+            "  \"extends\": [\"eslint:recommended\", \"airbnb\"],\n"
+            "  \"rules\": { \"no-var\": 0 },\n"
+            "  \"ignorePatterns\": \"vendor/\",\n"
+            "  \"overrides\": [{ \"files\": [\"*.test.js\"], "
+            "\"excludedFiles\": \"x.test.js\",\n"
+            "    \"rules\": { \"no-unused-expressions\": \"off\" } }]\n}\n",
+            "4:14 no-var `rules.no-var = 0`\n"
+            "5:21 * [vendor/] `ignorePatterns = \"vendor/\"`\n"
+            "7:16 no-unused-expressions [*.test.js] [!x.test.js] "
+            "`overrides.rules.no-unused-expressions = \"off\"`\n"
+            "! line 3, column 37: could not read `extends: \"airbnb\"`: a "
+            "shared configuration is not followed\n"},
         ReaderCase{"LegacyJsonRefusesTrailingCommas", read_eslintrc_json,
                    ".eslintrc.json", "{\"rules\": {\"a\": 0,}}",
                    "! line 1, column 19: not JSON: a trailing comma\n"},
@@ -185,34 +188,37 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Biome, JsReaders,
     ::testing::Values(
-        ReaderCase{"RulesGroupsAndLinter", read_biome_json, "biome.json",
-                   "{\n \"linter\": { \"enabled\": false, \"rules\": {\n"
-                   "  \"recommended\": false,\n"
-                   "  \"suspicious\": { \"noExplicitAny\": \"off\", "
-                   "\"noDebugger\": { \"level\": \"off\" }, \"x\": \"warn\" },\n"
-                   "  \"style\": \"off\",\n"
-                   "  \"a11y\": { \"recommended\": false }\n }}\n}\n",
-                   "2:14 * `linter.enabled = false`\n"
-                   "3:3 * `linter.rules.recommended = false`\n"
-                   "4:19 lint/suspicious/noExplicitAny "
-                   "`linter.rules.suspicious.noExplicitAny = \"off\"`\n"
-                   "4:43 lint/suspicious/noDebugger "
-                   "`linter.rules.suspicious.noDebugger = {...}`\n"
-                   "5:3 lint/style `linter.rules.style = \"off\"`\n"
-                   "6:13 lint/a11y `linter.rules.a11y.recommended = false`\n"},
-        ReaderCase{"ExclusionsAndOverrides", read_biome_jsonc, "biome.jsonc",
-                   "{\n  // generated code\n"
-                   "  \"files\": { \"includes\": [\"**\", \"!gen\", \"!!dist\",], },\n"
-                   "  \"overrides\": [{ \"includes\": [\"t/**\"], \"linter\": "
-                   "{ \"rules\": { \"style\": { \"a\": \"off\" } } } }],\n}\n",
-                   "3:33 * [gen] `files.includes = \"!gen\"` -- generated code\n"
-                   "3:41 * [dist] `files.includes = \"!!dist\"` -- generated "
-                   "code\n"
-                   "4:75 lint/style/a [t/**] "
-                   "`overrides.linter.rules.style.a = \"off\"`\n"},
+        ReaderCase{
+            "RulesGroupsAndLinter", read_biome_json, "biome.json",
+            "{\n \"linter\": { \"enabled\": false, \"rules\": {\n"
+            "  \"recommended\": false,\n"
+            "  \"suspicious\": { \"noExplicitAny\": \"off\", "
+            "\"noDebugger\": { \"level\": \"off\" }, \"x\": \"warn\" },\n"
+            "  \"style\": \"off\",\n"
+            "  \"a11y\": { \"recommended\": false }\n }}\n}\n",
+            "2:14 * `linter.enabled = false`\n"
+            "3:3 * `linter.rules.recommended = false`\n"
+            "4:19 lint/suspicious/noExplicitAny "
+            "`linter.rules.suspicious.noExplicitAny = \"off\"`\n"
+            "4:43 lint/suspicious/noDebugger "
+            "`linter.rules.suspicious.noDebugger = {...}`\n"
+            "5:3 lint/style `linter.rules.style = \"off\"`\n"
+            "6:13 lint/a11y `linter.rules.a11y.recommended = false`\n"},
+        ReaderCase{
+            "ExclusionsAndOverrides", read_biome_jsonc, "biome.jsonc",
+            "{\n  // generated code\n"
+            "  \"files\": { \"includes\": [\"**\", \"!gen\", \"!!dist\",], },\n"
+            "  \"overrides\": [{ \"includes\": [\"t/**\"], \"linter\": "
+            "{ \"rules\": { \"style\": { \"a\": \"off\" } } } }],\n}\n",
+            "3:33 * [gen] `files.includes = \"!gen\"` -- generated code\n"
+            "3:41 * [dist] `files.includes = \"!!dist\"` -- generated "
+            "code\n"
+            "4:75 lint/style/a [t/**] "
+            "`overrides.linter.rules.style.a = \"off\"`\n"},
         ReaderCase{"JsonRefusesComments", read_biome_json, "biome.json",
-                   "{ // x\n}", "! line 1, column 3: not JSON: a key in double "
-                                "quotes was expected\n"}),
+                   "{ // x\n}",
+                   "! line 1, column 3: not JSON: a key in double "
+                   "quotes was expected\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,10 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"StrictOffAlone", read_tsconfig, "tsconfig.build.json",
                    "{\"compilerOptions\": {\"strict\": false}}",
                    "1:22 strict `compilerOptions.strict = false`\n"},
-        ReaderCase{"WhatSwitchesNothingOff", read_tsconfig, "tsconfig.json",
-                   "{\"compilerOptions\": {\"strict\": true, \"checkJs\": false, "
-                   "\"skipLibCheck\": false, \"noImplicitAny\": \"no\"}}",
-                   ""},
+        ReaderCase{
+            "WhatSwitchesNothingOff", read_tsconfig, "tsconfig.json",
+            "{\"compilerOptions\": {\"strict\": true, \"checkJs\": false, "
+            "\"skipLibCheck\": false, \"noImplicitAny\": \"no\"}}",
+            ""},
         ReaderCase{"Malformed", read_tsconfig, "tsconfig.json",
                    "{\"compilerOptions\": {\"strict\": false\n",
                    "! line 1, column 21: not JSON with comments: object never "
@@ -257,10 +264,11 @@ TEST(TsconfigExtends, FollowsBasesInTheTree) {
   const std::string root = tree.root().string();
   const std::string app = root + "/app/tsconfig.json";
   EXPECT_EQ(
-      described(read_tsconfig, app,
-                "{\"extends\": [\"../tsconfig.base\", \"../shared/base.json\"],\n"
-                " \"compilerOptions\": {\"checkJs\": false}}",
-                root),
+      described(
+          read_tsconfig, app,
+          "{\"extends\": [\"../tsconfig.base\", \"../shared/base.json\"],\n"
+          " \"compilerOptions\": {\"checkJs\": false}}",
+          root),
       // allowJs from a base makes checkJs false count; the base that is no
       // tsconfig*.json is reported where it is extended, and what it sets
       // that the file overrides or that a stricter flag outweighs is not.
@@ -274,16 +282,17 @@ TEST(TsconfigExtends, FollowsBasesInTheTree) {
                       "{\"extends\": \"@tsconfig/node/tsconfig.json\"}", root),
             "1:13 skipLibCheck `extends \"@tsconfig/node/tsconfig.json\": "
             "compilerOptions.skipLibCheck = true`\n");
-  EXPECT_EQ(described(read_tsconfig, root + "/tsconfig.json",
-                      "{\"extends\": [\"@tsconfig/other\", \"../outside.json\", "
-                      "\"./tsconfig.json\"]}",
-                      root),
-            "! line 1, column 14: extends \"@tsconfig/other\": no such file in "
-            "the tree, so what it sets could not be read\n"
-            "! line 1, column 33: extends \"../outside.json\": no such file "
-            "in the tree, so what it sets could not be read\n"
-            "! line 1, column 52: extends \"./tsconfig.json\": no such file in "
-            "the tree, so what it sets could not be read\n");
+  EXPECT_EQ(
+      described(read_tsconfig, root + "/tsconfig.json",
+                "{\"extends\": [\"@tsconfig/other\", \"../outside.json\", "
+                "\"./tsconfig.json\"]}",
+                root),
+      "! line 1, column 14: extends \"@tsconfig/other\": no such file in "
+      "the tree, so what it sets could not be read\n"
+      "! line 1, column 33: extends \"../outside.json\": no such file "
+      "in the tree, so what it sets could not be read\n"
+      "! line 1, column 52: extends \"./tsconfig.json\": no such file in "
+      "the tree, so what it sets could not be read\n");
 }
 
 TEST(TsconfigExtends, ABaseOutsideTheTreeOrInACycleIsSaid) {
@@ -370,7 +379,8 @@ TEST(ConfigTable, TheFirstEslintFileOfADirectoryWins) {
                           {"biome.jsonc", "{}"}});
   const auto reads = [&](const std::string& name) {
     const std::string path = (tree.root() / name).string();
-    const ToolMask mask = tools_reading(*config_kind_of(path), path, k_js_tools);
+    const ToolMask mask =
+        tools_reading(*config_kind_of(path), path, k_js_tools);
     return name.starts_with("biome") ? mask.contains(tool_id("biome"))
                                      : mask.contains(tool_id("eslint"));
   };

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Jsonc, KeepsCommentsAndWhetherEachStandsAlone) {
-  auto parsed = parse("// top\n{\"a\": 1, // after\n/* b */ \"b\": 2}", k_jsonc);
+  auto parsed =
+      parse("// top\n{\"a\": 1, // after\n/* b */ \"b\": 2}", k_jsonc);
   ASSERT_TRUE(parsed.ok());
   const auto& comments = parsed.value().comments;
   ASSERT_EQ(comments.size(), 3u);
@@ -166,7 +167,8 @@ TEST_P(Yaml, ReadsAsTheCoreSchemaTypes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Yaml,
     ::testing::Values(
-        YamlCase{"Scalars", "a: off\nb: 0\nc: '0'\nd: [True, ~, 1.5, 0x1F, 12ab]\n",
+        YamlCase{"Scalars",
+                 "a: off\nb: 0\nc: '0'\nd: [True, ~, 1.5, 0x1F, 12ab]\n",
                  "1:1{ 1:1 a=1:4'off' 2:1 b=2:4 0 3:1 c=3:4'0' 4:1 d=4:4[ 4:5 "
                  "true 4:11null 4:14 1.5 4:19 0x1F 4:25'12ab' ] }"},
         // yaml-cpp counts columns in bytes; the places count code points.
