@@ -27,8 +27,11 @@ class Places {
 
   jsonc::Place of(const YAML::Mark& mark) const {
     if (mark.is_null() || mark.pos < 0) return {};
-    const std::size_t pos =
-        std::min(static_cast<std::size_t>(mark.pos), text_.size());
+    return at(static_cast<std::size_t>(mark.pos));
+  }
+
+  jsonc::Place at(std::size_t byte) const {
+    const std::size_t pos = std::min(byte, text_.size());
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), pos);
     const std::size_t start = *(after - 1);
     return jsonc::Place{
@@ -141,6 +144,11 @@ void convert(const YAML::Node& node, const Places& places, jsonc::Value& out,
 
 Result<jsonc::Value, jsonc::Error> parse_yaml(std::string_view text) {
   const Places places(text);
+  // YAML allows no NUL, and yaml-cpp would take leading NULs for UTF-16 or
+  // UTF-32 and read, and place, something else than the file holds.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    return fail(jsonc::Error{places.at(nul), "a NUL character"});
+  }
   // yaml-cpp reports what is not YAML by throwing; nothing else here does.
   try {
     const YAML::Node node = YAML::Load(std::string(text));
@@ -148,9 +156,10 @@ Result<jsonc::Value, jsonc::Error> parse_yaml(std::string_view text) {
     convert(node, places, root, 0);
     return root;
   } catch (const YAML::Exception& error) {
-    return fail(jsonc::Error{places.of(error.mark), error.msg});
+    // Its messages may quote a byte of the text alone.
+    return fail(jsonc::Error{places.of(error.mark), lossy_utf8(error.msg)});
   } catch (const std::exception& error) {
-    return fail(jsonc::Error{{}, error.what()});
+    return fail(jsonc::Error{{}, lossy_utf8(error.what())});
   }
 }
 

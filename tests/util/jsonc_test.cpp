@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "util/yaml_values.h"
 
@@ -145,7 +146,7 @@ TEST(Jsonc, NestingIsBounded) {
 
 struct YamlCase {
   const char* name;
-  const char* text;
+  std::string_view text;
   const char* expected;
   friend void PrintTo(const YamlCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -175,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         YamlCase{"ColumnsInCodePoints", "\"é\": {b: x}\n",
                  "1:1{ 1:1 é=1:6{ 1:7 b=1:10'x' } }"},
         YamlCase{"Empty", "", "1:1null"},
-        YamlCase{"NotYaml", "a: [1\n", "! 2 end of sequence flow not found"}),
+        YamlCase{"NotYaml", "a: [1\n", "! 2 end of sequence flow not found"},
+        // Leading NULs would make yaml-cpp read the text as UTF-32.
+        YamlCase{"Nul", std::string_view("4\0\0\0\0\0\0\0[a", 11),
+                 "! 1 a NUL character"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
