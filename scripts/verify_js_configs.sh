@@ -181,6 +181,10 @@ if [[ -n $pyright_dir ]]; then
   check "pyright: src/gen is ignored" \
     sh -c "! (${pyright[*]} 2>&1 | grep -q 'gen/g.py:')"
   check "pyright: svc checks nothing" reports svc reportAssignmentType no
+  mkdir -p tools
+  printf 'import nosuchmod\n' >tools/t.py
+  check "pyright: tools/ imports unchecked" \
+    sh -c "! (${pyright[*]} 2>&1 | grep -q 'tools/t.py:1:8 - error')"
   compared+=(tool-config-pyright)
 fi
 

@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "configs/python.h"
 #include "configs/values.h"
@@ -12,9 +14,11 @@ using util::jsonc::Value;
 
 constexpr model::Tool k_pyright = tools::tool_id("pyright");
 
-void read_setting(const Member& member, Recorder& recorder) {
+void read_setting(const Member& member, const std::vector<std::string>& files,
+                  std::string_view prefix, Recorder& recorder) {
   const Value& value = member.value;
-  const std::string raw = member.key + " = " + render(value);
+  const std::string raw =
+      std::string(prefix) + member.key + " = " + render(value);
   if (member.key.starts_with("report")) {
     if (value.kind != Kind::boolean && value.kind != Kind::string) {
       recorder.problem(value.at, "`" + member.key + "` is " + render(value) +
@@ -22,11 +26,12 @@ void read_setting(const Member& member, Recorder& recorder) {
                                      "\"none\", \"information\", "
                                      "\"warning\" or \"error\"");
     } else if (value.is_false() || value.is_string("none")) {
-      recorder.record(k_pyright, member.at, {member.key}, {}, raw);
+      recorder.record(k_pyright, member.at, {member.key}, files, raw);
     }
   } else if (member.key == "typeCheckingMode") {
-    if (value.is_string("off"))
+    if (value.is_string("off")) {
       recorder.record(k_pyright, member.at, {}, {}, raw);
+    }
   } else if (member.key == "ignore") {
     if (value.kind != Kind::array) {
       recorder.problem(value.at,
@@ -41,6 +46,21 @@ void read_setting(const Member& member, Recorder& recorder) {
       } else {
         recorder.problem(path.at, "`ignore` holds " + render(path) +
                                       ", where the tool takes a path");
+      }
+    }
+  }
+}
+
+// An execution environment may set the rules' levels for the files under
+// its root.
+void read_environments(const Value& list, Recorder& recorder) {
+  if (list.kind != Kind::array) return;
+  for (const Value& environment : list.items) {
+    const Value* root = environment.get("root");
+    if (root == nullptr || root->kind != Kind::string) continue;
+    for (const Member& member : environment.members) {
+      if (member.key.starts_with("report")) {
+        read_setting(member, {root->text}, "executionEnvironments.", recorder);
       }
     }
   }
@@ -61,7 +81,11 @@ tools::ScanResult read_pyrightconfig(const ConfigText& file,
   }
   Recorder recorder(file, justifications_of(parsed.value().comments));
   for (const Member& member : parsed.value().root.members) {
-    read_setting(member, recorder);
+    if (member.key == "executionEnvironments") {
+      read_environments(member.value, recorder);
+    } else {
+      read_setting(member, {}, "", recorder);
+    }
   }
   return recorder.take();
 }

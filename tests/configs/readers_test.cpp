@@ -121,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "pyright 4:3 reportX\npyright 5:20 *\n"
                    "pyright 6:14 * [gen]\npyright 6:21 * [vendor/**]\n"},
         ReaderCase{
+            "PyrightJsonEnvironments", read_pyrightconfig, "pyrightconfig.json",
+            "{\"executionEnvironments\": [\n"
+            "  {\"root\": \"scripts\", \"reportMissingImports\": false,\n"
+            "   \"reportPrivateUsage\": \"error\"},\n"
+            "  {\"reportOptionalMemberAccess\": false}]}\n",
+            "pyright 2:23 reportMissingImports [scripts]\n"},
+        ReaderCase{
             "PyrightJsonWrongTypes", read_pyrightconfig, "pyrightconfig.json",
             "{\"reportA\": 0, \"ignore\": \"gen\",\n"
             " \"typeCheckingMode\": \"strict\"}\n",
