@@ -10,7 +10,8 @@
 // `ignore_missing_imports` (import-not-found and import-untyped) and
 // `follow_imports` skip or silent (every error of the modules it reaches),
 // globally or for the module patterns of an override or a [mypy-PATTERN]
-// section. Pyright: each `reportX` set to false or "none",
+// section. Pyright: each `reportX` set to false or "none" (in an
+// execution environment, for its root),
 // `typeCheckingMode = "off"` and the `ignore` paths. ty: each rule set to
 // "ignore" under `rules`, and under an override's `rules` for its
 // `include` (and `!`-marked `exclude`) patterns.

@@ -111,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "ignore = [\"gen\"]\n",
                    "pyright 2:1 reportMissingImports\npyright 3:1 reportX\n"
                    "pyright 7:11 * [gen]\n"},
+        ReaderCase{"PyrightEnvironments", read_pyproject, "pyproject.toml",
+                   "[tool.pyright]\n[[tool.pyright.executionEnvironments]]\n"
+                   "root = \"scripts\"\nreportMissingImports = \"none\"\n"
+                   "reportX = \"error\"\n"
+                   "[[tool.pyright.executionEnvironments]]\n"
+                   "reportY = false\n",
+                   "pyright 4:1 reportMissingImports [scripts]\n"},
         ReaderCase{"PyrightJson", read_pyrightconfig, "pyrightconfig.json",
                    "{\n  // generated stubs lie\n"
                    "  \"reportMissingImports\": false,\n"
