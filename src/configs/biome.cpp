@@ -112,28 +112,25 @@ tools::ScanResult read_biome(const ConfigText& file, const ToolMask& wanted,
   if (!wanted.contains(k_biome) || in_node_modules(file.native_path)) {
     return {};
   }
-  auto parsed = util::jsonc::parse(file.text, syntax);
-  if (!parsed.ok()) {
-    Recorder recorder(file, Justifications{});
-    parse_problem(recorder, parsed.error(),
-                  syntax.comments ? "JSON with comments" : "JSON");
-    return recorder.take();
-  }
-  const Value& root = parsed.value().root;
-  Recorder recorder(file, justifications_of(parsed.value().comments));
-  if (const Value* files = root.get("files")) {
-    read_exclusions(files->get("includes"), "files.includes", true, recorder);
-    read_exclusions(files->get("ignore"), "files.ignore", false, recorder);
-  }
-  if (const Value* linter = root.get("linter")) {
-    read_exclusions(linter->get("includes"), "linter.includes", true, recorder);
-    read_exclusions(linter->get("ignore"), "linter.ignore", false, recorder);
-    read_linter(*linter, Reach{}, recorder);
-  }
-  if (const Value* overrides = root.get("overrides")) {
-    read_overrides(*overrides, recorder);
-  }
-  return recorder.take();
+  return read_json_file(file, syntax,
+                        [](const Value& root, Recorder& recorder) {
+                          if (const Value* files = root.get("files")) {
+                            read_exclusions(files->get("includes"),
+                                            "files.includes", true, recorder);
+                            read_exclusions(files->get("ignore"),
+                                            "files.ignore", false, recorder);
+                          }
+                          if (const Value* linter = root.get("linter")) {
+                            read_exclusions(linter->get("includes"),
+                                            "linter.includes", true, recorder);
+                            read_exclusions(linter->get("ignore"),
+                                            "linter.ignore", false, recorder);
+                            read_linter(*linter, Reach{}, recorder);
+                          }
+                          if (const Value* overrides = root.get("overrides")) {
+                            read_overrides(*overrides, recorder);
+                          }
+                        });
 }
 
 }  // namespace

@@ -72,22 +72,16 @@ tools::ScanResult read_pyrightconfig(const ConfigText& file,
                                      const ToolMask& wanted) {
   if (!wanted.contains(k_pyright)) return {};
   // Pyright reads this file as JSON with comments and trailing commas.
-  auto parsed = util::jsonc::parse(file.text,
-                                   {.comments = true, .trailing_commas = true});
-  if (!parsed.ok()) {
-    Recorder recorder(file, Justifications{});
-    parse_problem(recorder, parsed.error(), "JSON with comments");
-    return recorder.take();
-  }
-  Recorder recorder(file, justifications_of(parsed.value().comments));
-  for (const Member& member : parsed.value().root.members) {
-    if (member.key == "executionEnvironments") {
-      read_environments(member.value, recorder);
-    } else {
-      read_setting(member, {}, "", recorder);
-    }
-  }
-  return recorder.take();
+  return read_json_file(file, {.comments = true, .trailing_commas = true},
+                        [](const Value& root, Recorder& recorder) {
+                          for (const Member& member : root.members) {
+                            if (member.key == "executionEnvironments") {
+                              read_environments(member.value, recorder);
+                            } else {
+                              read_setting(member, {}, "", recorder);
+                            }
+                          }
+                        });
 }
 
 }  // namespace hushtally::configs

@@ -291,18 +291,13 @@ tools::ScanResult read_tsconfig(const ConfigText& file,
   if (!wanted.contains(k_typescript) || in_node_modules(file.native_path)) {
     return {};
   }
-  auto parsed = util::jsonc::parse(file.text,
-                                   {.comments = true, .trailing_commas = true});
-  if (!parsed.ok()) {
-    Recorder recorder(file, Justifications{});
-    parse_problem(recorder, parsed.error(), "JSON with comments");
-    return recorder.take();
-  }
-  Recorder recorder(file, justifications_of(parsed.value().comments));
-  Chain chain(file, recorder);
-  chain.apply(parsed.value().root, directory_of(file.native_path), 0, nullptr);
-  report(chain, recorder);
-  return recorder.take();
+  return read_json_file(file, {.comments = true, .trailing_commas = true},
+                        [&](const Value& root, Recorder& recorder) {
+                          Chain chain(file, recorder);
+                          chain.apply(root, directory_of(file.native_path), 0,
+                                      nullptr);
+                          report(chain, recorder);
+                        });
 }
 
 }  // namespace hushtally::configs

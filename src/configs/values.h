@@ -55,4 +55,22 @@ std::vector<std::string> patterns_of(const util::jsonc::Value& value,
 void parse_problem(Recorder& recorder, const util::jsonc::Error& error,
                    std::string_view format);
 
+// `file` parsed as `syntax` and given to `read(root, recorder)`, the
+// recorder taking its comments for the justifications; a file that does not
+// parse is its one problem.
+template <typename Read>
+tools::ScanResult read_json_file(const ConfigText& file,
+                                 util::jsonc::Syntax syntax, Read read) {
+  auto parsed = util::jsonc::parse(file.text, syntax);
+  if (!parsed.ok()) {
+    Recorder recorder(file, Justifications{});
+    parse_problem(recorder, parsed.error(),
+                  syntax.comments ? "JSON with comments" : "JSON");
+    return recorder.take();
+  }
+  Recorder recorder(file, justifications_of(parsed.value().comments));
+  read(parsed.value().root, recorder);
+  return recorder.take();
+}
+
 }  // namespace hushtally::configs
