@@ -8,6 +8,7 @@
 #include "configs/js_module.h"
 #include "configs/table.h"
 #include "configs/typescript.h"
+#include "support/config_records.h"
 #include "support/temp_tree.h"
 #include "tools/registry.h"
 
@@ -25,31 +26,10 @@ std::string described(ConfigReader read, const std::string& path,
                       const std::string& text, std::string_view root = {}) {
   const tools::ScanResult found =
       read(ConfigText{path, model::SharedPath(path), text, root}, k_js_tools);
-  std::string out;
-  for (const model::Suppression& s : found.suppressions) {
-    EXPECT_EQ(s.scope, model::Scope::config);
-    out += std::to_string(s.line) + ":" + std::to_string(s.column);
-    for (const std::string& rule : s.rules) out += " " + rule;
-    if (s.rules.empty()) out += " *";
-    for (const std::string& pattern : s.files) out += " [" + pattern + "]";
-    out += " `" + s.raw + "`";
-    if (s.reason) out += " -- " + *s.reason;
-    out += "\n";
-  }
-  for (const model::ScanError& problem : found.problems) {
-    out += "! " + problem.message + "\n";
-  }
-  return out;
+  return testing::describe_config_records(found, {.raw = true});
 }
 
-struct ReaderCase {
-  const char* name;
-  ConfigReader read;
-  const char* path;
-  const char* text;
-  const char* expected;
-  friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
-};
+using ReaderCase = testing::ConfigReaderCase;
 
 class JsReaders : public ::testing::TestWithParam<ReaderCase> {};
 

@@ -7,6 +7,7 @@
 #include "configs/rust.h"
 #include "configs/shellcheck.h"
 #include "configs/table.h"
+#include "support/config_records.h"
 #include "tools/registry.h"
 
 namespace hushtally::configs {
@@ -27,31 +28,10 @@ std::string described(ConfigReader read, const std::string& path,
                       const ToolMask& wanted = every_tool()) {
   const tools::ScanResult found =
       read(ConfigText{path, model::SharedPath(path), text}, wanted);
-  std::string out;
-  for (const model::Suppression& s : found.suppressions) {
-    EXPECT_EQ(s.scope, model::Scope::config);
-    out += std::string(tools::name_of(s.tool)) + " " + std::to_string(s.line) +
-           ":" + std::to_string(s.column);
-    for (const std::string& rule : s.rules) out += " " + rule;
-    if (s.rules.empty()) out += " *";
-    for (const std::string& pattern : s.files) out += " [" + pattern + "]";
-    if (s.reason) out += " -- " + *s.reason;
-    out += "\n";
-  }
-  for (const model::ScanError& problem : found.problems) {
-    out += "! " + problem.message + "\n";
-  }
-  return out;
+  return testing::describe_config_records(found, {.tool = true});
 }
 
-struct ReaderCase {
-  const char* name;
-  ConfigReader read;
-  const char* path;
-  const char* text;
-  const char* expected;
-  friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
-};
+using ReaderCase = testing::ConfigReaderCase;
 
 class Readers : public ::testing::TestWithParam<ReaderCase> {};
 
