@@ -196,6 +196,11 @@ class Cursor {
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.
   void continued_line_comment(std::size_t marker);
+  // The block comment from the cursor to `end`, which its language's own
+  // delimiters mark (Ruby's `=begin` and `=end` lines): its text is
+  // [text_from, text_to) of the text. The cursor moves to `end`.
+  void delimited_comment(std::size_t end, std::size_t text_from,
+                         std::size_t text_to);
 
   // The end of the line from `from` on (its line feed, or the end of the
   // text), passing over and counting each line feed that a backslash right

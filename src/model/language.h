@@ -20,6 +20,8 @@ enum class Language : std::uint8_t {
   shell,
   yaml,
   toml,
+  ruby,
+  php,
   other,
 };
 
