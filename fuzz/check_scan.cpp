@@ -34,7 +34,8 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::other,
+    Language::toml,       Language::ruby,  Language::php,
+    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -53,6 +54,10 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::ruby:
+      return "fuzz.rb";
+    case Language::php:
+      return "fuzz.php";
     case Language::other:
       return "fuzz.txt";
   }
@@ -76,6 +81,12 @@ bool should_apply(Tool tool, Language language) {
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
   if (name == "wordwarden") return language != Language::other;
+  if (name == "rubocop" || name == "standard" || name == "sorbet") {
+    return language == Language::ruby;
+  }
+  if (name == "phpcs" || name == "phpstan" || name == "psalm") {
+    return language == Language::php;
+  }
   return false;
 }
 
@@ -205,8 +216,12 @@ void ScanCheck::comment(const Comment& c) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
-    const std::size_t marker = is_slash_language(language_) ? 2 : 1;
-    check_.expect(c.raw.starts_with(is_slash_language(language_) ? "//" : "#"),
+    // PHP has both markers.
+    const bool slashes =
+        is_slash_language(language_) ||
+        (language_ == Language::php && c.raw.starts_with("//"));
+    const std::size_t marker = slashes ? 2 : 1;
+    check_.expect(c.raw.starts_with(slashes ? "//" : "#"),
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
@@ -215,15 +230,26 @@ void ScanCheck::comment(const Comment& c) {
         "a line comment holds no line feed and no final CR");
     std::size_t after = offset + c.raw.size();
     while (after < text_.size() && text_[after] == '\r') ++after;
-    // In shell, one inside a backquoted command ends at its backquote.
-    check_.expect(after == text_.size() || text_[after] == '\n' ||
-                      (language_ == Language::shell && text_[after] == '`'),
-                  "a line comment runs to its line's end");
+    // In shell, one inside a backquoted command ends at its backquote; in
+    // PHP, at a closing tag.
+    check_.expect(
+        after == text_.size() || text_[after] == '\n' ||
+            (language_ == Language::shell && text_[after] == '`') ||
+            (language_ == Language::php && text_.substr(after, 2) == "?>"),
+        "a line comment runs to its line's end");
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
+  } else if (language_ == Language::ruby) {
+    check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
+                      (offset == 0 || text_[offset - 1] == '\n'),
+                  "a Ruby document starts with =begin at a line's start");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a Ruby document ends after its last character");
   } else {
-    check_.expect(is_slash_language(language_) && c.raw.starts_with("/*"),
-                  "a block comment starts with /* in a slash language");
+    check_.expect(
+        (is_slash_language(language_) || language_ == Language::php) &&
+            c.raw.starts_with("/*"),
+        "a block comment starts with /* in a slash language");
     std::string_view body = c.raw.substr(2);
     if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
     check_.expect(c.text == body, "text is raw without /* and */");
@@ -352,6 +378,12 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  if (language_ == Language::php) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "PHP has no attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ != Language::rust) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),

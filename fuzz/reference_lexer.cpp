@@ -106,6 +106,12 @@ class ReferenceLexer {
       case Language::rust:
         run_slash(true);
         break;
+      case Language::ruby:
+        out = reference_lex_ruby(text);
+        break;
+      case Language::php:
+        out = reference_lex_php(text);
+        break;
       case Language::other:
         break;
     }

@@ -228,6 +228,7 @@ bool PhpLexer::interpolation_at(std::size_t j) {
   if (code == 0) return false;
   open(Kind::code);
   i_ = code;
+  code_seen_ = true;
   return true;
 }
 

@@ -198,9 +198,9 @@ void RubyLexer::step() {
     case '`': {
       bool spaced = false;
       // `:`` ` and `def `` name the method; `$`` is a global.
-      if (global_before(i_) || symbol_before(i_) ||
-          (before(i_, spaced) != Before::operand && i_ >= 3 &&
-           text_.substr(0, i_).ends_with("def "))) {
+      const Before kind = before(i_, spaced);
+      if (global_before(i_) || symbol_before(i_) || kind == Before::operand ||
+          text_.substr(0, i_).ends_with("def ")) {
         code();
       } else {
         open_quoted('`', 0, true, false, 1);
@@ -320,6 +320,10 @@ Before RubyLexer::before(std::size_t at, bool& spaced) const {
     case '\'':
     case '`':
       return Before::operand;
+    case '.':
+      // After a method call's dot comes a method's name, operators too
+      // (`Sequel./(a, b)`); after a range's `..` an operand.
+      return p >= 2 && text_[p - 2] == '.' ? Before::value : Before::operand;
     default:
       break;
   }
@@ -349,7 +353,7 @@ bool RubyLexer::literal_may_open(std::size_t at, bool& spaced) const {
   if (kind == Before::value) return true;
   if (kind == Before::operand || !spaced) return false;
   const char next = peek(at + 1);
-  return next != '\0' && next != '=' && !is_blank_byte(next) && next != '\n';
+  return at + 1 < n_ && next != '=' && !is_blank_byte(next) && next != '\n';
 }
 
 // Whether the character at `at` names a global with the `$` before it
@@ -380,17 +384,16 @@ void RubyLexer::open_quoted(char closer, char opener, bool interpolates,
 
 // The next byte at or after `from` that matters in the literal `frame`.
 std::size_t RubyLexer::quoted_stop(const Frame& frame, std::size_t from) const {
-  if (frame.opener == 0) {
-    switch (frame.closer) {
-      case '"':
-        return Stops<'"', '\\', '#', '\n'>::next(text_, from);
-      case '\'':
-        return Stops<'\'', '\\', '\n'>::next(text_, from);
-      case '/':
-        return Stops<'/', '\\', '#', '\n'>::next(text_, from);
-      default:
-        break;
+  // The common forms, "...", '...' and /.../, in wide steps.
+  if (frame.opener == 0 && frame.interpolates) {
+    if (frame.closer == '"') {
+      return Stops<'"', '\\', '#', '\n'>::next(text_, from);
     }
+    if (frame.closer == '/') {
+      return Stops<'/', '\\', '#', '\n'>::next(text_, from);
+    }
+  } else if (frame.opener == 0 && frame.closer == '\'') {
+    return Stops<'\'', '\\', '\n'>::next(text_, from);
   }
   std::size_t j = from;
   while (j < n_) {
@@ -499,6 +502,7 @@ void RubyLexer::heredoc_text() {
       } else if (peek(j + 1) == '{') {
         frames_.push_back(Frame{});
         i_ = j + 2;
+        code_seen_ = true;
         return;
       } else {
         ++j;
@@ -681,7 +685,7 @@ void RubyLexer::brace(char c) {
       --frame.depth;
     } else {
       frames_.pop_back();
-      ++i_;
+      code();
       return;
     }
     code();

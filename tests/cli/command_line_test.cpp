@@ -639,7 +639,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, shellcheck, wordwarden"));
+                       "rust, shellcheck, rubocop, standard, sorbet, phpcs, "
+                       "phpstan, psalm, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }
@@ -703,7 +704,8 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "through env (python: python with or without a "
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
-                       "ksh)."))
+                       "ksh; ruby: ruby with or without a version, jruby; "
+                       "php: php with or without a version)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

@@ -38,7 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "wordwarden"}));
+                "ty", "rust", "shellcheck", "rubocop", "standard", "sorbet",
+                "phpcs", "phpstan", "psalm", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -50,11 +51,13 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "shellcheck", "sorbet",
+                                           "phpstan", "psalm"}));
   // A category no tool is of selects none, not every tool.
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
 }
@@ -94,6 +97,8 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
       {Language::toml, {"wordwarden"}},
+      {Language::ruby, {"rubocop", "standard", "sorbet", "wordwarden"}},
+      {Language::php, {"phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
