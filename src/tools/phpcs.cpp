@@ -134,8 +134,11 @@ void Scan::directive(const comments::Comment& comment, const PhpPiece& piece,
       s.suppressed = whole_file();
       break;
     case PhpcsKind::ignore:
+      // On a line of its own it silences that line too, whole.
       s.scope = content ? model::Scope::line : model::Scope::next_line;
-      s.suppressed = content ? this_line(piece.line) : next_line(piece.line);
+      s.suppressed = {piece.line, content
+                                      ? piece.line
+                                      : util::saturating_add(piece.line, 1)};
       break;
     case PhpcsKind::legacy_line:
       // Its own line and the next when nothing else comes before it.
@@ -168,13 +171,16 @@ void Scan::enable(const std::vector<std::string>& codes, std::uint32_t line) {
     return;
   }
   std::size_t kept = 0;
-  for (Region& region : open_) {
+  for (std::size_t k = 0; k < open_.size(); ++k) {
+    Region& region = open_[k];
     std::erase_if(region.left, [&](const std::string& code) {
       return std::any_of(codes.begin(), codes.end(),
                          [&](const std::string& e) { return covers(e, code); });
     });
     if (region.all || !region.left.empty()) {
-      open_[kept++] = std::move(region);
+      // A region that stays where it is is not moved onto itself.
+      if (kept != k) open_[kept] = std::move(region);
+      ++kept;
     } else {
       found_[region.index].suppressed.end_line = line;
     }

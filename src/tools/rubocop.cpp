@@ -235,7 +235,8 @@ void Scan::open(model::Suppression s, const std::vector<std::string>& cops) {
 
 void Scan::enable(const std::vector<std::string>& cops, std::uint32_t line) {
   std::size_t kept = 0;
-  for (Region& region : open_) {
+  for (std::size_t k = 0; k < open_.size(); ++k) {
+    Region& region = open_[k];
     if (cops.empty()) {
       region.left.clear();
       region.all = false;
@@ -247,7 +248,9 @@ void Scan::enable(const std::vector<std::string>& cops, std::uint32_t line) {
       });
     }
     if (region.all || !region.left.empty()) {
-      open_[kept++] = std::move(region);
+      // A region that stays where it is is not moved onto itself.
+      if (kept != k) open_[kept] = std::move(region);
+      ++kept;
       continue;
     }
     found_[region.index].suppressed.end_line = line;
