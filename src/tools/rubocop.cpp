@@ -352,7 +352,10 @@ std::optional<RubocopDirective> parse_rubocop(std::string_view raw,
     d->after_text = !before.empty();
     const std::size_t tail = skip_spaces(raw, end);
     if (raw.substr(tail, 2) == "--") {
-      d->reason = normalize_reason(raw.substr(tail + 2));
+      // To the line's end: an `=begin` document goes on past it.
+      const std::size_t feed = raw.find('\n', tail);
+      d->reason = normalize_reason(raw.substr(
+          tail + 2, feed == k_none ? k_none : feed - tail - 2));
     }
     return d;
   }
