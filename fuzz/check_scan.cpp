@@ -34,8 +34,8 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::ruby,  Language::php,
-    Language::other,
+    Language::toml,       Language::other, Language::ruby,
+    Language::php,
 };
 
 std::string_view file_name_for(Language language) {

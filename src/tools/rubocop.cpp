@@ -196,6 +196,19 @@ void Scan::directive(const comments::Comment& comment, RubocopDirective d) {
       d.mode != RubocopMode::disable_next) {
     return;
   }
+  switch (d.mode) {
+    case RubocopMode::enable:
+      enable(d.cops, comment.line);
+      return;
+    case RubocopMode::push:
+      push(comment, std::move(d));
+      return;
+    case RubocopMode::pop:
+      pop(comment.line);
+      return;
+    default:
+      break;
+  }
   model::Suppression s = suppression_from(tool_, file_, comment);
   s.rules = d.cops;
   s.reason = std::move(d.reason);
@@ -217,13 +230,8 @@ void Scan::directive(const comments::Comment& comment, RubocopDirective d) {
       found_.push_back(std::move(s));
       return;
     case RubocopMode::enable:
-      enable(d.cops, comment.line);
-      return;
     case RubocopMode::push:
-      push(comment, std::move(d));
-      return;
     case RubocopMode::pop:
-      pop(comment.line);
       return;
   }
 }
@@ -354,8 +362,8 @@ std::optional<RubocopDirective> parse_rubocop(std::string_view raw,
     if (raw.substr(tail, 2) == "--") {
       // To the line's end: an `=begin` document goes on past it.
       const std::size_t feed = raw.find('\n', tail);
-      d->reason = normalize_reason(raw.substr(
-          tail + 2, feed == k_none ? k_none : feed - tail - 2));
+      d->reason = normalize_reason(
+          raw.substr(tail + 2, feed == k_none ? k_none : feed - tail - 2));
     }
     return d;
   }

@@ -181,10 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         // pop closes what was opened since the push and opens again what
         // was enabled since.
         ScanCase{"PushAndPop",
-                 "# rubocop:disable Style/Aa\n# rubocop:push -Style/Bb\n"
+                 "# rubocop:disable Style/Aa\n# rubocop:push -Style/Bb -- why\n"
                  "# rubocop:enable Style/Aa\n# rubocop:disable Style/Cc\n"
                  "# rubocop:pop\nx\n",
-                 {"1:1 block 1.. [Style/Aa]", "2:1 block 2..5 [Style/Bb]",
+                 {"1:1 block 1.. [Style/Aa]", "2:1 block 2..5 [Style/Bb] why",
                   "4:1 block 4..5 [Style/Cc]"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
