@@ -21,7 +21,9 @@ unset RIPGREP_CONFIG_PATH GIT_CONFIG_GLOBAL GIT_DIR GIT_WORK_TREE HUSHTALLY_PHAS
 # A file type, not --glob, for the extensions: a glob that includes a file
 # overrides every ignore rule.
 globs=() c=
-for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml; do
+for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml \
+  rb rbi rake gemspec ru jbuilder podspec thor \
+  php phtml php3 php4 php5 php7 php8 phps inc; do
   glob=
   for ((k = 0; k < ${#ext}; k++)); do
     c=${ext:k:1}
@@ -29,7 +31,12 @@ for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml 
   done
   globs+=(--type-add "scan:*.$glob")
 done
+# Whole names that give a language.
+for name in Rakefile Gemfile Guardfile Podfile Vagrantfile Capfile Brewfile \
+  Dangerfile Fastfile Berksfile; do
+  globs+=(--type-add "scan:$name")
+done
 # A type lets hidden files back in; a glob that only excludes does not
 # override anything else.
 globs+=(-tscan --glob '!.*')
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:'
+pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|rubocop|standard|typed:|phpcs:|@codingStandards|@phpstan-ignore|@psalm-suppress'

@@ -22,6 +22,7 @@ php-codesniffer are needed; not part of the test suite.
 """
 
 import collections
+import functools
 import json
 import os
 import subprocess
@@ -105,9 +106,14 @@ def names(tool, rule):
     return covers(rule)
 
 
-def annotation_line(path, line):
+@functools.lru_cache(maxsize=64)
+def lines_of(path):
     with open(path, encoding="utf-8", errors="replace") as f:
-        text = f.read().split("\n")[line - 1].strip()
+        return f.read().split("\n")
+
+
+def annotation_line(path, line):
+    text = lines_of(path)[line - 1].strip()
     return text.startswith(("//", "#", "/*", "*")) and (
         "phpcs:" in text.lower() or "@codingStandards" in text)
 
@@ -140,7 +146,8 @@ def main():
             for a, b, covers, _ in ranges[path])
         # PHPCS leaves out the line of an own-line annotation whole, for
         # every sniff; hushtally lists the sniffs the annotation names.
-        own_line = tool == "phpcs" and annotation_line(path, line)
+        own_line = (not covered and not renamed and tool == "phpcs" and
+                    annotation_line(path, line))
         what = ("silenced, and hushtally says so" if covered else
                 "silenced, hushtally says so under the cop's former name"
                 if renamed else
