@@ -133,7 +133,7 @@ def main():
         path = os.path.abspath(s["path"])
         end = s["suppressed"]["end_line"] or 10**9
         ranges[path].append((s["suppressed"]["start_line"], end,
-                             names(tool, s["rules"]), s["scope"]))
+                             names(tool, s["rules"]), s["rules"]))
     outcome = collections.Counter()
     examples = collections.defaultdict(list)
     for path, line, rule in sorted(every - shown):
@@ -142,8 +142,9 @@ def main():
         # RuboCop reads a renamed cop's old name (Style/MethodName for
         # Naming/MethodName) as the new one; hushtally keeps names as written.
         renamed = tool == "rubocop" and any(
-            a <= line <= b and covers(rule.split("/")[-1])
-            for a, b, covers, _ in ranges[path])
+            a <= line <= b and any(n.split("/")[-1] == rule.split("/")[-1]
+                                   for n in named)
+            for a, b, _, named in ranges[path])
         # PHPCS leaves out the line of an own-line annotation whole, for
         # every sniff; hushtally lists the sniffs the annotation names.
         own_line = (not covered and not renamed and tool == "phpcs" and
