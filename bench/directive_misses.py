@@ -9,7 +9,12 @@ The candidates are the lines that, stripped, start with a comment marker
 (`#`, `//`, `/*`, and `*` on a line of a PHP doc comment) followed by a
 directive of a tool that reads that language,
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
-attributes whose first line names allow( or expect(. The files searched are
+attributes whose first line names allow( or expect(; in C, C++ and
+Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
+NOLINTBEGIN (it reads raw text), and the lines that start with a GCC, Clang
+or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
+`system_header`, `#pragma warning(disable`, `suppress`, `push, 0`, and the
+`_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
   - a file with one of the whole names that give a language (Rakefile), or
@@ -43,6 +48,10 @@ EXTENSIONS = {
     "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
+    "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
+                            "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
+                            "m", "mm")},
     "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
@@ -66,6 +75,8 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    # -end closes a block reported where it starts.
+    "cppcheck": r"cppcheck-suppress(?!-end)",
     # enable and pop end regions, and push with no `-` disables nothing.
     "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
     "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
@@ -76,6 +87,19 @@ DIRECTIVES = {
     "psalm": r"@psalm-suppress\b",
 }
 
+# The C family's tools whose candidates are no comment: clang-tidy's NOLINT
+# anywhere on a line (it reads raw text; an END closes a region reported at
+# its BEGIN), and the compilers' pragma lines and operators. Their group
+# names, which must be identifiers, are the tool's with `_` for `-`.
+PRAGMA = r"(?:#[ \t]*pragma[ \t]+|_Pragma[ \t]*\([ \t]*\"|__pragma[ \t]*\()"
+C_LINE_DIRECTIVES = {
+    "clang-tidy": r"[^\n]*?NOLINT(?:NEXTLINE|BEGIN)?(?![A-Za-z])",
+    "gcc": PRAGMA + r"GCC[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "clang": PRAGMA + r"clang[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "msvc": PRAGMA + r"warning[ \t]*\([ \t]*(?:disable|suppress|push[ \t]*,"
+            r"[ \t]*0)",
+}
+
 TOOLS_BY_LANGUAGE = {
     "js": ["eslint", "typescript", "biome", "wordwarden"],
     "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
@@ -83,6 +107,10 @@ TOOLS_BY_LANGUAGE = {
     "rust": ["wordwarden"],
     "yaml": ["wordwarden"],
     "toml": ["wordwarden"],
+    "java": ["wordwarden"],
+    "kotlin": ["wordwarden"],
+    "scala": ["wordwarden"],
+    "c": ["cppcheck", "wordwarden"],
     "ruby": ["rubocop", "standard", "sorbet", "wordwarden"],
     "php": ["phpcs", "phpstan", "psalm", "wordwarden"],
 }
@@ -93,19 +121,43 @@ MARKERS = {
     "shell": r"#",
     "yaml": r"#",
     "toml": r"#",
+    "java": r"(?://|/\*)",
+    "kotlin": r"(?://|/\*)",
+    "scala": r"(?://|/\*)",
+    "c": r"(?://|/\*)",
     "ruby": r"#",
     # A doc comment's lines start with `*`.
     "php": r"(?://|#|/\*|\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "shellcheck", "rust", "rubocop", "standard", "sorbet", "phpcs",
-             "phpstan", "psalm", "wordwarden"]
+             "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
+             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
+             "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
 # Own-line Rust attributes; cfg_attr only when its first line allows.
 RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
+
+
+# Annotations and trailing markers, found anywhere in a line (annotations
+# stand before parameters and after modifiers, NOPMD trails code).
+ANYWHERE = {
+    "java": {
+        "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
+        "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"
+                    r"(?!java\.lang\.)[\w.]+\.SuppressWarnings\b)",
+        "pmd": r"//[^\n]*NOPMD",
+        "checkstyle": r"(?://|/\*)[^\n]*(?:CHECKSTYLE:OFF|SUPPRESS CHECKSTYLE "
+                      r"\w|CHECKSTYLE IGNORE \w)",
+    },
+    "kotlin": {
+        "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
+                  r"[ \t]*\(",
+    },
+}
 
 
 def language_pattern(language):
@@ -118,6 +170,15 @@ def language_pattern(language):
     ]
     if language == "rust":
         alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    if language == "c":
+        alternatives += [f"(?P<{tool.replace('-', '_')}>{pattern})"
+                         for tool, pattern in C_LINE_DIRECTIVES.items()]
+    # A line match of an annotation or trailing marker: the line's start,
+    # then anything but a line feed, lazily, as far as the first of them.
+    anywhere = [f"(?P<{tool}>{pattern})"
+                for tool, pattern in ANYWHERE.get(language, {}).items()]
+    if anywhere:
+        alternatives.append("[^\n]*?(?:" + "|".join(anywhere) + ")")
     return re.compile(LINE_START + "(?:" + "|".join(alternatives) + ")",
                       re.MULTILINE)
 
@@ -260,7 +321,7 @@ def main():
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup
+            tool = match.lastgroup.replace("_", "-")
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1

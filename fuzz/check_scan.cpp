@@ -34,7 +34,9 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::other, Language::ruby,
+    Language::toml,       Language::java,  Language::kotlin,
+    Language::scala,      Language::c,     Language::cpp,
+    Language::objc,       Language::other, Language::ruby,
     Language::php,
 };
 
@@ -54,6 +56,18 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::java:
+      return "Fuzz.java";
+    case Language::kotlin:
+      return "Fuzz.kt";
+    case Language::scala:
+      return "Fuzz.scala";
+    case Language::c:
+      return "fuzz.c";
+    case Language::cpp:
+      return "fuzz.cpp";
+    case Language::objc:
+      return "fuzz.m";
     case Language::ruby:
       return "fuzz.rb";
     case Language::php:
@@ -64,9 +78,21 @@ std::string_view file_name_for(Language language) {
   return "fuzz.txt";
 }
 
+bool is_c_family(Language language) {
+  return language == Language::c || language == Language::cpp ||
+         language == Language::objc;
+}
+
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
-         language == Language::rust;
+         language == Language::rust || language == Language::java ||
+         language == Language::kotlin || language == Language::scala ||
+         is_c_family(language);
+}
+
+// The languages whose annotations are attributes.
+bool has_annotations(Language language) {
+  return language == Language::java || language == Language::kotlin;
 }
 
 // Which tools may look at a file of `language`.
@@ -80,7 +106,18 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
+  if (name == "java" || name == "spotbugs" || name == "pmd" ||
+      name == "checkstyle") {
+    return language == Language::java;
+  }
+  if (name == "kotlin") return language == Language::kotlin;
   if (name == "wordwarden") return language != Language::other;
+  if (name == "clang-tidy" || name == "gcc" || name == "clang") {
+    return is_c_family(language);
+  }
+  if (name == "cppcheck" || name == "msvc") {
+    return language == Language::c || language == Language::cpp;
+  }
   if (name == "rubocop" || name == "standard" || name == "sorbet") {
     return language == Language::ruby;
   }
@@ -178,6 +215,7 @@ class ScanCheck {
                      std::uint32_t column);
   void comment(const Comment& c);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
+  void pragma(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -225,19 +263,46 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
-    check_.expect(
-        c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
-        "a line comment holds no line feed and no final CR");
-    std::size_t after = offset + c.raw.size();
-    while (after < text_.size() && text_[after] == '\r') ++after;
-    // In shell, one inside a backquoted command ends at its backquote; in
-    // PHP, at a closing tag.
-    check_.expect(
-        after == text_.size() || text_[after] == '\n' ||
-            (language_ == Language::shell && text_[after] == '`') ||
-            (language_ == Language::php && text_.substr(after, 2) == "?>"),
-        "a line comment runs to its line's end");
-    check_.expect(c.end_line == c.line && c.end_column == end.column,
+    // In C a backslash right before the line feed continues the comment.
+    bool continued_only = true;
+    for (std::size_t feed = c.raw.find('\n'); feed != std::string_view::npos;
+         feed = c.raw.find('\n', feed + 1)) {
+      const std::string_view before = c.raw.substr(0, feed);
+      continued_only = continued_only && is_c_family(language_) &&
+                       (before.ends_with('\\') || before.ends_with("\\\r"));
+    }
+    check_.expect(continued_only && !c.raw.ends_with('\r'),
+                  "a line comment holds no line feed (but a continued one) "
+                  "and no final CR");
+    // After it comes the end of the text or the line break that ends it:
+    // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
+    // a line feed, which carriage returns may precede; in shell, one inside
+    // a backquoted command ends at its backquote, in PHP at a closing tag.
+    const bool script =
+        language_ == Language::javascript || language_ == Language::typescript;
+    const bool python = language_ == Language::python;
+    const std::string_view rest = text_.substr(offset + c.raw.size());
+    bool at_break = rest.empty() || rest[0] == '\n';
+    if (script) {
+      at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
+                 rest.starts_with("\u2029");
+    } else if (python) {
+      at_break = at_break || rest[0] == '\r';
+    } else {
+      const std::size_t after = rest.find_first_not_of('\r');
+      at_break = after == std::string_view::npos || rest[after] == '\n' ||
+                 (language_ == Language::shell && rest[after] == '`') ||
+                 (language_ == Language::php && rest.substr(after, 2) == "?>");
+    }
+    check_.expect(at_break, "a line comment runs to its line's end");
+    const bool inner_break =
+        (script && (c.raw.find('\r') != std::string_view::npos ||
+                    c.raw.find("\u2028") != std::string_view::npos ||
+                    c.raw.find("\u2029") != std::string_view::npos)) ||
+        (python && c.raw.find('\r') != std::string_view::npos);
+    check_.expect(!inner_break,
+                  "a line comment holds no line break of its language");
+    check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
   } else if (language_ == Language::ruby) {
     check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
@@ -271,6 +336,15 @@ void ScanCheck::attribute(const Attribute& a,
   if (check_.failed()) return;
   check_.expect(offset >= consumed_, "attributes are in text order");
   consumed_ = offset + a.raw.size();
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "an attribute ends after its last character");
+  if (has_annotations(language_)) {
+    check_.expect(
+        a.raw.starts_with('@') && a.text == a.raw.substr(1) && !a.inner,
+        "an annotation is its text after the @");
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -301,20 +375,54 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
-  check_.expect(Position{a.end_line, a.end_column} ==
-                    positions_.at(offset + a.raw.size()),
-                "an attribute ends after its last character");
 }
 
-// In JavaScript nothing but a block comment, a template literal or a string
-// continued by a backslash spans a line feed, so without those every line
-// that starts with `//` holds an own-line comment: no regex literal or
-// stray quote can hide it.
+// A C pragma: a `#pragma` line, whose text follows the word and runs to its
+// end, or an operator, whose text lies inside its parentheses.
+void ScanCheck::pragma(const Attribute& a) {
+  const std::size_t offset = placed(a.raw, a.line, a.column);
+  if (check_.failed()) return;
+  check_.expect(offset >= consumed_, "attributes are in text order");
+  consumed_ = offset + a.raw.size();
+  if (!check_.expect(lies_within(a.text, a.raw), "a pragma holds its text")) {
+    return;
+  }
+  const std::size_t open = offset_in(a.text, a.raw);
+  if (a.raw.starts_with('#')) {
+    std::string_view word = a.raw.substr(1, open - 1);
+    while (word.starts_with(' ') || word.starts_with('\t')) {
+      word.remove_prefix(1);
+    }
+    check_.expect(
+        word == "pragma" && open + a.text.size() == a.raw.size() && !a.inner,
+        "a #pragma line's text follows the word and runs to its end");
+    check_.expect(!a.raw.ends_with('\r'), "a #pragma line has no final CR");
+  } else {
+    check_.expect(
+        (a.raw.starts_with("_Pragma") || a.raw.starts_with("__pragma")) &&
+            a.raw.ends_with(')') && open + a.text.size() < a.raw.size() &&
+            a.raw.find('\n') == std::string_view::npos,
+        "an operator is on one line, its text inside its parentheses");
+  }
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "a pragma ends after its last character");
+}
+
+// In JavaScript nothing but a block comment, a template literal, a string
+// continued by a backslash or the text of a JSX element spans a line feed,
+// so without those every line that starts with `//` holds an own-line
+// comment: no regex literal or stray quote can hide it. An element is JSX
+// only when it closes, with `</` or `/>`.
 void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   if (language_ != Language::javascript && language_ != Language::typescript) {
     return;
   }
-  if (text_.find('`') != std::string_view::npos) return;
+  if (text_.find('`') != std::string_view::npos ||
+      text_.find("</") != std::string_view::npos ||
+      text_.find("/>") != std::string_view::npos) {
+    return;
+  }
   std::size_t start = 0;
   while (start <= text_.size()) {
     const std::size_t feed = text_.find('\n', start);
@@ -346,6 +454,9 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
+  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+                                 : language_ == Language::kotlin ? "()[]{};,=\n"
+                                                                 : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -355,9 +466,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
-    check_.expect(
-        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};");
+    check_.expect(kinds.find(p.ch) != std::string_view::npos,
+                  "a punct is one its language records");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -384,17 +494,22 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
     return;
   }
-  if (language_ != Language::rust) {
+  if (language_ != Language::rust && !has_annotations(language_) &&
+      !is_c_family(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes and puncts");
+                  "only Rust, Java, Kotlin and C have attributes");
     return;
   }
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    attribute(a, found.comments);
+    if (is_c_family(language_)) {
+      pragma(a);
+    } else {
+      attribute(a, found.comments);
+    }
     if (check_.failed()) return;
   }
   // A comment lies inside one attribute (after its `#`, before its final
@@ -411,7 +526,11 @@ void ScanCheck::extraction(const Extraction& found) {
           "a comment lies inside an attribute or outside");
     }
   }
-  puncts(found.puncts);
+  if (is_c_family(language_)) {
+    check_.expect(found.puncts.empty(), "C records no puncts");
+  } else {
+    puncts(found.puncts);
+  }
   breaks(found.breaks);
 }
 
@@ -494,14 +613,17 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text.
-    const bool same_attribute =
-        tool == tools::tool_id("rust") && previous != nullptr &&
-        Position{s.line, s.column} == last && s.raw == previous->raw &&
-        s.suppressed == previous->suppressed;
+    // The allow/expect lists of one cfg_attr share its place and text, and
+    // so do the directives on the lines of one Biome block comment.
+    const bool same_source = previous != nullptr &&
+                             Position{s.line, s.column} == last &&
+                             s.raw == previous->raw &&
+                             (tool == tools::tool_id("biome") ||
+                              (tool == tools::tool_id("rust") &&
+                               s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_attribute,
+                      same_source,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;

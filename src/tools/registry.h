@@ -17,9 +17,16 @@
 #include "model/language.h"
 #include "model/suppression.h"
 #include "tools/biome.h"
+#include "tools/checkstyle.h"
+#include "tools/clang_tidy.h"
+#include "tools/cppcheck.h"
 #include "tools/eslint.h"
+#include "tools/java.h"
+#include "tools/kotlin.h"
 #include "tools/phpcs.h"
 #include "tools/phpstan.h"
+#include "tools/pmd.h"
+#include "tools/pragmas.h"
 #include "tools/psalm.h"
 #include "tools/python.h"
 #include "tools/rubocop.h"
@@ -112,7 +119,17 @@ inline constexpr MypyScanner k_mypy;
 inline constexpr PyrightScanner k_pyright;
 inline constexpr TyScanner k_ty;
 inline constexpr RustScanner k_rust;
+inline constexpr JavaScanner k_java;
+inline constexpr SpotbugsScanner k_spotbugs;
+inline constexpr PmdScanner k_pmd;
+inline constexpr CheckstyleScanner k_checkstyle;
+inline constexpr KotlinScanner k_kotlin;
 inline constexpr ShellcheckScanner k_shellcheck;
+inline constexpr ClangTidyScanner k_clang_tidy;
+inline constexpr CppcheckScanner k_cppcheck;
+inline constexpr GccScanner k_gcc;
+inline constexpr ClangScanner k_clang;
+inline constexpr MsvcScanner k_msvc;
 inline constexpr RubocopScanner k_rubocop;
 inline constexpr StandardScanner k_standard;
 inline constexpr SorbetScanner k_sorbet;
@@ -125,6 +142,10 @@ using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
 inline constexpr model::LanguageSet k_python{Language::python};
+inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
+                                               Language::objc};
+// cppcheck and MSVC read no Objective-C.
+inline constexpr model::LanguageSet k_c_and_cpp{Language::c, Language::cpp};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};
@@ -134,7 +155,20 @@ inline constexpr std::string_view k_mypy_words[] = {"type:", "mypy:"};
 inline constexpr std::string_view k_pyright_words[] = {"pyright:", "type:"};
 inline constexpr std::string_view k_ty_words[] = {"ty:"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
+inline constexpr std::string_view k_java_words[] = {"SuppressWarnings"};
+inline constexpr std::string_view k_spotbugs_words[] = {"SuppressFBWarnings",
+                                                        "SuppressWarnings"};
+inline constexpr std::string_view k_pmd_words[] = {"NOPMD"};
+inline constexpr std::string_view k_checkstyle_words[] = {"checkstyle"};
+inline constexpr std::string_view k_kotlin_words[] = {"Suppress"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
+inline constexpr std::string_view k_clang_tidy_words[] = {"NOLINT"};
+inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
+// Every diagnostic pragma of GCC and Clang holds one of these, and MSVC's
+// the other: `#pragma once`, in most headers, holds neither.
+inline constexpr std::string_view k_diagnostic_words[] = {"diagnostic",
+                                                          "system_header"};
+inline constexpr std::string_view k_msvc_words[] = {"warning"};
 inline constexpr std::string_view k_rubocop_words[] = {"rubocop"};
 inline constexpr std::string_view k_standard_words[] = {"standard"};
 inline constexpr std::string_view k_sorbet_words[] = {"typed:"};
@@ -147,9 +181,31 @@ inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 inline constexpr WholeToolRule k_biome_whole[] = {
     {"lint", "every lint rule"},
 };
+inline constexpr WholeToolRule k_clang_tidy_whole[] = {
+    {"*", "every check"},
+};
+// cppcheck 2.10 takes no other glob inline.
+inline constexpr WholeToolRule k_cppcheck_whole[] = {
+    {"*", "every check"},
+};
+inline constexpr WholeToolRule k_diagnostic_whole[] = {
+    {"-Weverything", "every warning, as Clang reads it"},
+};
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
     {"clippy::all", "every clippy lint that is on by default"},
+};
+inline constexpr WholeToolRule k_java_whole[] = {
+    {"all",
+     "every check of Error Prone, Checkstyle, PMD, SonarJava and "
+     "Eclipse (javac has no such name)"},
+    {"ALL", "every IntelliJ inspection"},
+    {"PMD", "every PMD rule"},
+};
+inline constexpr WholeToolRule k_kotlin_whole[] = {
+    {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
+    {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
+    {"ktlint", "every ktlint rule"},
 };
 
 // The rows; k_tools numbers them.
@@ -208,12 +264,79 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_rust,
      .text_words = k_rust_words,
      .whole_tool_rules = k_rust_whole},
+    {.name = "java",
+     .help = "javac, Error Prone, Checkstyle, PMD and SonarJava "
+             "(`@SuppressWarnings(\"unchecked\")`)",
+     .languages = {Language::java},
+     .scanner = &k_java,
+     .text_words = k_java_words,
+     .whole_tool_rules = k_java_whole},
+    {.name = "spotbugs",
+     .help = "SpotBugs (`@SuppressFBWarnings(value = \u2026, justification = "
+             "\u2026)`)",
+     .languages = {Language::java},
+     .scanner = &k_spotbugs,
+     .text_words = k_spotbugs_words},
+    {.name = "pmd",
+     .help = "PMD (`// NOPMD`)",
+     .languages = {Language::java},
+     .scanner = &k_pmd,
+     .keywords = k_pmd_words,
+     .starts_directive = is_pmd_directive},
+    {.name = "checkstyle",
+     .help = "Checkstyle's comment filters (`// CHECKSTYLE:OFF`, "
+             "`// SUPPRESS CHECKSTYLE Name`)",
+     .languages = {Language::java},
+     .scanner = &k_checkstyle,
+     .keywords = k_checkstyle_words,
+     .starts_directive = is_checkstyle_directive},
+    {.name = "kotlin",
+     .help = "The Kotlin compiler, detekt and ktlint (`@Suppress(\u2026)`, "
+             "`@file:Suppress(\u2026)`)",
+     .languages = {Language::kotlin},
+     .scanner = &k_kotlin,
+     .text_words = k_kotlin_words,
+     .whole_tool_rules = k_kotlin_whole},
     {.name = "shellcheck",
      .help = "ShellCheck (`# shellcheck disable=SC2086`)",
      .languages = {Language::shell},
      .scanner = &k_shellcheck,
      .keywords = k_shellcheck_words,
      .starts_directive = is_shellcheck_directive},
+    {.name = "clang-tidy",
+     .help = "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \u2026 "
+             "`NOLINTEND`)",
+     .languages = k_c_family,
+     .scanner = &k_clang_tidy,
+     .keywords = k_clang_tidy_words,
+     .whole_tool_rules = k_clang_tidy_whole,
+     .starts_directive = is_clang_tidy_directive},
+    {.name = "cppcheck",
+     .help = "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_cppcheck,
+     .keywords = k_cppcheck_words,
+     .whole_tool_rules = k_cppcheck_whole,
+     .starts_directive = is_cppcheck_directive},
+    {.name = "gcc",
+     .help = "GCC's warning pragmas, which Clang reads too (`#pragma GCC "
+             "diagnostic ignored \"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_gcc,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "clang",
+     .help = "Clang's warning pragmas (`#pragma clang diagnostic ignored "
+             "\"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_clang,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "msvc",
+     .help = "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_msvc,
+     .text_words = k_msvc_words},
     {.name = "rubocop",
      .help = "RuboCop (`# rubocop:disable Style/Foo`, `rubocop:todo`, \u2026)",
      .languages = {Language::ruby},

@@ -37,9 +37,12 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "rubocop", "standard", "sorbet",
-                "phpcs", "phpstan", "psalm", "wordwarden"}));
+                "eslint",    "biome",      "ruff",   "typescript", "mypy",
+                "pyright",   "ty",         "rust",   "java",       "spotbugs",
+                "pmd",       "checkstyle", "kotlin", "shellcheck", "clang-tidy",
+                "cppcheck",  "gcc",        "clang",  "msvc",       "rubocop",
+                "standard",  "sorbet",     "phpcs",  "phpstan",    "psalm",
+                "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -97,6 +100,14 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
       {Language::toml, {"wordwarden"}},
+      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "wordwarden"}},
+      {Language::scala, {"wordwarden"}},
+      {Language::c,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::cpp,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::objc, {"clang-tidy", "gcc", "clang", "wordwarden"}},
       {Language::ruby, {"rubocop", "standard", "sorbet", "wordwarden"}},
       {Language::php, {"phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::other, {}},
@@ -118,6 +129,12 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "PMD"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("java"), "PMD.UnusedLocalVariable"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
 }
 
 }  // namespace
