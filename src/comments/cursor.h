@@ -190,6 +190,16 @@ class Cursor {
   }
   // A backslash and the character it escapes, a line feed too.
   void backslash_pair();
+  // Inside a string, past the line feed or the backslash pair at `j`,
+  // counting the line feed (an escaped one too).
+  std::size_t past_feed_or_escape(std::size_t j) {
+    if (text_[j] == '\n') {
+      line_feed_at(j);
+      return j + 1;
+    }
+    if (peek(j + 1) == '\n') line_feed_at(j + 1);
+    return j + 2;
+  }
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
   // up to the line break that ends it (left for the caller), or to

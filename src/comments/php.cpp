@@ -197,12 +197,8 @@ void PhpLexer::quoted_text() {
       return;
     }
     const char c = text_[j];
-    if (c == '\n') {
-      line_feed_at(j);
-      ++j;
-    } else if (c == '\\') {
-      if (peek(j + 1) == '\n') line_feed_at(j + 1);
-      j += 2;
+    if (c == '\n' || c == '\\') {
+      j = past_feed_or_escape(j);
     } else if (c == closer) {
       frames_.pop_back();
       i_ = j + 1;

@@ -87,17 +87,7 @@ class RubyLexer : lexing::Cursor {
 
   void run() {
     line_start();
-    while (i_ < n_) {
-      if (frames_.empty()) {
-        step<CodeStops>();
-      } else if (frames_.back().kind == Kind::code) {
-        step<InterpolationStops>();
-      } else if (frames_.back().kind == Kind::quoted) {
-        quoted_text();
-      } else {
-        heredoc_text();
-      }
-    }
+    while (i_ < n_) next<CodeStops>();
   }
 
   // The statement from the cursor on, read for its extent only.
@@ -109,23 +99,27 @@ class RubyLexer : lexing::Cursor {
     line_start_ = feed == k_npos ? 0 : feed + 1;
     code_seen_ = true;
     structure_ = true;
-    while (i_ < n_ && !ended_) {
-      if (frames_.empty()) {
-        step<StructureStops>();
-      } else if (frames_.back().kind == Kind::code) {
-        step<InterpolationStops>();
-      } else if (frames_.back().kind == Kind::quoted) {
-        quoted_text();
-      } else {
-        heredoc_text();
-      }
-    }
+    while (i_ < n_ && !ended_) next<StructureStops>();
     if (ended_) return end_line_;
     if (depth_ > 0 || !frames_.empty()) return std::nullopt;
     return util::saturate_u32(line_);
   }
 
  private:
+  // One step in whatever is open at the cursor; `S` are the stops of code
+  // outside every interpolation.
+  template <typename S>
+  void next() {
+    if (frames_.empty()) {
+      step<S>();
+    } else if (frames_.back().kind == Kind::code) {
+      step<InterpolationStops>();
+    } else if (frames_.back().kind == Kind::quoted) {
+      quoted_text();
+    } else {
+      heredoc_text();
+    }
+  }
   template <typename S>
   void step();
   void line_feed();
@@ -419,12 +413,8 @@ void RubyLexer::quoted_text() {
       return;
     }
     const char c = text_[j];
-    if (c == '\n') {
-      line_feed_at(j);
-      ++j;
-    } else if (c == '\\') {
-      if (peek(j + 1) == '\n') line_feed_at(j + 1);
-      j += 2;
+    if (c == '\n' || c == '\\') {
+      j = past_feed_or_escape(j);
     } else if (c == '#' && frame.interpolates && c != frame.closer) {
       if (peek(j + 1) == '{') {
         frames_.push_back(Frame{});

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "comments/lexer.h"
-#include "reference_lexer.h"
+#include "support/lex_table.h"
 
 namespace hushtally::comments {
 namespace {
@@ -17,21 +16,14 @@ using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
 
-using Expected = fuzz::LexedComment;
-
-struct LexCase {
-  const char* name;
-  std::string_view text;
-  std::vector<Expected> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
-};
+using testing::LexCase;
 
 class PhpComments : public ::testing::TestWithParam<LexCase> {};
 
 // Each text was checked against what PHP's own tokenizer (token_get_all)
 // finds.
 TEST_P(PhpComments, AreFoundWithTheirPositions) {
-  EXPECT_EQ(fuzz::lexed_from(extract(GetParam().text, Language::php)).comments,
+  EXPECT_EQ(testing::comments_in(GetParam().text, Language::php),
             GetParam().comments);
 }
 
@@ -89,68 +81,53 @@ TEST(PhpLexer, RecordsPunctuationFromTheFirstRecordedComment) {
   EXPECT_EQ(puncts, "(){;}");
 }
 
-// Texts made of the pieces PHP's rules react to, in random order.
-std::string random_php(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {"<?php ",
-                                                  "<?php\n",
-                                                  "<?=",
-                                                  "<?",
-                                                  "?>",
-                                                  "?>\n",
-                                                  "//",
-                                                  "#",
-                                                  "#[",
-                                                  "/*",
-                                                  "*/",
-                                                  "/**",
-                                                  "\"",
-                                                  "'",
-                                                  "`",
-                                                  "{$",
-                                                  "${",
-                                                  "{",
-                                                  "}",
-                                                  "$",
-                                                  "\\",
-                                                  "<<<",
-                                                  "<<<EOT\n",
-                                                  "<<<'EOT'\n",
-                                                  "<<< \"EOT\"\n",
-                                                  "EOT",
-                                                  "\nEOT",
-                                                  "\n  EOT;",
-                                                  "(",
-                                                  ")",
-                                                  "[",
-                                                  "]",
-                                                  ";",
-                                                  "\n",
-                                                  "\r\n",
-                                                  " ",
-                                                  "\t",
-                                                  "x",
-                                                  "<",
-                                                  "?",
-                                                  "\xC3\xA9",
-                                                  "\xE3\x80\x80",
-                                                  std::string_view("\0", 1)};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
-}
+// The pieces PHP's rules react to.
+constexpr std::string_view k_php_pieces[] = {"<?php ",
+                                             "<?php\n",
+                                             "<?=",
+                                             "<?",
+                                             "?>",
+                                             "?>\n",
+                                             "//",
+                                             "#",
+                                             "#[",
+                                             "/*",
+                                             "*/",
+                                             "/**",
+                                             "\"",
+                                             "'",
+                                             "`",
+                                             "{$",
+                                             "${",
+                                             "{",
+                                             "}",
+                                             "$",
+                                             "\\",
+                                             "<<<",
+                                             "<<<EOT\n",
+                                             "<<<'EOT'\n",
+                                             "<<< \"EOT\"\n",
+                                             "EOT",
+                                             "\nEOT",
+                                             "\n  EOT;",
+                                             "(",
+                                             ")",
+                                             "[",
+                                             "]",
+                                             ";",
+                                             "\n",
+                                             "\r\n",
+                                             " ",
+                                             "\t",
+                                             "x",
+                                             "<",
+                                             "?",
+                                             "\xC3\xA9",
+                                             "\xE3\x80\x80",
+                                             std::string_view("\0", 1)};
 
 TEST(PhpLexer, AgreesWithALiteralReadingOfTheRules) {
-  std::mt19937 random(20270102);
-  for (int round = 0; round < 6000; ++round) {
-    const std::string text = random_php(random, round % 10 == 0 ? 300 : 30);
-    SCOPED_TRACE(::testing::PrintToString(text));
-    const fuzz::Lexed lexed = fuzz::lexed_from(extract(text, Language::php));
-    const fuzz::Lexed reference = fuzz::reference_lex(text, Language::php);
-    ASSERT_EQ(lexed.comments, reference.comments);
-    ASSERT_EQ(lexed.puncts, reference.puncts);
-  }
+  testing::expect_agreement(Language::php, k_php_pieces, 6000);
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "comments/lexer.h"
-#include "reference_lexer.h"
+#include "support/lex_table.h"
 
 namespace hushtally::comments {
 namespace {
@@ -17,20 +16,13 @@ using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
 
-using Expected = fuzz::LexedComment;
-
-struct LexCase {
-  const char* name;
-  std::string_view text;
-  std::vector<Expected> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
-};
+using testing::LexCase;
 
 class RubyComments : public ::testing::TestWithParam<LexCase> {};
 
 // Each text was checked against what Ruby's own lexer (Ripper) finds.
 TEST_P(RubyComments, AreFoundWithTheirPositions) {
-  EXPECT_EQ(fuzz::lexed_from(extract(GetParam().text, Language::ruby)).comments,
+  EXPECT_EQ(testing::comments_in(GetParam().text, Language::ruby),
             GetParam().comments);
 }
 
@@ -135,79 +127,66 @@ INSTANTIATE_TEST_SUITE_P(
                  {"# 2", " 2", 3, 15, 3, 18, L, false}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// Texts made of the pieces Ruby's rules react to, in random order.
-std::string random_ruby(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {"#",
-                                                  "#{",
-                                                  "}",
-                                                  "{",
-                                                  "\"",
-                                                  "'",
-                                                  "`",
-                                                  "/",
-                                                  " /",
-                                                  "/ ",
-                                                  "%",
-                                                  "%q",
-                                                  "%w[",
-                                                  "%r{",
-                                                  "%(",
-                                                  ")",
-                                                  "]",
-                                                  "[",
-                                                  "<",
-                                                  "<<",
-                                                  "<<~",
-                                                  "<<-",
-                                                  "<<'",
-                                                  "EOS",
-                                                  "\nEOS",
-                                                  "\n  EOS\n",
-                                                  "?",
-                                                  "?#",
-                                                  "\\",
-                                                  "\n",
-                                                  "\r\n",
-                                                  " ",
-                                                  "\t",
-                                                  "=begin",
-                                                  "\n=begin\n",
-                                                  "\n=end",
-                                                  "__END__",
-                                                  "\n__END__\n",
-                                                  "$",
-                                                  ":",
-                                                  "::",
-                                                  ".",
-                                                  "def ",
-                                                  "class ",
-                                                  "puts",
-                                                  "x",
-                                                  "_",
-                                                  "0",
-                                                  "=",
-                                                  ",",
-                                                  "end",
-                                                  "if",
-                                                  "\xC3\xA9",
-                                                  "\xE3\x80\x80",
-                                                  "\xEF\xBB\xBF",
-                                                  std::string_view("\0", 1)};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
-}
+// The pieces Ruby's rules react to.
+constexpr std::string_view k_ruby_pieces[] = {"#",
+                                              "#{",
+                                              "}",
+                                              "{",
+                                              "\"",
+                                              "'",
+                                              "`",
+                                              "/",
+                                              " /",
+                                              "/ ",
+                                              "%",
+                                              "%q",
+                                              "%w[",
+                                              "%r{",
+                                              "%(",
+                                              ")",
+                                              "]",
+                                              "[",
+                                              "<",
+                                              "<<",
+                                              "<<~",
+                                              "<<-",
+                                              "<<'",
+                                              "EOS",
+                                              "\nEOS",
+                                              "\n  EOS\n",
+                                              "?",
+                                              "?#",
+                                              "\\",
+                                              "\n",
+                                              "\r\n",
+                                              " ",
+                                              "\t",
+                                              "=begin",
+                                              "\n=begin\n",
+                                              "\n=end",
+                                              "__END__",
+                                              "\n__END__\n",
+                                              "$",
+                                              ":",
+                                              "::",
+                                              ".",
+                                              "def ",
+                                              "class ",
+                                              "puts",
+                                              "x",
+                                              "_",
+                                              "0",
+                                              "=",
+                                              ",",
+                                              "end",
+                                              "if",
+                                              "\xC3\xA9",
+                                              "\xE3\x80\x80",
+                                              "\xEF\xBB\xBF",
+                                              std::string_view("\0", 1)};
 
 TEST(RubyLexer, AgreesWithALiteralReadingOfTheRules) {
-  std::mt19937 random(20270102);
-  for (int round = 0; round < 6000; ++round) {
-    const std::string text = random_ruby(random, round % 10 == 0 ? 300 : 30);
-    SCOPED_TRACE(::testing::PrintToString(text));
-    ASSERT_EQ(fuzz::lexed_from(extract(text, Language::ruby)).comments,
-              fuzz::reference_lex(text, Language::ruby).comments);
-  }
+  testing::expect_agreement(Language::ruby, k_ruby_pieces, 6000);
 }
 
 }  // namespace
