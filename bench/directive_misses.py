@@ -52,6 +52,7 @@ EXTENSIONS = {
     **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
+    "go": "go",
     "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
@@ -77,6 +78,12 @@ DIRECTIVES = {
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
     # -end closes a block reported where it starts.
     "cppcheck": r"cppcheck-suppress(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
     # enable and pop end regions, and push with no `-` disables nothing.
     "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
     "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
@@ -101,18 +108,20 @@ C_LINE_DIRECTIVES = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
-    "toml": ["wordwarden"],
-    "java": ["wordwarden"],
-    "kotlin": ["wordwarden"],
-    "scala": ["wordwarden"],
-    "c": ["cppcheck", "wordwarden"],
-    "ruby": ["rubocop", "standard", "sorbet", "wordwarden"],
-    "php": ["phpcs", "phpstan", "psalm", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "java": ["sonarqube", "wordwarden"],
+    "kotlin": ["sonarqube", "wordwarden"],
+    "scala": ["sonarqube", "wordwarden"],
+    "c": ["cppcheck", "sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
+    "ruby": ["rubocop", "standard", "sorbet", "sonarqube", "wordwarden"],
+    "php": ["phpcs", "phpstan", "psalm", "sonarqube", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -125,6 +134,7 @@ MARKERS = {
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
+    "go": r"(?://|/\*)",
     "ruby": r"#",
     # A doc comment's lines start with `*`.
     "php": r"(?://|#|/\*|\*)",
@@ -132,6 +142,7 @@ MARKERS = {
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
              "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
              "wordwarden"]
 
@@ -160,12 +171,17 @@ ANYWHERE = {
 }
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":

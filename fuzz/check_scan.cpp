@@ -36,8 +36,8 @@ constexpr Language k_languages[] = {
     Language::typescript, Language::shell, Language::yaml,
     Language::toml,       Language::java,  Language::kotlin,
     Language::scala,      Language::c,     Language::cpp,
-    Language::objc,       Language::other, Language::ruby,
-    Language::php,
+    Language::objc,       Language::go,    Language::other,
+    Language::ruby,       Language::php,
 };
 
 std::string_view file_name_for(Language language) {
@@ -68,6 +68,8 @@ std::string_view file_name_for(Language language) {
       return "fuzz.cpp";
     case Language::objc:
       return "fuzz.m";
+    case Language::go:
+      return "fuzz.go";
     case Language::ruby:
       return "fuzz.rb";
     case Language::php:
@@ -87,7 +89,7 @@ bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
          language == Language::kotlin || language == Language::scala ||
-         is_c_family(language);
+         language == Language::go || is_c_family(language);
 }
 
 // The languages whose annotations are attributes.
@@ -111,7 +113,13 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::java;
   }
   if (name == "kotlin") return language == Language::kotlin;
-  if (name == "wordwarden") return language != Language::other;
+  if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
+      name == "revive") {
+    return language == Language::go;
+  }
+  if (name == "wordwarden" || name == "sonarqube") {
+    return language != Language::other;
+  }
   if (name == "clang-tidy" || name == "gcc" || name == "clang") {
     return is_c_family(language);
   }
@@ -453,16 +461,32 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   }
 }
 
+// Where a punct stands: its own character, or in Go a semicolon that the
+// language inserts at a line feed, at the end of the text or at the `/*`
+// of a comment that spans lines, and a clause at its `case` or `default`.
+bool stands_at(std::string_view text, std::size_t offset, char ch) {
+  const std::string_view rest = text.substr(offset);
+  switch (ch) {
+    case '\n':
+      return rest.empty() || rest.starts_with('\n') || rest.starts_with("/*");
+    case 'c':
+      return rest.starts_with("case") || rest.starts_with("default");
+    default:
+      return rest.starts_with(ch);
+  }
+}
+
 void ScanCheck::puncts(const std::vector<Punct>& found) {
   const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
-                                                                 : "()[]{};,=";
+                                 : language_ == Language::go ? "()[]{};,:\nc"
+                                                             : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
                  std::to_string(p.column));
     const auto offset = positions_.offset_of(p.line, p.column);
-    check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
+    check_.expect(offset && stands_at(text_, *offset, p.ch),
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
@@ -488,9 +512,9 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ == Language::php) {
+  if (language_ == Language::go || language_ == Language::php) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "PHP has no attributes");
+    check_.expect(found.attributes.empty(), "Go and PHP have no attributes");
     puncts(found.puncts);
     return;
   }
@@ -498,7 +522,8 @@ void ScanCheck::extraction(const Extraction& found) {
       !is_c_family(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java, Kotlin and C have attributes");
+                  "only Rust, Java, Kotlin and C have attributes, and Rust, "
+                  "Java, Kotlin and Go puncts");
     return;
   }
   consumed_ = 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "comments/c_family.h"
+#include "comments/go.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
@@ -127,6 +128,7 @@ inline constexpr std::string_view k_cpp_vim_filetypes[] = {"cpp"};
 inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
 inline constexpr std::string_view k_objc_modes[] = {"objc"};
 inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
+inline constexpr std::string_view k_go_extensions[] = {"go"};
 // Ruby's own files and the DSL files RuboCop reads as Ruby.
 inline constexpr std::string_view k_ruby_extensions[] = {
     "rb", "rbi", "rake", "gemspec", "ru", "jbuilder", "podspec", "thor"};
@@ -225,6 +227,11 @@ inline constexpr LanguageInfo k_languages[] = {
      .emacs_modes = detail::k_objc_modes,
      .vim_filetypes = detail::k_objc_vim_filetypes,
      .lex = lex_c_family},
+    {.id = model::Language::go,
+     .name = "go",
+     .fence = "go",
+     .extensions = detail::k_go_extensions,
+     .lex = lex_go},
     {.id = model::Language::ruby,
      .name = "ruby",
      .fence = "ruby",

@@ -21,6 +21,8 @@
 #include "tools/clang_tidy.h"
 #include "tools/cppcheck.h"
 #include "tools/eslint.h"
+#include "tools/golangci.h"
+#include "tools/gosec.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
 #include "tools/phpcs.h"
@@ -29,12 +31,15 @@
 #include "tools/pragmas.h"
 #include "tools/psalm.h"
 #include "tools/python.h"
+#include "tools/revive.h"
 #include "tools/rubocop.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
 #include "tools/shellcheck.h"
+#include "tools/sonarqube.h"
 #include "tools/sorbet.h"
+#include "tools/staticcheck.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
 
@@ -130,6 +135,11 @@ inline constexpr CppcheckScanner k_cppcheck;
 inline constexpr GccScanner k_gcc;
 inline constexpr ClangScanner k_clang;
 inline constexpr MsvcScanner k_msvc;
+inline constexpr GolangciScanner k_golangci;
+inline constexpr StaticcheckScanner k_staticcheck;
+inline constexpr GosecScanner k_gosec;
+inline constexpr ReviveScanner k_revive;
+inline constexpr SonarqubeScanner k_sonarqube;
 inline constexpr RubocopScanner k_rubocop;
 inline constexpr StandardScanner k_standard;
 inline constexpr SorbetScanner k_sorbet;
@@ -169,6 +179,11 @@ inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
 inline constexpr std::string_view k_diagnostic_words[] = {"diagnostic",
                                                           "system_header"};
 inline constexpr std::string_view k_msvc_words[] = {"warning"};
+inline constexpr std::string_view k_golangci_words[] = {"nolint"};
+inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
+inline constexpr std::string_view k_gosec_words[] = {"nosec", "gosec:"};
+inline constexpr std::string_view k_revive_words[] = {"revive:"};
+inline constexpr std::string_view k_sonarqube_words[] = {"nosonar"};
 inline constexpr std::string_view k_rubocop_words[] = {"rubocop"};
 inline constexpr std::string_view k_standard_words[] = {"standard"};
 inline constexpr std::string_view k_sorbet_words[] = {"typed:"};
@@ -206,6 +221,9 @@ inline constexpr WholeToolRule k_kotlin_whole[] = {
     {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
     {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
     {"ktlint", "every ktlint rule"},
+};
+inline constexpr WholeToolRule k_staticcheck_whole[] = {
+    {"*", "every check, as a glob that matches them all"},
 };
 
 // The rows; k_tools numbers them.
@@ -337,6 +355,39 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = k_c_and_cpp,
      .scanner = &k_msvc,
      .text_words = k_msvc_words},
+    {.name = "golangci-lint",
+     .help = "golangci-lint (`//nolint:errcheck // reason`)",
+     .languages = {Language::go},
+     .scanner = &k_golangci,
+     .keywords = k_golangci_words,
+     .starts_directive = is_nolint_directive},
+    {.name = "staticcheck",
+     .help = "staticcheck (`//lint:ignore SA1019 reason`, "
+             "`//lint:file-ignore`)",
+     .languages = {Language::go},
+     .scanner = &k_staticcheck,
+     .keywords = k_staticcheck_words,
+     .whole_tool_rules = k_staticcheck_whole,
+     .starts_directive = is_lint_directive},
+    {.name = "gosec",
+     .help = "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+     .category = Category::security,
+     .languages = {Language::go},
+     .scanner = &k_gosec,
+     .keywords = k_gosec_words,
+     .starts_directive = is_nosec_directive},
+    {.name = "revive",
+     .help = "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+     .languages = {Language::go},
+     .scanner = &k_revive,
+     .keywords = k_revive_words,
+     .starts_directive = is_revive_directive},
+    {.name = "sonarqube",
+     .help = "SonarQube (`// NOSONAR`, in every language)",
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_sonarqube,
+     .keywords = k_sonarqube_words,
+     .starts_directive = is_nosonar_directive},
     {.name = "rubocop",
      .help = "RuboCop (`# rubocop:disable Style/Foo`, `rubocop:todo`, \u2026)",
      .languages = {Language::ruby},

@@ -38,6 +38,8 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"a.hpp", Language::cpp},          {"a.c++", Language::cpp},
       {"m.cppm", Language::cpp},         {"v.m", Language::objc},
       {"v.MM", Language::objc},          {"k.cu", Language::other},
+      {"main.go", Language::go},         {"x_test.GO", Language::go},
+      {"go.mod", Language::other},       {"x.gox", Language::other},
       {"lib/a.rb", Language::ruby},      {"tasks/db.rake", Language::ruby},
       {"x.gemspec", Language::ruby},     {"Rakefile", Language::ruby},
       {"sub/Gemfile", Language::ruby},   {"Gemfile.lock", Language::other},

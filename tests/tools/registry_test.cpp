@@ -35,14 +35,16 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(names(select_tools({})),
-            (std::vector<std::string_view>{
-                "eslint",    "biome",      "ruff",   "typescript", "mypy",
-                "pyright",   "ty",         "rust",   "java",       "spotbugs",
-                "pmd",       "checkstyle", "kotlin", "shellcheck", "clang-tidy",
-                "cppcheck",  "gcc",        "clang",  "msvc",       "rubocop",
-                "standard",  "sorbet",     "phpcs",  "phpstan",    "psalm",
-                "wordwarden"}));
+  EXPECT_EQ(
+      names(select_tools({})),
+      (std::vector<std::string_view>{
+          "eslint",      "biome",      "ruff",   "typescript", "mypy",
+          "pyright",     "ty",         "rust",   "java",       "spotbugs",
+          "pmd",         "checkstyle", "kotlin", "shellcheck", "clang-tidy",
+          "cppcheck",    "gcc",        "clang",  "msvc",       "golangci-lint",
+          "staticcheck", "gosec",      "revive", "sonarqube",  "rubocop",
+          "standard",    "sorbet",     "phpcs",  "phpstan",    "psalm",
+          "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -93,23 +95,34 @@ TEST(Applies, FollowsTheLanguage) {
     std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
-      {Language::toml, {"wordwarden"}},
-      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
-      {Language::kotlin, {"kotlin", "wordwarden"}},
-      {Language::scala, {"wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"}},
+      {Language::rust, {"rust", "sonarqube", "wordwarden"}},
+      {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
+      {Language::yaml, {"sonarqube", "wordwarden"}},
+      {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "sonarqube", "wordwarden"}},
+      {Language::scala, {"sonarqube", "wordwarden"}},
       {Language::c,
-       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
       {Language::cpp,
-       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
-      {Language::objc, {"clang-tidy", "gcc", "clang", "wordwarden"}},
-      {Language::ruby, {"rubocop", "standard", "sorbet", "wordwarden"}},
-      {Language::php, {"phpcs", "phpstan", "psalm", "wordwarden"}},
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::objc,
+       {"clang-tidy", "gcc", "clang", "sonarqube", "wordwarden"}},
+      {Language::go,
+       {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+        "wordwarden"}},
+      {Language::ruby,
+       {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
+      {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -126,6 +139,8 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
   EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("staticcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("staticcheck"), "SA*"));
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
