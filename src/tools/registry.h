@@ -488,13 +488,19 @@ constexpr bool silences_whole_tool(model::Tool tool, std::string_view rule) {
   return false;
 }
 
+// Whether a run reads the tools' configuration files for the rules their
+// settings switch off, or reports comments and attributes alone.
+enum class ConfigFiles : std::uint8_t { read, skip };
+
 // The tools a run is asked for: every tool `tools` names and every tool of
 // a category `categories` names, together (each option adds tools, as a
 // repeated one does); when both are empty, every tool that runs by
-// default. Order and repeats change nothing.
+// default. Order and repeats change nothing. `configs` says whether their
+// configuration files are read too.
 struct Selection {
   std::vector<model::Tool> tools = {};
   std::vector<Category> categories = {};
+  ConfigFiles configs = ConfigFiles::read;
 
   friend bool operator==(const Selection&, const Selection&) = default;
 };
