@@ -73,18 +73,28 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Reads `text` as the configuration file `kind` describes for the tools of
-// `wanted` that read it, into `report`.
+// `reading`, into `report`; `root` is the scan's root, for the readers that
+// follow a file's references inside the tree.
+void read_config_for(const configs::ConfigFileKind& kind,
+                     std::string_view native_path,
+                     const model::SharedPath& path, std::string_view text,
+                     const configs::ToolMask& reading, Report& report,
+                     std::string_view root = {}) {
+  if (reading.empty()) return;
+  tools::ScanResult found =
+      kind.read(configs::ConfigText{native_path, path, text, root}, reading);
+  append(report.ignores, std::move(found.suppressions));
+  append(report.errors, std::move(found.problems));
+}
+
+// The same for the tools of `wanted` that read it where it is on disk.
 void read_config(const configs::ConfigFileKind& kind,
                  std::string_view native_path, const model::SharedPath& path,
                  std::string_view text, const configs::ToolMask& wanted,
-                 Report& report) {
-  const configs::ToolMask reading =
-      configs::tools_reading(kind, native_path, wanted);
-  if (reading.empty()) return;
-  tools::ScanResult found =
-      kind.read(configs::ConfigText{native_path, path, text}, reading);
-  append(report.ignores, std::move(found.suppressions));
-  append(report.errors, std::move(found.problems));
+                 Report& report, std::string_view root = {}) {
+  read_config_for(kind, native_path, path, text,
+                  configs::tools_reading(kind, native_path, wanted), report,
+                  root);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -151,8 +161,8 @@ namespace {
 class FileScanner {
  public:
   FileScanner(const std::vector<const tools::ToolInfo*>& tools,
-              tools::ConfigFiles configs)
-      : text_(tools, configs) {}
+              tools::ConfigFiles configs, std::string_view root = {})
+      : text_(tools, configs, root) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -475,7 +485,7 @@ util::Result<Report, DiscoverError> scan_tree(
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     visitors.emplace_back([&, i](const util::WalkEntry& entry) {
       if (entry.kind != util::EntryKind::file) return;
-      if (!scanners[i]) scanners[i].emplace(tools, filters.configs);
+      if (!scanners[i]) scanners[i].emplace(tools, filters.configs, root);
       WalkOutput& output = outputs[i];
       Report& report = output.report;
       const model::NativePath path(entry.path);
@@ -518,8 +528,8 @@ util::Result<Report, DiscoverError> scan_walk(
 }
 
 TextScanner::TextScanner(const std::vector<const tools::ToolInfo*>& tools,
-                         tools::ConfigFiles configs)
-    : tools_(tools) {
+                         tools::ConfigFiles configs, std::string_view root)
+    : tools_(tools), root_(root) {
   if (configs == tools::ConfigFiles::read) configs_ = configs::mask_of(tools);
 }
 
@@ -529,9 +539,23 @@ bool TextScanner::reads_as_config(std::string_view native_path) const {
 
 void TextScanner::scan(std::string_view native_path, std::string_view bytes,
                        Language language, Report& into) {
+  scan_as(native_path, bytes, language,
+          configs_.empty() ? nullptr : configs::config_kind_of(native_path),
+          nullptr, into);
+}
+
+void TextScanner::scan_config(std::string_view native_path,
+                              std::string_view bytes, Language language,
+                              const configs::ConfigFileKind& kind,
+                              const configs::ToolMask& reading, Report& into) {
+  scan_as(native_path, bytes, language, &kind, &reading, into);
+}
+
+void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
+                          Language language,
+                          const configs::ConfigFileKind* kind,
+                          const configs::ToolMask* reading, Report& into) {
   problem_tools_.clear();
-  const configs::ConfigFileKind* kind =
-      configs_.empty() ? nullptr : configs::config_kind_of(native_path);
   if (language == Language::other) language = language_of(native_path, bytes);
   if (language == Language::other && kind == nullptr) return;
   const auto text = source_text(language, bytes, decoded_);
@@ -548,8 +572,11 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
   } else {
     file_.path = path_text(native_path);
   }
-  if (kind != nullptr) {
-    read_config(*kind, native_path, file_.path, *text, configs_, into);
+  if (kind != nullptr && reading == nullptr) {
+    read_config(*kind, native_path, file_.path, *text, configs_, into, root_);
+  } else if (kind != nullptr) {
+    read_config_for(*kind, native_path, file_.path, *text, *reading, into,
+                    root_);
   }
 }
 
