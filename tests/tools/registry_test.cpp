@@ -42,7 +42,9 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
           "pyright",     "ty",         "rust",   "java",       "spotbugs",
           "pmd",         "checkstyle", "kotlin", "shellcheck", "clang-tidy",
           "cppcheck",    "gcc",        "clang",  "msvc",       "golangci-lint",
-          "staticcheck", "gosec",      "revive", "sonarqube",  "wordwarden"}));
+          "staticcheck", "gosec",      "revive", "sonarqube",  "rubocop",
+          "standard",    "sorbet",     "phpcs",  "phpstan",    "psalm",
+          "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -54,11 +56,13 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "shellcheck", "sorbet",
+                                           "phpstan", "psalm"}));
   // A category no tool is of selects none, not every tool.
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
 }
@@ -116,6 +120,9 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::go,
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "wordwarden"}},
+      {Language::ruby,
+       {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
+      {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
