@@ -6,7 +6,8 @@ not report: a differential against the simplest scanner there is.
          (TREE defaults to /work/corpora/mixed)
 
 The candidates are the lines that, stripped, start with a comment marker
-(`#`, `//`, `/*`, `--`, `<!--` as the language writes them) followed by a
+(`#`, `//`, `/*`, `--`, `<!--` as the language writes them, and `*` on a
+line of a PHP doc comment) followed by a
 directive of a tool that reads that language; for a tool that reads raw
 text (Semgrep, the secret detectors, Checkov, Trivy, tfsec, markdownlint),
 every line holding its marker anywhere;
@@ -19,13 +20,13 @@ or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
 `_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
+  - a file with one of the whole names that give a language (Rakefile), or
   - a file with no extension whose first line is a shebang naming sh, bash,
-    dash, zsh, ksh or python (hushtally does not scan those by extension
-    alone, so their directives count as missed).
+    dash, zsh, ksh, python, ruby or php.
 Ignore files are not honoured: a directive in an ignored file is a miss too.
 A candidate is reported when hushtally, run as `hushtally --format json .`
-from TREE, reports a suppression of that tool at that path and line (a block
-comment or an attribute spanning lines is reported at its first line).
+from TREE, reports a suppression of that tool at that path whose lines
+(`line` to `end_line`) hold that line.
 Files that are not valid UTF-8 are counted apart: hushtally reports them as
 errors and scans nothing in them.
 
@@ -55,13 +56,21 @@ EXTENSIONS = {
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
     "go": "go",
+    "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
+    "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
+    "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
+    "php7": "php", "php8": "php", "phps": "php", "inc": "php",
     "dockerfile": "dockerfile", "containerfile": "dockerfile",
     "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
     "md": "markdown", "markdown": "markdown", "sql": "sql",
 }
-# Whole names, and name patterns for an extension no language claims.
-FILE_NAMES = {"Dockerfile": "dockerfile", "dockerfile": "dockerfile",
-              "Containerfile": "dockerfile"}
+# Whole names that give a language.
+NAMES = {name: "ruby" for name in (
+    "Rakefile", "Gemfile", "Guardfile", "Podfile", "Vagrantfile", "Capfile",
+    "Brewfile", "Dangerfile", "Fastfile", "Berksfile")}
+NAMES.update({"Dockerfile": "dockerfile", "dockerfile": "dockerfile",
+              "Containerfile": "dockerfile"})
+# Name patterns for an extension no language claims.
 NAME_PREFIXES = {"Dockerfile.": "dockerfile", "Containerfile.": "dockerfile"}
 
 # Directives by tool, each written as what follows the comment marker.
@@ -85,6 +94,14 @@ DIRECTIVES = {
     # revive:enable ends a region reported where it starts.
     "revive": r"revive:disable",
     "sonarqube": r"[^\n]*NOSONAR",
+    # enable and pop end regions, and push with no `-` disables nothing.
+    "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
+    "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
+    "sorbet": r"typed:[ ]*ignore(?=[ \r\n]|$)",
+    "phpcs": r"(?:@?(?i:phpcs):(?i:ignore|disable)|"
+             r"@codingStandardsIgnore(?:Start|Line|File))",
+    "phpstan": r"@phpstan-ignore",
+    "psalm": r"@psalm-suppress\b",
     "hadolint": r"hadolint[ \t]+(?:global[ \t]+|stage[ \t]+)?ignore[ \t]*=",
     "tflint": r"tflint-ignore(?:-file)?: ",
     # enable closes a region reported where it starts.
@@ -139,6 +156,8 @@ TOOLS_BY_LANGUAGE = {
     "c": ["cppcheck", "sonarqube", "wordwarden"],
     "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
            "wordwarden"],
+    "ruby": ["rubocop", "standard", "sorbet", "sonarqube", "wordwarden"],
+    "php": ["phpcs", "phpstan", "psalm", "sonarqube", "wordwarden"],
     "dockerfile": ["hadolint", "sonarqube", "wordwarden"],
     "hcl": ["tflint", "sonarqube", "wordwarden"],
     "markdown": ["sonarqube", "wordwarden"],
@@ -156,6 +175,9 @@ MARKERS = {
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
     "go": r"(?://|/\*)",
+    "ruby": r"#",
+    # A doc comment's lines start with `*`.
+    "php": r"(?://|#|/\*|\*)",
     "dockerfile": r"#",
     "hcl": r"(?:#|//|/\*)",
     "markdown": r"<!--",
@@ -165,6 +187,7 @@ ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
              "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+             "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
              "hadolint", "tflint", "yamllint", "ansible-lint", "sqlfluff",
              "wordwarden", *RAW_DIRECTIVES]
 
@@ -243,6 +266,8 @@ def raw_matches(text, language):
 SHEBANG = re.compile(rb"#![ \t]*(\S+)([^\n]*)")
 SHELLS = re.compile(r"(?:sh|bash|dash|zsh|ksh)")
 PYTHONS = re.compile(r"python(?:[0-9][0-9.]*)?")
+RUBIES = re.compile(r"(?:ruby(?:[0-9][0-9.]*)?|jruby)")
+PHPS = re.compile(r"php(?:[0-9][0-9.]*)?")
 
 
 def shebang_language(first_bytes):
@@ -262,6 +287,10 @@ def shebang_language(first_bytes):
         return "shell"
     if PYTHONS.fullmatch(name):
         return "python"
+    if RUBIES.fullmatch(name):
+        return "ruby"
+    if PHPS.fullmatch(name):
+        return "php"
     return None
 
 
@@ -277,8 +306,8 @@ def candidate_files(tree):
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
             relative = os.path.relpath(path, tree)
-            if name in FILE_NAMES:
-                yield relative, FILE_NAMES[name], False
+            if name in NAMES:
+                yield relative, NAMES[name], False
                 continue
             dot = name.rfind(".")
             if dot > 0:
@@ -335,7 +364,9 @@ def main():
     reported = set()
     totals = collections.Counter()
     for ignore in report["ignores"]:
-        reported.add((ignore["tool"], normal(ignore["path"]), ignore["line"]))
+        # A comment over several lines holds its directive on any of them.
+        for line in range(ignore["line"], ignore["end_line"] + 1):
+            reported.add((ignore["tool"], normal(ignore["path"]), line))
         totals[ignore["tool"]] += 1
     error_paths = {normal(e["path"]) for e in report["errors"]}
 
@@ -393,7 +424,8 @@ def main():
           f"{len(report['ignores'])} ignores, {len(report['errors'])} errors)")
     print(f"candidate files: {sum(files.values())}, of which extensionless "
           f"shebang scripts: {sum(shebang_files.values())} "
-          f"(shell {shebang_files['shell']}, python {shebang_files['python']})")
+          f"(shell {shebang_files['shell']}, python {shebang_files['python']}, "
+          f"ruby {shebang_files['ruby']}, php {shebang_files['php']})")
     print(f"{'tool':<14} {'candidates':>10} {'reported':>9} {'missed':>7} "
           f"{'in shebang':>10} {'hushtally total':>15}")
     for tool in ALL_TOOLS:

@@ -36,9 +36,9 @@ constexpr Language k_languages[] = {
     Language::typescript, Language::shell,    Language::yaml,
     Language::toml,       Language::java,     Language::kotlin,
     Language::scala,      Language::c,        Language::cpp,
-    Language::objc,       Language::go,       Language::dockerfile,
+    Language::objc,       Language::go,       Language::other,
+    Language::ruby,       Language::php,      Language::dockerfile,
     Language::hcl,        Language::markdown, Language::sql,
-    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -71,6 +71,10 @@ std::string_view file_name_for(Language language) {
       return "fuzz.m";
     case Language::go:
       return "fuzz.go";
+    case Language::ruby:
+      return "fuzz.rb";
+    case Language::php:
+      return "fuzz.php";
     case Language::dockerfile:
       return "Dockerfile";
     case Language::hcl:
@@ -108,6 +112,7 @@ std::vector<std::string_view> line_markers(Language language) {
   if (language == Language::hcl) return {"#", "//"};
   if (language == Language::sql) return {"--", "#"};
   if (language == Language::markdown) return {};
+  if (language == Language::php) return {"//", "#"};
   return {"#"};
 }
 
@@ -116,7 +121,7 @@ std::vector<std::string_view> line_markers(Language language) {
 std::optional<std::pair<std::string_view, std::string_view>> block_markers(
     Language language) {
   if (is_slash_language(language) || language == Language::hcl ||
-      language == Language::sql) {
+      language == Language::sql || language == Language::php) {
     return std::pair<std::string_view, std::string_view>{"/*", "*/"};
   }
   if (language == Language::markdown) {
@@ -168,6 +173,12 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "cppcheck" || name == "msvc") {
     return language == Language::c || language == Language::cpp;
+  }
+  if (name == "rubocop" || name == "standard" || name == "sorbet") {
+    return language == Language::ruby;
+  }
+  if (name == "phpcs" || name == "phpstan" || name == "psalm") {
+    return language == Language::php;
   }
   return false;
 }
@@ -320,7 +331,7 @@ void ScanCheck::comment(const Comment& c) {
     // After it comes the end of the text or the line break that ends it:
     // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
     // a line feed, which carriage returns may precede; in shell, one inside
-    // a backquoted command ends at its backquote.
+    // a backquoted command ends at its backquote, in PHP at a closing tag.
     const bool script =
         language_ == Language::javascript || language_ == Language::typescript;
     const bool python = language_ == Language::python;
@@ -334,7 +345,8 @@ void ScanCheck::comment(const Comment& c) {
     } else {
       const std::size_t after = rest.find_first_not_of('\r');
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
-                 (language_ == Language::shell && rest[after] == '`');
+                 (language_ == Language::shell && rest[after] == '`') ||
+                 (language_ == Language::php && rest.substr(after, 2) == "?>");
     }
     check_.expect(at_break, "a line comment runs to its line's end");
     const bool inner_break =
@@ -346,6 +358,12 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment holds no line break of its language");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
+  } else if (language_ == Language::ruby) {
+    check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
+                      (offset == 0 || text_[offset - 1] == '\n'),
+                  "a Ruby document starts with =begin at a line's start");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a Ruby document ends after its last character");
   } else {
     const auto markers = block_markers(language_);
     check_.expect(markers && c.raw.starts_with(markers->first),
@@ -550,9 +568,11 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ == Language::go || language_ == Language::hcl) {
+  if (language_ == Language::go || language_ == Language::hcl ||
+      language_ == Language::php) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "Go and HCL have no attributes");
+    check_.expect(found.attributes.empty(),
+                  "Go, HCL and PHP have no attributes");
     puncts(found.puncts);
     return;
   }

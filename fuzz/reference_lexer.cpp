@@ -158,6 +158,12 @@ class ReferenceLexer {
       case Language::go:
         run_go();
         break;
+      case Language::ruby:
+        out = reference_lex_ruby(text);
+        break;
+      case Language::php:
+        out = reference_lex_php(text);
+        break;
       case Language::dockerfile:
       case Language::hcl:
       case Language::markdown:

@@ -1,5 +1,6 @@
 #include "comments/markdown.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "comments/cursor.h"
@@ -254,7 +255,9 @@ void MarkdownLexer::html_comment(bool block) {
     end = n_;
     closer = 0;
   }
-  delimited_comment(end, 4, closer);
+  // In `<!-->` the closer overlaps the opener.
+  const std::size_t body = end - (i_ + 4);
+  delimited_comment(end, i_ + 4, end - std::min(closer, body));
   code_seen_ = true;
 }
 

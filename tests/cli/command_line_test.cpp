@@ -700,6 +700,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
                        "shellcheck, clang-tidy, cppcheck, gcc, clang, msvc, "
                        "golangci-lint, staticcheck, gosec, revive, sonarqube, "
+                       "rubocop, standard, sorbet, phpcs, phpstan, psalm, "
                        "hadolint, tflint, tfsec, trivy, checkov, yamllint, "
                        "ansible-lint, markdownlint, sqlfluff, semgrep, "
                        "gitleaks, detect-secrets, trufflehog, "
@@ -774,7 +775,8 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "through env (python: python with or without a "
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
-                       "ksh)."))
+                       "ksh; ruby: ruby with or without a version, jruby; "
+                       "php: php with or without a version)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

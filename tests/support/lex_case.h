@@ -28,16 +28,18 @@ inline std::vector<ExpectedComment> comments_of(std::string_view text,
   return out;
 }
 
-struct LexCase {
+struct LanguageLexCase {
   const char* name;
   model::Language language;
   std::string_view text;
   std::vector<ExpectedComment> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const LanguageLexCase& c, std::ostream* os) {
+    *os << c.name;
+  }
 };
 
 inline std::string lex_case_name(
-    const ::testing::TestParamInfo<LexCase>& test) {
+    const ::testing::TestParamInfo<LanguageLexCase>& test) {
   return test.param.name;
 }
 

@@ -37,16 +37,17 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint",      "biome",      "ruff",         "typescript",
-                "mypy",        "pyright",    "ty",           "rust",
-                "java",        "spotbugs",   "pmd",          "checkstyle",
-                "kotlin",      "shellcheck", "clang-tidy",   "cppcheck",
-                "gcc",         "clang",      "msvc",         "golangci-lint",
-                "staticcheck", "gosec",      "revive",       "sonarqube",
-                "hadolint",    "tflint",     "tfsec",        "trivy",
-                "checkov",     "yamllint",   "ansible-lint", "markdownlint",
-                "sqlfluff",    "semgrep",    "gitleaks",     "detect-secrets",
-                "trufflehog",  "wordwarden"}));
+                "eslint",       "biome",          "ruff",       "typescript",
+                "mypy",         "pyright",        "ty",         "rust",
+                "java",         "spotbugs",       "pmd",        "checkstyle",
+                "kotlin",       "shellcheck",     "clang-tidy", "cppcheck",
+                "gcc",          "clang",          "msvc",       "golangci-lint",
+                "staticcheck",  "gosec",          "revive",     "sonarqube",
+                "rubocop",      "standard",       "sorbet",     "phpcs",
+                "phpstan",      "psalm",          "hadolint",   "tflint",
+                "tfsec",        "trivy",          "checkov",    "yamllint",
+                "ansible-lint", "markdownlint",   "sqlfluff",   "semgrep",
+                "gitleaks",     "detect-secrets", "trufflehog", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -58,11 +59,13 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "shellcheck", "sorbet",
+                                           "phpstan", "psalm"}));
   // A category no tool is of selects none, not every tool.
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
 }
@@ -153,6 +156,12 @@ TEST(Applies, FollowsTheLanguage) {
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "checkov", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
         "wordwarden"}},
+      {Language::ruby,
+       {"sonarqube", "rubocop", "standard", "sorbet", "checkov", "semgrep",
+        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::php,
+       {"sonarqube", "phpcs", "phpstan", "psalm", "checkov", "semgrep",
+        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
