@@ -208,8 +208,22 @@ std::vector<CommentSegment> split_segments(const comments::Comment& comment) {
 }
 
 bool starts_directive(std::string_view body) {
-  return is_ruff_directive(body) || is_mypy_directive(body) ||
-         is_pyright_directive(body) || is_ty_directive(body);
+  for (const ToolInfo& tool : k_tools) {
+    if (tool.starts_directive != nullptr &&
+        tool.languages.contains(model::Language::python) &&
+        tool.starts_directive(body)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t directive_hash(std::string_view text) {
+  for (std::size_t at = text.find('#'); at != k_none;
+       at = text.find('#', at + 1)) {
+    if (starts_directive(text.substr(at + 1))) return at;
+  }
+  return text.size();
 }
 
 std::optional<NoqaMatch> match_noqa(std::string_view text) {

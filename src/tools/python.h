@@ -48,9 +48,14 @@ class SegmentReader {
 // Every segment of `comment`, in the order of their '#'.
 std::vector<CommentSegment> split_segments(const comments::Comment& comment);
 
-// Whether `body` (everything after a '#') begins a directive of Ruff, mypy,
-// Pyright or ty.
+// Whether `body` (everything after a '#') begins a directive of a tool
+// that reads Python: Ruff, mypy, Pyright, ty, pylint, bandit, ...
 bool starts_directive(std::string_view body);
+
+// The offset in `text` of the first '#' that begins such a directive;
+// text.size() when none does. A justification written after a directive
+// ends there.
+std::size_t directive_hash(std::string_view text);
 
 struct NoqaMatch {
   bool file_level = false;  // the "ruff: noqa" or "flake8: noqa" form
