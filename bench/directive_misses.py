@@ -54,6 +54,10 @@ DIRECTIVES = {
     "mypy": r"(?:type:[ \t]*ignore\b|mypy:)",
     "pyright": r"pyright:[ \t]*(?:ignore\b|report\w+[ \t]*=[ \t]*(?:false|none)\b)",
     "ty": r"ty:[ \t]*ignore\b",
+    "pylint": r"pylint:[ \t]*(?:disable|enable-msg|disable-msg|skip-file|disable-all)",
+    "bandit": r"nosec",
+    "coverage": r"(?:pragma|PRAGMA)[:\s]?\s*(?:no|NO)\s*(?:cover|COVER|branch|BRANCH)",
+    "pyre": r"(?i:pyre-(?:ignore|fixme))",
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
@@ -61,7 +65,8 @@ DIRECTIVES = {
 
 TOOLS_BY_LANGUAGE = {
     "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+               "pyre", "wordwarden"],
     "shell": ["shellcheck", "wordwarden"],
     "rust": ["wordwarden"],
     "yaml": ["wordwarden"],
@@ -76,6 +81,7 @@ MARKERS = {
     "toml": r"#",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
+             "pylint", "bandit", "coverage", "pyre",
              "shellcheck", "rust", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).

@@ -246,6 +246,191 @@ using comments::Clause;
 using comments::PythonBlocks;
 using comments::Statement;
 
+// The messages pylint checks line by line rather than on AST nodes (pylint
+// 2.16 with its extensions, by id and by name), sorted. A disable before a
+// definition's first statement covers the definition's own line only for
+// the others.
+constexpr std::string_view k_line_messages[] = {
+    "C0301",
+    "C0302",
+    "C0303",
+    "C0304",
+    "C0305",
+    "C0325",
+    "C0327",
+    "C0328",
+    "C0401",
+    "C0402",
+    "C0403",
+    "C2503",
+    "E0001",
+    "E0011",
+    "E0013",
+    "E0014",
+    "E0015",
+    "E2501",
+    "E2502",
+    "E2510",
+    "E2511",
+    "E2512",
+    "E2513",
+    "E2514",
+    "E2515",
+    "F0001",
+    "F0002",
+    "F0010",
+    "F0011",
+    "I0001",
+    "I0010",
+    "I0011",
+    "I0013",
+    "I0020",
+    "I0021",
+    "I0022",
+    "I0023",
+    "R0022",
+    "R0801",
+    "R1701",
+    "R1702",
+    "R1703",
+    "R1704",
+    "R1705",
+    "R1706",
+    "R1707",
+    "R1708",
+    "R1709",
+    "R1710",
+    "R1711",
+    "R1712",
+    "R1713",
+    "R1714",
+    "R1715",
+    "R1716",
+    "R1717",
+    "R1718",
+    "R1719",
+    "R1720",
+    "R1721",
+    "R1722",
+    "R1723",
+    "R1724",
+    "R1725",
+    "R1726",
+    "R1727",
+    "R1728",
+    "R1729",
+    "R1730",
+    "R1731",
+    "R1732",
+    "R1733",
+    "R1734",
+    "R1735",
+    "R1736",
+    "R2044",
+    "R5501",
+    "W0012",
+    "W0301",
+    "W0311",
+    "W0511",
+    "W1401",
+    "W1402",
+    "W1404",
+    "W1405",
+    "W1406",
+    "anomalous-backslash-in-string",
+    "anomalous-unicode-escape-in-string",
+    "astroid-error",
+    "bad-configuration-section",
+    "bad-file-encoding",
+    "bad-indentation",
+    "bad-inline-option",
+    "bad-plugin-value",
+    "bidirectional-unicode",
+    "chained-comparison",
+    "condition-evals-to-constant",
+    "config-parse-error",
+    "consider-merging-isinstance",
+    "consider-swap-variables",
+    "consider-using-dict-comprehension",
+    "consider-using-generator",
+    "consider-using-get",
+    "consider-using-in",
+    "consider-using-join",
+    "consider-using-max-builtin",
+    "consider-using-min-builtin",
+    "consider-using-set-comprehension",
+    "consider-using-sys-exit",
+    "consider-using-ternary",
+    "consider-using-with",
+    "deprecated-pragma",
+    "duplicate-code",
+    "else-if-used",
+    "empty-comment",
+    "fatal",
+    "file-ignored",
+    "fixme",
+    "implicit-str-concat",
+    "inconsistent-quotes",
+    "inconsistent-return-statements",
+    "invalid-character-backspace",
+    "invalid-character-carriage-return",
+    "invalid-character-esc",
+    "invalid-character-nul",
+    "invalid-character-sub",
+    "invalid-character-zero-width-space",
+    "invalid-characters-in-docstring",
+    "invalid-unicode-codec",
+    "line-too-long",
+    "locally-disabled",
+    "missing-final-newline",
+    "mixed-line-endings",
+    "no-else-break",
+    "no-else-continue",
+    "no-else-raise",
+    "no-else-return",
+    "parse-error",
+    "raw-checker-failed",
+    "redefined-argument-from-local",
+    "redundant-u-string-prefix",
+    "simplifiable-condition",
+    "simplifiable-if-expression",
+    "simplifiable-if-statement",
+    "simplify-boolean-expression",
+    "stop-iteration-return",
+    "super-with-arguments",
+    "superfluous-parens",
+    "suppressed-message",
+    "syntax-error",
+    "too-many-lines",
+    "too-many-nested-blocks",
+    "trailing-comma-tuple",
+    "trailing-newlines",
+    "trailing-whitespace",
+    "unexpected-line-ending-format",
+    "unknown-option-value",
+    "unnecessary-comprehension",
+    "unnecessary-dict-index-lookup",
+    "unnecessary-list-index-lookup",
+    "unnecessary-semicolon",
+    "unrecognized-inline-option",
+    "unrecognized-option",
+    "use-a-generator",
+    "use-dict-literal",
+    "use-list-literal",
+    "use-symbolic-message-instead",
+    "useless-option-value",
+    "useless-return",
+    "useless-suppression",
+    "wrong-spelling-in-comment",
+    "wrong-spelling-in-docstring"
+,
+};
+
+bool is_node_message(std::string_view message) {
+  return !std::binary_search(std::begin(k_line_messages),
+                             std::end(k_line_messages), message);
+}
+
 // Where an own-line disable reaches, as pylint applies it: the innermost
 // node whose lines hold it decides.
 struct Reach {
@@ -268,7 +453,10 @@ bool continues(const Statement& header, const Statement& next) {
   }
 }
 
-Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line) {
+Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line,
+                     const std::vector<std::string>& messages) {
+  const bool from_header =
+      std::any_of(messages.begin(), messages.end(), is_node_message);
   const std::vector<Statement>& all = blocks.statements();
   // Inside a statement's brackets: to the statement's end.
   if (const auto inside = blocks.statement_at(line)) {
@@ -278,7 +466,7 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line) {
   // Before the module's first statement (its docstring aside), pylint
   // starts the block at the module's top.
   if (next == 0 || (next == 1 && all[0].starts_with_string)) {
-    return {{1, std::nullopt}, k_none};
+    return {{from_header ? 1 : line, std::nullopt}, k_none};
   }
   if (next == all.size()) return {{line, std::nullopt}, k_none};
   const Statement& after = all[next];
@@ -292,7 +480,7 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line) {
         h + 1 == next ||
         (h + 2 == next && all[h + 1].starts_with_string);
     if ((header.clause == Clause::def || header.clause == Clause::class_def) &&
-        before_body) {
+        before_body && from_header) {
       return {{header.first, end}, h};
     }
     return {{line, end}, h};
@@ -300,53 +488,121 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line) {
   return {{line, std::nullopt}, k_none};
 }
 
-// Whether the code of a header line, before its comment, is a class with
-// no bases or a bare except: pylint finds no node on that line below the
-// clause itself, which then takes the disable for its whole block.
-bool takes_trailing_for_block(std::string_view code, Clause clause) {
-  std::string_view t = util::trim(code);
-  if (clause == Clause::except_clause) {
-    t.remove_prefix(std::min<std::size_t>(6, t.size()));
-    return util::trim(t) == ":";
-  }
-  if (clause != Clause::class_def) return false;
-  t.remove_prefix(std::min<std::size_t>(5, t.size()));
-  t = util::trim_start(t);
-  std::size_t name = 0;
-  while (name < t.size() && is_word_at(t, name)) {
-    std::size_t next = name;
-    util::decode_at(t, next);
-    name = next;
-  }
-  t = util::trim_start(t.substr(name));
-  if (t.starts_with('(')) {
-    t = util::trim_start(t.substr(1));
-    if (!t.starts_with(')')) return false;
-    t = util::trim_start(t.substr(1));
-  }
-  return t == ":";
+// Words that head a clause or a statement, or join expressions, without
+// being an AST node of their own on the line.
+constexpr std::string_view k_structural_words[] = {
+    "and",    "as",     "assert", "async",    "await",  "case",  "class",
+    "def",    "del",    "elif",   "else",     "except", "finally", "for",
+    "from",   "global", "if",     "import",   "in",     "is",    "match",
+    "nonlocal", "not",  "or",     "raise",    "return", "try",   "while",
+    "with",   "yield",
+};
+
+bool is_structural(std::string_view word) {
+  return std::find(std::begin(k_structural_words), std::end(k_structural_words),
+                   word) != std::end(k_structural_words);
 }
 
+// The words of `code` in order, with where each ends.
+std::string_view word_at(std::string_view code, std::size_t& at) {
+  while (at < code.size() && !is_word_at(code, at)) {
+    std::size_t next = at;
+    util::decode_at(code, next);
+    at = next;
+  }
+  const std::size_t start = at;
+  while (at < code.size() && is_word_at(code, at)) {
+    std::size_t next = at;
+    util::decode_at(code, next);
+    at = next;
+  }
+  return code.substr(start, at - start);
+}
+
+// Whether `code` (a line before its comment, its clause words skipped)
+// holds a node of pylint's AST: a name, a number or a string.
+bool holds_node(std::string_view code) {
+  if (code.find_first_of("\"'") != k_none) return true;
+  std::size_t at = 0;
+  for (std::string_view word = word_at(code, at); !word.empty();
+       word = word_at(code, at)) {
+    if (!is_structural(word)) return true;
+  }
+  return false;
+}
+
+// `code` after the words a clause header starts with: `async`, the
+// keyword, and a definition's name; a def's empty parameter list is a node
+// of its own (its arguments), on that line.
+std::string_view after_header_words(std::string_view code, Clause clause,
+                                    bool& empty_parameters) {
+  std::size_t at = 0;
+  std::string_view word = word_at(code, at);
+  if (word == "async") word = word_at(code, at);
+  if (clause == Clause::def || clause == Clause::class_def) {
+    word_at(code, at);
+    const std::string_view rest = util::trim_start(code.substr(at));
+    empty_parameters = clause == Clause::def && rest.starts_with('(') &&
+                       util::trim_start(rest.substr(1)).starts_with(')');
+  }
+  return code.substr(at);
+}
+
+// Where a trailing disable reaches: the innermost node on its line, as
+// pylint finds it. A line with a name or a literal has its own; a line
+// without one belongs to the statement or the clause around it.
+// `line` is the comment's, or the one before it when a backslash ends that
+// one: pylint takes a pragma after a continuation for the line before.
 model::SuppressedRange trailing_reach(const SourceFile& file,
                                       const PythonBlocks& blocks,
-                                      const comments::Comment& comment) {
-  const std::uint32_t line = comment.line;
+                                      const comments::Comment& comment,
+                                      std::uint32_t line) {
   const auto at = blocks.statement_at(line);
   if (!at) return this_line(line);
   const Statement& statement = blocks.statements()[*at];
-  if (!statement.opens_body || statement.first != line ||
-      statement.last != line) {
-    return this_line(line);
-  }
-  const auto offset =
+  std::size_t offset =
       static_cast<std::size_t>(comment.raw.data() - file.text.data());
-  const std::size_t feed = file.text.rfind('\n', offset);
+  std::size_t feed = file.text.rfind('\n', offset);
+  if (line != comment.line && feed != k_none && feed > 0) {
+    offset = feed;
+    feed = file.text.rfind('\n', feed - 1);
+  }
   const std::size_t start = feed == k_none ? 0 : feed + 1;
-  if (!takes_trailing_for_block(file.text.substr(start, offset - start),
-                                statement.clause)) {
+  std::string_view code = util::trim(file.text.substr(start, offset - start));
+  if (code.ends_with('\\')) code = util::trim_end(code.substr(0, code.size() - 1));
+  if (line == statement.first) {
+    std::size_t word = 0;
+    const std::string_view first = word_at(code, word);
+    if (first == "import" || first == "from") {
+      return {line, statement.last};
+    }
+    bool empty_parameters = false;
+    if (statement.opens_body) {
+      code = after_header_words(code, statement.clause, empty_parameters);
+    }
+    if (empty_parameters) return this_line(line);
+  }
+  // A closing bracket first: the node it closes ends on this line.
+  if (holds_node(code) || code.starts_with(')') || code.starts_with(']') ||
+      code.starts_with('}')) {
     return this_line(line);
   }
-  return {line, blocks.body_end(*at)};
+  if (!statement.opens_body) return {line, statement.last};
+  switch (statement.clause) {
+    case Clause::def:
+    case Clause::class_def:
+      return {statement.first, blocks.body_end(*at)};
+    case Clause::else_clause:
+    case Clause::try_clause:
+    case Clause::finally_clause:
+      return this_line(line);
+    case Clause::for_loop:
+    case Clause::while_loop:
+      if (line == statement.first) return this_line(line);
+      return {line, blocks.body_end(*at)};
+    default:
+      return {line, blocks.body_end(*at)};
+  }
 }
 
 // A disable on a line of its own whose messages an enable in the same
@@ -420,7 +676,7 @@ ScanResult PylintScanner::scan(const SourceFile& file) const {
       if (pragma.action == PylintAction::enable) {
         // A trailing enable turns its messages on for its line alone.
         if (comment.own_line) {
-          const std::size_t owner = own_line_reach(structure(), line).owner;
+          const std::size_t owner = own_line_reach(structure(), line, pragma.messages).owner;
           enable_in(open, found, owner, line, pragma.messages);
         }
         continue;
@@ -440,14 +696,12 @@ ScanResult PylintScanner::scan(const SourceFile& file) const {
           break;
         case PylintAction::disable:
           if (comment.own_line) {
-            const Reach reach = own_line_reach(structure(), line);
+            const Reach reach = own_line_reach(structure(), line, s.rules);
             s.scope = model::Scope::block;
             s.suppressed = reach.range;
             open.push_back({found.size(), reach.owner, s.rules});
-          } else if (line != comment.line) {
-            s.suppressed = this_line(line);
           } else {
-            s.suppressed = trailing_reach(file, structure(), comment);
+            s.suppressed = trailing_reach(file, structure(), comment, line);
             if (s.suppressed.end_line != s.suppressed.start_line) {
               s.scope = model::Scope::block;
             }
