@@ -88,6 +88,7 @@ class ReferenceLexer {
     offsets_.push_back(text.size());
     switch (language) {
       case Language::python:
+      case Language::notebook:
         run_hash(true, true, false, false, false, false);
         break;
       case Language::toml:

@@ -107,6 +107,7 @@ inline constexpr Declaration k_shell_declarations[] = {
     {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -153,6 +154,14 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "toml",
      .extensions = detail::k_toml_extensions,
      .lex = lex_toml},
+    // A Jupyter notebook is scanned as the Python of its code cells, which
+    // the scan takes out of its JSON (scan/notebook.h); its excerpts show
+    // the file itself.
+    {.id = model::Language::notebook,
+     .name = "notebook",
+     .fence = "json",
+     .extensions = detail::k_notebook_extensions,
+     .lex = lex_python},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

@@ -20,6 +20,7 @@ enum class Language : std::uint8_t {
   shell,
   yaml,
   toml,
+  notebook,
   other,
 };
 

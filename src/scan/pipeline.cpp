@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "scan/language.h"
+#include "scan/notebook.h"
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "scan/source_text.h"
@@ -75,6 +76,29 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   file.text = text;
   file.language = language;
   comments::extract_into(text, language, file.extraction, filter);
+}
+
+// Runs `tools` over the code of the notebook `json` and places what they
+// find in the notebook; a text that is no notebook is an error of the file.
+// False for that error.
+bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
+                   tools::SourceFile& file, std::string_view native_path,
+                   std::string_view json, const comments::CommentFilter* filter,
+                   Report& report) {
+  const auto book = Notebook::read(json);
+  if (!book.ok()) {
+    report.errors.push_back(
+        {path_text(native_path), "not a valid notebook: " + book.error()});
+    return false;
+  }
+  prepare(file, native_path, book.value().script(), Language::notebook,
+          filter);
+  const std::size_t first = report.ignores.size();
+  run_scanners(tools, file, report);
+  for (std::size_t i = first; i < report.ignores.size(); ++i) {
+    book.value().place(report.ignores[i]);
+  }
+  return true;
 }
 
 // The content of a file of a known language. A file without an extension
@@ -148,8 +172,14 @@ class FileScanner {
           {path_text(path), "stream did not contain valid UTF-8"});
       return;
     }
-    ++into.files_scanned;
     const Plan& plan = plan_of(language);
+    if (language == Language::notebook) {
+      if (scan_notebook(plan.tools, file_, path, *text, &plan.filter, into)) {
+        ++into.files_scanned;
+      }
+      return;
+    }
+    ++into.files_scanned;
     prepare(file_, path, *text, language, &plan.filter);
     run_scanners(plan.tools, file_, into);
   }
@@ -523,14 +553,23 @@ tools::SourceFile make_source_file(std::string_view native_path,
                                    std::string_view text,
                                    const comments::CommentFilter* filter) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path, text), filter);
+  const Language language = language_of(native_path, text);
+  // A notebook's JSON is no code: scan_source takes its cells out.
+  prepare(file, native_path, language == Language::notebook ? "" : text,
+          language, filter);
+  file.text = text;
   return file;
 }
 
 Report scan_source(const tools::SourceFile& file,
                    const tools::Selection& selection) {
   Report report;
-  if (file.language != Language::other) {
+  if (file.language == Language::notebook) {
+    tools::SourceFile code;
+    (void)scan_notebook(
+        applying(tools::select_tools(selection), file.language), code,
+        file.native_path, file.text, nullptr, report);
+  } else if (file.language != Language::other) {
     run_scanners(applying(tools::select_tools(selection), file.language), file,
                  report);
   }

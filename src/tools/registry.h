@@ -121,7 +121,9 @@ inline constexpr WordwardenScanner k_wordwarden;
 using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
-inline constexpr model::LanguageSet k_python{Language::python};
+// A notebook's code cells are Python.
+inline constexpr model::LanguageSet k_python{Language::python,
+                                             Language::notebook};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};

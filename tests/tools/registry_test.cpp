@@ -38,7 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "shellcheck", "wordwarden"}));
+                "ty", "pylint", "bandit", "coverage", "pyre", "rust",
+                "shellcheck", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -50,13 +51,17 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "pyre"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "pyre", "shellcheck"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
+            (std::vector<std::string_view>{"coverage"}));
   // A category no tool is of selects none, not every tool.
-  EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
+  const ToolInfo lint_only[] = {k_tools[0]};
+  EXPECT_TRUE(select_tools({{}, {Category::coverage}}, lint_only).empty());
 }
 
 // A formatter's rows are left out until a tool or a category asks for them.
@@ -89,7 +94,12 @@ TEST(Applies, FollowsTheLanguage) {
   const Row rows[] = {
       {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
       {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+        "pyre", "wordwarden"}},
+      {Language::notebook,
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+        "pyre", "wordwarden"}},
       {Language::rust, {"rust", "wordwarden"}},
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
