@@ -131,6 +131,7 @@ std::optional<std::size_t> nosec_after(std::string_view raw,
 struct Words {
   std::vector<std::string> tests;
   std::size_t other = k_none;  // offset of the first word that is no test
+  std::size_t tests_end = 0;   // just after the tests that come before it
 };
 
 // NOSEC_COMMENT_TESTS over the test part: runs of words joined by bare
@@ -155,8 +156,11 @@ Words read_words(std::string_view part) {
     }
     if (!is_known_test(last)) {
       if (words.other == k_none) words.other = run_start;
-    } else if (std::find(words.tests.begin(), words.tests.end(), last) ==
-               words.tests.end()) {
+      continue;
+    }
+    if (words.other == k_none) words.tests_end = at;
+    if (std::find(words.tests.begin(), words.tests.end(), last) ==
+        words.tests.end()) {
       words.tests.emplace_back(last);
     }
   }
@@ -183,8 +187,10 @@ std::optional<BanditDirective> parse_bandit(std::string_view raw) {
     if (words.other != k_none) {
       // Words that name no test are bandit's to warn about and drop; they
       // are what a writer says of the skip.
-      std::string_view reason = util::trim(part.substr(words.other));
-      directive.reason = normalize_reason(reason);
+      const std::string_view rest = part.substr(words.tests_end);
+      const std::size_t start = rest.find_first_not_of(" \t,:;-");
+      directive.reason = normalize_reason(
+          start == k_none ? std::string_view() : rest.substr(start));
     } else if (part_end < raw.size()) {
       const std::string_view rest = raw.substr(part_end);
       const std::size_t cut = directive_hash(rest);
