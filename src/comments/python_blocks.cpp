@@ -186,7 +186,9 @@ class StatementReader : lexing::Cursor {
       if (c != ' ' && c != '\t' && c != '\r' && c != '\f') break;
       --code_end;
     }
-    current_.last = line();
+    // A text's final line feed starts no line of its own.
+    const bool after_feed = end == n_ && n_ > 0 && text_[n_ - 1] == '\n';
+    current_.last = after_feed ? line() - 1 : line();
     current_.colon_line = colon_line_;
     current_.opens_body = code_end > 0 && code_end - 1 == last_colon_;
     statements_->push_back(current_);

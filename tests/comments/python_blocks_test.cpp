@@ -1,0 +1,53 @@
+#include "comments/python_blocks.h"
+
+#include <gtest/gtest.h>
+
+namespace hushtally::comments {
+namespace {
+
+TEST(PythonBlocks, GroupsLinesAsTheTokenizer) {
+  const PythonBlocks blocks(
+      "def f(a,\n"          // 1: brackets continue the line
+      "      b):  # x:\n"   // 2
+      "    s = '''\n"       // 3: a string spans lines
+      "(: ]\n"              // 4
+      "'''\n"               // 5
+      "    t = 1 + \\\n"    // 6: a backslash continues it
+      "        2\n"         // 7
+      "\n"                  // 8
+      "    # comment\n"     // 9
+      "\tif x: y = {1: 2}\n"  // 10: a tab indents to 8
+      "@dec\n"              // 11
+      "async def g(): pass\n");  // 12
+  const std::vector<Statement>& all = blocks.statements();
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ((std::pair{all[0].first, all[0].last}), (std::pair{1u, 2u}));
+  EXPECT_TRUE(all[0].opens_body);
+  EXPECT_EQ(all[0].clause, Clause::def);
+  EXPECT_EQ((std::pair{all[1].first, all[1].last}), (std::pair{3u, 5u}));
+  EXPECT_EQ((std::pair{all[2].first, all[2].last}), (std::pair{6u, 7u}));
+  EXPECT_EQ(all[3].indent, 8u);
+  EXPECT_EQ(all[3].colon_line, 10u);
+  EXPECT_FALSE(all[3].opens_body);
+  EXPECT_EQ(all[4].clause, Clause::decorator);
+  EXPECT_EQ(all[5].clause, Clause::def);
+  EXPECT_EQ(blocks.body_end(0), 10u);
+  // The nearest statement before it indented less.
+  EXPECT_EQ(blocks.parent(3), 2u);
+  EXPECT_EQ(blocks.parent(1), 0u);
+  EXPECT_EQ(blocks.statement_at(4), 1u);
+  EXPECT_EQ(blocks.statement_at(9), std::nullopt);
+  EXPECT_EQ(blocks.first_after(8), 3u);
+  EXPECT_TRUE(blocks.continues_line_before(5));
+  EXPECT_TRUE(blocks.continues_line_before(7));
+  EXPECT_FALSE(blocks.continues_line_before(2));
+}
+
+TEST(PythonBlocks, AnUnclosedBracketRunsToTheEnd) {
+  const PythonBlocks blocks("x = (\n\ny = 1\n");
+  ASSERT_EQ(blocks.statements().size(), 1u);
+  EXPECT_EQ(blocks.statements()[0].last, 3u);
+}
+
+}  // namespace
+}  // namespace hushtally::comments
