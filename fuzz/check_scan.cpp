@@ -173,6 +173,7 @@ class ScanCheck {
   void comment(const Comment& c);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void puncts(const std::vector<Punct>& found);
+  void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
   void suppression(const Suppression& s, Tool tool,
                    const tools::SourceFile& file);
@@ -219,7 +220,9 @@ void ScanCheck::comment(const Comment& c) {
         "a line comment holds no line feed and no final CR");
     std::size_t after = offset + c.raw.size();
     while (after < text_.size() && text_[after] == '\r') ++after;
-    check_.expect(after == text_.size() || text_[after] == '\n',
+    // In shell, one inside a backquoted command ends at its backquote.
+    check_.expect(after == text_.size() || text_[after] == '\n' ||
+                      (language_ == Language::shell && text_[after] == '`'),
                   "a line comment runs to its line's end");
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
@@ -329,6 +332,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
     const auto offset = positions_.offset_of(p.line, p.column);
     check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
                   "the punct's character stands at its position");
+    check_.expect(offset && *offset == p.offset,
+                  "the punct's offset is that of its position");
     check_.expect(
         std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
         "a punct is one of ()[]{};");
@@ -380,6 +385,24 @@ void ScanCheck::extraction(const Extraction& found) {
     }
   }
   puncts(found.puncts);
+  breaks(found.breaks);
+}
+
+void ScanCheck::breaks(const std::vector<comments::CommandBreak>& found) {
+  std::size_t after = 0;
+  for (const comments::CommandBreak& b : found) {
+    check_.about("command break on line " + std::to_string(b.line));
+    check_.expect(b.offset < text_.size() && text_[b.offset] == '\n',
+                  "a command break is a line feed");
+    check_.expect(b.offset >= after, "command breaks are in text order");
+    const auto start = positions_.offset_of(b.line, 1);
+    check_.expect(start && *start <= b.offset &&
+                      text_.substr(*start, b.offset - *start).find('\n') ==
+                          std::string_view::npos,
+                  "a command break ends its line");
+    after = b.offset + 1;
+    if (check_.failed()) return;
+  }
 }
 
 void ScanCheck::suppression(const Suppression& s, Tool tool,
@@ -397,12 +420,18 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
     check_.expect(s.suppressed == model::SuppressedRange{1, std::nullopt},
                   "a file scope covers the whole file");
   }
-  // pylint starts a definition's block at its header, coverage.py a
-  // clause at its first line (or decorator).
   if (s.scope == model::Scope::block &&
       (tool == tools::tool_id("pylint") || tool == tools::tool_id("coverage"))) {
+    // pylint starts a definition's block at its header, coverage.py a
+    // clause at its first line (or decorator).
     check_.expect(s.suppressed.start_line <= s.line,
                   "a block starts at or before its directive's line");
+  } else if (s.scope == model::Scope::block && tool == tools::tool_id("rust")) {
+    // An inner attribute covers the item it stands in, which holds it.
+    check_.expect(
+        s.suppressed.start_line <= s.line &&
+            (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
+        "a Rust block holds its attribute");
   } else if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");

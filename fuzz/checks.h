@@ -37,6 +37,13 @@ Verdict check_hunk_headers(std::string_view data);
 // excludes-file reader returns.
 Verdict check_ignore(std::string_view data);
 
+// The first byte picks `git log -z --raw` output, `git ls-tree -r -z`
+// output or a history cache pack (an entry of it). Checks that the log
+// reads the same whole and in pieces, the log, the tree and the pack the
+// same once written back out, and that the pack's entries lie inside it and
+// decode again as they decoded.
+Verdict check_history(std::string_view data);
+
 struct Target {
   std::string_view name;  // also the corpus directory's name
   Verdict (*check)(std::string_view data);
@@ -47,6 +54,7 @@ inline constexpr Target k_targets[] = {
     {"change_list", check_change_list},
     {"hunk_headers", check_hunk_headers},
     {"ignore", check_ignore},
+    {"history", check_history},
 };
 
 }  // namespace hushtally::fuzz

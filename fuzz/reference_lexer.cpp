@@ -159,11 +159,12 @@ class ReferenceLexer {
       }
     }
   }
-  void line_comment(std::size_t marker, bool own_line) {
+  void line_comment(std::size_t marker, bool own_line,
+                    std::size_t limit = std::u32string::npos) {
     const std::size_t begin = i_;
     LexedComment c{
         "", "", line_, column_, line_, column_, CommentKind::line, own_line};
-    while (i_ < chars_.size() && at(i_) != U'\n') consume();
+    while (i_ < chars_.size() && i_ < limit && at(i_) != U'\n') consume();
     c.raw = bytes(begin, i_);
     while (!c.raw.empty() && c.raw.back() == '\r') c.raw.pop_back();
     c.text = c.raw.substr(marker);
@@ -531,8 +532,10 @@ class ReferenceLexer {
   }
 
   // Shell: `<<` or `<<-` and a delimiter word open a here-document, except
-  // in `<<<`, before a word starting with a digit or `=`, and inside more
-  // `((` than `))` on the line so far.
+  // in `<<<`. The word's quotes are removed: '...', "..." (where a
+  // backslash before `"`, `\`, `$` or a backquote is dropped), $'...' (a
+  // backslash before any character dropped), $"..."; a backslash outside
+  // them escapes the next character. Quotes alone make an empty delimiter.
   bool heredoc_operator() {
     if (!follows(U"<<") || follows(U"<<<")) return false;
     if (i_ > 0 && at(i_ - 1) == U'<') return false;
@@ -540,35 +543,35 @@ class ReferenceLexer {
     std::pair<std::u32string, bool> heredoc{U"", at(k) == U'-'};
     if (heredoc.second) ++k;
     while (at(k) == U' ' || at(k) == U'\t') ++k;
-    if (k >= chars_.size() || (at(k) >= U'0' && at(k) <= U'9') ||
-        at(k) == U'=') {
-      return false;
-    }
+    bool quoted = false;
     while (k < chars_.size() && !is_one_of(at(k), U" \t\r\n;&|()<>")) {
       const char32_t c = at(k);
-      if (c == U'\'' || c == U'"') {
+      const bool ansi = c == U'$' && at(k + 1) == U'\'';
+      if (c == U'$' && (ansi || at(k + 1) == U'"')) ++k;
+      const char32_t q = at(k);
+      if (q == U'\'' || q == U'"') {
         std::size_t close = k + 1;
-        while (close < chars_.size() && at(close) != c && at(close) != U'\n') {
-          ++close;
+        for (; close < chars_.size() && at(close) != q && at(close) != U'\n';
+             ++close) {
+          if (at(close) == U'\\' && close + 1 < chars_.size() &&
+              (ansi || (q == U'"' && is_one_of(at(close + 1), U"\"\\$`")))) {
+            ++close;
+          }
+          heredoc.first += at(close);
         }
-        if (at(close) != c) return false;
-        heredoc.first +=
-            std::u32string_view(chars_.data() + k + 1, close - k - 1);
+        if (at(close) != q) return false;
         k = close + 1;
-      } else if (c == U'\\' && k + 1 < chars_.size() && at(k + 1) != U'\n') {
+        quoted = true;
+      } else if (q == U'\\' && k + 1 < chars_.size() && at(k + 1) != U'\n') {
         heredoc.first += at(k + 1);
         k += 2;
+        quoted = true;
       } else {
-        heredoc.first += c;
+        heredoc.first += q;
         ++k;
       }
     }
-    int depth = 0;
-    for (std::size_t j = line_start_; j + 1 < i_; ++j) {
-      if (at(j) == U'(' && at(j + 1) == U'(') ++depth;
-      if (at(j) == U')' && at(j + 1) == U')') --depth;
-    }
-    if (heredoc.first.empty() || depth > 0) return false;
+    if (heredoc.first.empty() && !quoted) return false;
     heredocs_.push_back(heredoc);
     while (i_ < k) consume();
     return true;
@@ -618,6 +621,40 @@ class ReferenceLexer {
     for (std::size_t k = 0; k < length; ++k) consume();
     return true;
   }
+  // Shell: a backquoted command inside a string or an expansion, up to the
+  // next backquote no backslash escapes. Quotes in it run to the next same
+  // quote; a `#` that starts a word opens a comment that ends at the line's
+  // end or the closing backquote.
+  void backquoted() {
+    std::size_t close = i_ + 1;
+    while (close < chars_.size() && at(close) != U'`') {
+      close += at(close) == U'\\' ? 2u : 1u;
+    }
+    close = std::min(close, chars_.size());
+    consume();
+    char32_t prev = U'`';
+    bool first = true;
+    while (i_ < close) {
+      const char32_t c = at(i_);
+      if (c == U'\\') {
+        consume();
+        if (i_ < close) consume();
+      } else if (c == U'\'' || c == U'"') {
+        consume();
+        while (i_ < close && at(i_) != c) consume();
+        if (i_ < close) consume();
+      } else if (c == U'#' && (first || util::is_whitespace(prev) ||
+                               is_one_of(prev, U"&();<>|"))) {
+        line_comment(1, blank_, close);
+      } else {
+        consume();
+      }
+      prev = c;
+      first = false;
+    }
+    if (i_ < chars_.size()) consume();
+  }
+
   // One step inside "...", `${...}` or `$((...))`: each ends at its own
   // closing characters; quotes (other than in "..."), backslashes, backquoted
   // commands up to the next unescaped backquote, and further expansions are
@@ -629,7 +666,7 @@ class ReferenceLexer {
       consume();
       if (i_ < chars_.size()) consume();
     } else if (c == U'`') {
-      skip_string(U"`", true);
+      backquoted();
     } else if (c == U'$' && dollar()) {
     } else if (kind == Nest::double_quote) {
       if (c == U'"') nests_.pop_back();
@@ -672,10 +709,17 @@ class ReferenceLexer {
         continue;
       }
       if (c == U'\n') {
+        if (heredocs && nests_.empty() && !out.comments.empty()) {
+          out.breaks += std::to_string(line_) + (after_body_ ? "b " : " ");
+          after_body_ = false;
+        }
         consume();
         code_seen_ = false;
         if (yaml_quotes) yaml_step(c);
-        if (!heredocs_.empty()) heredoc_body();
+        if (!heredocs_.empty()) {
+          heredoc_body();
+          after_body_ = true;
+        }
       } else if (heredocs && c == U'<' && heredoc_operator()) {
         code_seen_ = true;
       } else if (expansions && c == U'"') {
@@ -699,6 +743,12 @@ class ReferenceLexer {
         // `#` right after `$(` starts a word.
         prev_ = at(i_ - 1);
         continue;
+      } else if (expansions && follows(U"((")) {
+        // Arithmetic, whatever lines it spans, as `$((` opens it.
+        nests_.push_back({Nest::arithmetic, 0});
+        consume();
+        consume();
+        code_seen_ = true;
       } else if (in_command && c == U')' && nests_.back().depth == 0) {
         nests_.pop_back();
         consume();
@@ -736,6 +786,7 @@ class ReferenceLexer {
   std::size_t last_comment_end_ = 0;
   std::size_t line_start_ = 0;  // index of the current line's first char
   std::vector<std::pair<std::u32string, bool>> heredocs_;  // Shell
+  bool after_body_ = false;  // Shell: bodies read since the last break
   // Shell: the strings and expansions open around the cursor, innermost
   // last, each with the parentheses open in it.
   enum class Nest { command, arithmetic, double_quote, parameter };
@@ -781,6 +832,9 @@ Lexed lexed_from(const comments::Extraction& extraction) {
     lexed.puncts += p.ch;
     lexed.puncts +=
         std::to_string(p.line) + ':' + std::to_string(p.column) + ' ';
+  }
+  for (const comments::CommandBreak& b : extraction.breaks) {
+    lexed.breaks += std::to_string(b.line) + (b.after_body ? "b " : " ");
   }
   return lexed;
 }

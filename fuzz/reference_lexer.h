@@ -43,11 +43,13 @@ struct LexedAttribute {
   friend void PrintTo(const LexedAttribute& a, std::ostream* os);
 };
 
-// An extraction as owned copies; puncts written "(1:5 ;2:3 ".
+// An extraction as owned copies; puncts written "(1:5 ;2:3 ", command
+// breaks "3 5b " (the line each ends, and "b" after here-document bodies).
 struct Lexed {
   std::vector<LexedComment> comments;
   std::vector<LexedAttribute> attributes;
   std::string puncts;
+  std::string breaks;
 
   friend bool operator==(const Lexed&, const Lexed&) = default;
 };

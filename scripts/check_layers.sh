@@ -2,7 +2,7 @@
 # Checks that the folders of src/ form one direction of dependency: a file
 # includes project headers only from its own folder or from a lower layer.
 # The layers, lowest first (ARCHITECTURE.md describes each):
-#   util < model < comments < tools < scan < diff, report < cli
+#   util < model < comments < tools < scan < diff, report < history < cli
 # diff and report share a layer and never include each other.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)
@@ -15,8 +15,9 @@ rank() {
     tools) echo 3 ;;
     scan) echo 4 ;;
     diff | report) echo 5 ;;
-    cli) echo 6 ;;
-    main.cpp) echo 7 ;;
+    history) echo 6 ;;
+    cli) echo 7 ;;
+    main.cpp) echo 8 ;;
     *) echo unknown ;;
   esac
 }

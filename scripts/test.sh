@@ -70,11 +70,11 @@ step "clang, ThreadSanitizer"
 CXX=clang++-14 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DHUSHTALLY_TSAN=ON >/dev/null
 cmake --build "$repo/build/tsan" -j "$jobs" --target hushtally hushtally_tests
-# the end-to-end --diff runs, which scan through the same workers.
+# the end-to-end --diff and --history runs, which scan through workers too.
 export TSAN_OPTIONS=halt_on_error=1
 unit_tests "$repo/build/tsan"
 ctest --test-dir "$repo/build/tsan" --output-on-failure -j "$jobs" \
-  -R 'e2e\..*diff'
+  -R 'e2e\..*(diff|history)'
 unset TSAN_OPTIONS
 
 step "fuzz targets, ${HUSHTALLY_FUZZ_SECONDS:-20}s each, under ASan and UBSan"

@@ -107,6 +107,9 @@ std::error_code render_stats(const Cli& cli, report::Styling styling,
     case Format::github:
     case Format::rdjsonl:
     case Format::checkstyle:
+    // And those of totals over time without --history.
+    case Format::csv:
+    case Format::svg:
       return report::render_stats_json(stats, out);
   }
   return {};

@@ -185,6 +185,14 @@ util::Result<std::string, std::string> check_file_name(std::string_view text) {
   return std::string(text);
 }
 
+util::Result<std::string, std::string> check_directory_name(
+    std::string_view text) {
+  if (text.empty()) {
+    return util::fail(std::string("the directory name is empty"));
+  }
+  return std::string(text);
+}
+
 constexpr std::int64_t k_max_threads = 1024;
 
 util::Result<std::uint32_t, std::string> read_threads(std::string_view text) {
@@ -249,6 +257,14 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
       return refused(read_count(value, 0));
     case OptionId::threads:
       return refused(read_threads(value));
+    case OptionId::history:
+      return refused(history::parse_history_spec(value));
+    case OptionId::history_since:
+      return refused(read_date(value));
+    case OptionId::history_every:
+      return refused(history::parse_every(value));
+    case OptionId::history_cache:
+      return refused(check_directory_name(value));
     case OptionId::format:
     case OptionId::color:
     case OptionId::tool:
@@ -299,7 +315,10 @@ CLI::Option* add_to(CLI::App& app, const OptionSpec& spec) {
   }
   option->check(
       [&spec](const std::string& value) { return problem_with(spec, value); });
-  if (!spec.needs.empty()) option->needs(std::string(spec.needs));
+  // Either of two is checked once everything is read (needs_either).
+  if (!spec.needs.empty() && spec.needs.find('|') == std::string_view::npos) {
+    option->needs(std::string(spec.needs));
+  }
   return option;
 }
 
@@ -490,6 +509,22 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
     case OptionId::threads:
       cli.threads = read_threads(value).value();
       return;
+    case OptionId::history: {
+      history::HistorySpec given = history::parse_history_spec(value).value();
+      if (cli.history) given.since = cli.history->since;
+      cli.history = std::move(given);
+      return;
+    }
+    case OptionId::history_since:
+      if (!cli.history) cli.history.emplace();
+      cli.history->since = util::parse_date(value);
+      return;
+    case OptionId::history_every:
+      cli.history_every = history::parse_every(value).value();
+      return;
+    case OptionId::history_cache:
+      cli.history_cache = value;
+      return;
     case OptionId::help:
     case OptionId::version:
       return;
@@ -508,8 +543,85 @@ Cli record_of(const CLI::Option& paths,
   return cli;
 }
 
+// An option given without any of the options its spec needs ("A|B|C").
+std::optional<std::string> needs_either(
+    std::span<const Registered> registered) {
+  const auto given = [&](std::string_view name) {
+    return std::any_of(
+        registered.begin(), registered.end(), [&](const Registered& entry) {
+          return entry.spec->name == name && entry.option->count() > 0;
+        });
+  };
+  for (const Registered& entry : registered) {
+    std::string_view needs = entry.spec->needs;
+    if (needs.find('|') == std::string_view::npos ||
+        entry.option->count() == 0) {
+      continue;
+    }
+    std::vector<std::string_view> names;
+    bool any = false;
+    while (!needs.empty()) {
+      const std::size_t bar = needs.find('|');
+      names.push_back(needs.substr(0, bar));
+      any = any || given(names.back());
+      needs.remove_prefix(bar == std::string_view::npos ? needs.size()
+                                                        : bar + 1);
+    }
+    if (any) continue;
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+      text += names[i];
+    }
+    return "the following required arguments were not provided:\n  " + text;
+  }
+  return std::nullopt;
+}
+
+// With --history only the formats of totals over time.
+std::optional<std::string> history_conflict(const Cli& cli) {
+  const std::string history = "'--history <SPEC>'";
+  const std::pair<bool, std::string_view> refused[] = {
+      {cli.diff, "'--diff'"},
+      {cli.stats, "'--stats'"},
+      {cli.baseline.has_value(), "'--baseline <FILE>'"},
+      {cli.write_baseline.has_value(), "'--write-baseline <FILE>'"},
+      {cli.fail_if_found, "'--fail-if-found'"},
+  };
+  for (const auto& [given, name] : refused) {
+    if (given) {
+      return "the argument " + history + " cannot be used with " +
+             std::string(name);
+    }
+  }
+  switch (cli.format) {
+    case Format::human:
+    case Format::json:
+    case Format::markdown:
+    case Format::csv:
+    case Format::svg:
+      return std::nullopt;
+    case Format::sarif:
+    case Format::gitlab:
+    case Format::github:
+    case Format::rdjsonl:
+    case Format::checkstyle:
+      break;
+  }
+  return "the argument " + history + " cannot be used with '--format " +
+         std::string(name_of(cli.format)) +
+         "'\n\n  tip: --history writes the human, json, csv, markdown and "
+         "svg formats";
+}
+
 // Options that parse alone but cannot go together; nothing when all can.
 std::optional<std::string> conflict_in(const Cli& cli) {
+  if (cli.history) return history_conflict(cli);
+  if (cli.format == Format::csv || cli.format == Format::svg) {
+    return "the argument '--format " + std::string(name_of(cli.format)) +
+           "' needs '--history <SPEC>'\n\n  tip: csv and svg chart the "
+           "suppressions over time";
+  }
   if (cli.write_baseline && cli.diff) {
     // A change holds only some files; a baseline written from it would
     // drop every other file's entries.
@@ -528,6 +640,8 @@ std::optional<std::string> conflict_in(const Cli& cli) {
     case Format::github:
     case Format::rdjsonl:
     case Format::checkstyle:
+    case Format::csv:
+    case Format::svg:
       break;
   }
   return "the argument '--stats' cannot be used with '--format " +
@@ -562,6 +676,7 @@ ParseOutcome parse_command_line(std::span<const std::string> args) {
     } catch (const CLI::Error&) {
       return handle_parse_exception(app, registered);
     }
+    if (auto missing = needs_either(registered)) return usage_error(*missing);
     Cli cli = record_of(*paths, registered);
     if (auto conflict = conflict_in(cli)) return usage_error(*conflict);
     return cli;

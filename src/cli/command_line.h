@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "history/history.h"
+#include "history/log.h"
 #include "model/language.h"
 #include "model/suppression.h"
 #include "report/markdown.h"
@@ -32,6 +34,8 @@ enum class Format : std::uint8_t {
   github,
   rdjsonl,
   checkstyle,
+  csv,
+  svg,
 };
 
 // `auto` is a keyword, hence the underscore; the command-line name is "auto".
@@ -67,6 +71,9 @@ struct Cli {
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
   bool diff_covered = false;             // only with diff
   std::optional<std::uint32_t> threads;  // 1 or more; absent: every core
+  std::optional<history::HistorySpec> history;  // --history, --history-since
+  history::Every history_every{};
+  std::optional<std::string> history_cache;  // a directory
 
   friend bool operator==(const Cli&, const Cli&) = default;
 };

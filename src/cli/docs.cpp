@@ -136,6 +136,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::baseline:
     case OptionId::write_baseline:
     case OptionId::exclude:
+    case OptionId::history_cache:
       return ValueKind::path;
     case OptionId::diff_base:
       return ValueKind::revision;
@@ -156,6 +157,9 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::diff:
     case OptionId::diff_covered:
     case OptionId::threads:
+    case OptionId::history:
+    case OptionId::history_since:
+    case OptionId::history_every:
     case OptionId::help:
     case OptionId::version:
       break;

@@ -37,6 +37,12 @@ inline constexpr ValueHelp k_format_values[] = {
      "when GITHUB_STEP_SUMMARY names a file"},
     {"rdjsonl", "reviewdog diagnostics, one JSON object per line"},
     {"checkstyle", "Checkstyle XML, for review tools that read it"},
+    {"csv",
+     "With --history: one row per commit and tool, for spreadsheets and "
+     "dashboards"},
+    {"svg",
+     "With --history: a line chart of the suppressions per tool over time, "
+     "as a standalone SVG image"},
 };
 inline constexpr ValueHelp k_color_values[] = {
     {"auto",
@@ -121,6 +127,10 @@ enum class OptionId : std::uint8_t {
   diff_base,
   diff_covered,
   threads,
+  history,
+  history_since,
+  history_every,
+  history_cache,
   help,
   version,
 };
@@ -134,7 +144,8 @@ struct OptionSpec {
   std::string_view default_value;     // as the help shows it; empty for none
   std::span<const ValueHelp> values;  // the only values accepted, if any
   bool repeatable = false;
-  std::string_view needs = {};  // an option that must be given too, if any
+  // An option that must be given too, if any; "A|B|C" for any of these.
+  std::string_view needs = {};
 };
 
 // CLI11's registration and both help screens read this table, in this order.
@@ -215,22 +226,24 @@ inline constexpr OptionSpec k_options[] = {
      "--stats-depth",
      "",
      "N",
-     "How many directory levels below each given path --stats counts by. "
-     "Must be at least 1",
+     "How many directory levels below each given path --stats and "
+     "--history count by. Must be at least 1",
      k_stats_depth_default,
      {},
      false,
-     "--stats"},
+     "--stats|--history|--history-since"},
     {OptionId::stats_limit,
      "--stats-limit",
      "",
      "N",
      "Most rows each --stats table shows in the human and markdown formats, "
-     "with a line counting the rest; 0 shows every row",
+     "with a line counting the rest; 0 shows every row. With --history, the "
+     "most rules, directories and files each commit lists, and the most "
+     "commits the markdown table shows",
      k_stats_limit_default,
      {},
      false,
-     "--stats"},
+     "--stats|--history|--history-since"},
     {OptionId::fail_if_found,
      "--fail-if-found",
      "",
@@ -309,6 +322,50 @@ inline constexpr OptionSpec k_options[] = {
      "the same whatever the number; 1 scans on one thread",
      "the available cores",
      {}},
+    {OptionId::history,
+     "--history",
+     "",
+     "SPEC",
+     "Report the suppressions of the tree at each commit of a stretch of "
+     "history instead, read from git without checking anything out: the "
+     "last N first-parent commits of HEAD (200), of another revision "
+     "(200@origin/main), or those of a range (v1.0..main). The files of each "
+     "commit are the ones a full scan of its checkout reads. One line per "
+     "commit in the human format; json, csv, markdown (with a chart) and svg "
+     "(a chart) too",
+     "",
+     {}},
+    {OptionId::history_since,
+     "--history-since",
+     "",
+     "DATE",
+     "Only the commits of the history committed on or after this day "
+     "(YYYY-MM-DD, UTC); without --history, every first-parent commit of "
+     "HEAD since then",
+     "",
+     {}},
+    {OptionId::history_every,
+     "--history-every",
+     "",
+     "STEP",
+     "One point of the history per STEP: a count of commits (10: every "
+     "tenth, back from the newest), day or week (the newest commit of each, "
+     "UTC, weeks from Monday)",
+     "1",
+     {},
+     false,
+     "--history|--history-since"},
+    {OptionId::history_cache,
+     "--history-cache",
+     "",
+     "DIR",
+     "Keep what each file's content was found to hold in this directory, one "
+     "small file per content and hushtally version, so that later --history "
+     "runs scan only what is new. Safe to delete",
+     "",
+     {},
+     false,
+     "--history|--history-since"},
     {OptionId::help, "--help", "-h", "", "Print help", "", {}},
     {OptionId::version, "--version", "-V", "", "Print version", "", {}},
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/audit.h"
+#include "cli/history_run.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
 #include "cli/step_summary.h"
@@ -69,20 +70,6 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
       std::move(collection.early_errors), std::move(collection.diff_map)};
 }
 
-// Error lines are never styled, and their paths and messages can come from
-// the scanned checkout, so none of their escape sequences may reach a
-// terminal.
-ExitStatus report_fatal(const RunError& error, util::Writer& err) {
-  std::string text = "hushtally: ";
-  util::append_terminal_safe(text, message_of(error));
-  text += "\nhint: ";
-  util::append_terminal_safe(text, hint_of(error));
-  text += '\n';
-  (void)err.write(text);
-  (void)err.flush();
-  return ExitStatus::failure;
-}
-
 // One line per error, whatever its path holds. Flushed at once, so the
 // lines come before the report on a shared terminal.
 void write_error_lines(const model::Report& report, util::Writer& err) {
@@ -102,6 +89,8 @@ bool names_host_paths(Format format) {
   switch (format) {
     case Format::human:
     case Format::json:
+    case Format::csv:
+    case Format::svg:
       return false;
     case Format::markdown:
     case Format::sarif:
@@ -175,6 +164,10 @@ std::error_code render(const Cli& cli, report::Styling styling,
       return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
       return report::render_checkstyle(report, locations, out);
+    // The command line takes these with --history only.
+    case Format::csv:
+    case Format::svg:
+      break;
   }
   return {};
 }
@@ -189,6 +182,7 @@ ExitStatus exit_status(const Cli& cli, const model::Report& report) {
 
 ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
+  if (cli.history) return run_history(cli, styling, out, err);
   util::PhaseTimer::start();
   const util::CivilDate today = judging_day(cli);
   auto baseline = read_baseline(cli);

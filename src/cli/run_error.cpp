@@ -1,5 +1,6 @@
 #include "cli/run_error.h"
 
+#include "util/color.h"
 #include "util/result.h"
 
 namespace hushtally::cli {
@@ -17,6 +18,34 @@ RunError run_error_of(const diff::CollectError& error) {
       error);
 }
 
+namespace {
+
+// The --diff hints name --diff; these name --history, but for a shallow
+// clone, where the remedy is the same.
+std::string history_hint(const diff::GitError& error) {
+  if (error.hint) return *error.hint;
+  switch (error.kind) {
+    case diff::GitErrorKind::not_found:
+      return "install git: --history reads the commits from it";
+    case diff::GitErrorKind::spawn:
+      return "make sure the git on PATH is executable";
+    case diff::GitErrorKind::not_a_repo:
+      return "run --history from inside a git work tree";
+    case diff::GitErrorKind::failed:
+      return "pass --history a count (200), a count of another revision "
+             "(200@main) or a range this repository has (v1.0..main)";
+    case diff::GitErrorKind::unreadable:
+      return "this git speaks a format hushtally cannot read \u2014 report "
+             "it";
+    case diff::GitErrorKind::refused:
+    case diff::GitErrorKind::shallow:
+      break;
+  }
+  return std::string(diff::hint_of(error.kind));
+}
+
+}  // namespace
+
 std::string message_of(const RunError& error) {
   return std::visit(
       util::Overloaded{
@@ -29,6 +58,9 @@ std::string message_of(const RunError& error) {
                                    ? "cannot read baseline "
                                    : "cannot write baseline ") +
                    e.path + ": " + e.message;
+          },
+          [](const HistoryError& e) {
+            return "cannot read the history: " + e.error.message;
           },
       },
       error);
@@ -57,8 +89,23 @@ std::string hint_of(const RunError& error) {
             }
             return {};
           },
+          [](const HistoryError& e) { return history_hint(e.error); },
       },
       error);
+}
+
+ExitStatus report_fatal(const RunError& error, util::Writer& err) {
+  // Error lines are never styled, and their paths and messages can come
+  // from the scanned checkout, so none of their escape sequences may reach
+  // a terminal.
+  std::string text = "hushtally: ";
+  util::append_terminal_safe(text, message_of(error));
+  text += "\nhint: ";
+  util::append_terminal_safe(text, hint_of(error));
+  text += '\n';
+  (void)err.write(text);
+  (void)err.flush();
+  return ExitStatus::failure;
 }
 
 }  // namespace hushtally::cli

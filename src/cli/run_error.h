@@ -8,9 +8,11 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/exit_status.h"
 #include "diff/collect.h"
 #include "diff/git.h"
 #include "scan/discovery.h"
+#include "util/writer.h"
 
 namespace hushtally::cli {
 
@@ -37,14 +39,25 @@ struct BaselineError {
   std::string message;
 };
 
-using RunError = std::variant<ReadError, DiffError, BaselineError>;
+// Any failure of --history: git's, or a given path it cannot place.
+struct HistoryError {
+  diff::GitError error;
+};
+
+using RunError =
+    std::variant<ReadError, DiffError, BaselineError, HistoryError>;
 
 RunError run_error_of(const scan::DiscoverError& error);
 RunError run_error_of(const diff::CollectError& error);
 
 // "cannot read {path}: {message}", "cannot diff: {git error}", "cannot read
-// baseline {path}: {message}" or "cannot write baseline {path}: {message}".
+// baseline {path}: {message}", "cannot write baseline {path}: {message}" or
+// "cannot read the history: {message}".
 std::string message_of(const RunError& error);
 std::string hint_of(const RunError& error);
+
+// Prints the error and its hint on `err` and gives the status it ends the
+// run with.
+ExitStatus report_fatal(const RunError& error, util::Writer& err);
 
 }  // namespace hushtally::cli

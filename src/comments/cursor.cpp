@@ -1,5 +1,7 @@
 #include "comments/cursor.h"
 
+#include <algorithm>
+
 namespace hushtally::comments::lexing {
 
 std::size_t count_code_points(const char* from, const char* to,
@@ -57,10 +59,10 @@ void Cursor::backslash_pair() {
   code_seen_ = true;
 }
 
-void Cursor::line_comment(std::size_t marker) {
+void Cursor::line_comment(std::size_t marker, std::size_t limit) {
   const std::size_t start = i_;
   const std::size_t feed = text_.find('\n', start);
-  const std::size_t end = feed == k_npos ? n_ : feed;
+  const std::size_t end = std::min({feed, limit, n_});
   if (!keeps(start, end)) {
     code_seen_ = true;
     i_ = end;

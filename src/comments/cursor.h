@@ -186,8 +186,9 @@ class Cursor {
   void backslash_pair();
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
-  // up to the line feed (left for the caller).
-  void line_comment(std::size_t marker);
+  // up to the line feed (left for the caller), or to `limit` when that
+  // comes first.
+  void line_comment(std::size_t marker, std::size_t limit = k_npos);
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
@@ -223,7 +224,7 @@ class Cursor {
   // The structural character at the cursor, recorded with its position.
   void punct(char c) {
     const Position at = position_at(i_);
-    out_.puncts.push_back(Punct{c, at.line, at.column});
+    out_.puncts.push_back(Punct{c, at.line, at.column, i_});
   }
   // Records the attribute [start, end) that a family has read, whose
   // content is `text` and whose position is `at`; the cursor moves to
@@ -243,9 +244,10 @@ class Cursor {
   std::size_t escape_end_ = k_npos;  // where the last backslash pair ended
   bool in_attribute_ = false;        // reading an attribute's comments
 
- private:
+  // Whether the `#` at the cursor starts a word (Shell, YAML).
   bool hash_at_word_boundary() const;
 
+ private:
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {

@@ -3,8 +3,9 @@
 // A language family that has them also returns its attributes (Rust's
 // #[...] and #![...]) and the structural punctuation outside comments,
 // strings and attributes, from which a scanner finds the item an attribute
-// covers. Each family is one lexer (languages.h names which for each
-// language); cursor.h holds what they share.
+// covers, and shell the line feeds that end lines of commands. Each family
+// is one lexer (languages.h names which for each language); cursor.h holds
+// what they share.
 //
 // Positions are 1-based; a column counts code points; only '\n' ends a line.
 // The lexer never fails: an unterminated string, comment or attribute runs to
@@ -14,12 +15,16 @@
 // A YAML quote opens a string only where a quoted scalar can begin. A shell
 // "..." string holds the substitutions and expansions the shell finds in it
 // (`$(...)`, `${...}`, `$((...))`, `...`), whose quotes are their own, and
-// the code inside its `$(...)` has comments; a `${...}` has none anywhere.
+// the commands inside its `$(...)` and backquotes have comments, as those in
+// a backquoted command inside `${...}` or `$((...))` do (ending at the
+// closing backquote); a `${...}` has none of its own. `((` opens arithmetic,
+// where `<<` is a shift, up to its `))` on whatever line.
 // Comments inside a Rust attribute are comments too, and lie within the
 // attribute's raw text.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -63,17 +68,31 @@ struct Attribute {
 };
 
 // A character of code that shapes items: each family records those it
-// needs (Rust: ( ) [ ] { } ;), a list's `,` too where items end at one.
+// needs (Rust: ( ) [ ] { } ;).
 struct Punct {
   char ch = '(';
   std::uint32_t line = 1;
   std::uint32_t column = 1;
+  std::size_t offset = 0;  // in the text
+};
+
+// Shell: a line feed that ends a line of commands, outside every string,
+// substitution and here-document body (a backslash before it joins the
+// lines instead), from the first recorded comment on: a directive asks
+// only about what follows it. The text between two of them is one line of
+// commands, or the bodies of the here-documents the line before opened.
+struct CommandBreak {
+  std::size_t offset = 0;   // of the line feed
+  std::uint32_t line = 1;   // the line it ends
+  bool after_body = false;  // what precedes it, from the last one, is
+                            // here-document bodies
 };
 
 struct Extraction {
   std::vector<Comment> comments;
   std::vector<Attribute> attributes;  // in text order, where a family
   std::vector<Punct> puncts;          // records them (today Rust)
+  std::vector<CommandBreak> breaks;   // Shell only
 };
 
 // Which comments a caller needs: those whose raw text holds one of its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comments/cursor.h"
+#include "util/text.h"
 
 namespace hushtally::comments {
 namespace {
@@ -16,8 +17,8 @@ using lexing::k_npos;
 using lexing::Stops;
 
 // `{` for `${`, whose `$` is found looking back: a `$` stop would be hit far
-// more often, mostly by `$name`.
-using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{'>;
+// more often, mostly by `$name`; `(` for `((`.
+using ShellStops = Stops<'\n', '"', '\'', '#', '\\', '<', '{', '('>;
 // Inside a command substitution its parentheses are counted, so that the
 // one closing it is known, and a `$` may open another.
 using CommandStops = Stops<'\n', '"', '\'', '#', '\\', '<', '$', '(', ')'>;
@@ -55,11 +56,11 @@ class ShellLexer : lexing::Cursor {
  private:
   template <typename S>
   void step();
-  bool in_arithmetic() const;
   bool heredoc_operator();
   void heredoc_body();
   void run_nests();
   void double_quoted();
+  void backquoted();
   bool opens_parameter() const;
   std::size_t parameter_stop(std::size_t brace) const;
   void parameter(std::size_t brace);
@@ -71,25 +72,16 @@ class ShellLexer : lexing::Cursor {
 
   std::vector<Heredoc> heredocs_;  // opened on this line, in order
   std::vector<ShellNest> nests_;   // innermost last
+  bool after_body_ = false;        // here-document bodies since the last break
 };
 
-// Whether the line so far opens more `((` than it closes: in arithmetic
-// `<<` is a shift, not a here-document.
-bool ShellLexer::in_arithmetic() const {
-  std::ptrdiff_t depth = 0;
-  for (std::size_t j = line_start_; j + 1 < i_; ++j) {
-    if (text_[j] == text_[j + 1]) {
-      if (text_[j] == '(') ++depth;
-      if (text_[j] == ')') --depth;
-    }
-  }
-  return depth > 0;
-}
-
 // A here-document operator at the cursor: `<<` or `<<-` (not `<<<`), blanks,
-// and a delimiter word, whose quotes and backslashes are removed. A word
-// that starts with a digit or `=` is taken for arithmetic (`1<<2`, `<<=`),
-// as is any `<<` inside `((...))`. Consumes the operator and its word.
+// and a delimiter word, as bash removes its quotes: '...' and "..." (where
+// a backslash escapes `"`, `\`, `$` and a backquote), $'...' and $"..." as
+// those, a backslash escaping the next character. Any word will do, `2` or
+// `=x` too, and one of quotes alone is an empty delimiter, which the first
+// empty line ends. (In `((...))` a `<<` is a shift, and never reaches
+// here.) Consumes the operator and its word.
 bool ShellLexer::heredoc_operator() {
   if (peek(i_ + 1) != '<' || peek(i_ + 2) == '<') return false;
   if (i_ > 0 && text_[i_ - 1] == '<') return false;
@@ -100,25 +92,33 @@ bool ShellLexer::heredoc_operator() {
     ++j;
   }
   while (j < n_ && (text_[j] == ' ' || text_[j] == '\t')) ++j;
-  if (j == n_ || (text_[j] >= '0' && text_[j] <= '9') || text_[j] == '=') {
-    return false;
-  }
+  bool quoted = false;
   for (; j < n_; ++j) {
     const char c = text_[j];
     if (std::string_view(" \t\r\n;&|()<>").find(c) != k_npos) break;
+    if (c == '$' && (peek(j + 1) == '\'' || peek(j + 1) == '"')) continue;
     if (c == '\'' || c == '"') {
-      const std::size_t close = text_.find_first_of(
-          c == '"' ? std::string_view("\"\n") : std::string_view("'\n"), j + 1);
-      if (close == k_npos || text_[close] != c) return false;
-      heredoc.delimiter += text_.substr(j + 1, close - j - 1);
+      const bool escapes = c == '"' || text_[j - 1] == '$';
+      std::size_t close = j + 1;
+      for (; close < n_ && text_[close] != c && text_[close] != '\n'; ++close) {
+        if (escapes && text_[close] == '\\' && close + 1 < n_ &&
+            (c == '\'' ||
+             std::string_view("\"\\$`").find(text_[close + 1]) != k_npos)) {
+          ++close;
+        }
+        heredoc.delimiter += text_[close];
+      }
+      if (close >= n_ || text_[close] != c) return false;
       j = close;
+      quoted = true;
     } else if (c == '\\' && j + 1 < n_ && text_[j + 1] != '\n') {
       heredoc.delimiter += text_[++j];
+      quoted = true;
     } else {
       heredoc.delimiter += c;
     }
   }
-  if (heredoc.delimiter.empty() || in_arithmetic()) return false;
+  if (heredoc.delimiter.empty() && !quoted) return false;
   heredocs_.push_back(std::move(heredoc));
   i_ = j;
   code_seen_ = true;
@@ -169,8 +169,16 @@ void ShellLexer::step() {
   const char c = text_[i_];
   switch (c) {
     case '\n':
+      // Only what follows a recorded comment can be asked about.
+      if (nests_.empty() && !out_.comments.empty()) {
+        out_.breaks.push_back(
+            {i_, util::saturate_u32(line_), std::exchange(after_body_, false)});
+      }
       new_line();
-      if (!heredocs_.empty()) heredoc_body();
+      if (!heredocs_.empty()) {
+        heredoc_body();
+        after_body_ = true;
+      }
       break;
     case '<':
       if (!heredoc_operator()) code();
@@ -202,8 +210,14 @@ void ShellLexer::step() {
     case '$':  // a stop inside `$(...)` only
       if (!dollar()) code();
       break;
-    case '(':  // like `)`, a stop inside `$(...)` only
-      ++nests_.back().depth;
+    case '(':
+      if (peek(i_ + 1) == '(') {
+        // Arithmetic, as `$((` opens it, whatever lines it spans.
+        open_nest(Nest::arithmetic, 2);
+        if constexpr (!std::is_same_v<S, CommandStops>) run_nests();
+        break;
+      }
+      if constexpr (std::is_same_v<S, CommandStops>) ++nests_.back().depth;
       code();
       break;
     case ')':
@@ -222,8 +236,8 @@ void ShellLexer::step() {
 
 // The string whose `"` is at the cursor. Most hold no substitution and
 // only plain `${...}`, and are passed over whole here (a backquoted command
-// inside is opaque); at the first `$(` or `${` holding more, the string
-// becomes a nest, taken up again from there.
+// inside is lexed for its comments); at the first `$(` or `${` holding
+// more, the string becomes a nest, taken up again from there.
 void ShellLexer::double_quoted() {
   code_seen_ = true;
   std::size_t j = i_ + 1;
@@ -246,7 +260,9 @@ void ShellLexer::double_quoted() {
         j += 2;
         break;
       case '`':
-        j = string_end<'`', true, false>(j);
+        i_ = j;
+        backquoted();
+        j = i_;
         break;
       default: {  // a dollar
         const char next = peek(j + 1);
@@ -271,6 +287,54 @@ void ShellLexer::double_quoted() {
       }
     }
   }
+}
+
+// The backquoted command whose backquote is at the cursor, inside a string
+// or an expansion: it runs up to the next backquote no backslash escapes,
+// whatever quotes lie between, and its comments end there at the latest.
+void ShellLexer::backquoted() {
+  std::size_t close = i_ + 1;
+  while (close < n_ && text_[close] != '`') {
+    close += text_[close] == '\\' ? 2u : 1u;
+  }
+  const std::size_t end = std::min(close, n_);
+  std::size_t j = i_ + 1;
+  const std::size_t first = j;
+  // What comes before a comment decides whether it stands on its own line.
+  const auto pass = [&](std::size_t to) {
+    while (j < to) {
+      if (text_[j] == '\n') {
+        line_feed_at(j);
+        code_seen_ = false;
+        ++j;
+      } else if (byte(j) < 0x80) {
+        code_seen_ = code_seen_ || !lexing::is_ascii_blank(byte(j));
+        ++j;
+      } else {
+        const bool blank = util::is_whitespace(util::decode_at(text_, j));
+        code_seen_ = code_seen_ || !blank;
+      }
+    }
+  };
+  while (j < end) {
+    const char c = text_[j];
+    if (c == '\\') {
+      pass(std::min(
+          j + 1 + lexing::sequence_length(byte(std::min(j + 1, n_ - 1))), end));
+      escape_end_ = j;
+    } else if (c == '\'' || c == '"') {
+      const std::size_t quote = text_.find(c, j + 1);
+      pass(quote == k_npos || quote >= end ? end : quote + 1);
+    } else if (c == '#' && (j == first || (i_ = j, hash_at_word_boundary()))) {
+      i_ = j;
+      line_comment(1, end);
+      j = i_;
+    } else {
+      pass(j + 1);
+    }
+  }
+  i_ = close < n_ ? close + 1 : n_;
+  code_seen_ = true;
 }
 
 // Whether the `{` at the cursor, outside every nest, opens a parameter
@@ -399,9 +463,7 @@ void ShellLexer::nested_text() {
       if (!dollar()) ++i_;
       break;
     case '`':
-      // The shell ends a backquoted command at the next backquote that is
-      // not escaped, whatever quotes lie between.
-      i_ = string_end<'`', true, false>(i_);
+      backquoted();
       break;
     case '\n':
       line_feed_at(i_);

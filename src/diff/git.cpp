@@ -507,23 +507,36 @@ util::Result<std::vector<bool>, GitError> cleaned_by_filter(
   return cleaned;
 }
 
-util::Result<std::vector<std::optional<std::string>>, GitError> read_blobs(
-    const GitRepo& repo, const std::vector<std::string>& ids) {
-  if (ids.empty()) return std::vector<std::optional<std::string>>{};
+std::optional<GitError> stream_blobs(const GitRepo& repo,
+                                     const std::vector<std::string>& ids,
+                                     BlobReader::Sink sink) {
+  if (ids.empty()) return std::nullopt;
   const std::vector<std::string> args = {"cat-file", "--batch"};
   std::string input;
+  input.reserve(ids.size() * 41);
   for (const std::string& id : ids) {
     input += id;
     input += '\n';
   }
-  BlobReader reader(ids.size());
+  BlobReader reader(ids.size(), std::move(sink));
   auto output = run_git_streamed(
       repo, args, std::move(input),
       [&reader](std::string_view piece) { reader.feed(piece); });
-  if (!output.ok()) return util::fail(std::move(output.error()));
-  auto blobs = reader.finish();
-  if (!blobs.ok()) return util::fail(unreadable(args, blobs.error()));
-  return std::move(blobs.value());
+  if (!output.ok()) return std::move(output.error());
+  auto read = reader.finish();
+  if (!read.ok()) return unreadable(args, read.error());
+  return std::nullopt;
+}
+
+util::Result<std::vector<std::optional<std::string>>, GitError> read_blobs(
+    const GitRepo& repo, const std::vector<std::string>& ids) {
+  std::vector<std::optional<std::string>> blobs(ids.size());
+  auto error = stream_blobs(
+      repo, ids, [&blobs](std::size_t index, std::optional<std::string> blob) {
+        blobs[index] = std::move(blob);
+      });
+  if (error) return util::fail(std::move(*error));
+  return blobs;
 }
 
 }  // namespace hushtally::diff

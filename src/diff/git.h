@@ -116,6 +116,13 @@ util::Result<ChangeList, GitError> changed_files(const GitRepo& repo,
 util::Result<std::vector<bool>, GitError> cleaned_by_filter(
     const GitRepo& repo, const std::vector<std::string>& paths);
 
+// Hands `sink` the content of each blob `ids` names, in that order, as one
+// `git cat-file --batch` prints it (nothing for an object git does not
+// have), keeping none. Nothing when every object was read.
+std::optional<GitError> stream_blobs(const GitRepo& repo,
+                                     const std::vector<std::string>& ids,
+                                     BlobReader::Sink sink);
+
 // The contents of the blobs `ids` names, in that order, from one
 // `git cat-file --batch`; nothing for an object git does not have.
 util::Result<std::vector<std::optional<std::string>>, GitError> read_blobs(

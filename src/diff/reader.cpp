@@ -496,6 +496,7 @@ void BlobReader::feed(std::string_view piece) {
       }
       piece.remove_prefix(1);
       want_newline_ = false;
+      complete();
       continue;
     }
     const std::size_t newline = piece.find('\n');
@@ -513,7 +514,7 @@ void BlobReader::feed(std::string_view piece) {
 // "<id> blob <size>", or "<id> missing" (or "ambiguous") for an object git
 // cannot give.
 void BlobReader::read_header() {
-  if (blobs_.size() == requested_) {
+  if (read_ == requested_) {
     error_ = "more objects than were asked for";
     return;
   }
@@ -525,6 +526,7 @@ void BlobReader::read_header() {
   if (last == "missing" || last == "ambiguous") {
     blobs_.emplace_back();
     want_newline_ = false;
+    complete();
     return;
   }
   const std::size_t first_space = header_.find(' ');
@@ -551,13 +553,22 @@ void BlobReader::read_header() {
   want_newline_ = size == 0;
 }
 
+// With a sink the object leaves as soon as it is whole, so that only the
+// one being read is held.
+void BlobReader::complete() {
+  ++read_;
+  if (!sink_) return;
+  sink_(read_ - 1, std::move(blobs_.back()));
+  blobs_.pop_back();
+}
+
 util::Result<std::vector<std::optional<std::string>>, std::string>
 BlobReader::finish() {
   if (!error_ && (in_content_ || want_newline_ || !header_.empty())) {
     error_ = "the output ends inside an object";
   }
-  if (!error_ && blobs_.size() != requested_) {
-    error_ = std::to_string(blobs_.size()) + " objects for " +
+  if (!error_ && read_ != requested_) {
+    error_ = std::to_string(read_) + " objects for " +
              std::to_string(requested_) + " asked for";
   }
   if (error_) return util::fail(std::move(*error_));

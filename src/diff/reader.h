@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -137,14 +138,24 @@ std::string quoted_name(std::string_view prefix, std::string_view name);
 // in request order; nothing for an object git lacks or that is not a blob.
 class BlobReader {
  public:
+  // Each object read: its place in the requests, and its content.
+  using Sink = std::function<void(std::size_t, std::optional<std::string>)>;
+
   explicit BlobReader(std::size_t requested) : requested_(requested) {}
+  // Hands each object to `sink` as soon as it is read, instead of keeping
+  // it: finish() then gives an empty list.
+  BlobReader(std::size_t requested, Sink sink)
+      : requested_(requested), sink_(std::move(sink)) {}
   void feed(std::string_view piece);
   util::Result<std::vector<std::optional<std::string>>, std::string> finish();
 
  private:
   void read_header();
+  void complete();
 
   std::size_t requested_;
+  Sink sink_;
+  std::size_t read_ = 0;  // objects read whole
   std::vector<std::optional<std::string>> blobs_;
   std::string header_;  // the header line read so far
   std::uint64_t content_left_ = 0;

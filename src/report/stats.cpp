@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "report/controls.h"
+#include "report/tables.h"
 #include "scan/expiry.h"
 #include "scan/filter.h"
 #include "scan/paths.h"
@@ -175,16 +177,24 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
     const Tally& tally = per_tool[tool.id.row()];
     if (tally.total() > 0) stats.tools.push_back({tool.id, tally});
   }
+  order_rows(stats);
+  return stats;
+}
+
+void order_rows(Stats& stats) {
   sort_rows(stats.tools,
             [](const ToolTally& row) { return tools::name_of(row.tool); });
+  // Names are compared as views: a sort is run for every point of a
+  // history, and a copy per comparison was most of its cost.
   sort_rows(stats.rules, [](const RuleTally& row) {
     // The blanket row of a tool before its named rules.
-    return std::make_pair(tools::name_of(row.tool),
-                          row.rule ? "=" + *row.rule : std::string());
+    return std::make_tuple(
+        tools::name_of(row.tool), row.rule.has_value(),
+        row.rule ? std::string_view(*row.rule) : std::string_view());
   });
-  sort_rows(stats.directories,
-            [](const DirectoryTally& row) { return row.directory; });
-  return stats;
+  sort_rows(stats.directories, [](const DirectoryTally& row) {
+    return std::string_view(row.directory);
+  });
 }
 
 }  // namespace hushtally::report
@@ -192,92 +202,17 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
 namespace hushtally::report {
 namespace {
 
-constexpr util::Style k_heading{std::nullopt, true, false};
-constexpr std::string_view k_more_hint = "--stats-limit 0 shows them all";
-
 std::string number_text(std::uint64_t value) {
   return std::to_string(value);
-}
-
-// Scanned text as a cell of an aligned table: no escape sequences, no
-// controls, and a tab (which would break the alignment) as one space.
-std::string cell_text(std::string_view text) {
-  std::string out;
-  util::append_line_safe(out, text);
-  std::replace(out.begin(), out.end(), '\t', ' ');
-  return out;
 }
 
 std::string rule_text(const RuleTally& row) {
   return row.rule ? cell_text(*row.rule) : "(all rules)";
 }
 
-std::size_t width_of(std::string_view text) {
-  return util::count_code_points(text);
-}
-
-void pad(std::string& out, std::size_t count) {
-  out.append(count, ' ');
-}
-
-struct Table {
-  std::vector<std::string> headings;
-  std::size_t text_columns = 1;  // left-aligned; the rest are numbers
-  std::vector<std::vector<std::string>> rows;
-};
-
 std::vector<std::string> tally_cells(const Tally& tally) {
   return {number_text(tally.total()), number_text(tally.justified),
           number_text(tally.unjustified)};
-}
-
-std::size_t shown_rows(std::size_t rows, std::uint32_t limit) {
-  return limit == 0 ? rows : std::min<std::size_t>(rows, limit);
-}
-
-void append_row(std::string& out, const std::vector<std::string>& cells,
-                const std::vector<std::size_t>& widths,
-                std::size_t text_columns) {
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) out += "  ";
-    const std::size_t gap = widths[i] - width_of(cells[i]);
-    if (i >= text_columns) pad(out, gap);
-    out += cells[i];
-    if (i < text_columns) pad(out, gap);
-  }
-  out += '\n';
-}
-
-void append_table(std::string& out, const Table& table, std::uint32_t limit,
-                  std::string_view noun, std::string_view nouns, bool color) {
-  const std::size_t shown = shown_rows(table.rows.size(), limit);
-  std::vector<std::size_t> widths;
-  for (const std::string& heading : table.headings) {
-    widths.push_back(width_of(heading));
-  }
-  for (std::size_t r = 0; r < shown; ++r) {
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-      widths[i] = std::max(widths[i], width_of(table.rows[r][i]));
-    }
-  }
-  std::string heading;
-  append_row(heading, table.headings, widths, table.text_columns);
-  heading.pop_back();
-  if (color) {
-    util::append_styled(out, k_heading, heading);
-  } else {
-    out += heading;
-  }
-  out += '\n';
-  for (std::size_t r = 0; r < shown; ++r) {
-    append_row(out, table.rows[r], widths, table.text_columns);
-  }
-  if (shown < table.rows.size()) {
-    const std::size_t rest = table.rows.size() - shown;
-    out += "and " + number_text(rest) + " more " +
-           std::string(rest == 1 ? noun : nouns) + " (" +
-           std::string(k_more_hint) + ")\n";
-  }
 }
 
 // The counts, one to a line, numbers aligned.
@@ -315,7 +250,8 @@ void append_counts(std::string& out, const Stats& stats) {
   for (const auto& [label, value] : lines) {
     const std::string number = number_text(value);
     out += label;
-    pad(out, label_width - label.size() + 2 + number_width - number.size());
+    out.append(label_width - label.size() + 2 + number_width - number.size(),
+               ' ');
     out += number;
     out += '\n';
   }
@@ -353,15 +289,6 @@ Table directory_table(const Stats& stats) {
   return table;
 }
 
-void write_tally(util::JsonWriter& json, const Tally& tally) {
-  json.key("total");
-  json.number(tally.total());
-  json.key("justified");
-  json.number(tally.justified);
-  json.key("unjustified");
-  json.number(tally.unjustified);
-}
-
 void write_optional(util::JsonWriter& json, const char* key,
                     const std::optional<std::uint64_t>& value) {
   json.key(key);
@@ -376,58 +303,6 @@ void write_optional(util::JsonWriter& json, const char* key,
 std::string counted(std::uint64_t count, std::string_view singular,
                     std::string_view plural) {
   return number_text(count) + " " + std::string(count == 1 ? singular : plural);
-}
-
-// Scanned text as a markdown table cell: a code span, so that nothing in it
-// is markup and an @name in it notifies no one, whose delimiter is longer
-// than any backtick run inside. Controls become U+FFFD, so the text cannot
-// end the row, and '|' is escaped, so it cannot end the cell.
-std::string code_cell(std::string_view text) {
-  std::string inner;
-  std::size_t run = 0;
-  std::size_t longest = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    run = text[i] == '`' ? run + 1 : 0;
-    longest = std::max(longest, run);
-    if (byte < 0x20 || byte == 0x7F || c1) {
-      inner += "\xEF\xBF\xBD";
-      if (c1) ++i;
-    } else if (text[i] == '|') {
-      inner += "\\|";
-    } else {
-      inner += text[i];
-    }
-  }
-  const std::string delimiter(longest + 1, '`');
-  const bool padded =
-      !inner.empty() && (inner.front() == '`' || inner.back() == '`');
-  return delimiter + (padded ? " " : "") + inner + (padded ? " " : "") +
-         delimiter;
-}
-
-void append_markdown_table(std::string& out, const Table& table,
-                           std::uint32_t limit, std::string_view nouns) {
-  const std::size_t shown = shown_rows(table.rows.size(), limit);
-  out += '|';
-  for (const std::string& heading : table.headings) out += " " + heading + " |";
-  out += "\n|";
-  for (std::size_t i = 0; i < table.headings.size(); ++i) {
-    out += i < table.text_columns ? " --- |" : " ---: |";
-  }
-  out += '\n';
-  for (std::size_t r = 0; r < shown; ++r) {
-    out += '|';
-    for (const std::string& cell : table.rows[r]) out += " " + cell + " |";
-    out += '\n';
-  }
-  if (shown < table.rows.size()) {
-    out += "\n_\xE2\x80\xA6 and " + number_text(table.rows.size() - shown) +
-           " more " + std::string(nouns) + "._\n";
-  }
 }
 
 std::string markdown_sentence(const Stats& stats) {
@@ -497,6 +372,27 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   json.begin_object();
   json.key("version");
   json.number(1);
+  write_stats_counts(json, stats);
+  write_optional(json, "stale", stats.stale);
+  write_optional(json, "added", stats.added);
+  write_optional(json, "justification_edited", stats.justification_edited);
+  write_optional(json, "widened", stats.widened);
+  write_optional(json, "covers_added_lines", stats.covers_added_lines);
+  write_stats_rows(json, stats);
+  json.end_object();
+  return json.finish();
+}
+
+void write_tally(util::JsonWriter& json, const Tally& tally) {
+  json.key("total");
+  json.number(tally.total());
+  json.key("justified");
+  json.number(tally.justified);
+  json.key("unjustified");
+  json.number(tally.unjustified);
+}
+
+void write_stats_counts(util::JsonWriter& json, const Stats& stats) {
   json.key("suppressions");
   json.number(stats.suppressions.total());
   json.key("justified");
@@ -511,11 +407,9 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   json.number(stats.files_with_suppressions);
   json.key("errors");
   json.number(stats.errors);
-  write_optional(json, "stale", stats.stale);
-  write_optional(json, "added", stats.added);
-  write_optional(json, "justification_edited", stats.justification_edited);
-  write_optional(json, "widened", stats.widened);
-  write_optional(json, "covers_added_lines", stats.covers_added_lines);
+}
+
+void write_stats_rows(util::JsonWriter& json, const Stats& stats) {
   json.key("tools");
   json.begin_array();
   for (const ToolTally& row : stats.tools) {
@@ -540,7 +434,7 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
     }
     write_tally(json, row.tally);
     json.end_object();
-    if (json.error()) return json.error();
+    if (json.error()) return;
   }
   json.end_array();
   json.key("directories");
@@ -551,11 +445,9 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
     json.string(row.directory);
     write_tally(json, row.tally);
     json.end_object();
-    if (json.error()) return json.error();
+    if (json.error()) return;
   }
   json.end_array();
-  json.end_object();
-  return json.finish();
 }
 
 std::error_code render_stats_markdown(const Stats& stats, std::uint32_t limit,

@@ -14,6 +14,7 @@
 #include "model/suppression.h"
 #include "report/human.h"
 #include "util/date.h"
+#include "util/json_writer.h"
 #include "util/writer.h"
 
 namespace hushtally::report {
@@ -79,6 +80,10 @@ struct StatsOptions {
 // The totals of the finished report.
 Stats tally_report(const model::Report& report, const StatsOptions& options);
 
+// Puts every list of `stats` in its order: most first, ties in name order,
+// a tool's blanket row before its named rules.
+void order_rows(Stats& stats);
+
 // The directory `path` is counted under: its root, followed by at most
 // `depth` of the directories below it that lead to the file.
 std::string directory_group(std::string_view path,
@@ -93,6 +98,18 @@ std::error_code render_stats_human(const Stats& stats, std::uint32_t limit,
 
 // One pretty-printed object with every number and every row.
 std::error_code render_stats_json(const Stats& stats, util::Writer& out);
+
+// The members of that object that count: "suppressions", "justified",
+// "unjustified", "expired", "files_scanned", "files_with_suppressions" and
+// "errors".
+void write_stats_counts(util::JsonWriter& json, const Stats& stats);
+
+// A row's "total", "justified" and "unjustified".
+void write_tally(util::JsonWriter& json, const Tally& tally);
+
+// The members of that object that list rows: "tools", "rules" and
+// "directories", each an array. A failed write shows in json.error().
+void write_stats_rows(util::JsonWriter& json, const Stats& stats);
 
 // A pull-request comment body: the counts in a sentence and the three
 // tables, each with at most `limit` rows (0: all).

@@ -46,9 +46,24 @@ std::optional<std::string> relative_in(std::string_view root,
   return relative;
 }
 
-// Whether the walk from a root would skip `relative`: the patterns ignore
-// one of its directories, which the walk would not enter, or the file.
-bool excluded_relative(std::string_view relative,
+bool is_excluded_from(std::span<const model::NativePath> roots,
+                      std::string_view path, const util::IgnoreList& exclude,
+                      const std::string& cwd) {
+  bool held = false;
+  for (const model::NativePath& root : roots) {
+    const auto relative = relative_in(root, path, cwd);
+    if (!relative) continue;
+    held = true;
+    if (!is_excluded_below(*relative, exclude)) return false;
+  }
+  if (held) return true;
+  const auto relative = relative_in(".", path, cwd);
+  return is_excluded_below(relative ? *relative : std::string(path), exclude);
+}
+
+}  // namespace
+
+bool is_excluded_below(std::string_view relative,
                        const util::IgnoreList& exclude) {
   for (std::size_t slash = relative.find('/'); slash != std::string::npos;
        slash = relative.find('/', slash + 1)) {
@@ -60,23 +75,6 @@ bool excluded_relative(std::string_view relative,
   return !relative.empty() &&
          exclude.match(relative, false) == util::IgnoreMatch::ignore;
 }
-
-bool is_excluded_from(std::span<const model::NativePath> roots,
-                      std::string_view path, const util::IgnoreList& exclude,
-                      const std::string& cwd) {
-  bool held = false;
-  for (const model::NativePath& root : roots) {
-    const auto relative = relative_in(root, path, cwd);
-    if (!relative) continue;
-    held = true;
-    if (!excluded_relative(*relative, exclude)) return false;
-  }
-  if (held) return true;
-  const auto relative = relative_in(".", path, cwd);
-  return excluded_relative(relative ? *relative : std::string(path), exclude);
-}
-
-}  // namespace
 
 std::optional<std::string> relative_below(std::string_view root,
                                           std::string_view path) {

@@ -21,6 +21,13 @@ namespace hushtally::scan {
 std::optional<std::string> relative_below(std::string_view root,
                                           std::string_view path);
 
+// Whether the walk from a root would leave out the entry at `relative`, its
+// '/'-separated path below the root, for `exclude`: the patterns ignore one
+// of the directories it is in, which the walk would not enter, or the entry
+// itself. The root ("") is never excluded.
+bool is_excluded_below(std::string_view relative,
+                       const util::IgnoreList& exclude);
+
 // Whether the walk of the given `roots` would leave out `path` (relative to
 // the current directory) for `exclude`: relative to each root that holds
 // it, the patterns ignore it or one of the directories it is in. A path that

@@ -56,12 +56,18 @@ std::vector<const tools::ToolInfo*> applying(
   return found;
 }
 
-// Runs every tool of `tools`, all of which read the file's language.
+// Runs every tool of `tools`, all of which read the file's language. With
+// `problem_tools`, notes there the tool of each problem it adds.
 void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
-                  const tools::SourceFile& file, Report& report) {
+                  const tools::SourceFile& file, Report& report,
+                  std::vector<model::Tool>* problem_tools = nullptr) {
   for (const tools::ToolInfo* tool : tools) {
     tools::ScanResult found = tool->scanner->scan(file);
     append(report.ignores, std::move(found.suppressions));
+    if (problem_tools != nullptr) {
+      problem_tools->insert(problem_tools->end(), found.problems.size(),
+                            tool->id);
+    }
     append(report.errors, std::move(found.problems));
   }
 }
@@ -84,7 +90,8 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
                    tools::SourceFile& file, std::string_view native_path,
                    std::string_view json, const comments::CommentFilter* filter,
-                   Report& report) {
+                   Report& report,
+                   std::vector<model::Tool>* problem_tools = nullptr) {
   const auto book = Notebook::read(json);
   if (!book.ok()) {
     report.errors.push_back(
@@ -94,7 +101,7 @@ bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
   prepare(file, native_path, book.value().script(), Language::notebook,
           filter);
   const std::size_t first = report.ignores.size();
-  run_scanners(tools, file, report);
+  run_scanners(tools, file, report, problem_tools);
   for (std::size_t i = first; i < report.ignores.size(); ++i) {
     book.value().place(report.ignores[i]);
   }
@@ -153,7 +160,7 @@ namespace {
 class FileScanner {
  public:
   explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
-      : tools_(tools) {}
+      : text_(tools) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -166,48 +173,12 @@ class FileScanner {
       into.errors.push_back({path_text(path), describe(content->error())});
       return;
     }
-    const auto text = source_text(language, content->value(), decoded_);
-    if (!text) {
-      into.errors.push_back(
-          {path_text(path), "stream did not contain valid UTF-8"});
-      return;
-    }
-    const Plan& plan = plan_of(language);
-    if (language == Language::notebook) {
-      if (scan_notebook(plan.tools, file_, path, *text, &plan.filter, into)) {
-        ++into.files_scanned;
-      }
-      return;
-    }
-    ++into.files_scanned;
-    prepare(file_, path, *text, language, &plan.filter);
-    run_scanners(plan.tools, file_, into);
+    text_.scan(path, content->value(), language, into);
   }
 
  private:
-  // What a file of one language needs: the comments to record, and the
-  // tools to run. Made when the first such file comes, so the work per
-  // file stays the same however many rows the tool table has.
-  struct Plan {
-    comments::CommentFilter filter;
-    std::vector<const tools::ToolInfo*> tools;
-  };
-
-  const Plan& plan_of(Language language) {
-    std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
-    if (!made) {
-      made.emplace(
-          Plan{comment_filter(tools_, language), applying(tools_, language)});
-    }
-    return *made;
-  }
-
-  const std::vector<const tools::ToolInfo*>& tools_;
   util::FileReader reader_;
-  std::string decoded_;  // a Python file's text in its declared encoding
-  tools::SourceFile file_;
-  std::array<std::optional<Plan>, static_cast<std::size_t>(Language::other) + 1>
-      plans_;
+  TextScanner text_;
 };
 
 // Where one file's records end in its worker's report.
@@ -547,6 +518,39 @@ util::Result<Report, DiscoverError> scan_walk(
   auto files = discover(paths, filters, threads);
   if (!files.ok()) return util::fail(std::move(files.error()));
   return scan_files(files.value(), selection, threads);
+}
+
+void TextScanner::scan(std::string_view native_path, std::string_view bytes,
+                       Language language, Report& into) {
+  problem_tools_.clear();
+  if (language == Language::other) language = language_of(native_path, bytes);
+  if (language == Language::other) return;
+  const auto text = source_text(language, bytes, decoded_);
+  if (!text) {
+    into.errors.push_back(
+        {path_text(native_path), "stream did not contain valid UTF-8"});
+    return;
+  }
+  const Plan& plan = plan_of(language);
+  if (language == Language::notebook) {
+    if (scan_notebook(plan.tools, file_, native_path, *text, &plan.filter,
+                      into, &problem_tools_)) {
+      ++into.files_scanned;
+    }
+    return;
+  }
+  ++into.files_scanned;
+  prepare(file_, native_path, *text, language, &plan.filter);
+  run_scanners(plan.tools, file_, into, &problem_tools_);
+}
+
+const TextScanner::Plan& TextScanner::plan_of(Language language) {
+  std::optional<Plan>& made = plans_[static_cast<std::size_t>(language)];
+  if (!made) {
+    made.emplace(
+        Plan{comment_filter(tools_, language), applying(tools_, language)});
+  }
+  return *made;
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,

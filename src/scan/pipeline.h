@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +74,48 @@ util::Result<model::Report, DiscoverError> scan_walk(
 // records of each file.
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, model::Language language);
+
+// Scans texts that were read some other way (the blobs of a git history,
+// say) as scan_files scans the files it reads, one after another, reusing
+// its buffers and comment filters from one text to the next.
+class TextScanner {
+ public:
+  explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools)
+      : tools_(tools) {}
+
+  // Scans `bytes`, the content of the file at `native_path`, in `language`;
+  // other takes it from the head of a path without an extension (a shebang
+  // line, a mode line, a declaration).
+  // Nothing of a text of no language is recorded; one that is not text
+  // (see source_text) is an error. Counts a text it scans in
+  // files_scanned.
+  void scan(std::string_view native_path, std::string_view bytes,
+            model::Language language, model::Report& into);
+
+  // The tool whose scanner reported each of the errors the last scan
+  // added, in their order; an error of the text itself has none.
+  const std::vector<model::Tool>& problem_tools() const {
+    return problem_tools_;
+  }
+
+ private:
+  // What a text of one language needs: the comments to record, and the
+  // tools to run. Made when the first such text comes, so the work per
+  // text stays the same however many rows the tool table has.
+  struct Plan {
+    comments::CommentFilter filter;
+    std::vector<const tools::ToolInfo*> tools;
+  };
+  const Plan& plan_of(model::Language language);
+
+  const std::vector<const tools::ToolInfo*>& tools_;
+  std::string decoded_;  // a Python file's text in its declared encoding
+  tools::SourceFile file_;
+  std::vector<model::Tool> problem_tools_;
+  std::array<std::optional<Plan>,
+             static_cast<std::size_t>(model::Language::other) + 1>
+      plans_;
+};
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from

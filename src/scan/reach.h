@@ -20,4 +20,8 @@ namespace hushtally::scan {
 bool walk_reaches(std::span<const model::NativePath> roots,
                   std::string_view path, const WalkFilters& filters);
 
+// The same below one root: whether its walk reaches the entry at
+// `relative`, its '/'-separated path below the root ("" for the root).
+bool walk_reaches_below(std::string_view relative, const WalkFilters& filters);
+
 }  // namespace hushtally::scan

@@ -100,7 +100,11 @@ ScanResult RuffScanner::scan(const SourceFile& file) const {
     if (!mentions_noqa(comment.raw)) continue;
     SegmentReader reader(comment);
     while (const std::optional<CommentSegment> segment = reader.next()) {
-      if (const std::optional<NoqaMatch> match = match_noqa(segment->body)) {
+      const std::optional<NoqaMatch> match = match_noqa(segment->body);
+      // Ruff reads the file-wide forms only in a comment on a line of its
+      // own (and flake8 only at the line's start); after code they are no
+      // directive, not even for the line.
+      if (match && (!match->file_level || comment.own_line)) {
         found.push_back(ruff_suppression(file, comment, *segment, *match));
         break;
       }

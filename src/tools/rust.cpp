@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/registry.h"
+#include "tools/rust_items.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -373,68 +374,10 @@ std::vector<LintAttribute> parse_lint_attributes(std::string_view text) {
   return found;
 }
 
-ItemEnds::ItemEnds(const std::vector<comments::Punct>& puncts)
-    : puncts_(puncts), ends_(puncts.size() + 1, k_open) {
-  // The walk from an opener at depth 0 comes back to depth 0 at its
-  // matching closer (by count, whatever the kinds); matching from the right
-  // finds that closer when the opener is reached, and the walk's result
-  // after the closer is already known.
-  std::vector<std::size_t> closers;
-  for (std::size_t i = puncts.size(); i-- > 0;) {
-    const comments::Punct& punct = puncts[i];
-    switch (punct.ch) {
-      case ';':
-        ends_[i] = punct.line;
-        break;
-      case '}':
-        // At depth 0 it closes the block that holds an attributed field or
-        // match arm; reached as a match, it closes the item's own body.
-        closers.push_back(i);
-        ends_[i] = punct.line;
-        break;
-      case ')':
-      case ']':
-        closers.push_back(i);
-        ends_[i] = k_open;
-        break;
-      case '(':
-      case '[':
-      case '{': {
-        if (closers.empty()) {
-          ends_[i] = k_open;
-          break;
-        }
-        const std::size_t match = closers.back();
-        closers.pop_back();
-        ends_[i] =
-            puncts[match].ch == '}' ? puncts[match].line : ends_[match + 1];
-        break;
-      }
-      default:
-        ends_[i] = ends_[i + 1];
-        break;
-    }
-  }
-}
-
-std::optional<std::uint32_t> ItemEnds::after(std::uint32_t line,
-                                             std::uint32_t column) const {
-  using Position = std::pair<std::uint32_t, std::uint32_t>;
-  const auto first = std::lower_bound(
-      puncts_.begin(), puncts_.end(), Position{line, column},
-      [](const comments::Punct& punct, const Position& position) {
-        return Position{punct.line, punct.column} < position;
-      });
-  const std::uint32_t end =
-      ends_[static_cast<std::size_t>(first - puncts_.begin())];
-  if (end == k_open) return std::nullopt;
-  return end;
-}
-
 ScanResult RustScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
-  // Built on the first outer attribute: most files have none.
-  std::optional<ItemEnds> item_ends;
+  // Built on the first lint attribute: most files have none.
+  std::optional<RustItems> items;
   AttributeComments attribute_comments(file);
   std::string buffer;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
@@ -443,18 +386,24 @@ ScanResult RustScanner::scan(const SourceFile& file) const {
     std::vector<LintAttribute> lists =
         parse_lint_attributes(text_without_comments(attribute, inside, buffer));
     if (lists.empty()) continue;
-    model::SuppressedRange suppressed = whole_file();
+    if (!items) items.emplace(file.text, file.extraction);
+    model::Scope scope = model::Scope::next_line;
+    model::SuppressedRange suppressed;
     if (!attribute.inner) {
-      if (!item_ends) item_ends.emplace(file.extraction.puncts);
-      suppressed = {attribute.line,
-                    item_ends->after(attribute.end_line, attribute.end_column)};
+      suppressed = items->outer(attribute);
+    } else if (const auto block = items->inner(attribute)) {
+      scope = model::Scope::block;
+      suppressed = *block;
+    } else {
+      scope = model::Scope::file;
+      suppressed = whole_file();
     }
     for (LintAttribute& lints : lists) {
       model::Suppression s = attribute_suppression(file, attribute);
       s.rules = std::move(lints.rules);
       s.reason =
           lints.reason ? std::move(lints.reason) : comment_reason(inside);
-      s.scope = attribute.inner ? model::Scope::file : model::Scope::next_line;
+      s.scope = scope;
       s.suppressed = suppressed;
       found.push_back(std::move(s));
     }

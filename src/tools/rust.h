@@ -57,34 +57,13 @@ inline constexpr std::size_t k_max_cfg_attr_depth = 16;
 // levels). `text` holds no comments.
 std::vector<LintAttribute> parse_lint_attributes(std::string_view text);
 
-// Where the item an outer attribute is attached to ends, for every position
-// in a file's punctuation. Walking the puncts after the attribute with a
-// depth: an opener goes one level deeper; ')' or ']' at depth 0 means it runs
-// to the end of the file; ';' at depth 0, or '}' at depth 0 or 1, ends it on
-// that line. Built in one pass, so a file with many attributed fields stays
-// linear.
-class ItemEnds {
- public:
-  // `puncts` in text order; they must outlive this object.
-  explicit ItemEnds(const std::vector<comments::Punct>& puncts);
-  // The last line of the item attached to an attribute whose end (the
-  // position just after its ']') is (line, column); absent when the item
-  // runs to the end of the file.
-  std::optional<std::uint32_t> after(std::uint32_t line,
-                                     std::uint32_t column) const;
-
- private:
-  static constexpr std::uint32_t k_open = 0;  // no end: lines start at 1
-  const std::vector<comments::Punct>& puncts_;
-  std::vector<std::uint32_t> ends_;  // per punct index, and one past them
-};
-
 class RustScanner final : public ToolScanner {
  public:
   // One suppression per allow/expect, in text order; those of one cfg_attr
   // share its position and whole text as raw. An inner attribute covers the
-  // file, an outer one runs from the attribute to the end of the item it is
-  // attached to (or to the end of the file). Comments inside the attribute
+  // item or block it stands in (scope block), or at the top of the file the
+  // whole file; an outer one runs from the attribute to the end of what it
+  // stands on (see RustItems). Comments inside the attribute
   // are no part of its lint lists; an allow/expect without a reason takes
   // their words as its justification.
   ScanResult scan(const SourceFile& file) const override;

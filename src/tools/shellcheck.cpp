@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tools/registry.h"
+#include "tools/shell_commands.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -85,6 +86,8 @@ ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
   // Found on the first directive only: most scripts have none.
   bool located = false;
   std::optional<std::uint32_t> first_code;
+  std::vector<std::size_t> before_commands;  // the next-line ones, in `found`
+  std::vector<std::uint32_t> lines;          // and their lines
   for (const comments::Comment& comment : all) {
     if (!comment.own_line || comment.raw.empty() || comment.raw[0] != '#') {
       continue;
@@ -106,8 +109,16 @@ ScanResult ShellcheckScanner::scan(const SourceFile& file) const {
     } else {
       s.scope = model::Scope::next_line;
       s.suppressed = next_line(comment.line);
+      before_commands.push_back(found.size());
+      lines.push_back(comment.line);
     }
     found.push_back(std::move(s));
+  }
+  // The whole command after each, as ShellCheck attaches the directive.
+  const auto commands =
+      commands_after(file.text, file.extraction.breaks, lines);
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    if (commands[k]) found[before_commands[k]].suppressed = *commands[k];
   }
   return {std::move(found), {}};
 }

@@ -69,6 +69,22 @@ CivilDate utc_date_of(std::time_t time) {
                    static_cast<std::uint8_t>(parts.tm_mday)};
 }
 
+std::int64_t utc_start_of(CivilDate date) {
+  // Days from 1970-01-01 in the proleptic Gregorian calendar, counted in
+  // 400-year eras of 146097 days from a year that starts in March, so that
+  // the leap day ends a year.
+  const int shifted = date.month <= 2 ? date.year - 1 : date.year;
+  const int era = (shifted >= 0 ? shifted : shifted - 399) / 400;
+  const int year_of_era = shifted - era * 400;
+  const int month_from_march = (date.month + 9) % 12;
+  const int day_of_year = (153 * month_from_march + 2) / 5 + date.day - 1;
+  const int day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const std::int64_t days =
+      static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+  return days * 86400;
+}
+
 CivilDate today_utc() {
   return utc_date_of(std::time(nullptr));
 }

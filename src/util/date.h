@@ -29,6 +29,9 @@ std::string format_date(CivilDate date);
 // The UTC calendar day of the instant `time`.
 CivilDate utc_date_of(std::time_t time);
 
+// The instant `date` begins in UTC, in seconds since the epoch.
+std::int64_t utc_start_of(CivilDate date);
+
 // Today in UTC, from the system clock.
 CivilDate today_utc();
 

@@ -132,8 +132,17 @@ void JsonWriter::string(std::string_view text) {
 }
 
 void JsonWriter::number(std::uint64_t value) {
+  integer(value);
+}
+
+void JsonWriter::signed_number(std::int64_t value) {
+  integer(value);
+}
+
+template <typename Integer>
+void JsonWriter::integer(Integer value) {
   begin_value();
-  char digits[20];
+  char digits[21];  // a sign and the 20 digits of 2^64
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   buffer_.append(digits, result.ptr);
   put();

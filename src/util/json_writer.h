@@ -37,6 +37,7 @@ class JsonWriter {
   void key(std::string_view name);
   void string(std::string_view text);
   void number(std::uint64_t value);
+  void signed_number(std::int64_t value);
   void boolean(bool value);
   void null();
 
@@ -56,6 +57,8 @@ class JsonWriter {
     bool empty = true;
   };
 
+  template <typename Integer>
+  void integer(Integer value);
   void open(char bracket, Container container);
   void close(char bracket);
   // Starts a value: the separator and indentation of an array element, or

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +23,12 @@ extern "C" char** environ;
 
 namespace hushtally::util {
 namespace {
+
+// A child's standard output comes through a pipe this large when the
+// system allows it, rather than the default 64 KiB: a child that prints
+// hundreds of megabytes, as `git cat-file --batch` can, then wakes its
+// reader a sixteenth as often. Reads take as much at a time.
+constexpr int k_pipe_size = 1 << 20;
 
 std::error_code last_error() {
   return {errno, std::system_category()};
@@ -178,8 +185,10 @@ struct Streams {
 std::error_code pump(Streams& streams,
                      const std::function<void(std::string_view)>& on_output,
                      std::string& out, std::string& err) {
-  constexpr std::size_t k_chunk = std::size_t{64} << 10;
-  std::string piece;
+  constexpr std::size_t k_chunk = k_pipe_size;
+  // Left uninitialised: filling it first would cost a pass over every byte
+  // the child prints.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(k_chunk);
   UniqueFd* readers[2] = {&streams.out, &streams.err};
   std::string* sinks[2] = {&out, &err};
   while (streams.in.is_open() || streams.out.is_open() ||
@@ -207,21 +216,18 @@ std::error_code pump(Streams& streams,
     }
     for (int i = 0; i < 2; ++i) {
       if (polled[i].fd < 0 || polled[i].revents == 0) continue;
-      const bool streamed = i == 0 && on_output;
-      std::string& sink = streamed ? piece : *sinks[i];
-      const std::size_t used = streamed ? 0 : sink.size();
-      sink.resize(used + k_chunk);
-      const ssize_t n = ::read(polled[i].fd, sink.data() + used, k_chunk);
+      const ssize_t n = ::read(polled[i].fd, buffer.get(), k_chunk);
       if (n < 0) {
-        sink.resize(used);
         if (errno == EINTR || errno == EAGAIN) continue;
         return last_error();
       }
-      sink.resize(used + static_cast<std::size_t>(n));
+      const std::string_view piece(buffer.get(), static_cast<std::size_t>(n));
       if (n == 0) {
         readers[i]->reset();
-      } else if (streamed) {
+      } else if (i == 0 && on_output) {
         on_output(piece);
+      } else {
+        sinks[i]->append(piece);
       }
     }
   }
@@ -251,6 +257,8 @@ Result<Completed, ProcessError> run_command(const Command& command) {
   }
   if (auto error = open_pipe(out_pipe)) return fail(ProcessError{error});
   if (auto error = open_pipe(err_pipe)) return fail(ProcessError{error});
+  // Best effort: past the system's limit the pipe keeps its size.
+  (void)::fcntl(out_pipe.read.get(), F_SETPIPE_SZ, k_pipe_size);
 
   SpawnSetup setup;
   if (int rc = setup.init(has_input ? in_pipe.read.get() : -1,

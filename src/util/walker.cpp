@@ -666,10 +666,8 @@ std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
         } else if (hidden == ".ignore") {
           markers.ignore = true;
         }
-        // A repository's own store is never source, even when hidden entries
-        // are walked.
-        if (options_.hidden == Hidden::skip || hidden == "." ||
-            hidden == ".." || hidden == ".git" || hidden == ".jj") {
+        if (hidden == "." || hidden == ".." ||
+            skips_name(hidden, options_.hidden)) {
           continue;
         }
       }
@@ -901,6 +899,13 @@ std::optional<WalkError> Walk::load_configured_exclude(
 }
 
 }  // namespace
+
+bool skips_name(std::string_view name, Hidden hidden) {
+  if (!name.starts_with('.')) return false;
+  // A repository's own store is never source, even when hidden entries are
+  // walked.
+  return hidden == Hidden::skip || name == ".git" || name == ".jj";
+}
 
 std::optional<WalkError> walk(std::string_view root, const WalkOptions& options,
                               const WalkVisitor& visit) {

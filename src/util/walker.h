@@ -65,6 +65,11 @@ struct WalkError {
 
 enum class Hidden : std::uint8_t { skip, walk };
 
+// Whether the walk leaves out an entry of this name wherever it stands
+// below the root: a hidden one (a leading '.') unless `hidden` says to walk
+// them, and a repository's own store (.git, .jj) always.
+bool skips_name(std::string_view name, Hidden hidden);
+
 struct WalkOptions {
   GitEnvironment environment;  // where git's configuration is found
   Hidden hidden = Hidden::skip;

@@ -212,6 +212,34 @@ INSTANTIATE_TEST_SUITE_P(
                      c.stats = true;
                      c.diff = true;
                      c.format = Format::json;
+                   }},
+        AcceptCase{
+            "HistoryOfARevisionWithItsOptions",
+            {"--history-since", "2024-01-01", "--history", "200@origin/main",
+             "--history-every", "week", "--history-cache", "cache", "--format",
+             "svg", "--stats-limit", "5"},
+            [](Cli& c) {
+              c.history = history::HistorySpec{
+                  200, "origin/main", {}, util::CivilDate{2024, 1, 1}};
+              c.history_every = {history::Every::Unit::week, 1};
+              c.history_cache = "cache";
+              c.format = Format::svg;
+              c.stats_limit = 5;
+            }},
+        AcceptCase{"HistorySinceAlone",
+                   {"--history-since=2024-02-29", "--format", "csv",
+                    "--stats-depth", "2"},
+                   [](Cli& c) {
+                     c.history = history::HistorySpec{
+                         {}, "HEAD", {}, util::CivilDate{2024, 2, 29}};
+                     c.format = Format::csv;
+                     c.stats_depth = 2;
+                   }},
+        AcceptCase{"HistoryRange",
+                   {"--history", "v1.0..main", "--history-every", "10"},
+                   [](Cli& c) {
+                     c.history = history::HistorySpec{{}, "main", "v1.0", {}};
+                     c.history_every = {history::Every::Unit::commits, 10};
                    }}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -444,7 +472,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0 is not in 1..=4294967295"}},
         RejectCase{"StatsLimitNegative",
                    {"--stats", "--stats-limit=-1"},
-                   {"-1 is not in 0..=4294967295"}}),
+                   {"-1 is not in 0..=4294967295"}},
+        RejectCase{"StatsLimitWithoutStatsOrHistory",
+                   {"--stats-limit", "3"},
+                   {"required arguments were not provided",
+                    "--stats, --history or --history-since"}},
+        RejectCase{"HistoryNotACount",
+                   {"--history", "main"},
+                   {"--history <SPEC>", "a count of commits"}},
+        RejectCase{"HistoryRevisionLikeAnOption",
+                   {"--history", "5@--output=x"},
+                   {"cannot begin with '-'"}},
+        RejectCase{"HistoryEveryWithoutHistory",
+                   {"--history-every", "day"},
+                   {"--history or --history-since"}},
+        RejectCase{"HistoryEveryMonth",
+                   {"--history", "5", "--history-every", "month"},
+                   {"--history-every <STEP>", "day or week"}},
+        RejectCase{"HistoryWithDiff",
+                   {"--history", "5", "--diff"},
+                   {"'--history <SPEC>'", "'--diff'"}},
+        RejectCase{"HistoryWithBaseline",
+                   {"--history", "5", "--baseline", "b.json"},
+                   {"'--history <SPEC>'", "'--baseline <FILE>'"}},
+        RejectCase{"HistoryWithSarif",
+                   {"--history", "5", "--format", "sarif"},
+                   {"'--format sarif'", "human, json, csv, markdown and svg"}},
+        RejectCase{"CsvWithoutHistory",
+                   {"--format", "csv"},
+                   {"'--format csv'", "'--history <SPEC>'"}},
+        RejectCase{"SvgWithStats",
+                   {"--stats", "--format", "svg"},
+                   {"'--format svg'", "'--history <SPEC>'"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 const std::vector<std::string> k_help_texts = {

@@ -404,6 +404,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {"# e", " e", 12, 13, 12, 16, L, false},
                  {"# f", " f", 13, 13, 13, 16, L, false},
                  {"# g", " g", 17, 11, 17, 14, L, false}}},
+        // As bash reads them: any word is a delimiter, quotes removed as
+        // bash removes them (empty quotes end at the first empty line), and
+        // `((` is arithmetic up to its `))`, on whatever line.
+        LexCase{"ShellHereDocumentDelimitersAsBashReadsThem",
+                Language::shell,
+                "cat <<2 # a\nit's # no\n2\n"
+                "let x=1<<2 # b\nit's # no\n2\n"
+                "cat <<'' # c\nit's # no\n\n"
+                "cat <<$'EOF' # d\nit's # no\nEOF\n"
+                "cat <<\"E\\\"F\" # e\nit's # no\nE\"F\n"
+                "(( x =\n  1 << y )) # f\n"
+                "echo # g\n",
+                {{"# a", " a", 1, 9, 1, 12, L, false},
+                 {"# b", " b", 4, 12, 4, 15, L, false},
+                 {"# c", " c", 7, 10, 7, 13, L, false},
+                 {"# d", " d", 10, 14, 10, 17, L, false},
+                 {"# e", " e", 13, 14, 13, 17, L, false},
+                 {"# f", " f", 17, 13, 17, 16, L, false},
+                 {"# g", " g", 18, 6, 18, 9, L, false}}},
+        // A backquoted command runs inside `${...}` and "..." too; its
+        // comments end at its closing backquote.
+        LexCase{"ShellCommentsInBackquotedCommands",
+                Language::shell,
+                "echo ${x:-`a # b`} # c\necho \"`\n  # d\n  e`\" # f\n",
+                {{"# b", " b", 1, 14, 1, 17, L, false},
+                 {"# c", " c", 1, 20, 1, 23, L, false},
+                 {"# d", " d", 3, 3, 3, 6, L, true},
+                 {"# f", " f", 4, 7, 4, 10, L, false}}},
         // Inside "..." a `$(...)` lexes as code afresh, so its quotes are
         // its own and do not end the string around it.
         LexCase{
@@ -652,9 +680,34 @@ TEST(Puncts, AreTheStructuralCharactersOfCode) {
   // attributes; lifetimes are code.
   EXPECT_EQ(puncts_of("#[a(b)] x('(', r\"{\", \"[\") /* ; */ // }\n'a: {"),
             "(1:10 )1:25 {2:5 ");
+  // Each at its offset in the text.
+  const Extraction found = extract("f(a,\n  \xC3\xA9);", Language::rust);
+  for (const Punct& p : found.puncts) {
+    EXPECT_EQ(std::string_view("f(a,\n  \xC3\xA9);")[p.offset], p.ch);
+  }
+  EXPECT_EQ(found.puncts.size(), 3u);
   EXPECT_EQ(puncts_of("\xC3\xA9\xC3\xA9;"), ";1:3 ");
   EXPECT_EQ(puncts_of(";"), ";1:1 ");
   EXPECT_EQ(extract("f(); // x", Language::javascript).puncts.size(), 0u);
+}
+
+// From the first recorded comment on.
+TEST(CommandBreaks, EndLinesOfShellCommandsOnly) {
+  const std::string text =
+      "ls\n# c\na &&\n  b\nx=\"$(\n  c)\"\ncat <<E\nbody\nE\nx=\"1\n2\" "
+      "\\\ny";
+  std::vector<std::pair<std::uint32_t, bool>> got;
+  for (const CommandBreak& b : extract(text, Language::shell).breaks) {
+    EXPECT_EQ(text[b.offset], '\n');
+    got.emplace_back(b.line, b.after_body);
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, bool>>{{2, false},
+                                                              {3, false},
+                                                              {4, false},
+                                                              {6, false},
+                                                              {7, false},
+                                                              {9, true}}));
+  EXPECT_TRUE(extract("a\nb\n", Language::python).breaks.empty());
 }
 
 // Texts made of the pieces every rule reacts to, in random order.

@@ -224,6 +224,45 @@ def check_action_gates_widening(root, binary, tmp):
                     f"{run.returncode}, not {status}\n{run.stdout}{run.stderr}")
 
 
+def check_action_history(root, binary, tmp):
+    """The history input appends a chart of the base branch to the job
+    summary, and a history it cannot read is a warning, not a failure."""
+    step = next(s for s in yaml.safe_load(
+        (root / "action.yml").read_text())["runs"]["steps"]
+        if "history.sh" in s.get("run", ""))
+    repo = make_repo(pathlib.Path(tmp) / "history")
+    shallow = pathlib.Path(tmp) / "history-shallow"
+    git(pathlib.Path(tmp), "clone", "-q", "--depth", "1",
+        f"file://{repo}", str(shallow))
+    summary = pathlib.Path(tmp) / "history-summary.md"
+    bin_dir = str(pathlib.Path(binary).parent)
+    for where, count, status, expected in (
+            (repo, "5", 0, "Suppressions over 1 commit"),
+            (repo, "", 0, None),
+            (repo, "five", 2, None),
+            (shallow, "5", 0, None)):
+        summary.write_text("")
+        env = clean_env(bin_dir, ACTION_PATH=str(root),
+                        GITHUB_EVENT_NAME="pull_request" if where == repo
+                        else "push", GITHUB_BASE_REF="main",
+                        GITHUB_STEP_SUMMARY=str(summary),
+                        INPUT_HISTORY=count, INPUT_PATHS=".")
+        run = subprocess.run(["bash", "-c", step["run"]], cwd=where, env=env,
+                             capture_output=True, text=True)
+        text = summary.read_text()
+        if run.returncode != status:
+            problem(f"history {count!r} in {where.name}: status "
+                    f"{run.returncode}, not {status}\n{run.stdout}{run.stderr}")
+        elif expected and not (text.startswith("<!-- hushtally-history -->")
+                               and expected in text and "xychart-beta" in text):
+            problem(f"history {count!r}: job summary\n{text}")
+        elif not expected and text:
+            problem(f"history {count!r} in {where.name}: a summary\n{text}")
+        if where == shallow and "::warning title=hushtally history::" \
+                "cannot read the history" not in run.stdout:
+            problem(f"a shallow history gives no warning\n{run.stdout}")
+
+
 def check_hook(root, binary, tmp):
     hooks = yaml.safe_load((root / ".pre-commit-hooks.yaml").read_text())
     if not isinstance(hooks, list) or len(hooks) != 1:
@@ -298,6 +337,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
         check_action_gates_widening(root, binary, tmp)
+        check_action_history(root, binary, tmp)
         check_hook(root, binary, tmp)
     check_build_packages(root)
     check_quick_start(root, binary)

@@ -157,8 +157,13 @@ def json_problems(report):
     for n, entry in enumerate(report["ignores"]):
         keys = list(entry)
         extra = []
+        if "cell" in entry:
+            extra.append("cell")
+            if list(entry["cell"]) != ["number", "line", "column"] or not all(
+                    isinstance(v, int) and v > 0 for v in entry["cell"].values()):
+                yield f"suppression {n}: cell {entry['cell']!r}"
         if "change" in entry:
-            extra = ["change"]
+            extra.append("change")
             if entry["change"] in ("widened", "covers-added-lines"):
                 extra.append("newly_silenced")
         if keys != JSON_KEYS + extra:

@@ -252,60 +252,129 @@ INSTANTIATE_TEST_SUITE_P(
                  {"mypy line 1:10 [attr-defined,name-defined] "
                   "reason=\"upstream issue\" 1..1 raw=# type: "
                   "ignore[attr-defined, name-defined]  # upstream issue"}},
-        ScanCase{"SpaceBeforeBracketLosesRules",
-                 "# type: ignore [attr-defined]\n",
-                 {"mypy line 1:1 [] reason=- 1..1 raw=# type: ignore "
-                  "[attr-defined]"}},
-        ScanCase{"UnclosedBracket",
-                 "# type: ignore[attr-defined # why\n",
-                 {"mypy line 1:1 [] reason=- 1..1 raw=# type: "
-                  "ignore[attr-defined # why"}},
+        ScanCase{"SpaceBeforeBracketKeepsRules",
+                 "x = f()  # type: ignore [attr-defined]\n",
+                 {"mypy line 1:10 [attr-defined] reason=- 1..1 raw=# type: "
+                  "ignore [attr-defined]"}},
+        ScanCase{"CodesSplitAtCommasOnlyAndKeepQuotes",
+                 "x = f()  # type: ignore[\"attr-defined\", a b,]\n",
+                 {"mypy line 1:10 [\"attr-defined\",a b] reason=- 1..1 "
+                  "raw=# type: ignore[\"attr-defined\", a b,]"}},
+        ScanCase{
+            "BlanksOnlyAroundTheWords",
+            "x = f()  #type:ignore#why\n",
+            {"mypy line 1:10 [] reason=\"why\" 1..1 raw=#type:ignore#why"}},
+        // mypy reports these as invalid or unused and silences nothing.
+        ScanCase{"InvalidTagsSilenceNothing",
+                 "a = 1  # type: ignore[attr-defined # why\n"
+                 "b = 2  # type: ignore because\nc = 3  # type: ignore[x] y\n"
+                 "d = 4  # type: ignore[]\ne = 5  # type: ignore[ , ]\n",
+                 {}},
         ScanCase{"NotIgnore",
                  "a = 1  # type: ignored\nb = 2  # type: ignore-me\n"
-                 "c = 3  # type: int\n#type\n",
+                 "c = 3  # type: int\n#type\nd = 4  # type : ignore\n",
                  {}},
         ScanCase{"LaterToolIsNoReason",
                  "x = 1  # type: ignore # noqa\n",
                  {"mypy line 1:8 [] reason=- 1..1 raw=# type: ignore"}},
+        ScanCase{"AfterATypeComment",
+                 "x = None  # type: str  # type: ignore[assignment]\n"
+                 "y = None  # type: str  # note # type: ignore\n",
+                 {"mypy line 1:24 [assignment] reason=- 1..1 raw=# type: "
+                  "ignore[assignment]"}},
         ScanCase{"OnlyTheFirstSegment",
                  "x = 1  # noqa # type: ignore\ny = 2  # note # type: ignore\n",
                  {}},
-        ScanCase{"IgnoreErrorsOnOwnLine",
-                 "# mypy: ignore-errors = True  # generated code\nx = 1\n",
-                 {"mypy file 1:1 [] reason=- 1.. raw=# mypy: ignore-errors = "
-                  "True  # generated code"}},
-        ScanCase{"IgnoreErrorsReason",
-                 "import os\n    # mypy: ignore-errors # generated code\n",
-                 {"mypy file 2:5 [] reason=\"generated code\" 1.. raw=# "
-                  "mypy: ignore-errors # generated code"}},
-        ScanCase{"FileFormsNeedOwnLine",
-                 "x = 1  # mypy: ignore-errors\n"
-                 "y = 2  # mypy: disable-error-code=x\n",
-                 {}},
-        ScanCase{"DisableErrorCode",
-                 "# mypy: disable-error-code=\"attr-defined, name-defined\"  "
-                 "# generated\n",
-                 {"mypy file 1:1 [attr-defined,name-defined] "
-                  "reason=\"generated\" 1.. raw=# mypy: "
-                  "disable-error-code=\"attr-defined, name-defined\"  # "
-                  "generated"}},
-        ScanCase{"DisableErrorCodeSpacedEquals",
-                 "# mypy: disable-error-code = union-attr\n",
-                 {"mypy file 1:1 [union-attr] reason=- 1.. raw=# mypy: "
-                  "disable-error-code = union-attr"}},
-        ScanCase{"DisableErrorCodeWithoutEquals",
-                 "# mypy: disable-error-code # why\n",
-                 {"mypy file 1:1 [] reason=\"why\" 1.. raw=# mypy: "
-                  "disable-error-code # why"}},
-        ScanCase{"DisableErrorCodeEndsBeforeNextDirective",
-                 "# mypy: disable-error-code=x # noqa: E501\n",
-                 {"mypy file 1:1 [x] reason=- 1.. raw=# mypy: "
-                  "disable-error-code=x"}},
-        ScanCase{"NotFileForms",
-                 "# mypy: disable-error-codes=x\n# mypy: strict\n"
-                 "# Mypy: ignore-errors\n# mypy : ignore-errors\n",
-                 {}},
+        ScanCase{
+            "AboveTheFirstStatementTheWholeFile",
+            "#!/usr/bin/env python3\n# header\n\n# type: ignore  # vendored\n"
+            "import os\n",
+            {"mypy file 4:1 [] reason=\"vendored\" 1.. raw=# type: ignore  "
+             "# vendored"}},
+        // mypy silences the whole file and reports the codes as unsupported.
+        ScanCase{"AtTheTopCodesDoNotNarrowIt",
+                 "# type: ignore[attr-defined]\n@decorated\ndef f(): pass\n",
+                 {"mypy file 1:1 [] reason=- 1.. raw=# type: "
+                  "ignore[attr-defined]"}},
+        ScanCase{"OnlyTheFirstValidOneAtTheTop",
+                 "# type: ignore because\n# type: ignore[]\n# type: ignore[a]\n"
+                 "x = 1\n",
+                 {"mypy file 2:1 [] reason=- 1.. raw=# type: ignore[]",
+                  "mypy line 3:1 [a] reason=- 3..3 raw=# type: ignore[a]"}},
+        ScanCase{"ADocstringIsTheFirstStatement",
+                 "\"\"\"Doc.\"\"\"\n# type: ignore\nx = 1\n",
+                 {"mypy line 2:1 [] reason=- 2..2 raw=# type: ignore"}},
+        ScanCase{"AModuleWithoutStatements",
+                 "# type: ignore\n",
+                 {"mypy line 1:1 [] reason=- 1..1 raw=# type: ignore"}},
         ScanCase{"InsideAString", "s = '# type: ignore'\n", {}}),
+    case_name);
+
+class MypyInlineConfig : public ::testing::TestWithParam<ScanCase> {};
+TEST_P(MypyInlineConfig, ReadsLinesAsMypyDoes) {
+  EXPECT_EQ(testing::scan_text(tools::tool_id("mypy"), "x.py", GetParam().text),
+            GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MypyInlineConfig,
+    ::testing::Values(
+        ScanCase{"IgnoreErrors",
+                 "import os\n# mypy: ignore-errors\n",
+                 {"mypy file 2:1 [] reason=- 1.. raw=# mypy: ignore-errors"}},
+        ScanCase{"IgnoreErrorsAmongOtherOptions",
+                 "# mypy: strict, Ignore-Errors=On, x=1\n",
+                 {"mypy file 1:1 [] reason=- 1.. raw=# mypy: strict, "
+                  "Ignore-Errors=On, x=1"}},
+        ScanCase{"InvertedBoolean",
+                 "# mypy: no-ignore-errors=0\n",
+                 {"mypy file 1:1 [] reason=- 1.. raw=# mypy: "
+                  "no-ignore-errors=0"}},
+        // The option's name or value then holds the comment: mypy reports it
+        // as unknown or invalid and applies nothing.
+        ScanCase{"ATrailingCommentVoidsTheOption",
+                 "# mypy: ignore-errors  # vendored\n"
+                 "# mypy: ignore-errors = True  # generated\n"
+                 "# mypy: disable-error-code=\"attr-defined\"  # generated\n",
+                 {}},
+        ScanCase{"OnlyAtTheStartOfALine",
+                 "    # mypy: ignore-errors\n#mypy: ignore-errors\n"
+                 "#  mypy: ignore-errors\nx = 1  # mypy: ignore-errors\n"
+                 "# Mypy: ignore-errors\n",
+                 {}},
+        ScanCase{"InsideAStringToo",
+                 "s = \"\"\"\n# mypy: ignore-errors\n\"\"\"\n",
+                 {"mypy file 2:1 [] reason=- 1.. raw=# mypy: ignore-errors"}},
+        ScanCase{"ALaterLineTurnsItOff",
+                 "# mypy: ignore-errors\n# mypy: ignore-errors=false\n",
+                 {}},
+        ScanCase{
+            "DisableErrorCode",
+            "# mypy: disable-error-code=\"attr-defined, name-defined\"\r\n",
+            {"mypy file 1:1 [attr-defined,name-defined] reason=- 1.. "
+             "raw=# mypy: disable-error-code=\"attr-defined, "
+             "name-defined\""}},
+        ScanCase{"DisableErrorCodeSpacedEqualsAndTrailingComma",
+                 "# mypy: disable-error-code = union-attr,\n",
+                 {"mypy file 1:1 [union-attr] reason=- 1.. raw=# mypy: "
+                  "disable-error-code = union-attr,"}},
+        // Each line's options replace the earlier lines' codes, even with none.
+        ScanCase{"OnlyTheLastLineDisablesCodes",
+                 "# mypy: disable-error-code=a\n# mypy: disable-error-code=b\n",
+                 {"mypy file 2:1 [b] reason=- 1.. raw=# mypy: "
+                  "disable-error-code=b"}},
+        ScanCase{"ALaterLineClearsTheCodes",
+                 "# mypy: disable-error-code=a\n# mypy: warn-unused-ignores\n",
+                 {}},
+        ScanCase{"NoValidCodes", "# mypy: disable-error-code\n", {}},
+        ScanCase{"AnInvalidCodeVoidsTheList",
+                 "# mypy: disable-error-code=\"a,,b\"\n",
+                 {}},
+        // Outside quotes a comma ends the option: `operator` is another one.
+        ScanCase{"UnquotedCommasEndTheList",
+                 "# mypy: disable-error-code=assignment,,operator\n",
+                 {"mypy file 1:1 [assignment] reason=- 1.. raw=# mypy: "
+                  "disable-error-code=assignment,,operator"}},
+        ScanCase{"NotAnOption", "# mypy: disable-error-codes=x\n", {}}),
     case_name);
 
 class PyrightScan : public ::testing::TestWithParam<ScanCase> {};
@@ -347,6 +416,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "# pyright:\n# pyright: reportFoo=false  # why\n"
                  "# pyright: reportFoo=False\n",
                  {}},
+        ScanCase{"TypeIgnoreAfterALaterHash",
+                 "x = 1\n# return x  # type: ignore[attr-defined]\n",
+                 {"pyright line 2:13 [] reason=- 2..2 raw=# type: "
+                  "ignore[attr-defined]"}},
+        ScanCase{
+            "TypeIgnoresMypyRejects",
+            "x = 1  # type: ignore because\ny = 2  # type: ignore[]  # ok\n"
+            "z = 3  # noqa # type:ignore\n",
+            {"pyright line 1:8 [] reason=- 1..1 raw=# type: ignore because",
+             "pyright line 2:8 [] reason=\"ok\" 2..2 raw=# type: ignore[]  "
+             "# ok",
+             "pyright line 3:15 [] reason=- 3..3 raw=# type:ignore"}},
+        ScanCase{"TypeIgnoreMypyReadsIsMypys",
+                 "x = 1  # type: ignore[a]\n# type: ignore\n"
+                 "y = None  # type: str  # type: ignore\n",
+                 {}},
+        ScanCase{"TypeIgnoreAboveEveryToken",
+                 "# see # type: ignore  # vendored\nimport os\n",
+                 {"pyright file 1:7 [] reason=\"vendored\" 1.. raw=# type: "
+                  "ignore  # vendored"}},
+        ScanCase{"BothIgnoresOfOneComment",
+                 "x  # noqa  # type: ignore  # pyright: ignore[r]\n",
+                 {"pyright line 1:12 [] reason=- 1..1 raw=# type: ignore",
+                  "pyright line 1:28 [r] reason=- 1..1 raw=# pyright: "
+                  "ignore[r]"}},
+        ScanCase{"BracketAsPyrightReadsIt",
+                 "a  # pyright: ignore[\"x\"]\nb  # pyright: ignore: why\n"
+                 "c  # pyright: ignore [a b, c]\n",
+                 {"pyright line 3:4 [a b,c] reason=- 3..3 raw=# pyright: "
+                  "ignore [a b, c]"}},
         ScanCase{"NotIgnore",
                  "a  # pyright: ignored\nb  # pyright:ignore_x\n"
                  "c  # Pyright: ignore\nd  # pyright : ignore\n",

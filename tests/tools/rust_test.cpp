@@ -244,55 +244,6 @@ TEST(ParseLintAttributes, ReadsNestingToItsBound) {
   EXPECT_EQ(parse_lint_attributes(nested(20000)), std::vector<LintAttribute>{});
 }
 
-// The walk over the puncts from `first`, step by step as the rules state it.
-std::optional<std::uint32_t> walk_from(
-    const std::vector<comments::Punct>& puncts, std::size_t first) {
-  std::size_t depth = 0;
-  for (std::size_t i = first; i < puncts.size(); ++i) {
-    const char c = puncts[i].ch;
-    if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']') {
-      if (depth == 0) return std::nullopt;
-      --depth;
-    } else if (c == ';') {
-      if (depth == 0) return puncts[i].line;
-    } else if (c == '}') {
-      if (depth <= 1) return puncts[i].line;
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
-
-TEST(ItemEnds, AgreesWithTheStepByStepWalk) {
-  std::mt19937 random(11);
-  std::uniform_int_distribution<std::size_t> length(0, 40);
-  std::uniform_int_distribution<std::size_t> kind(0, 6);
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<comments::Punct> puncts(length(random));
-    std::string shape;
-    for (std::size_t k = 0; k < puncts.size(); ++k) {
-      // Three puncts a line, two columns apart.
-      puncts[k] = {"()[]{};"[kind(random)],
-                   static_cast<std::uint32_t>(k / 3 + 1),
-                   static_cast<std::uint32_t>(k % 3 * 2 + 1)};
-      shape += puncts[k].ch;
-    }
-    SCOPED_TRACE(shape);
-    const ItemEnds ends(puncts);
-    for (std::size_t k = 0; k < puncts.size(); ++k) {
-      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column),
-                walk_from(puncts, k))
-          << "from " << k;
-      EXPECT_EQ(ends.after(puncts[k].line, puncts[k].column + 1),
-                walk_from(puncts, k + 1))
-          << "after " << k;
-    }
-    EXPECT_EQ(ends.after(1000, 1), std::nullopt);
-  }
-}
-
 // One line per suppression: "line:column-end_line scope start..end [rules]"
 // and the reason in quotes when there is one.
 std::vector<std::string> scan_rust(std::string_view text) {
@@ -343,12 +294,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "}\n"
                  "fn other() {}\n",
                  {"3:1-3 next-line 3..9 [dead_code]"}},
-        ScanCase{"InnerAttributeCoversFile",
+        ScanCase{"InnerAttributeAtTheTopCoversFile",
+                 "//! Crate docs.\n#![allow(unused, reason = \"generated\")]\n"
+                 "fn a() {}\n",
+                 {"2:1-2 file 1.. [unused] \"generated\""}},
+        ScanCase{"InnerAttributeCoversItsItem",
                  "fn a() {}\n"
+                 "// a plain comment\n"
+                 "/// Docs.\n"
+                 "#[cfg(test)]\n"
                  "mod m {\n"
-                 "    #![allow(unused, reason = \"generated\")]\n"
+                 "    #![allow(unused)]\n"
+                 "}\n"
+                 "fn b() {}\n",
+                 {"6:5-6 block 3..7 [unused]"}},
+        ScanCase{"InnerAttributeOfAFunctionWithAWhereClause",
+                 "impl S {\n"
+                 "    pub fn f<R>(&self) -> R\n"
+                 "    where\n"
+                 "        R: A + B,\n"
+                 "        R::Err: C,\n"
+                 "    {\n"
+                 "        #![allow(deprecated)]\n"
+                 "        g()\n"
+                 "    }\n"
                  "}\n",
-                 {"3:5-3 file 1.. [unused] \"generated\""}},
+                 {"7:9-7 block 2..9 [deprecated]"}},
+        ScanCase{
+            "InnerAttributeOfABlock",
+            "fn f() {\n    a();\n    {\n        #![allow(x)]\n        b();\n"
+            "    }\n    c();\n}\n",
+            {"4:9-4 block 3..6 [x]"}},
         ScanCase{"ItemWithoutBody",
                  "#[expect(unused_imports)]\nuse std::fmt;\nfn f() {}\n",
                  {"1:1-1 next-line 1..2 [unused_imports]"}},
@@ -370,28 +346,90 @@ INSTANTIATE_TEST_SUITE_P(
                  "    fn b() { if c { d(); } }\n"
                  "}\n",
                  {"1:1-1 next-line 1..5 [clippy::x]"}},
-        ScanCase{"FieldRunsToEnclosingBrace",
-                 "struct S {\n"
+        ScanCase{"FieldEndsAtItsComma",
+                 "struct S<T, U>\nwhere\n    T: A,\n{\n"
                  "    #[allow(dead_code)]\n"
-                 "    a: u8,\n"
+                 "    a: HashMap<T,\n        U>,\n"
+                 "    #[allow(dead_code)] // why\n"
+                 "    /// Docs with a < in them.\n"
                  "    b: u8,\n"
+                 "    #[allow(dead_code)]\n"
+                 "    c: u8\n"
                  "}\n",
-                 {"2:5-2 next-line 2..5 [dead_code]"}},
-        ScanCase{"MatchArm",
+                 {"5:5-5 next-line 5..7 [dead_code]",
+                  "8:5-8 next-line 8..10 [dead_code]",
+                  "11:5-11 next-line 11..12 [dead_code]"}},
+        ScanCase{"VariantWithFields",
+                 "enum E {\n    #[allow(x)]\n    A {\n        a: u8,\n    },\n"
+                 "    B(Vec<u8,\n      u8>),\n}\n",
+                 {"2:5-2 next-line 2..5 [x]"}},
+        ScanCase{"MatchArms",
                  "fn f(x: u8) {\n"
                  "    match x {\n"
                  "        #[allow(unreachable_patterns)]\n"
-                 "        0 => g(1),\n"
-                 "        _ => h(),\n"
+                 "        0 => g(1, 2),\n"
+                 "        #[allow(a)]\n"
+                 "        S { b, .. } => S {\n"
+                 "            b,\n"
+                 "        },\n"
+                 "        #[allow(c)]\n"
+                 "        _ => {\n"
+                 "            h();\n"
+                 "        }\n"
+                 "        #[allow(d)]\n"
+                 "        _ => i()\n"
                  "    }\n"
                  "}\n",
-                 {"3:9-3 next-line 3..6 [unreachable_patterns]"}},
-        ScanCase{"ParameterRunsToEndOfFile",
-                 "fn f(#[allow(unused)] x: u8) {\n}\n",
-                 {"1:6-1 next-line 1.. [unused]"}},
-        ScanCase{"ArrayElementRunsToEndOfFile",
+                 {"3:9-3 next-line 3..4 [unreachable_patterns]",
+                  "5:9-5 next-line 5..8 [a]", "9:9-9 next-line 9..12 [c]",
+                  "13:9-13 next-line 13..14 [d]"}},
+        ScanCase{"StructLiteralField",
+                 "fn f() -> S {\n    let s = S {\n        #[allow(x)]\n"
+                 "        a: g(1,\n            2),\n        b: 3,\n    };\n    "
+                 "s\n}\n",
+                 {"3:9-3 next-line 3..5 [x]"}},
+        ScanCase{"Parameters",
+                 "fn f(\n    #[allow(unused)] x: u8,\n"
+                 "    #[cfg_attr(a, allow(unused_mut))] mut y: Option<\n"
+                 "        u8,\n    >,\n) {\n}\n",
+                 {"2:5-2 next-line 2..2 [unused]",
+                  "3:5-3 next-line 3..5 [unused_mut]"}},
+        ScanCase{"ArrayElement",
                  "const A: [u8; 2] = [\n    #[allow(x)]\n    1, 2];\n",
-                 {"2:5-2 next-line 2.. [x]"}},
+                 {"2:5-2 next-line 2..3 [x]"}},
+        ScanCase{"StatementsPassInnerBlocksToTheirSemicolon",
+                 "fn f() {\n"
+                 "    #[allow(a)]\n"
+                 "    let x = match y {\n        _ => 1,\n    };\n"
+                 "    #[allow(b)]\n"
+                 "    const C: u8 = { 1 };\n"
+                 "    #[allow(c)]\n"
+                 "    g(|| {\n        h();\n    });\n"
+                 "}\n",
+                 {"2:5-2 next-line 2..5 [a]", "6:5-6 next-line 6..7 [b]",
+                  "8:5-8 next-line 8..11 [c]"}},
+        ScanCase{"BlockLikeExpressions",
+                 "fn f() {\n"
+                 "    #[allow(a)]\n"
+                 "    if a {\n        b();\n    } else if c {\n        d();\n"
+                 "    } else {\n        e();\n    }\n"
+                 "    #[allow(b)]\n"
+                 "    unsafe {\n        g();\n    }\n"
+                 "    #[allow(c)]\n"
+                 "    'outer: for x in v.iter().map(|x| { x }) {\n    }\n"
+                 "    h();\n"
+                 "}\n",
+                 {"2:5-2 next-line 2..9 [a]", "10:5-10 next-line 10..13 [b]",
+                  "14:5-14 next-line 14..16 [c]"}},
+        ScanCase{"TailExpressionEndsAtItsLastToken",
+                 "fn f() -> u8 {\n    #[allow(deprecated)]\n    g(1)\n"
+                 "        .h()\n    // done\n}\n",
+                 {"2:5-2 next-line 2..4 [deprecated]"}},
+        ScanCase{"ItemsInAMacroRule",
+                 "macro_rules! m {\n    () => (\n        #[allow(x)]\n"
+                 "        $(#[$meta])*\n        pub struct S<A, B> {\n"
+                 "            a: A,\n        }\n        fn g() {}\n    );\n}\n",
+                 {"3:9-3 next-line 3..7 [x]"}},
         ScanCase{"AtEndOfFile",
                  "fn main() {}\n#[allow(unused)]",
                  {"2:1-2 next-line 2.. [unused]"}},

@@ -183,6 +183,83 @@ INSTANTIATE_TEST_SUITE_P(
                  "    cmd $*\n"
                  "}\n",
                  {"2:5 next-line 3..3 [SC2048]"}},
+        // A directive covers the whole command after it, as ShellCheck
+        // attaches it: an and-or list of pipelines over its lines, a
+        // compound command or function definition whole, its
+        // here-documents; comments and blank lines before it are passed.
+        ScanCase{"ContinuationListsAndPipelines",
+                 "ls\n"
+                 "# shellcheck disable=SC2086\n"
+                 "\n"
+                 "# another note\n"
+                 "echo $1 \\\n  $2 &&\n  echo $3 |\n\n  cat\n"
+                 "echo $4\n",
+                 {"2:1 next-line 5..9 [SC2086]"}},
+        ScanCase{"StackedDirectivesShareTheCommand",
+                 "ls\n# shellcheck disable=SC1\n# shellcheck disable=SC2\n"
+                 "a; b\nc\n",
+                 {"2:1 next-line 4..4 [SC1]", "3:1 next-line 4..4 [SC2]"}},
+        ScanCase{"CompoundCommands",
+                 "ls\n"
+                 "# shellcheck disable=SC1\n"
+                 "if a; then\n  b\nelif c; then\n  while d; do e; done\nfi\n"
+                 "# shellcheck disable=SC2\n"
+                 "case $x in\n  a) b ;;\n  (c|d) e\n    ;;\nesac || f\n"
+                 "# shellcheck disable=SC3\n"
+                 "for ((i = 0; i < 2; i++)); do\n  { g; } | h\ndone\n"
+                 "i\n",
+                 {"2:1 next-line 3..7 [SC1]", "8:1 next-line 9..13 [SC2]",
+                  "14:1 next-line 15..17 [SC3]"}},
+        ScanCase{"FunctionDefinitions",
+                 "ls\n"
+                 "# shellcheck disable=SC1\n"
+                 "f() {\n  a\n}\n"
+                 "# shellcheck disable=SC2\n"
+                 "function g {\n  ( b )\n}\n"
+                 "# shellcheck disable=SC3\n"
+                 "function h() (\n  c\n)\n"
+                 "# shellcheck disable=SC4\n"
+                 "i()\n{\n  e\n}\n"
+                 "# shellcheck disable=SC5\n"
+                 "j=()\n"
+                 "d\n",
+                 {"2:1 next-line 3..5 [SC1]", "6:1 next-line 7..9 [SC2]",
+                  "10:1 next-line 11..13 [SC3]", "14:1 next-line 15..18 [SC4]",
+                  "19:1 next-line 20..20 [SC5]"}},
+        ScanCase{"HereDocumentsAndSubstitutions",
+                 "ls\n"
+                 "# shellcheck disable=SC1\n"
+                 "cat <<EOF | tr a b\n$x\nEOF\n"
+                 "# shellcheck disable=SC2\n"
+                 "y=$(\n  cd /x || exit\n  echo \"$(z)\" `w`\n)\n"
+                 "# shellcheck disable=SC3\n"
+                 "v=`\n  u`\n"
+                 "t\n",
+                 {"2:1 next-line 3..5 [SC1]", "6:1 next-line 7..10 [SC2]",
+                  "11:1 next-line 12..13 [SC3]"}},
+        ScanCase{
+            "InsideAMultiLineSubstitution",
+            "ls\n"
+            "for x in $(\n"
+            "  # shellcheck disable=SC1090\n"
+            "  . \"$f\"\n"
+            "  set\n"
+            "); do\n"
+            "  # shellcheck disable=SC2086\n"
+            "  echo $x\n"
+            "done\n",
+            {"3:3 next-line 4..4 [SC1090]", "7:3 next-line 8..8 [SC2086]"}},
+        // Keywords count only where a command starts; ShellCheck rejects
+        // a directive before what closes a compound command or before a
+        // branch of a case, and it covers the line after it as before.
+        ScanCase{"KeywordsOnlyAtCommandStart",
+                 "ls\n# shellcheck disable=SC1\necho if then { fi done\nx\n",
+                 {"2:1 next-line 3..3 [SC1]"}},
+        ScanCase{"BeforeAClosingWord",
+                 "if a; then\n  b\n  # shellcheck disable=SC1\nfi\n"
+                 "case x in\n  a) b ;;\n  # shellcheck disable=SC2\n  c) d ;;\n"
+                 "esac\n",
+                 {"3:3 next-line 4..4 [SC1]", "7:3 next-line 8..8 [SC2]"}},
         ScanCase{"NoComments", "echo hi\n", {}}, ScanCase{"Empty", "", {}}),
     [](const auto& test) { return std::string(test.param.name); });
 

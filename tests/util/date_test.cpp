@@ -55,5 +55,17 @@ TEST(Date, UtcDayOfAnInstant) {
   EXPECT_EQ(utc_date_of(1709251200), march);
 }
 
+TEST(Date, UtcStartOfADayRoundTrips) {
+  EXPECT_EQ(utc_start_of({1970, 1, 1}), 0);
+  EXPECT_EQ(utc_start_of({2024, 3, 1}), 1709251200);
+  EXPECT_EQ(utc_start_of({1969, 12, 31}), -86400);
+  // Days from the year 1 to 9999, leap days and century years among them,
+  // against the C library's own reckoning.
+  for (std::int64_t day = -719162; day < 2932896; day += 97) {
+    const CivilDate date = utc_date_of(static_cast<std::time_t>(day * 86400));
+    ASSERT_EQ(utc_start_of(date), day * 86400) << format_date(date);
+  }
+}
+
 }  // namespace
 }  // namespace hushtally::util

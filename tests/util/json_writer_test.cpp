@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "support/failing_writer.h"
@@ -35,6 +37,8 @@ TEST(JsonWriter, PrettyLayout) {
   json.begin_object();
   json.key("n");
   json.number(4294967295u);
+  json.key("least");
+  json.signed_number(std::numeric_limits<std::int64_t>::min());
   json.key("empty");
   json.begin_array();
   json.end_array();
@@ -55,6 +59,7 @@ TEST(JsonWriter, PrettyLayout) {
   EXPECT_EQ(out.text(),
             "{\n"
             "  \"n\": 4294967295,\n"
+            "  \"least\": -9223372036854775808,\n"
             "  \"empty\": [],\n"
             "  \"list\": [\n"
             "    \"a\",\n"

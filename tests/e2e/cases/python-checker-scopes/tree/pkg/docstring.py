@@ -1,0 +1,5 @@
+"""Module docs.
+
+# mypy: ignore-errors
+"""
+import sys  # flake8: noqa
