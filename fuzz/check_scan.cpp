@@ -33,8 +33,8 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,  Language::javascript,
-    Language::typescript, Language::shell, Language::yaml,
+    Language::python,     Language::rust,     Language::javascript,
+    Language::typescript, Language::shell,    Language::yaml,
     Language::toml,       Language::notebook, Language::other,
 };
 
@@ -420,8 +420,8 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
     check_.expect(s.suppressed == model::SuppressedRange{1, std::nullopt},
                   "a file scope covers the whole file");
   }
-  if (s.scope == model::Scope::block &&
-      (tool == tools::tool_id("pylint") || tool == tools::tool_id("coverage"))) {
+  if (s.scope == model::Scope::block && (tool == tools::tool_id("pylint") ||
+                                         tool == tools::tool_id("coverage"))) {
     // pylint starts a definition's block at its header, coverage.py a
     // clause at its first line (or decorator).
     check_.expect(s.suppressed.start_line <= s.line,
@@ -579,9 +579,9 @@ Verdict check_notebook(std::string_view text) {
   std::size_t index = 0;
   for (const Suppression& s : report.ignores) {
     check.about("suppression " + std::to_string(index++));
-    check.expect(s.cell && s.cell->cell >= 1 && s.cell->line >= 1 &&
-                     s.cell->column >= 1,
-                 "it has its cell, line and column in the cell");
+    check.expect(
+        s.cell && s.cell->cell >= 1 && s.cell->line >= 1 && s.cell->column >= 1,
+        "it has its cell, line and column in the cell");
     check.expect(positions.offset_of(s.line, s.column).has_value(),
                  "its line and column lie in the notebook's text");
     check.expect(s.end_line >= s.line, "end_line >= line");

@@ -10,8 +10,8 @@ namespace hushtally::comments {
 namespace {
 
 using lexing::k_npos;
-using BlockStops = lexing::Stops<'\n', '"', '\'', '#', '\\', '(', ')', '[',
-                                 ']', '{', '}', ':'>;
+using BlockStops = lexing::Stops<'\n', '"', '\'', '#', '\\', '(', ')', '[', ']',
+                                 '{', '}', ':'>;
 
 struct Keyword {
   std::string_view word;

@@ -44,11 +44,21 @@ std::size_t decode_step(std::string_view raw, std::size_t& at,
   at += 2;
   char32_t c = 0;
   switch (kind) {
-    case 'b': c = U'\b'; break;
-    case 'f': c = U'\f'; break;
-    case 'n': c = U'\n'; break;
-    case 'r': c = U'\r'; break;
-    case 't': c = U'\t'; break;
+    case 'b':
+      c = U'\b';
+      break;
+    case 'f':
+      c = U'\f';
+      break;
+    case 'n':
+      c = U'\n';
+      break;
+    case 'r':
+      c = U'\r';
+      break;
+    case 't':
+      c = U'\t';
+      break;
     case 'u':
       c = hex4(raw, at);
       at += 4;
@@ -376,8 +386,8 @@ util::Result<Notebook, std::string> Notebook::read(std::string_view json) {
     std::uint32_t row = 0;
     for (std::size_t start = 0; start < source.size();) {
       const std::size_t feed = source.find('\n', start);
-      const std::string_view line = std::string_view(source).substr(
-          start, feed - start);
+      const std::string_view line =
+          std::string_view(source).substr(start, feed - start);
       book.lines_.push_back(
           {start, cell.number, ++row, first_piece, piece_end});
       book.script_lines_.push_back(book.script_.size());
@@ -431,15 +441,13 @@ void Notebook::place(model::Suppression& s) const {
   const std::string_view line =
       std::string_view(script_).substr(script_lines_[index]);
   std::size_t offset = 0;
-  for (std::uint32_t k = 1; k < s.column && offset < line.size() &&
-                            line[offset] != '\n';
-       ++k) {
+  for (std::uint32_t k = 1;
+       k < s.column && offset < line.size() && line[offset] != '\n'; ++k) {
     util::decode_at(line, offset);
   }
   const auto [file_line, file_column] =
       file_position(raw_offset(index, offset));
-  s.cell = model::CellPosition{lines_[index].cell, lines_[index].row,
-                               s.column};
+  s.cell = model::CellPosition{lines_[index].cell, lines_[index].row, s.column};
   s.end_line = std::max(file_line, file_line_of(s.end_line));
   s.line = file_line;
   s.column = file_column;
@@ -447,8 +455,8 @@ void Notebook::place(model::Suppression& s) const {
   if (s.suppressed == everything) return;
   s.suppressed.start_line = file_line_of(s.suppressed.start_line);
   if (s.suppressed.end_line) {
-    s.suppressed.end_line = std::max(s.suppressed.start_line,
-                                     file_line_of(*s.suppressed.end_line));
+    s.suppressed.end_line =
+        std::max(s.suppressed.start_line, file_line_of(*s.suppressed.end_line));
   }
 }
 

@@ -98,8 +98,7 @@ bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
         {path_text(native_path), "not a valid notebook: " + book.error()});
     return false;
   }
-  prepare(file, native_path, book.value().script(), Language::notebook,
-          filter);
+  prepare(file, native_path, book.value().script(), Language::notebook, filter);
   const std::size_t first = report.ignores.size();
   run_scanners(tools, file, report, problem_tools);
   for (std::size_t i = first; i < report.ignores.size(); ++i) {
@@ -533,8 +532,8 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
   }
   const Plan& plan = plan_of(language);
   if (language == Language::notebook) {
-    if (scan_notebook(plan.tools, file_, native_path, *text, &plan.filter,
-                      into, &problem_tools_)) {
+    if (scan_notebook(plan.tools, file_, native_path, *text, &plan.filter, into,
+                      &problem_tools_)) {
       ++into.files_scanned;
     }
     return;
@@ -570,9 +569,8 @@ Report scan_source(const tools::SourceFile& file,
   Report report;
   if (file.language == Language::notebook) {
     tools::SourceFile code;
-    (void)scan_notebook(
-        applying(tools::select_tools(selection), file.language), code,
-        file.native_path, file.text, nullptr, report);
+    (void)scan_notebook(applying(tools::select_tools(selection), file.language),
+                        code, file.native_path, file.text, nullptr, report);
   } else if (file.language != Language::other) {
     run_scanners(applying(tools::select_tools(selection), file.language), file,
                  report);

@@ -105,9 +105,9 @@ bool is_test_id(std::string_view word) {
 }
 
 bool is_known_test(std::string_view word) {
-  return is_test_id(word) || std::find(std::begin(k_test_names),
-                                       std::end(k_test_names),
-                                       word) != std::end(k_test_names);
+  return is_test_id(word) ||
+         std::find(std::begin(k_test_names), std::end(k_test_names), word) !=
+             std::end(k_test_names);
 }
 
 bool is_test_byte(char c) {
@@ -116,8 +116,7 @@ bool is_test_byte(char c) {
 }
 
 // The `nosec` after the '#' at `hash`: the offset just after it.
-std::optional<std::size_t> nosec_after(std::string_view raw,
-                                       std::size_t hash) {
+std::optional<std::size_t> nosec_after(std::string_view raw, std::size_t hash) {
   std::size_t at = hash + 1;
   while (at < raw.size()) {
     std::size_t next = at;
@@ -189,8 +188,8 @@ std::optional<BanditDirective> parse_bandit(std::string_view raw) {
       // are what a writer says of the skip.
       const std::string_view rest = part.substr(words.tests_end);
       const std::size_t start = rest.find_first_not_of(" \t,:;-");
-      directive.reason = normalize_reason(
-          start == k_none ? std::string_view() : rest.substr(start));
+      directive.reason = normalize_reason(start == k_none ? std::string_view()
+                                                          : rest.substr(start));
     } else if (part_end < raw.size()) {
       const std::string_view rest = raw.substr(part_end);
       const std::size_t cut = directive_hash(rest);

@@ -31,8 +31,8 @@ std::optional<std::size_t> word_at(std::string_view text, std::size_t at,
   return at + lower.size();
 }
 
-std::optional<std::size_t> match_after(std::string_view line,
-                                       std::size_t hash, CoverageKind kind) {
+std::optional<std::size_t> match_after(std::string_view line, std::size_t hash,
+                                       CoverageKind kind) {
   const auto pragma =
       word_at(line, skip_whitespace(line, hash + 1), "pragma", "PRAGMA");
   if (!pragma) return std::nullopt;

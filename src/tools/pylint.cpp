@@ -216,7 +216,8 @@ std::string_view reason_text(std::string_view rest) {
 std::optional<PylintDirective> parse_pylint(std::string_view raw) {
   const std::optional<Found> found = find_pragma(raw);
   if (!found) return std::nullopt;
-  const std::size_t end = std::min(raw.find_first_of(";#", found->text), raw.size());
+  const std::size_t end =
+      std::min(raw.find_first_of(";#", found->text), raw.size());
   std::vector<PylintPragma> pragmas =
       read_pragmas(raw.substr(found->text, end - found->text));
   stop_at_skip(pragmas);
@@ -422,8 +423,7 @@ constexpr std::string_view k_line_messages[] = {
     "useless-return",
     "useless-suppression",
     "wrong-spelling-in-comment",
-    "wrong-spelling-in-docstring"
-,
+    "wrong-spelling-in-docstring",
 };
 
 bool is_node_message(std::string_view message) {
@@ -477,8 +477,7 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line,
     if (after.indent <= header.indent) continue;
     const std::uint32_t end = blocks.body_end(h);
     const bool before_body =
-        h + 1 == next ||
-        (h + 2 == next && all[h + 1].starts_with_string);
+        h + 1 == next || (h + 2 == next && all[h + 1].starts_with_string);
     if ((header.clause == Clause::def || header.clause == Clause::class_def) &&
         before_body && from_header) {
       return {{header.first, end}, h};
@@ -491,11 +490,11 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line,
 // Words that head a clause or a statement, or join expressions, without
 // being an AST node of their own on the line.
 constexpr std::string_view k_structural_words[] = {
-    "and",    "as",     "assert", "async",    "await",  "case",  "class",
-    "def",    "del",    "elif",   "else",     "except", "finally", "for",
-    "from",   "global", "if",     "import",   "in",     "is",    "match",
-    "nonlocal", "not",  "or",     "raise",    "return", "try",   "while",
-    "with",   "yield",
+    "and",     "as",     "assert", "async",    "await", "case",
+    "class",   "def",    "del",    "elif",     "else",  "except",
+    "finally", "for",    "from",   "global",   "if",    "import",
+    "in",      "is",     "match",  "nonlocal", "not",   "or",
+    "raise",   "return", "try",    "while",    "with",  "yield",
 };
 
 bool is_structural(std::string_view word) {
@@ -569,7 +568,8 @@ model::SuppressedRange trailing_reach(const SourceFile& file,
   }
   const std::size_t start = feed == k_none ? 0 : feed + 1;
   std::string_view code = util::trim(file.text.substr(start, offset - start));
-  if (code.ends_with('\\')) code = util::trim_end(code.substr(0, code.size() - 1));
+  if (code.ends_with('\\'))
+    code = util::trim_end(code.substr(0, code.size() - 1));
   if (line == statement.first) {
     std::size_t word = 0;
     const std::string_view first = word_at(code, word);
@@ -676,7 +676,8 @@ ScanResult PylintScanner::scan(const SourceFile& file) const {
       if (pragma.action == PylintAction::enable) {
         // A trailing enable turns its messages on for its line alone.
         if (comment.own_line) {
-          const std::size_t owner = own_line_reach(structure(), line, pragma.messages).owner;
+          const std::size_t owner =
+              own_line_reach(structure(), line, pragma.messages).owner;
           enable_in(open, found, owner, line, pragma.messages);
         }
         continue;

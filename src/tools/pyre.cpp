@@ -103,8 +103,9 @@ std::optional<PyreDirective> parse_pyre(std::string_view line) {
   if (auto all = ignore_all(lower)) {
     if (all->end < lower.size()) {
       const std::string_view rest = line.substr(all->end);
-      all->reason = normalize_reason(util::trim_start(rest.substr(
-          0, directive_hash(rest))).substr(rest.starts_with(':') ? 1 : 0));
+      all->reason = normalize_reason(
+          util::trim_start(rest.substr(0, directive_hash(rest)))
+              .substr(rest.starts_with(':') ? 1 : 0));
     }
     return all;
   }

@@ -18,8 +18,8 @@ enum class PyreKind : std::uint8_t { ignore, fixme, ignore_all };
 
 struct PyreDirective {
   PyreKind kind = PyreKind::ignore;
-  std::size_t start = 0;  // offset in the line of its '#'
-  std::size_t end = 0;    // just after it and its reason
+  std::size_t start = 0;           // offset in the line of its '#'
+  std::size_t end = 0;             // just after it and its reason
   std::vector<std::string> codes;  // empty: every error
   std::optional<std::string> reason;
 

@@ -7,17 +7,17 @@ namespace {
 
 TEST(PythonBlocks, GroupsLinesAsTheTokenizer) {
   const PythonBlocks blocks(
-      "def f(a,\n"          // 1: brackets continue the line
-      "      b):  # x:\n"   // 2
-      "    s = '''\n"       // 3: a string spans lines
-      "(: ]\n"              // 4
-      "'''\n"               // 5
-      "    t = 1 + \\\n"    // 6: a backslash continues it
-      "        2\n"         // 7
-      "\n"                  // 8
-      "    # comment\n"     // 9
-      "\tif x: y = {1: 2}\n"  // 10: a tab indents to 8
-      "@dec\n"              // 11
+      "def f(a,\n"               // 1: brackets continue the line
+      "      b):  # x:\n"        // 2
+      "    s = '''\n"            // 3: a string spans lines
+      "(: ]\n"                   // 4
+      "'''\n"                    // 5
+      "    t = 1 + \\\n"         // 6: a backslash continues it
+      "        2\n"              // 7
+      "\n"                       // 8
+      "    # comment\n"          // 9
+      "\tif x: y = {1: 2}\n"     // 10: a tab indents to 8
+      "@dec\n"                   // 11
       "async def g(): pass\n");  // 12
   const std::vector<Statement>& all = blocks.statements();
   ASSERT_EQ(all.size(), 6u);

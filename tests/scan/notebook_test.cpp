@@ -34,7 +34,9 @@ TEST(Notebook, RefusesWhatIsNoNotebook) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Notebook::read(text).ok());
   }
-  EXPECT_TRUE(Notebook::read(R"({"cells": [], "x": [1, -2.5e3, true, null, {}]})").ok());
+  EXPECT_TRUE(
+      Notebook::read(R"({"cells": [], "x": [1, -2.5e3, true, null, {}]})")
+          .ok());
 }
 
 // Positions: the cell and the line in it, and the file's own line and

@@ -23,12 +23,14 @@ INSTANTIATE_TEST_SUITE_P(
         PythonScanCase{"ImportByName",
                        "import subprocess  # nosec: import_subprocess\n",
                        {"1:20 line 1..1 [import_subprocess]"}},
-        PythonScanCase{"IdsWithCommaAndSpace",
-                       "subprocess.Popen('#nosec', shell=True) # nosec B607, B602\n",
-                       {"1:40 line 1..1 [B607, B602]"}},
-        PythonScanCase{"IdsWithSpace",
-                       "subprocess.Popen('#nosec', shell=True) # nosec B607 B602\n",
-                       {"1:40 line 1..1 [B607, B602]"}},
+        PythonScanCase{
+            "IdsWithCommaAndSpace",
+            "subprocess.Popen('#nosec', shell=True) # nosec B607, B602\n",
+            {"1:40 line 1..1 [B607, B602]"}},
+        PythonScanCase{
+            "IdsWithSpace",
+            "subprocess.Popen('#nosec', shell=True) # nosec B607 B602\n",
+            {"1:40 line 1..1 [B607, B602]"}},
         PythonScanCase{"WordsAreNoTestsAndSoItIsBlanket",
                        "subprocess.Popen('/bin/ls *', shell=True) #nosec (on "
                        "the line)\n",
@@ -39,13 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
         PythonScanCase{"AReasonAfterTheIds",
                        "assert x  # nosec B101 - tests assert\n",
                        {"1:11 line 1..1 [B101] \"tests assert\""}},
-        PythonScanCase{"AReasonAfterAHash", "assert x  # nosec  # tests\n",
+        PythonScanCase{"AReasonAfterAHash",
+                       "assert x  # nosec  # tests\n",
                        {"1:11 line 1..1 [] \"tests\""}},
         // A run joined by bare commas gives its last word only, as
         // NOSEC_COMMENT_TESTS' repeated group does.
-        PythonScanCase{"BareCommasKeepTheLast", "f()  # nosec B101,B602\n",
+        PythonScanCase{"BareCommasKeepTheLast",
+                       "f()  # nosec B101,B602\n",
                        {"1:6 line 1..1 [B602]"}},
-        PythonScanCase{"LowerCaseIdIsNoTest", "f()  # nosec b101\n",
+        PythonScanCase{"LowerCaseIdIsNoTest",
+                       "f()  # nosec b101\n",
                        {"1:6 line 1..1 [] \"b101\""}},
         PythonScanCase{"CoversItsStatement",
                        "subprocess.Popen('/bin/ls *',  # nosec\n"

@@ -17,19 +17,25 @@ TEST(CoverageMatch, FollowsTheDefaultRegexes) {
   // coverage.py's own spellings (test_parser.py uses `nocover`), and the
   // mixed case and hyphen its regex refuses.
   const Row rows[] = {
-      {"x = 1  # pragma: no cover", true}, {"x = 1  #pragma:no cover", true},
-      {"x = 1  # pragma no cover", true},  {"x = 1  # pragma: nocover", true},
-      {"x = 1  # PRAGMA: NO COVER", true}, {"x = 1  # pragma: no covered", true},
-      {"x = 1  # Pragma: No Cover", false}, {"x = 1  # pragma: no-cover", false},
-      {"x = 1  # pragma:: no cover", false}, {"x = 1  pragma: no cover", false},
+      {"x = 1  # pragma: no cover", true},
+      {"x = 1  #pragma:no cover", true},
+      {"x = 1  # pragma no cover", true},
+      {"x = 1  # pragma: nocover", true},
+      {"x = 1  # PRAGMA: NO COVER", true},
+      {"x = 1  # pragma: no covered", true},
+      {"x = 1  # Pragma: No Cover", false},
+      {"x = 1  # pragma: no-cover", false},
+      {"x = 1  # pragma:: no cover", false},
+      {"x = 1  pragma: no cover", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     EXPECT_EQ(match_coverage(row.line, CoverageKind::no_cover).has_value(),
               row.cover);
   }
-  EXPECT_EQ(match_coverage("if x:  # pragma: no branch", CoverageKind::no_branch),
-            (CoverageMatch{7, 26, CoverageKind::no_branch}));
+  EXPECT_EQ(
+      match_coverage("if x:  # pragma: no branch", CoverageKind::no_branch),
+      (CoverageMatch{7, 26, CoverageKind::no_branch}));
 }
 
 class CoverageScan : public ::testing::TestWithParam<PythonScanCase> {};
@@ -42,7 +48,8 @@ TEST_P(CoverageScan, ExcludesAsCoveragePy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoverageScan,
     ::testing::Values(
-        PythonScanCase{"ALine", "x = 1  # pragma: no cover\ny = 2\n",
+        PythonScanCase{"ALine",
+                       "x = 1  # pragma: no cover\ny = 2\n",
                        {"1:8 line 1..1 []"}},
         PythonScanCase{"AClauseHeaderItsClause",
                        "if debug:  # pragma: no cover\n"

@@ -49,10 +49,9 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 }
 
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
-  EXPECT_EQ(
-      names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
-                                     "pyre"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::type}})),
+            (std::vector<std::string_view>{"typescript", "mypy", "pyright",
+                                           "ty", "pyre"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
@@ -95,11 +94,11 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
       {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
       {Language::python,
-       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
-        "pyre", "wordwarden"}},
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "wordwarden"}},
       {Language::notebook,
-       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
-        "pyre", "wordwarden"}},
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "wordwarden"}},
       {Language::rust, {"rust", "wordwarden"}},
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
