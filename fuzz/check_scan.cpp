@@ -473,14 +473,17 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text.
-    const bool same_attribute =
-        tool == tools::tool_id("rust") && previous != nullptr &&
-        Position{s.line, s.column} == last && s.raw == previous->raw &&
-        s.suppressed == previous->suppressed;
+    // The allow/expect lists of one cfg_attr share its place and text, as
+    // the actions of one pylint pragma (`disable=a, disable-next=b`) do.
+    const bool same_directive = previous != nullptr &&
+                                Position{s.line, s.column} == last &&
+                                s.raw == previous->raw &&
+                                ((tool == tools::tool_id("rust") &&
+                                  s.suppressed == previous->suppressed) ||
+                                 tool == tools::tool_id("pylint"));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_attribute,
+                      same_directive,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;

@@ -144,10 +144,16 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
     counted = start;
     std::string_view line = text.substr(start, feed - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    for (const CoverageKind kind :
-         {CoverageKind::no_cover, CoverageKind::no_branch}) {
-      const std::optional<CoverageMatch> match = match_coverage(line, kind);
+    // Both pragmas may stand on one line: in the order they are written.
+    std::optional<CoverageMatch> matches[] = {
+        match_coverage(line, CoverageKind::no_cover),
+        match_coverage(line, CoverageKind::no_branch)};
+    if (matches[0] && matches[1] && matches[1]->start < matches[0]->start) {
+      std::swap(matches[0], matches[1]);
+    }
+    for (const std::optional<CoverageMatch>& match : matches) {
       if (!match) continue;
+      const CoverageKind kind = match->kind;
       if (!blocks) blocks.emplace(text);
       const Reach reach = excluded_reach(*blocks, number, kind);
       model::Suppression s;
