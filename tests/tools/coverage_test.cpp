@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         PythonScanCase{"BothOnALineInTheirOrder",
                        "if x:  # pragma: no branch # pragma: no cover\n"
                        "    y()\n",
-                       {"1:7 line 1..1 [branch]", "1:27 block 1..2 []"}},
+                       {"1:8 line 1..1 [branch]", "1:28 block 1..2 []"}},
         PythonScanCase{"InAStringToo",
                        "s = \"# pragma: no cover\"\n",
                        {"1:6 line 1..1 []"}}),
