@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comments/keywords.h"
 #include "comments/python_blocks.h"
 #include "tools/python.h"
 #include "tools/registry.h"
@@ -125,6 +126,11 @@ bool is_coverage_directive(std::string_view text) {
 }
 
 ScanResult CoverageScanner::scan(const SourceFile& file) const {
+  // Most texts hold no pragma: one vector search rules them out before the
+  // two spellings are looked for.
+  static const std::string_view k_word[] = {"pragma"};
+  static const comments::KeywordSearch k_search(k_word);
+  if (!k_search.found_in(file.text)) return {};
   std::vector<model::Suppression> found;
   std::optional<comments::PythonBlocks> blocks;
   const std::string_view text = file.text;
