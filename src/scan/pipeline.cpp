@@ -79,7 +79,7 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
              const comments::CommentFilter* filter = nullptr) {
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
-  file.text = text;
+  file.new_text(text);
   file.language = language;
   comments::extract_into(text, language, file.extraction, filter);
 }
@@ -560,7 +560,7 @@ tools::SourceFile make_source_file(std::string_view native_path,
   // A notebook's JSON is no code: scan_source takes its cells out.
   prepare(file, native_path, language == Language::notebook ? "" : text,
           language, filter);
-  file.text = text;
+  file.new_text(text);
   return file;
 }
 

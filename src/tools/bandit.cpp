@@ -209,11 +209,10 @@ bool is_bandit_directive(std::string_view text) {
 
 ScanResult BanditScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
-  std::optional<comments::PythonBlocks> blocks;
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<BanditDirective> directive = parse_bandit(comment.raw);
     if (!directive) continue;
-    if (!blocks) blocks.emplace(file.text);
+    const comments::PythonBlocks* blocks = &file.python_blocks();
     model::Suppression s = suppression_from(tool_id("bandit"), file, comment);
     s.column = util::saturating_add(
         comment.column,

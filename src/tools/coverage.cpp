@@ -132,7 +132,6 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
   static const comments::KeywordSearch k_search(k_word);
   if (!k_search.found_in(file.text)) return {};
   std::vector<model::Suppression> found;
-  std::optional<comments::PythonBlocks> blocks;
   const std::string_view text = file.text;
   std::uint32_t number = 1;
   std::size_t counted = 0;  // text[0, counted) is counted in `number`
@@ -160,8 +159,7 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
     for (const std::optional<CoverageMatch>& match : matches) {
       if (!match) continue;
       const CoverageKind kind = match->kind;
-      if (!blocks) blocks.emplace(text);
-      const Reach reach = excluded_reach(*blocks, number, kind);
+      const Reach reach = excluded_reach(file.python_blocks(), number, kind);
       model::Suppression s;
       s.tool = tool_id("coverage");
       s.path = file.path;

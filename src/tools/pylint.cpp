@@ -656,10 +656,8 @@ model::Suppression from_directive(const SourceFile& file,
 
 ScanResult PylintScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
-  std::optional<PythonBlocks> blocks;
   const auto structure = [&]() -> const PythonBlocks& {
-    if (!blocks) blocks.emplace(file.text);
-    return *blocks;
+    return file.python_blocks();
   };
   std::vector<Region> open;
   for (const comments::Comment& comment : file.extraction.comments) {
