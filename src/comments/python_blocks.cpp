@@ -88,8 +88,17 @@ class StatementReader : lexing::Cursor {
         ++depth_;
         ++i_;
         break;
-      default:  // a closing bracket
+      case ')':
+      case ']':
+      case '}':
         if (depth_ > 0) --depth_;
+        ++i_;
+        break;
+      default:  // ':'
+        if (depth_ == 0) {
+          last_colon_ = i_;
+          if (colon_line_ == 0) colon_line_ = line();
+        }
         ++i_;
         break;
     }
@@ -125,6 +134,8 @@ class StatementReader : lexing::Cursor {
     current_.indent = column;
     current_.clause = clause_at(i_);
     current_.starts_with_string = starts_string(i_);
+    colon_line_ = 0;
+    last_colon_ = k_npos;
   }
 
   Clause clause_at(std::size_t at) const {
@@ -178,8 +189,8 @@ class StatementReader : lexing::Cursor {
     // A text's final line feed starts no line of its own.
     const bool after_feed = end == n_ && n_ > 0 && text_[n_ - 1] == '\n';
     current_.last = after_feed ? line() - 1 : line();
-    current_.opens_body = code_end > 0 && text_[code_end - 1] == ':';
-    current_.colon_line = current_.opens_body ? current_.last : 0;
+    current_.colon_line = colon_line_;
+    current_.opens_body = code_end > 0 && code_end - 1 == last_colon_;
     statements_->push_back(current_);
     open_ = false;
     depth_ = 0;
@@ -213,6 +224,8 @@ class StatementReader : lexing::Cursor {
   bool open_ = false;
   bool at_line_start_ = true;
   std::size_t depth_ = 0;
+  std::uint32_t colon_line_ = 0;
+  std::size_t last_colon_ = k_npos;
   std::size_t comment_at_ = k_npos;  // on the current line
 };
 

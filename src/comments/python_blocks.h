@@ -39,7 +39,7 @@ struct Statement {
   // The indentation of its first line, a tab to the next multiple of 8
   // and a form feed back to 0, as the tokenizer measures it.
   std::uint32_t indent = 0;
-  // The line of the ':' that ends it as a clause header; 0 for none.
+  // The line of its first ':' outside brackets; 0 for none.
   std::uint32_t colon_line = 0;
   // Its last token is such a ':': a clause header whose body is the
   // statements below it that are indented deeper.

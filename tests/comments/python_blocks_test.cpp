@@ -27,7 +27,7 @@ TEST(PythonBlocks, GroupsLinesAsTheTokenizer) {
   EXPECT_EQ((std::pair{all[1].first, all[1].last}), (std::pair{3u, 5u}));
   EXPECT_EQ((std::pair{all[2].first, all[2].last}), (std::pair{6u, 7u}));
   EXPECT_EQ(all[3].indent, 8u);
-  EXPECT_EQ(all[3].colon_line, 0u);
+  EXPECT_EQ(all[3].colon_line, 10u);
   EXPECT_FALSE(all[3].opens_body);
   EXPECT_EQ(all[4].clause, Clause::decorator);
   EXPECT_EQ(all[5].clause, Clause::def);
