@@ -42,6 +42,7 @@ EXTENSIONS = {
     "ts": "js", "tsx": "js", "mts": "js", "cts": "js",
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
+    "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
 }
 
 # Directives by tool, each written as what follows the comment marker.
@@ -71,6 +72,9 @@ TOOLS_BY_LANGUAGE = {
     "rust": ["wordwarden"],
     "yaml": ["wordwarden"],
     "toml": ["wordwarden"],
+    "java": ["wordwarden"],
+    "kotlin": ["wordwarden"],
+    "scala": ["wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -79,16 +83,38 @@ MARKERS = {
     "shell": r"#",
     "yaml": r"#",
     "toml": r"#",
+    "java": r"(?://|/\*)",
+    "kotlin": r"(?://|/\*)",
+    "scala": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "pylint", "bandit", "coverage", "pyre",
-             "shellcheck", "rust", "wordwarden"]
+             "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
+             "kotlin", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
 # Own-line Rust attributes; cfg_attr only when its first line allows.
 RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
+
+
+# Annotations and trailing markers, found anywhere in a line (annotations
+# stand before parameters and after modifiers, NOPMD trails code).
+ANYWHERE = {
+    "java": {
+        "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
+        "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"
+                    r"(?!java\.lang\.)[\w.]+\.SuppressWarnings\b)",
+        "pmd": r"//[^\n]*NOPMD",
+        "checkstyle": r"(?://|/\*)[^\n]*(?:CHECKSTYLE:OFF|SUPPRESS CHECKSTYLE "
+                      r"\w|CHECKSTYLE IGNORE \w)",
+    },
+    "kotlin": {
+        "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
+                  r"[ \t]*\(",
+    },
+}
 
 
 def language_pattern(language):
@@ -101,6 +127,12 @@ def language_pattern(language):
     ]
     if language == "rust":
         alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    # A line match of an annotation or trailing marker: the line's start,
+    # then anything but a line feed, lazily, as far as the first of them.
+    anywhere = [f"(?P<{tool}>{pattern})"
+                for tool, pattern in ANYWHERE.get(language, {}).items()]
+    if anywhere:
+        alternatives.append("[^\n]*?(?:" + "|".join(anywhere) + ")")
     return re.compile(LINE_START + "(?:" + "|".join(alternatives) + ")",
                       re.MULTILINE)
 

@@ -35,7 +35,8 @@ using model::Tool;
 constexpr Language k_languages[] = {
     Language::python,     Language::rust,     Language::javascript,
     Language::typescript, Language::shell,    Language::yaml,
-    Language::toml,       Language::notebook, Language::other,
+    Language::toml,       Language::java,     Language::kotlin,
+    Language::scala,      Language::notebook, Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -54,6 +55,12 @@ std::string_view file_name_for(Language language) {
       return "fuzz.yml";
     case Language::toml:
       return "fuzz.toml";
+    case Language::java:
+      return "Fuzz.java";
+    case Language::kotlin:
+      return "Fuzz.kt";
+    case Language::scala:
+      return "Fuzz.scala";
     case Language::notebook:
       return "fuzz.ipynb";
     case Language::other:
@@ -64,7 +71,13 @@ std::string_view file_name_for(Language language) {
 
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
-         language == Language::rust;
+         language == Language::rust || language == Language::java ||
+         language == Language::kotlin || language == Language::scala;
+}
+
+// The languages whose annotations are attributes.
+bool has_annotations(Language language) {
+  return language == Language::java || language == Language::kotlin;
 }
 
 // Which tools may look at a file of `language`.
@@ -80,6 +93,11 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
+  if (name == "java" || name == "spotbugs" || name == "pmd" ||
+      name == "checkstyle") {
+    return language == Language::java;
+  }
+  if (name == "kotlin") return language == Language::kotlin;
   if (name == "wordwarden") return language != Language::other;
   return false;
 }
@@ -218,12 +236,33 @@ void ScanCheck::comment(const Comment& c) {
     check_.expect(
         c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
         "a line comment holds no line feed and no final CR");
-    std::size_t after = offset + c.raw.size();
-    while (after < text_.size() && text_[after] == '\r') ++after;
-    // In shell, one inside a backquoted command ends at its backquote.
-    check_.expect(after == text_.size() || text_[after] == '\n' ||
-                      (language_ == Language::shell && text_[after] == '`'),
-                  "a line comment runs to its line's end");
+    // After it comes the end of the text or the line break that ends it:
+    // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
+    // a line feed, which carriage returns may precede; in shell, one inside
+    // a backquoted command ends at its backquote.
+    const bool script =
+        language_ == Language::javascript || language_ == Language::typescript;
+    const bool python = language_ == Language::python;
+    const std::string_view rest = text_.substr(offset + c.raw.size());
+    bool at_break = rest.empty() || rest[0] == '\n';
+    if (script) {
+      at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
+                 rest.starts_with("\u2029");
+    } else if (python) {
+      at_break = at_break || rest[0] == '\r';
+    } else {
+      const std::size_t after = rest.find_first_not_of('\r');
+      at_break = after == std::string_view::npos || rest[after] == '\n' ||
+                 (language_ == Language::shell && rest[after] == '`');
+    }
+    check_.expect(at_break, "a line comment runs to its line's end");
+    const bool inner_break =
+        (script && (c.raw.find('\r') != std::string_view::npos ||
+                    c.raw.find("\u2028") != std::string_view::npos ||
+                    c.raw.find("\u2029") != std::string_view::npos)) ||
+        (python && c.raw.find('\r') != std::string_view::npos);
+    check_.expect(!inner_break,
+                  "a line comment holds no line break of its language");
     check_.expect(c.end_line == c.line && c.end_column == end.column,
                   "a line comment ends after its last character kept");
   } else {
@@ -250,6 +289,15 @@ void ScanCheck::attribute(const Attribute& a,
   if (check_.failed()) return;
   check_.expect(offset >= consumed_, "attributes are in text order");
   consumed_ = offset + a.raw.size();
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "an attribute ends after its last character");
+  if (has_annotations(language_)) {
+    check_.expect(
+        a.raw.starts_with('@') && a.text == a.raw.substr(1) && !a.inner,
+        "an annotation is its text after the @");
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -280,20 +328,22 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
-  check_.expect(Position{a.end_line, a.end_column} ==
-                    positions_.at(offset + a.raw.size()),
-                "an attribute ends after its last character");
 }
 
-// In JavaScript nothing but a block comment, a template literal or a string
-// continued by a backslash spans a line feed, so without those every line
-// that starts with `//` holds an own-line comment: no regex literal or
-// stray quote can hide it.
+// In JavaScript nothing but a block comment, a template literal, a string
+// continued by a backslash or the text of a JSX element spans a line feed,
+// so without those every line that starts with `//` holds an own-line
+// comment: no regex literal or stray quote can hide it. An element is JSX
+// only when it closes, with `</` or `/>`.
 void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   if (language_ != Language::javascript && language_ != Language::typescript) {
     return;
   }
-  if (text_.find('`') != std::string_view::npos) return;
+  if (text_.find('`') != std::string_view::npos ||
+      text_.find("</") != std::string_view::npos ||
+      text_.find("/>") != std::string_view::npos) {
+    return;
+  }
   std::size_t start = 0;
   while (start <= text_.size()) {
     const std::size_t feed = text_.find('\n', start);
@@ -325,6 +375,9 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
+  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+                                 : language_ == Language::kotlin ? "()[]{};,=\n"
+                                                                 : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -334,9 +387,8 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
-    check_.expect(
-        std::string_view("()[]{};").find(p.ch) != std::string_view::npos,
-        "a punct is one of ()[]{};");
+    check_.expect(kinds.find(p.ch) != std::string_view::npos,
+                  "a punct is one its language records");
     check_.expect(
         p.line > last.line || (p.line == last.line && p.column > last.column),
         "puncts are in text order");
@@ -357,10 +409,10 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ != Language::rust) {
+  if (language_ != Language::rust && !has_annotations(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust has attributes and puncts");
+                  "only Rust, Java and Kotlin have attributes and puncts");
     return;
   }
   consumed_ = 0;
@@ -473,17 +525,18 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text, as
-    // the actions of one pylint pragma (`disable=a, disable-next=b`) do.
-    const bool same_directive = previous != nullptr &&
-                                Position{s.line, s.column} == last &&
-                                s.raw == previous->raw &&
-                                ((tool == tools::tool_id("rust") &&
-                                  s.suppressed == previous->suppressed) ||
-                                 tool == tools::tool_id("pylint"));
+    // The allow/expect lists of one cfg_attr share its place and text, and
+    // so do the directives on the lines of one Biome block comment and the
+    // actions of one pylint pragma (`disable=a, disable-next=b`).
+    const bool same_source =
+        previous != nullptr && Position{s.line, s.column} == last &&
+        s.raw == previous->raw &&
+        (tool == tools::tool_id("biome") || tool == tools::tool_id("pylint") ||
+         (tool == tools::tool_id("rust") &&
+          s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_directive,
+                      same_source,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;

@@ -1,5 +1,7 @@
 #include "reference_lexer.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -77,6 +79,34 @@ bool is_operand_keyword(std::u32string_view word) {
   return false;
 }
 
+// A vector filled once and then only read, which the copies of a lexer
+// share.
+template <typename T>
+class Shared {
+ public:
+  void push_back(T value) { items_->push_back(value); }
+  std::size_t size() const { return items_->size(); }
+  const T& operator[](std::size_t k) const { return (*items_)[k]; }
+  const T* data() const { return items_->data(); }
+
+ private:
+  std::shared_ptr<std::vector<T>> items_ = std::make_shared<std::vector<T>>();
+};
+
+// A character of a JSX tag name: a word character, `-`, `.` or `:`; the
+// first one a letter, `_`, `$` or another alphanumeric character.
+bool is_tag_name_char(char32_t c) {
+  if (c >= 0x80) return util::is_alphanumeric(c);
+  return is_word_char(c) || c == U'-' || c == U'.' || c == U':';
+}
+bool starts_tag_name(char32_t c) {
+  if (c >= 0x80) return util::is_alphanumeric(c);
+  return c == U'_' || c == U'$' || (c >= U'a' && c <= U'z') ||
+         (c >= U'A' && c <= U'Z');
+}
+
+enum class Jvm { java, kotlin, scala };
+
 class ReferenceLexer {
  public:
   ReferenceLexer(std::string_view text, Language language) : text_(text) {
@@ -86,6 +116,10 @@ class ReferenceLexer {
       chars_.push_back(util::decode_at(text, pos));
     }
     offsets_.push_back(text.size());
+    if (language == Language::python) line_breaks_ = U"\n\r";
+    if (language == Language::javascript || language == Language::typescript) {
+      line_breaks_ = U"\n\r\u2028\u2029";
+    }
     switch (language) {
       case Language::python:
       case Language::notebook:
@@ -107,6 +141,15 @@ class ReferenceLexer {
       case Language::rust:
         run_slash(true);
         break;
+      case Language::java:
+        run_jvm(Jvm::java);
+        break;
+      case Language::kotlin:
+        run_jvm(Jvm::kotlin);
+        break;
+      case Language::scala:
+        run_jvm(Jvm::scala);
+        break;
       case Language::other:
         break;
     }
@@ -116,6 +159,9 @@ class ReferenceLexer {
 
  private:
   enum class Token { none, operand, word, other };
+  // What code in braces is part of: a template substitution, a JSX
+  // attribute's expression or a JSX child expression.
+  enum class Braces { substitution, attribute, child };
 
   char32_t at(std::size_t k) const { return k < chars_.size() ? chars_[k] : 0; }
   bool follows(std::u32string_view s, std::size_t from) const {
@@ -164,7 +210,10 @@ class ReferenceLexer {
     const std::size_t begin = i_;
     LexedComment c{
         "", "", line_, column_, line_, column_, CommentKind::line, own_line};
-    while (i_ < chars_.size() && i_ < limit && at(i_) != U'\n') consume();
+    while (i_ < chars_.size() && i_ < limit &&
+           !is_one_of(at(i_), line_breaks_)) {
+      consume();
+    }
     c.raw = bytes(begin, i_);
     while (!c.raw.empty() && c.raw.back() == '\r') c.raw.pop_back();
     c.text = c.raw.substr(marker);
@@ -325,7 +374,9 @@ class ReferenceLexer {
 
   // JavaScript: a regex literal may open where an operand may begin.
   bool regex_may_open() const {
-    if (i_ < regex_barred_until_) return false;
+    return i_ >= regex_barred_until_ && operand_may_begin();
+  }
+  bool operand_may_begin() const {
     switch (token_) {
       case Token::none:
         return true;
@@ -406,7 +457,7 @@ class ReferenceLexer {
       } else if (follows(U"${")) {
         consume();
         consume();
-        substitutions_.push_back(0);
+        substitutions_.push_back({Braces::substitution, 0});
         token_ = Token::other;
         other_ = U'{';
         other_doubled_ = false;
@@ -425,9 +476,159 @@ class ReferenceLexer {
     operand();
   }
 
+  // JSX: a `<` where an operand may begin, before a tag name or the `>` of
+  // a fragment, opens an element when the text reads as one to its closing
+  // tag; otherwise it is less-than, and no `<` before the point where the
+  // reading failed opens one.
+  bool jsx_may_open() const {
+    return i_ >= jsx_barred_until_ &&
+           (at(i_ + 1) == U'>' ||
+            (i_ + 1 < chars_.size() && starts_tag_name(at(i_ + 1)))) &&
+           tag_may_go_on() && operand_may_begin();
+  }
+  // After the `<` and a name of ASCII word characters, past spaces and
+  // tabs, a character no tag holds there (the `,` of `<T,>`): less-than.
+  bool tag_may_go_on() const {
+    std::size_t k = i_ + 1;
+    while (k < chars_.size() && at(k) < 0x80 && is_word_char(at(k))) ++k;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    return k >= chars_.size() || !is_one_of(at(k), U",()[];|&?+*!<}");
+  }
+  bool in_jsx() const {
+    return !elements_.empty() &&
+           elements_.back().braces == substitutions_.size();
+  }
+  // The `<` at the cursor and the tag name after it.
+  void open_element() {
+    consume();
+    code_seen_ = true;
+    std::u32string name;
+    while (i_ < chars_.size() && is_tag_name_char(at(i_))) {
+      name += at(i_);
+      consume();
+    }
+    elements_.push_back({name, substitutions_.size(), true});
+  }
+  void element_closed() {
+    elements_.pop_back();
+    code_seen_ = true;
+    operand();
+    prev_ = U'>';
+  }
+  void open_braces(Braces kind) {
+    consume();
+    code_seen_ = true;
+    substitutions_.push_back({kind, 0});
+    token_ = Token::other;
+    other_ = U'{';
+    other_doubled_ = in_word_ = after_operand_ = false;
+    prev_ = U'{';
+  }
+  void give_up_jsx(std::size_t at_fault) {
+    Lexed kept = std::move(out);
+    const std::size_t keep = kept_comments_;
+    *this = ReferenceLexer(*before_jsx_);
+    out = std::move(kept);
+    out.comments.resize(keep);
+    jsx_barred_until_ = std::max(jsx_barred_until_, at_fault);
+    script_code(U'<');
+    code_seen_ = true;
+    consume();
+    prev_ = U'<';
+  }
+  // A tag: whitespace, comments, names, `=`, quoted values, braces and its
+  // end, `>` or `/>`.
+  void tag_step(char32_t c) {
+    if (util::is_whitespace(c)) {
+      if (c == U'\n') code_seen_ = false;
+      consume();
+    } else if (c == U'>') {
+      consume();
+      code_seen_ = true;
+      elements_.back().in_tag = false;
+    } else if (follows(U"/>")) {
+      consume();
+      consume();
+      element_closed();
+    } else if (follows(U"//")) {
+      line_comment(2, !code_seen_);
+      code_seen_ = true;
+    } else if (follows(U"/*")) {
+      block_comment(false, !code_seen_);
+      code_seen_ = true;
+    } else if (c == U'{') {
+      open_braces(Braces::attribute);
+    } else if (c == U'"' || c == U'\'') {
+      consume();
+      while (i_ < chars_.size() && at(i_) != c) consume();
+      if (i_ < chars_.size()) consume();
+      code_seen_ = true;
+    } else if (c == U'=' || is_tag_name_char(c)) {
+      consume();
+      code_seen_ = true;
+    } else {
+      give_up_jsx(i_);
+    }
+  }
+  // An element's children: text, braces, child elements, its closing tag.
+  void children_step(char32_t c) {
+    if (c == U'{') {
+      open_braces(Braces::child);
+    } else if (c == U'<' && at(i_ + 1) == U'/') {
+      std::size_t k = i_ + 2;
+      while (k < chars_.size() && util::is_whitespace(at(k))) ++k;
+      std::u32string name;
+      while (k < chars_.size() && is_tag_name_char(at(k))) name += at(k++);
+      while (k < chars_.size() && util::is_whitespace(at(k))) ++k;
+      if (at(k) != U'>' || k >= chars_.size() ||
+          name != elements_.back().name) {
+        give_up_jsx(i_);
+        return;
+      }
+      while (i_ <= k) consume();
+      element_closed();
+    } else if (c == U'<' &&
+               (at(i_ + 1) == U'>' ||
+                (i_ + 1 < chars_.size() && starts_tag_name(at(i_ + 1))))) {
+      open_element();
+    } else if (c == U'<' || c == U'>' || c == U'}') {
+      give_up_jsx(i_);
+    } else {
+      if (c == U'\n') code_seen_ = false;
+      if (!util::is_whitespace(c)) code_seen_ = true;
+      consume();
+    }
+  }
+
   void run_slash(bool rust) {
+    for (;;) {
+      run_slash_steps(rust);
+      if (elements_.empty()) return;
+      give_up_jsx(chars_.size());
+    }
+  }
+
+  void run_slash_steps(bool rust) {
     while (i_ < chars_.size()) {
       const char32_t c = at(i_);
+      if (!rust && in_jsx()) {
+        if (elements_.back().in_tag) {
+          tag_step(c);
+        } else {
+          children_step(c);
+        }
+        continue;
+      }
+      if (!rust && c == U'<' && jsx_may_open()) {
+        if (elements_.empty()) {
+          Lexed kept = std::move(out);
+          before_jsx_ = std::make_shared<const ReferenceLexer>(*this);
+          out = std::move(kept);
+          kept_comments_ = out.comments.size();
+        }
+        open_element();
+        continue;
+      }
       if (c == U'/' && at(i_ + 1) == U'*') {
         block_comment(rust, !code_seen_);
         prev_ = U'/';
@@ -468,10 +669,18 @@ class ReferenceLexer {
         consume();
         template_text();
       } else if (!rust && c == U'}' && !substitutions_.empty() &&
-                 substitutions_.back() == 0) {
+                 substitutions_.back().depth == 0) {
+        const Braces kind = substitutions_.back().kind;
         substitutions_.pop_back();
-        consume();
-        template_text();
+        if (kind == Braces::substitution) {
+          consume();
+          template_text();
+        } else {
+          // The tag or the children it stands in go on.
+          consume();
+          code_seen_ = true;
+          prev_ = c;
+        }
       } else if (c == U' ') {
         consume();
         prev_ = c;
@@ -493,8 +702,8 @@ class ReferenceLexer {
           if (!rust) script_code(c);
         }
         if (!rust && !substitutions_.empty()) {
-          if (c == U'{') ++substitutions_.back();
-          if (c == U'}') --substitutions_.back();
+          if (c == U'{') ++substitutions_.back().depth;
+          if (c == U'}') --substitutions_.back().depth;
         }
         if (rust && is_one_of(c, U"()[]{};")) {
           out.puncts += static_cast<char>(c);
@@ -503,6 +712,207 @@ class ReferenceLexer {
         }
         consume();
         prev_ = c;
+      }
+    }
+  }
+
+  // JVM: `'x'` and `'\...'` up to a closing quote on the line are
+  // literals; any other quote is only itself.
+  void jvm_char_literal() {
+    if (at(i_ + 1) == U'\\') {
+      std::size_t k = i_ + 2;
+      if (k < chars_.size() && at(k) != U'\n') ++k;
+      while (k < chars_.size() && at(k) != U'\'' && at(k) != U'\n') ++k;
+      if (at(k) == U'\'') {
+        while (i_ <= k) consume();
+        return;
+      }
+    } else if (i_ + 1 < chars_.size() && at(i_ + 1) != U'\n' &&
+               at(i_ + 2) == U'\'') {
+      consume();
+      consume();
+      consume();
+      return;
+    }
+    consume();
+  }
+  void backticks() {
+    consume();
+    while (i_ < chars_.size() && at(i_) != U'`' && at(i_) != U'\n') consume();
+    if (at(i_) == U'`') consume();
+  }
+  // Kotlin and Scala string text up to its end or an interpolation's `${`.
+  void jvm_string_text(Jvm jvm, bool triple, bool interpolates) {
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!triple) return;
+        consume();
+      } else if (c == U'\\') {
+        consume();
+        if (!triple && i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'$') {
+        if (interpolates && at(i_ + 1) == U'{') {
+          consume();
+          consume();
+          interpolations_.push_back({triple, 0});
+          return;
+        }
+        consume();
+        if (jvm == Jvm::scala && interpolates &&
+            (at(i_) == U'$' || at(i_) == U'"')) {
+          consume();
+        }
+      } else if (c == U'"') {
+        if (!triple) {
+          consume();
+          return;
+        }
+        if (follows(U"\"\"\"")) {
+          while (at(i_) == U'"') consume();
+          return;
+        }
+        consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  std::size_t jvm_identifier_end(std::size_t k) const {
+    while (k < chars_.size() && (at(k) == U'$' || is_identifier_char(at(k)))) {
+      ++k;
+    }
+    return k;
+  }
+  std::size_t annotation_name_end(Jvm jvm, std::size_t from) const {
+    std::size_t k = jvm_identifier_end(from);
+    if (k == from) return from;
+    bool target = jvm == Jvm::kotlin;
+    while (at(k) == U'.' || (target && at(k) == U':')) {
+      const std::size_t after = jvm_identifier_end(k + 1);
+      if (after == k + 1) break;
+      target = false;
+      k = after;
+    }
+    return k;
+  }
+  void annotation(Jvm jvm) {
+    const std::size_t begin = i_;
+    const std::size_t name_end = annotation_name_end(jvm, i_ + 1);
+    const std::u32string_view name(chars_.data() + begin + 1,
+                                   name_end - begin - 1);
+    if (name.empty() ||
+        (jvm == Jvm::kotlin && begin > 0 &&
+         is_identifier_char(at(begin - 1))) ||
+        (jvm == Jvm::java && name == U"interface")) {
+      while (i_ < name_end) consume();
+      code_seen_ = true;
+      return;
+    }
+    LexedAttribute a{"", "", line_, column_, 0, 0, false};
+    std::size_t open = name_end;
+    while (at(open) == U' ' || at(open) == U'\t' ||
+           (jvm == Jvm::java && (at(open) == U'\n' || at(open) == U'\r'))) {
+      ++open;
+    }
+    if (at(open) != U'(') {
+      while (i_ < name_end) consume();
+    } else {
+      while (i_ < open) consume();
+      int depth = 0;
+      while (i_ < chars_.size()) {
+        const char32_t c = at(i_);
+        if (c == U'"') {
+          if (!follows(U"\"\"\"")) {
+            skip_string(U"\"", true, true);
+          } else if (jvm == Jvm::java) {
+            skip_string(U"\"\"\"", true);
+          } else {
+            skip_string(U"\"\"\"", false);
+            while (at(i_) == U'"') consume();
+          }
+        } else if (c == U'\'') {
+          jvm_char_literal();
+        } else if (c == U'`' && jvm != Jvm::java) {
+          backticks();
+        } else if (follows(U"//")) {
+          line_comment(2, blank_);
+        } else if (follows(U"/*")) {
+          block_comment(jvm != Jvm::java, blank_);
+        } else {
+          consume();
+          if (c == U'(') ++depth;
+          if (c == U')' && --depth == 0) break;
+        }
+      }
+    }
+    a.raw = bytes(begin, i_);
+    a.text = bytes(begin + 1, i_);
+    a.end_line = line_;
+    a.end_column = column_;
+    out.attributes.push_back(a);
+    code_seen_ = true;
+  }
+  void jvm_punct(char32_t c) {
+    out.puncts += static_cast<char>(c);
+    out.puncts += std::to_string(line_) + ':' + std::to_string(column_) + ' ';
+  }
+  bool bare_equals() const {
+    if (at(i_ + 1) == U'=' || at(i_ + 1) == U'>') return false;
+    return i_ == 0 || !is_one_of(at(i_ - 1), U"=!<>+-*/%&|^");
+  }
+
+  void run_jvm(Jvm jvm) {
+    const bool structure = jvm != Jvm::scala;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (follows(U"/*")) {
+        block_comment(jvm != Jvm::java, !code_seen_);
+        code_seen_ = true;
+      } else if (follows(U"//")) {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        if (jvm == Jvm::kotlin) jvm_punct(c);
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        const bool triple = follows(U"\"\"\"");
+        if (jvm == Jvm::java) {
+          skip_string(triple ? U"\"\"\"" : U"\"", true, !triple);
+          code_seen_ = true;
+        } else {
+          const bool interpolates =
+              jvm == Jvm::kotlin || (i_ > 0 && is_identifier_char(at(i_ - 1)));
+          for (int k = triple ? 3 : 1; k > 0; --k) consume();
+          jvm_string_text(jvm, triple, interpolates);
+        }
+      } else if (c == U'\'') {
+        jvm_char_literal();
+        code_seen_ = true;
+      } else if (c == U'`' && jvm != Jvm::java) {
+        backticks();
+        code_seen_ = true;
+      } else if (c == U'@' && structure) {
+        annotation(jvm);
+      } else if (c == U'}' && !interpolations_.empty() &&
+                 interpolations_.back().second == 0) {
+        const bool triple = interpolations_.back().first;
+        interpolations_.pop_back();
+        consume();
+        jvm_string_text(jvm, triple, true);
+      } else {
+        if (!interpolations_.empty()) {
+          if (c == U'{') ++interpolations_.back().second;
+          if (c == U'}') --interpolations_.back().second;
+        }
+        if (structure &&
+            (is_one_of(c, U"()[]{};,") || (c == U'=' && bare_equals()))) {
+          jvm_punct(c);
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
       }
     }
   }
@@ -775,8 +1185,9 @@ class ReferenceLexer {
   }
 
   std::string_view text_;
-  std::vector<char32_t> chars_;
-  std::vector<std::size_t> offsets_;  // byte offset of each code point
+  Shared<char32_t> chars_;
+  Shared<std::size_t> offsets_;         // byte offset of each code point
+  std::u32string line_breaks_ = U"\n";  // what ends a line comment
   std::size_t i_ = 0;
   std::uint32_t line_ = 1;
   std::uint32_t column_ = 1;
@@ -805,7 +1216,27 @@ class ReferenceLexer {
   bool in_word_ = false;        // the last step was a word character
   bool after_operand_ = false;  // the last step was a literal
   std::size_t regex_barred_until_ = 0;
-  std::vector<int> substitutions_;  // brace depth in each open one
+  // The braces open around the cursor, innermost last, with the braces
+  // open in each.
+  struct OpenBraces {
+    Braces kind;
+    int depth;
+  };
+  std::vector<OpenBraces> substitutions_;
+  struct Element {
+    std::u32string name;
+    std::size_t braces;  // braces open when it opened
+    bool in_tag;         // its opening tag not read to its end yet
+  };
+  std::vector<Element> elements_;  // innermost last
+  // The lexer as it stood before the outermost element's `<`, without its
+  // records, of which the first `kept_comments_` comments were made then.
+  std::shared_ptr<const ReferenceLexer> before_jsx_;
+  std::size_t kept_comments_ = 0;
+  std::size_t jsx_barred_until_ = 0;
+  // Kotlin and Scala: each open interpolation's string (triple-quoted or
+  // not) and the braces open in its code.
+  std::vector<std::pair<bool, int>> interpolations_;
 
   bool quote_may_open_ = true;  // YAML
   bool indicator_ = false;

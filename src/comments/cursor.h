@@ -6,6 +6,7 @@
 // what its languages do differently.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -110,6 +111,11 @@ inline std::size_t code_point_start(std::string_view text, std::size_t end) {
   return start;
 }
 
+// Where a line comment ends: at a line feed, as in most languages, or at
+// any line break the language knows: Python's CR too, JavaScript's CR,
+// U+2028 and U+2029 too. Lines are counted by line feeds all the same.
+enum class LineBreaks : std::uint8_t { line_feed, python, script };
+
 // The state of one lexing pass over one text, and the steps every family
 // takes the same way. Offsets are bytes into the text; `i_` is the cursor.
 class Cursor {
@@ -186,8 +192,9 @@ class Cursor {
   void backslash_pair();
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
-  // up to the line feed (left for the caller), or to `limit` when that
-  // comes first.
+  // up to the line break that ends it (left for the caller), or to
+  // `limit` when that comes first.
+  template <LineBreaks Breaks = LineBreaks::line_feed>
   void line_comment(std::size_t marker, std::size_t limit = k_npos);
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
@@ -228,10 +235,50 @@ class Cursor {
   }
   // Records the attribute [start, end) that a family has read, whose
   // content is `text` and whose position is `at`; the cursor moves to
-  // `end`. While reading one, set `in_attribute_` so that its comments are
-  // all kept.
+  // `end`. A comment inside one is read with attribute_comment.
   void add_attribute(std::size_t start, Position at, std::size_t end,
                      std::string_view text, bool inner);
+  // The comment at the cursor inside an attribute or annotation, recorded
+  // whatever it says (`in_attribute_`), so that a bracket or a quote in it
+  // neither ends nor opens anything; with `nested` a block comment nests. It
+  // stands on its own line when only whitespace precedes it there.
+  void attribute_comment(bool nested);
+  // Keeps every comment that starts on the current line from here on,
+  // whatever it says: the justification of an annotation trails it there.
+  void keep_rest_of_line() { keep_line_ = line_; }
+
+  // What has been read up to a point, to come back to as if nothing after
+  // it had been: a family that tried a reading and finds it wrong lexes the
+  // same text again another way, and the records made since are dropped.
+  struct Mark {
+    std::size_t i = 0;
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    bool code_seen = false;
+    std::size_t escape_end = k_npos;
+    std::size_t after_kept = 0;
+    std::size_t keep_line = 0;
+    std::size_t column_offset = 0;
+    std::size_t column = 1;
+    std::size_t comments = 0;
+    std::size_t attributes = 0;
+    std::size_t puncts = 0;
+  };
+  Mark mark() const {
+    return {i_,
+            line_,
+            line_start_,
+            code_seen_,
+            escape_end_,
+            after_kept_,
+            keep_line_,
+            column_offset_,
+            column_,
+            out_.comments.size(),
+            out_.attributes.size(),
+            out_.puncts.size()};
+  }
+  void rewind(const Mark& mark);
 
   std::string_view text_;
   std::size_t n_;
@@ -248,6 +295,8 @@ class Cursor {
   bool hash_at_word_boundary() const;
 
  private:
+  template <LineBreaks Breaks>
+  std::size_t line_break_at_or_after(std::size_t from) const;
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {
@@ -269,15 +318,18 @@ class Cursor {
     return keeps_all() || filter_->wants(text_.substr(start, end - start));
   }
   // Whether the next comment is recorded whatever it says: without a
-  // filter, after a recorded one, or inside an attribute, whose comments
-  // the attribute's own reading needs.
+  // filter, on the line a recorded one ends on or the next, on a line kept
+  // whole, or inside an attribute, whose comments the attribute's own
+  // reading needs.
   bool keeps_all() const {
-    return filter_ == nullptr || line_ == after_kept_ || in_attribute_;
+    return filter_ == nullptr || line_ == after_kept_ ||
+           line_ + 1 == after_kept_ || line_ == keep_line_ || in_attribute_;
   }
 
   const CommentFilter* filter_;
   // The line after the last comment kept; a comment starting there is kept.
   std::size_t after_kept_ = 0;
+  std::size_t keep_line_ = 0;      // a line all whose comments are kept
   std::size_t column_offset_ = 0;  // the last offset a position was asked for
   std::size_t column_ = 1;         // and its column
 };
@@ -291,6 +343,9 @@ class Cursor {
 class Interpolations {
  public:
   bool empty() const { return open_.empty(); }
+  std::size_t size() const { return open_.size(); }
+  // Back to the `size` innermost-last ones that were open before.
+  void drop_to(std::size_t size) { open_.resize(std::min(size, open_.size())); }
   // Code starts inside a string of `kind`, a family's own numbering of its
   // string forms.
   void open(std::uint8_t kind = 0) { open_.push_back({0, kind}); }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "comments/javascript.h"
+#include "comments/jvm.h"
 #include "comments/lexer.h"
 #include "comments/python.h"
 #include "comments/rust.h"
@@ -107,6 +108,9 @@ inline constexpr Declaration k_shell_declarations[] = {
     {"#", "shellcheck", "shell", k_shellcheck_shells}};
 inline constexpr std::string_view k_yaml_extensions[] = {"yml", "yaml"};
 inline constexpr std::string_view k_toml_extensions[] = {"toml"};
+inline constexpr std::string_view k_java_extensions[] = {"java"};
+inline constexpr std::string_view k_kotlin_extensions[] = {"kt", "kts"};
+inline constexpr std::string_view k_scala_extensions[] = {"scala"};
 inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
 }  // namespace detail
 
@@ -154,6 +158,21 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "toml",
      .extensions = detail::k_toml_extensions,
      .lex = lex_toml},
+    {.id = model::Language::java,
+     .name = "java",
+     .fence = "java",
+     .extensions = detail::k_java_extensions,
+     .lex = lex_java},
+    {.id = model::Language::kotlin,
+     .name = "kotlin",
+     .fence = "kotlin",
+     .extensions = detail::k_kotlin_extensions,
+     .lex = lex_kotlin},
+    {.id = model::Language::scala,
+     .name = "scala",
+     .fence = "scala",
+     .extensions = detail::k_scala_extensions,
+     .lex = lex_scala},
     // A Jupyter notebook is scanned as the Python of its code cells, which
     // the scan takes out of its JSON (scan/notebook.h); its excerpts show
     // the file itself.

@@ -30,7 +30,6 @@ class RustLexer : lexing::Cursor {
   std::size_t skip_trivia(std::size_t from) const;
   bool attribute_starts() const;
   void attribute_trivia();
-  void attribute_comment();
   std::size_t attribute_end();
   // Rare next to punctuation: kept out of the step loop, which it slows.
   [[gnu::noinline]] void attribute();
@@ -191,29 +190,11 @@ void RustLexer::attribute_trivia() {
       line_feed_at(i_);
       ++i_;
     } else if (text_[i_] == '/') {
-      attribute_comment();
+      attribute_comment(true);
     } else {
       ++i_;
     }
   }
-}
-
-// A comment inside an attribute is recorded like any other, so a `]` or a
-// quote in it neither ends nor opens anything. It stands on its own line
-// when only whitespace precedes it there.
-void RustLexer::attribute_comment() {
-  bool blank = true;
-  for (std::size_t j = line_start_; j < i_ && blank;) {
-    blank = util::is_whitespace(util::decode_at(text_, j));
-  }
-  code_seen_ = !blank;
-  in_attribute_ = true;
-  if (text_[i_ + 1] == '/') {
-    line_comment(2);
-  } else {
-    block_comment(true);
-  }
-  in_attribute_ = false;
 }
 
 // Strings, raw strings, character literals and comments inside an
@@ -235,7 +216,7 @@ std::size_t RustLexer::attribute_end() {
         break;
       case '/':
         if (peek(i_ + 1) == '/' || peek(i_ + 1) == '*') {
-          attribute_comment();
+          attribute_comment(true);
         } else {
           ++i_;
         }

@@ -21,7 +21,9 @@ constexpr std::size_t k_x_ticks = 6;
 constexpr std::string_view k_unjustified_fill = "#f4c2bd";
 constexpr std::string_view k_justified_fill = "#d6e4f0";
 constexpr std::string_view k_total_stroke = "#333333";
-// One per tool, in table order; the red last, next to the unjustified area.
+// One per tool the chart draws, in table order (a tree's tools, not the
+// table's, so that two of them share a color only past ten); the red last,
+// next to the unjustified area.
 constexpr std::string_view k_tool_colors[] = {
     "#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b",
     "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#d62728"};
@@ -35,8 +37,9 @@ std::string fixed(double value) {
   return text;
 }
 
-std::string_view color_of(model::Tool tool) {
-  return k_tool_colors[tool.row() % std::size(k_tool_colors)];
+// The color of the `index`th tool the chart draws.
+std::string_view color_of(std::size_t index) {
+  return k_tool_colors[index % std::size(k_tool_colors)];
 }
 
 // Where the points and counts land on the canvas.
@@ -156,8 +159,9 @@ void append_tool_lines(std::string& out,
                        const std::vector<const Point*>& points,
                        const Plot& plot,
                        const std::vector<model::Tool>& tools) {
-  for (const model::Tool tool : tools) {
-    const std::string color(color_of(tool));
+  for (std::size_t index = 0; index < tools.size(); ++index) {
+    const model::Tool tool = tools[index];
+    const std::string color(color_of(index));
     out += "<polyline points=\"" +
            line_points(
                points, plot,
@@ -234,8 +238,8 @@ std::error_code render_history_svg(const HistoryReport& history,
   legend.add(text, "unjustified", k_unjustified_fill, true);
   legend.add(text, "justified", k_justified_fill, true);
   legend.add(text, "all suppressions", k_total_stroke, false);
-  for (const model::Tool tool : tools) {
-    legend.add(text, tools::name_of(tool), color_of(tool), false);
+  for (std::size_t index = 0; index < tools.size(); ++index) {
+    legend.add(text, tools::name_of(tools[index]), color_of(index), false);
   }
   text += "</svg>\n";
   if (auto error = out.write(text)) return error;

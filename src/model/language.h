@@ -20,6 +20,9 @@ enum class Language : std::uint8_t {
   shell,
   yaml,
   toml,
+  java,
+  kotlin,
+  scala,
   notebook,
   other,
 };

@@ -18,8 +18,12 @@
 #include "model/suppression.h"
 #include "tools/bandit.h"
 #include "tools/biome.h"
+#include "tools/checkstyle.h"
 #include "tools/coverage.h"
 #include "tools/eslint.h"
+#include "tools/java.h"
+#include "tools/kotlin.h"
+#include "tools/pmd.h"
 #include "tools/pylint.h"
 #include "tools/pyre.h"
 #include "tools/python.h"
@@ -115,6 +119,11 @@ inline constexpr BanditScanner k_bandit;
 inline constexpr CoverageScanner k_coverage;
 inline constexpr PyreScanner k_pyre;
 inline constexpr RustScanner k_rust;
+inline constexpr JavaScanner k_java;
+inline constexpr SpotbugsScanner k_spotbugs;
+inline constexpr PmdScanner k_pmd;
+inline constexpr CheckstyleScanner k_checkstyle;
+inline constexpr KotlinScanner k_kotlin;
 inline constexpr ShellcheckScanner k_shellcheck;
 inline constexpr WordwardenScanner k_wordwarden;
 
@@ -139,6 +148,12 @@ inline constexpr std::string_view k_bandit_words[] = {"nosec"};
 inline constexpr std::string_view k_coverage_words[] = {"pragma"};
 inline constexpr std::string_view k_pyre_words[] = {"pyre-"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
+inline constexpr std::string_view k_java_words[] = {"SuppressWarnings"};
+inline constexpr std::string_view k_spotbugs_words[] = {"SuppressFBWarnings",
+                                                        "SuppressWarnings"};
+inline constexpr std::string_view k_pmd_words[] = {"NOPMD"};
+inline constexpr std::string_view k_checkstyle_words[] = {"checkstyle"};
+inline constexpr std::string_view k_kotlin_words[] = {"Suppress"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
@@ -151,6 +166,18 @@ inline constexpr WholeToolRule k_pylint_whole[] = {
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
     {"clippy::all", "every clippy lint that is on by default"},
+};
+inline constexpr WholeToolRule k_java_whole[] = {
+    {"all",
+     "every check of Error Prone, Checkstyle, PMD, SonarJava and "
+     "Eclipse (javac has no such name)"},
+    {"ALL", "every IntelliJ inspection"},
+    {"PMD", "every PMD rule"},
+};
+inline constexpr WholeToolRule k_kotlin_whole[] = {
+    {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
+    {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
+    {"ktlint", "every ktlint rule"},
 };
 
 // The rows; k_tools numbers them.
@@ -238,6 +265,39 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_rust,
      .text_words = k_rust_words,
      .whole_tool_rules = k_rust_whole},
+    {.name = "java",
+     .help = "javac, Error Prone, Checkstyle, PMD and SonarJava "
+             "(`@SuppressWarnings(\"unchecked\")`)",
+     .languages = {Language::java},
+     .scanner = &k_java,
+     .text_words = k_java_words,
+     .whole_tool_rules = k_java_whole},
+    {.name = "spotbugs",
+     .help = "SpotBugs (`@SuppressFBWarnings(value = \u2026, justification = "
+             "\u2026)`)",
+     .languages = {Language::java},
+     .scanner = &k_spotbugs,
+     .text_words = k_spotbugs_words},
+    {.name = "pmd",
+     .help = "PMD (`// NOPMD`)",
+     .languages = {Language::java},
+     .scanner = &k_pmd,
+     .keywords = k_pmd_words,
+     .starts_directive = is_pmd_directive},
+    {.name = "checkstyle",
+     .help = "Checkstyle's comment filters (`// CHECKSTYLE:OFF`, "
+             "`// SUPPRESS CHECKSTYLE Name`)",
+     .languages = {Language::java},
+     .scanner = &k_checkstyle,
+     .keywords = k_checkstyle_words,
+     .starts_directive = is_checkstyle_directive},
+    {.name = "kotlin",
+     .help = "The Kotlin compiler, detekt and ktlint (`@Suppress(\u2026)`, "
+             "`@file:Suppress(\u2026)`)",
+     .languages = {Language::kotlin},
+     .scanner = &k_kotlin,
+     .text_words = k_kotlin_words,
+     .whole_tool_rules = k_kotlin_whole},
     {.name = "shellcheck",
      .help = "ShellCheck (`# shellcheck disable=SC2086`)",
      .languages = {Language::shell},

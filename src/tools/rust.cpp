@@ -126,37 +126,13 @@ void add_piece(std::string_view piece, LintAttribute& lints) {
 // brackets and literals.
 template <typename Take>
 void for_each_piece(std::string_view list, Take take) {
-  std::size_t depth = 0;
-  std::size_t start = 0;
-  std::size_t pos = 0;
-  while (pos < list.size()) {
-    if (const auto rest = skip_literal(list.substr(pos))) {
-      pos = list.size() - rest->size();
-      continue;
-    }
-    switch (list[pos]) {
-      case '(':
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ')':
-      case ']':
-      case '}':
-        if (depth > 0) --depth;
-        break;
-      case ',':
-        if (depth == 0) {
-          take(list.substr(start, pos - start));
-          start = pos + 1;
-        }
-        break;
-      default:
-        break;
-    }
-    ++pos;
-  }
-  take(list.substr(start));
+  tools::for_each_piece(
+      list,
+      [](std::string_view text, std::size_t at) {
+        const auto rest = skip_literal(text.substr(at));
+        return rest ? text.size() - rest->size() : at;
+      },
+      take);
 }
 
 // What lies between the parentheses of `name(...)` at the start of `text`,
@@ -246,18 +222,6 @@ std::optional<std::string> comment_reason(
     words += ' ';
   }
   return normalize_reason(words);
-}
-
-model::Suppression attribute_suppression(const SourceFile& file,
-                                         const comments::Attribute& attribute) {
-  model::Suppression s;
-  s.tool = tool_id("rust");
-  s.path = file.path;
-  s.line = attribute.line;
-  s.end_line = attribute.end_line;
-  s.column = attribute.column;
-  s.raw = std::string(attribute.raw);
-  return s;
 }
 
 }  // namespace
@@ -399,7 +363,7 @@ ScanResult RustScanner::scan(const SourceFile& file) const {
       suppressed = whole_file();
     }
     for (LintAttribute& lints : lists) {
-      model::Suppression s = attribute_suppression(file, attribute);
+      model::Suppression s = suppression_from(tool_id("rust"), file, attribute);
       s.rules = std::move(lints.rules);
       s.reason =
           lints.reason ? std::move(lints.reason) : comment_reason(inside);

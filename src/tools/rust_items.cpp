@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::size_t k_none = std::numeric_limits<std::size_t>::max();
 
-bool is_opener(char c) {
-  return c == '(' || c == '[' || c == '{';
-}
 bool is_closer(char c) {
   return c == ')' || c == ']' || c == '}';
 }
@@ -50,24 +47,9 @@ RustItems::RustItems(std::string_view text,
     : text_(text),
       puncts_(extraction.puncts),
       attributes_(extraction.attributes),
-      match_(extraction.puncts.size(), k_none),
-      enclosing_(extraction.puncts.size() + 1, k_none) {
-  // Brackets pair by count, whatever their kinds, as they nest in any text
-  // the compiler accepts.
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < puncts_.size(); ++i) {
-    enclosing_[i] = open.empty() ? k_none : open.back();
-    const char c = puncts_[i].ch;
-    if (is_opener(c)) {
-      open.push_back(i);
-    } else if (is_closer(c) && !open.empty()) {
-      match_[open.back()] = i;
-      match_[i] = open.back();
-      open.pop_back();
-    }
-  }
-  enclosing_[puncts_.size()] = open.empty() ? k_none : open.back();
-}
+      pairs_(extraction.puncts),
+      match_(pairs_.match),
+      enclosing_(pairs_.enclosing) {}
 
 model::SuppressedRange RustItems::outer(
     const comments::Attribute& attribute) const {
@@ -77,13 +59,19 @@ model::SuppressedRange RustItems::outer(
   const std::size_t first = first_at_or_after(end);
   const std::size_t holder = enclosing_[first];
   // A macro rule's transcriber, `=> ( ... )`, holds items as a block does.
+  std::optional<std::uint32_t> last;
   if (holder != k_none &&
       (puncts_[holder].ch == '{' ? is_list_brace(holder)
                                  : !follows_arrow(holder))) {
-    return {attribute.line,
-            list_end(first, end, attribute.end_line, is_type_list(holder))};
+    last = list_end(first, end, attribute.end_line, is_type_list(holder));
+  } else {
+    last = statement_end(first, end);
   }
-  return {attribute.line, statement_end(first, end)};
+  // Walking back over what reads as a comment can pass the attribute when
+  // the text after it is not Rust (a stray `*/`): the item then ends where
+  // its attribute does, never before it starts.
+  if (last && *last < attribute.end_line) last = attribute.end_line;
+  return {attribute.line, last};
 }
 
 std::optional<model::SuppressedRange> RustItems::inner(

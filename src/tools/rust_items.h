@@ -11,6 +11,7 @@
 
 #include "comments/lexer.h"
 #include "model/suppression.h"
+#include "tools/brackets.h"
 
 namespace hushtally::tools {
 
@@ -81,8 +82,9 @@ class RustItems {
   std::string_view text_;
   const std::vector<comments::Punct>& puncts_;
   const std::vector<comments::Attribute>& attributes_;
-  std::vector<std::size_t> match_;      // the other bracket of a pair
-  std::vector<std::size_t> enclosing_;  // innermost open one before each
+  BracketPairs pairs_;
+  const std::vector<std::size_t>& match_;      // the other bracket of a pair
+  const std::vector<std::size_t>& enclosing_;  // innermost open one before each
 };
 
 }  // namespace hushtally::tools

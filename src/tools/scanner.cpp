@@ -22,16 +22,32 @@ std::optional<std::string_view> strip_keyword(std::string_view text,
   return rest;
 }
 
-model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
-                                    const comments::Comment& comment) {
+namespace {
+
+// A comment's or an attribute's place and raw text.
+template <typename Record>
+model::Suppression placed_at(model::Tool tool, const SourceFile& file,
+                             const Record& record) {
   model::Suppression s;
   s.tool = tool;
   s.path = file.path;
-  s.line = comment.line;
-  s.end_line = comment.end_line;
-  s.column = comment.column;
-  s.raw = std::string(comment.raw);
+  s.line = record.line;
+  s.end_line = record.end_line;
+  s.column = record.column;
+  s.raw = std::string(record.raw);
   return s;
+}
+
+}  // namespace
+
+model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
+                                    const comments::Comment& comment) {
+  return placed_at(tool, file, comment);
+}
+
+model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
+                                    const comments::Attribute& attribute) {
+  return placed_at(tool, file, attribute);
 }
 
 std::optional<std::uint32_t> first_code_line(std::string_view text) {

@@ -85,6 +85,49 @@ model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
 // non-whitespace character is '#'.
 std::optional<std::uint32_t> first_code_line(std::string_view text);
 
+// A suppression filled from an attribute or annotation the same way: its
+// place and its raw text.
+model::Suppression suppression_from(model::Tool tool, const SourceFile& file,
+                                    const comments::Attribute& attribute);
+
+// Calls `take` with each piece of `list` split at the commas outside
+// brackets and outside literals: `literal_end(list, at)` gives the offset
+// just after a literal that starts at `at`, or `at` when none does there.
+template <typename LiteralEnd, typename Take>
+void for_each_piece(std::string_view list, LiteralEnd literal_end, Take take) {
+  std::size_t depth = 0;
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < list.size()) {
+    if (const std::size_t end = literal_end(list, pos); end > pos) {
+      pos = end;
+      continue;
+    }
+    switch (list[pos]) {
+      case '(':
+      case '[':
+      case '{':
+        ++depth;
+        break;
+      case ')':
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        if (depth == 0) {
+          take(list.substr(start, pos - start));
+          start = pos + 1;
+        }
+        break;
+      default:
+        break;
+    }
+    ++pos;
+  }
+  take(list.substr(start));
+}
+
 // The common range shapes; additions saturate.
 model::SuppressedRange this_line(std::uint32_t line);
 model::SuppressedRange next_line(std::uint32_t end_line);

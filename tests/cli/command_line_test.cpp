@@ -250,7 +250,7 @@ TEST(CommandLine, HelpNamesWhatTheToolTableSays) {
       k_kind_values[static_cast<std::size_t>(scan::Kind::blanket)].help;
   for (const tools::ToolInfo& tool : tools::k_tools) {
     for (const tools::WholeToolRule& entry : tool.whole_tool_rules) {
-      const std::string named = "`" + std::string(entry.rule) + "` ";
+      const std::string named = "`" + std::string(entry.rule) + "`";
       EXPECT_NE(blanket.find(named), std::string_view::npos) << named;
       EXPECT_NE(blanket.find(" for " + std::string(tool.name)),
                 std::string_view::npos)
@@ -588,12 +588,22 @@ const std::vector<std::string> k_value_help_lines = {
     "`# pyre-ignore-all-errors`)",
     "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
     "`#[expect(\xe2\x80\xa6)]`)",
+    "javac, Error Prone, Checkstyle, PMD and SonarJava "
+    "(`@SuppressWarnings(\"unchecked\")`)",
+    "SpotBugs (`@SuppressFBWarnings(value = \xe2\x80\xa6, justification = "
+    "\xe2\x80\xa6)`)",
+    "PMD (`// NOPMD`)",
+    "Checkstyle's comment filters (`// CHECKSTYLE:OFF`, "
+    "`// SUPPRESS CHECKSTYLE Name`)",
+    "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
+    "`@file:Suppress(\xe2\x80\xa6)`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `all` for pylint, "
-    "`warnings` and `clippy::all` for rust)",
+    "`warnings` and `clippy::all` for rust, `all`, `ALL` and `PMD` for java, "
+    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -644,8 +654,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "pylint, bandit, coverage, pyre, rust, shellcheck, "
-                       "wordwarden"));
+                       "pylint, bandit, coverage, pyre, rust, java, spotbugs, "
+                       "pmd, checkstyle, kotlin, shellcheck, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

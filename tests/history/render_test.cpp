@@ -259,12 +259,14 @@ TEST(HistorySvg, DrawsTheAreasTheLinesAndTheLegend) {
             std::string::npos);
   EXPECT_NE(svg.find("<polygon points=\"64,199.2 784,48 784,148.8 64,249.6\""),
             std::string::npos);
-  // A line per tool, and each in the legend.
+  // A line per tool, and each in the legend, the colors taken in turn by
+  // the tools drawn (not by their rows in the table, which would make two
+  // tools of one chart share one).
   EXPECT_NE(svg.find("<polyline points=\"64,199.2 784,148.8\" fill=\"none\" "
                      "stroke=\"#1f77b4\""),
             std::string::npos);
   EXPECT_NE(svg.find("<polyline points=\"64,300 784,199.2\" fill=\"none\" "
-                     "stroke=\"#2ca02c\""),
+                     "stroke=\"#ff7f0e\""),
             std::string::npos);
   for (const char* label :
        {">unjustified<", ">justified<", ">all suppressions<", ">eslint<",

@@ -30,6 +30,10 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"a/..", Language::other},         {"", Language::other},
       {"x.py\xFF", Language::other},     {".py", Language::other},
       {"\xFF.py", Language::python},     {"x.pyx", Language::other},
+      {"A.java", Language::java},        {"B.JAVA", Language::java},
+      {"c.kt", Language::kotlin},        {"build.gradle.kts", Language::kotlin},
+      {"d.Scala", Language::scala},      {"e.class", Language::other},
+      {"f.jav", Language::other},        {"g.sc", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);

@@ -35,11 +35,12 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(names(select_tools({})),
-            (std::vector<std::string_view>{
-                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "pylint", "bandit", "coverage", "pyre", "rust",
-                "shellcheck", "wordwarden"}));
+  EXPECT_EQ(
+      names(select_tools({})),
+      (std::vector<std::string_view>{
+          "eslint", "biome", "ruff", "typescript", "mypy", "pyright", "ty",
+          "pylint", "bandit", "coverage", "pyre", "rust", "java", "spotbugs",
+          "pmd", "checkstyle", "kotlin", "shellcheck", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -103,6 +104,9 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::shell, {"shellcheck", "wordwarden"}},
       {Language::yaml, {"wordwarden"}},
       {Language::toml, {"wordwarden"}},
+      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "wordwarden"}},
+      {Language::scala, {"wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -122,6 +126,12 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("java"), "PMD"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("java"), "PMD.UnusedLocalVariable"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
 }
 
 }  // namespace
