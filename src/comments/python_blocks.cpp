@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "comments/cursor.h"
 #include "comments/lexer.h"
@@ -10,8 +11,10 @@ namespace hushtally::comments {
 namespace {
 
 using lexing::k_npos;
-using BlockStops = lexing::Stops<'\n', '"', '\'', '#', '\\', '(', ')', '[', ']',
-                                 '{', '}', ':'>;
+using BlockStops = lexing::Stops<'\n', '\r', '"', '\'', '#', '\\', '(', ')',
+                                 '[', ']', '{', '}', ':'>;
+// Python ends a line at LF, CR LF and a lone CR alike; only LF counts one.
+using LineBreaks = lexing::Stops<'\n', '\r'>;
 
 struct Keyword {
   std::string_view word;
@@ -71,13 +74,21 @@ class StatementReader : lexing::Cursor {
       case '\n':
         line_end();
         break;
+      case '\r':
+        // Before a line feed it is that line break's; alone it is one.
+        if (peek(i_ + 1) == '\n') {
+          ++i_;
+        } else {
+          line_end();
+        }
+        break;
       case '"':
       case '\'':
         string(c);
         break;
       case '#':
         comment_at_ = i_;
-        i_ = std::min(text_.find('\n', i_), n_);
+        i_ = LineBreaks::next(text_, i_);
         break;
       case '\\':
         backslash();
@@ -124,13 +135,13 @@ class StatementReader : lexing::Cursor {
       }
     }
     const char c = peek(i_);
-    if (i_ >= n_ || c == '\n' || c == '#' ||
-        (c == '\r' && peek(i_ + 1) == '\n')) {
+    if (i_ >= n_ || c == '\n' || c == '\r' || c == '#') {
       return;
     }
     open_ = true;
     current_ = Statement{};
     current_.first = line();
+    current_.begin = i_;
     current_.indent = column;
     current_.clause = clause_at(i_);
     current_.starts_with_string = starts_string(i_);
@@ -169,9 +180,10 @@ class StatementReader : lexing::Cursor {
     return false;
   }
 
+  // At the line break at the cursor, a line feed or a lone CR.
   void line_end() {
     if (open_ && depth_ == 0) close_statement(i_);
-    line_feed_at(i_);
+    if (text_[i_] == '\n') line_feed_at(i_);
     ++i_;
     comment_at_ = k_npos;
     at_line_start_ = !open_;
@@ -189,6 +201,7 @@ class StatementReader : lexing::Cursor {
     // A text's final line feed starts no line of its own.
     const bool after_feed = end == n_ && n_ > 0 && text_[n_ - 1] == '\n';
     current_.last = after_feed ? line() - 1 : line();
+    current_.end = end;
     current_.colon_line = colon_line_;
     current_.opens_body = code_end > 0 && code_end - 1 == last_colon_;
     statements_->push_back(current_);
@@ -207,11 +220,19 @@ class StatementReader : lexing::Cursor {
   }
 
   void backslash() {
-    if (peek(i_ + 1) == '\n') {
-      line_feed_at(i_ + 1);
-      i_ += 2;
+    const bool crlf = peek(i_ + 1) == '\r' && peek(i_ + 2) == '\n';
+    if (peek(i_ + 1) == '\n' || crlf) {
+      const std::size_t feed = i_ + (crlf ? 2 : 1);
+      line_feed_at(feed);
+      i_ = feed + 1;
       comment_at_ = k_npos;
       glued_->push_back(line());
+      return;
+    }
+    // A lone CR continues the line too, within the line feed's line.
+    if (peek(i_ + 1) == '\r') {
+      i_ += 2;
+      comment_at_ = k_npos;
       return;
     }
     ++i_;
@@ -259,6 +280,17 @@ std::optional<std::size_t> PythonBlocks::statement_at(
   if (after == 0) return std::nullopt;
   if (statements_[after - 1].last < line) return std::nullopt;
   return after - 1;
+}
+
+std::optional<std::size_t> PythonBlocks::statement_holding(
+    std::size_t offset) const {
+  const auto after = std::upper_bound(
+      statements_.begin(), statements_.end(), offset,
+      [](std::size_t o, const Statement& s) { return o < s.begin; });
+  if (after == statements_.begin() || std::prev(after)->end < offset) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(after - statements_.begin()) - 1;
 }
 
 std::size_t PythonBlocks::first_after(std::uint32_t line) const {

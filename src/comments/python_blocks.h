@@ -3,7 +3,9 @@
 // that scope a directive to a statement or a block (pylint, coverage.py,
 // bandit) know of the code around it. A text that does not tokenize
 // (an unclosed bracket or string) still gives statements: what is open
-// runs to the end of the text.
+// runs to the end of the text. A line ends at LF, CR LF or a lone CR, as a
+// comment does, but lines are numbered by line feeds, so what follows a
+// lone CR shares the number of the line before it.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,8 @@ enum class Clause : std::uint8_t {
 struct Statement {
   std::uint32_t first = 1;  // the line of its first token
   std::uint32_t last = 1;   // the line its NEWLINE ends
+  std::size_t begin = 0;    // the offset of its first token
+  std::size_t end = 0;      // of the line break that ends it, or the text's end
   // The indentation of its first line, a tab to the next multiple of 8
   // and a form feed back to 0, as the tokenizer measures it.
   std::uint32_t indent = 0;
@@ -60,6 +64,10 @@ class PythonBlocks {
   // The statement whose lines hold `line`; nothing for a blank line or a
   // comment between statements.
   std::optional<std::size_t> statement_at(std::uint32_t line) const;
+  // The statement whose text, up to the line break that ends it, holds
+  // byte `offset`: the same as statement_at for the offset's line, but
+  // exact where a lone CR ends a statement within a line.
+  std::optional<std::size_t> statement_holding(std::size_t offset) const;
   // The first statement that starts after `line`; statements().size()
   // when none does.
   std::size_t first_after(std::uint32_t line) const;

@@ -80,9 +80,10 @@ struct Reach {
   model::SuppressedRange range;
 };
 
+// Of the pragma at byte `offset` of the text, on line `line`.
 Reach excluded_reach(const comments::PythonBlocks& blocks, std::uint32_t line,
-                     CoverageKind kind) {
-  const auto at = blocks.statement_at(line);
+                     std::size_t offset, CoverageKind kind) {
+  const auto at = blocks.statement_holding(offset);
   if (!at) return {model::Scope::line, this_line(line)};
   const std::vector<comments::Statement>& all = blocks.statements();
   const comments::Statement& statement = all[*at];
@@ -140,15 +141,17 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
   std::size_t upper = text.find("PRAGMA");
   while (lower != k_none || upper != k_none) {
     const std::size_t hit = std::min(lower, upper);
-    const std::size_t start = text.rfind('\n', hit) + 1;  // npos + 1 is 0
-    const std::size_t feed = std::min(text.find('\n', hit), text.size());
+    // coverage.py reads a lone CR as a line break too, as Python does.
+    const std::size_t start = text.find_last_of("\r\n", hit) + 1;  // npos + 1
+    const std::size_t stop =
+        std::min(text.find_first_of("\r\n", hit), text.size());
     number = util::saturating_add(
         number, static_cast<std::uint32_t>(std::count(
                     text.begin() + static_cast<std::ptrdiff_t>(counted),
                     text.begin() + static_cast<std::ptrdiff_t>(start), '\n')));
     counted = start;
-    std::string_view line = text.substr(start, feed - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::size_t feed_line = text.rfind('\n', hit) + 1;  // its columns'
+    const std::string_view line = text.substr(start, stop - start);
     // Both pragmas may stand on one line: in the order they are written.
     std::optional<CoverageMatch> matches[] = {
         match_coverage(line, CoverageKind::no_cover),
@@ -159,14 +162,17 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
     for (const std::optional<CoverageMatch>& match : matches) {
       if (!match) continue;
       const CoverageKind kind = match->kind;
-      const Reach reach = excluded_reach(file.python_blocks(), number, kind);
+      const Reach reach = excluded_reach(file.python_blocks(), number,
+                                         start + match->start, kind);
       model::Suppression s;
       s.tool = tool_id("coverage");
       s.path = file.path;
       s.line = number;
       s.end_line = number;
+      // Columns count from the line feed, as the lexer's do.
       s.column = util::saturating_add(
-          1, util::count_code_points(line.substr(0, match->start)));
+          1, util::count_code_points(
+                 text.substr(feed_line, start + match->start - feed_line)));
       s.scope = reach.scope;
       s.suppressed = reach.range;
       if (kind == CoverageKind::no_branch) s.rules = {"branch"};
@@ -180,8 +186,8 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
           util::trim_end(line.substr(match->start, end - match->start)));
       found.push_back(std::move(s));
     }
-    if (lower != k_none && lower < feed) lower = text.find("pragma", feed);
-    if (upper != k_none && upper < feed) upper = text.find("PRAGMA", feed);
+    if (lower != k_none && lower < stop) lower = text.find("pragma", stop);
+    if (upper != k_none && upper < stop) upper = text.find("PRAGMA", stop);
   }
   return {std::move(found), {}};
 }

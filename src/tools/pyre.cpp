@@ -153,15 +153,27 @@ bool is_comment_line(std::string_view line) {
   return util::trim(line).starts_with('#');
 }
 
-// The lines of a text, numbered, without their line feeds.
+// The lines of a text as Python breaks them, at LF, CR LF or a lone CR,
+// numbered by line feeds alone.
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
-  // The line starting at `start`, and where the next one starts.
-  std::string_view at(std::size_t start, std::size_t& next) const {
-    const std::size_t feed = std::min(text_.find('\n', start), text_.size());
-    next = feed + 1;
-    return text_.substr(start, feed - start);
+  // The line starting at `start`, without its line break; `next` is where
+  // the next one starts and `number` goes on to its number.
+  std::string_view at(std::size_t start, std::size_t& next,
+                      std::uint32_t& number) const {
+    const std::size_t end =
+        std::min(text_.find_first_of("\r\n", start), text_.size());
+    next = end + 1;
+    if (end < text_.size() && text_[end] == '\r') {
+      if (next < text_.size() && text_[next] == '\n') {
+        ++next;
+        number = util::saturating_add(number, 1);
+      }
+    } else {
+      number = util::saturating_add(number, 1);
+    }
+    return text_.substr(start, end - start);
   }
 
  private:
@@ -179,10 +191,12 @@ ScanResult PyreScanner::scan(const SourceFile& file) const {
   const std::string_view text = file.text;
   if (!k_search.found_in(text)) return {};
   const Lines lines(text);
-  std::uint32_t number = 0;
+  std::uint32_t following = 1;  // the number of the line that starts next
+  std::size_t feed_start = 0;   // where the line feed's line starts
   for (std::size_t start = 0, next = 0; start < text.size(); start = next) {
-    const std::string_view line = lines.at(start, next);
-    number = util::saturating_add(number, 1);
+    const std::uint32_t number = following;
+    if (start > 0 && text[start - 1] == '\n') feed_start = start;
+    const std::string_view line = lines.at(start, next, following);
     if (!holds_word(line)) continue;
     std::optional<PyreDirective> directive = parse_pyre(line);
     if (!directive) continue;
@@ -191,8 +205,10 @@ ScanResult PyreScanner::scan(const SourceFile& file) const {
     s.path = file.path;
     s.line = number;
     s.end_line = number;
+    // Columns count from the line feed, as the lexer's do.
     s.column = util::saturating_add(
-        1, util::count_code_points(line.substr(0, directive->start)));
+        1, util::count_code_points(
+               text.substr(feed_start, start + directive->start - feed_start)));
     s.raw = std::string(util::trim_end(
         line.substr(directive->start, directive->end - directive->start)));
     s.rules = std::move(directive->codes);
@@ -201,14 +217,15 @@ ScanResult PyreScanner::scan(const SourceFile& file) const {
       s.scope = model::Scope::file;
       s.suppressed = whole_file();
     } else if (is_comment_line(line)) {
-      // Comment lines below pass it on to the first line that is not one.
-      std::uint32_t target = number;
-      for (std::size_t from = next;;) {
-        target = util::saturating_add(target, 1);
-        if (from >= text.size()) break;
+      // Comment lines below pass it on to the first line that is not one
+      // (or the line after the text's end).
+      std::uint32_t target = following;
+      for (std::size_t from = next; from < text.size();) {
         std::size_t after = 0;
-        if (!is_comment_line(lines.at(from, after))) break;
+        std::uint32_t after_number = target;
+        if (!is_comment_line(lines.at(from, after, after_number))) break;
         from = after;
+        target = after_number;
       }
       s.scope = model::Scope::next_line;
       s.suppressed = {target, target};

@@ -43,6 +43,32 @@ TEST(PythonBlocks, GroupsLinesAsTheTokenizer) {
   EXPECT_FALSE(blocks.continues_line_before(2));
 }
 
+TEST(PythonBlocks, EndsLinesWherePythonDoes) {
+  // A lone CR ends a comment and a statement as a line feed does, but
+  // only line feeds number lines.
+  const std::string_view text =
+      "if a:  # c\r"     // 1: the comment ends at the CR
+      "    b = (1,\r\n"  // 1..2: brackets go on over CR LF
+      "         2)\n"    // 2
+      "x = 1 + \\\r\n"   // 3: a backslash before CR LF continues it
+      "    2\n"          // 4
+      "y = 3\rz = 4\n"   // 5: two statements on one line
+      "w = \\\r 5\n";    // 6: a backslash before a lone CR continues it
+  const PythonBlocks blocks(text);
+  const std::vector<Statement>& all = blocks.statements();
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_TRUE(all[0].opens_body);
+  EXPECT_EQ((std::pair{all[1].first, all[1].last}), (std::pair{1u, 2u}));
+  EXPECT_EQ(all[1].indent, 4u);
+  EXPECT_EQ(blocks.body_end(0), 2u);
+  EXPECT_EQ((std::pair{all[2].first, all[2].last}), (std::pair{3u, 4u}));
+  EXPECT_TRUE(blocks.continues_line_before(4));
+  EXPECT_EQ(blocks.statement_holding(text.find("y =")), 3u);
+  EXPECT_EQ(blocks.statement_holding(text.find("z =")), 4u);
+  EXPECT_EQ((std::pair{all[5].first, all[5].last}), (std::pair{6u, 6u}));
+  EXPECT_FALSE(blocks.continues_line_before(6));
+}
+
 TEST(PythonBlocks, AnUnclosedBracketRunsToTheEnd) {
   const PythonBlocks blocks("x = (\n\ny = 1\n");
   ASSERT_EQ(blocks.statements().size(), 1u);

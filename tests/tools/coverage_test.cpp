@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "if x:  # pragma: no branch # pragma: no cover\n"
                        "    y()\n",
                        {"1:8 line 1..1 [branch]", "1:28 block 1..2 []"}},
+        // coverage.py reads a lone CR as Python does, as a line break;
+        // lines are numbered by line feeds.
+        PythonScanCase{
+            "ALoneCREndsItsLine",
+            "if a:  # pragma: no cover - why\r    b()\rc()\n"
+            "d()  # x\r# pragma: no branch\n",
+            {"1:8 block 1..1 [] \"why\"", "2:10 line 2..2 [branch]"}},
         PythonScanCase{"InAStringToo",
                        "s = \"# pragma: no cover\"\n",
                        {"1:6 line 1..1 []"}}),

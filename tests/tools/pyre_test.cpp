@@ -44,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         PythonScanCase{
             "AnApostropheBeforeHidesIt", "x = 1  # don't pyre-ignore\n", {}},
         PythonScanCase{"BetweenQuotesNothing", "x = '# pyre-ignore'\n", {}},
-        PythonScanCase{"StrictIsNoSuppression", "# pyre-strict\n", {}}),
+        PythonScanCase{"StrictIsNoSuppression", "# pyre-strict\n", {}},
+        // A lone CR ends a line as in Python; lines are numbered by line
+        // feeds.
+        PythonScanCase{
+            "ALoneCREndsItsLine",
+            "# pyre-fixme[7]: why\rx = 1  # pyre-ignore\n",
+            {"1:1 next-line 1..1 [7] \"why\"", "1:29 line 1..1 []"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
