@@ -116,7 +116,9 @@ class ReferenceLexer {
       chars_.push_back(util::decode_at(text, pos));
     }
     offsets_.push_back(text.size());
-    if (language == Language::python) line_breaks_ = U"\n\r";
+    if (language == Language::python || language == Language::notebook) {
+      line_breaks_ = U"\n\r";
+    }
     if (language == Language::javascript || language == Language::typescript) {
       line_breaks_ = U"\n\r\u2028\u2029";
     }
