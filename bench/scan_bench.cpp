@@ -18,6 +18,7 @@
 
 #include "comments/keywords.h"
 #include "comments/lexer.h"
+#include "comments/python_blocks.h"
 #include "scan/language.h"
 #include "scan/pipeline.h"
 #include "util/text.h"
@@ -257,6 +258,19 @@ void lex(benchmark::State& state, Language language) {
   lex_text(state, source(language), language);
 }
 
+// The statements and blocks of a Python text, read to its end, as pylint,
+// bandit and coverage.py ask for them where a directive stands at the end.
+void python_blocks(benchmark::State& state) {
+  const std::string& text = source(Language::python);
+  const auto last = static_cast<std::uint32_t>(
+      std::count(text.begin(), text.end(), '\n') + 1);
+  for (auto _ : state) {
+    const comments::PythonBlocks blocks(text);
+    benchmark::DoNotOptimize(blocks.statement_at(last));
+  }
+  count_bytes(state, text.size());
+}
+
 // The UTF-8 check every file goes through before it is lexed: on a
 // generated source (ASCII but for a few characters), and on text where
 // most characters take two to four bytes.
@@ -420,6 +434,7 @@ BENCHMARK_CAPTURE(lex, rust, Language::rust);
 BENCHMARK_CAPTURE(lex, shell, Language::shell);
 BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
+BENCHMARK(python_blocks);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
