@@ -260,8 +260,7 @@ void lex(benchmark::State& state, Language language) {
 
 // The statements and blocks of a Python text, read to its end, as pylint,
 // bandit and coverage.py ask for them where a directive stands at the end.
-void python_blocks(benchmark::State& state) {
-  const std::string& text = source(Language::python);
+void read_blocks(benchmark::State& state, const std::string& text) {
   const auto last = static_cast<std::uint32_t>(
       std::count(text.begin(), text.end(), '\n') + 1);
   for (auto _ : state) {
@@ -269,6 +268,10 @@ void python_blocks(benchmark::State& state) {
     benchmark::DoNotOptimize(blocks.statement_at(last));
   }
   count_bytes(state, text.size());
+}
+
+void python_blocks(benchmark::State& state) {
+  read_blocks(state, source(Language::python));
 }
 
 // The UTF-8 check every file goes through before it is lexed: on a
@@ -418,6 +421,11 @@ const bool k_files_registered = [] {
         [&text, language, name](benchmark::State& state) {
           scan_named_text(state, name, text, language);
         });
+    if (language == Language::python) {
+      benchmark::RegisterBenchmark(
+          ("python_blocks/" + label).c_str(),
+          [&text](benchmark::State& state) { read_blocks(state, text); });
+    }
   }
   return true;
 }();

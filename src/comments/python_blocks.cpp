@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "comments/cursor.h"
 #include "comments/lexer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hushtally::comments {
 namespace {
 
 using lexing::k_npos;
-using BlockStops = lexing::Stops<'\n', '\r', '"', '\'', '#', '\\', '(', ')',
-                                 '[', ']', '{', '}', ':'>;
 // Python ends a line at LF, CR LF and a lone CR alike; only LF counts one.
 using LineBreaks = lexing::Stops<'\n', '\r'>;
+
+constexpr std::uint32_t k_unknown = 0;  // a body end not read yet; lines
+                                        // are numbered from 1
 
 struct Keyword {
   std::string_view word;
@@ -44,74 +52,238 @@ bool is_word_byte(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Groups the lines of a text into statements as Python's tokenizer does:
-// a line break ends one only outside brackets and strings and when no
-// backslash continues the line.
-class StatementReader : lexing::Cursor {
- public:
-  StatementReader(std::string_view text, Extraction& unused)
-      : Cursor(text, unused, nullptr) {}
+// Of 32 bytes of code, one bit for each byte, the first lowest: the bytes
+// that change how what follows reads (line breaks, quotes, '#' and
+// backslashes), and the brackets and colons, which are only counted.
+struct Bytes32 {
+  std::uint32_t special = 0;
+  std::uint32_t opens = 0;
+  std::uint32_t closes = 0;
+  std::uint32_t colons = 0;
+};
 
-  void run(std::vector<Statement>& statements,
-           std::vector<std::uint32_t>& glued) {
-    statements_ = &statements;
-    glued_ = &glued;
-    while (i_ < n_) {
-      if (at_line_start_) {
-        start_line();
-        continue;
-      }
-      i_ = BlockStops::next(text_, i_);
-      if (i_ >= n_) break;
-      step(text_[i_]);
-    }
-    if (open_) close_statement(n_);
-  }
+#if defined(__SSE2__)
+Bytes32 bytes16(const char* at) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto is = [](__m128i v, char b) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(b));
+  };
+  const auto bits = [](__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  };
+  // '"' and '#' differ in the lowest bit, '[' and '{', ']' and '}' in the
+  // case bit.
+  const __m128i low_bit = _mm_or_si128(c, _mm_set1_epi8(1));
+  const __m128i case_bit = _mm_or_si128(c, _mm_set1_epi8(0x20));
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(is(c, '\n'), is(c, '\r')),
+      _mm_or_si128(_mm_or_si128(is(low_bit, '#'), is(c, '\'')), is(c, '\\')));
+  return {bits(special), bits(_mm_or_si128(is(c, '('), is(case_bit, '{'))),
+          bits(_mm_or_si128(is(c, ')'), is(case_bit, '}'))), bits(is(c, ':'))};
+}
+#endif
 
- private:
-  void step(char c) {
-    switch (c) {
+// The 32 bytes from `at`, which must all be readable.
+Bytes32 bytes32(const char* at) {
+#if defined(__SSE2__)
+  const Bytes32 low = bytes16(at);
+  const Bytes32 high = bytes16(at + 16);
+  return {low.special | high.special << 16, low.opens | high.opens << 16,
+          low.closes | high.closes << 16, low.colons | high.colons << 16};
+#else
+  Bytes32 found;
+  for (std::uint32_t k = 0; k < 32; ++k) {
+    const std::uint32_t bit = 1u << k;
+    switch (at[k]) {
       case '\n':
-        line_end();
-        break;
       case '\r':
-        // Before a line feed it is that line break's; alone it is one.
-        if (peek(i_ + 1) == '\n') {
-          ++i_;
-        } else {
-          line_end();
-        }
-        break;
       case '"':
       case '\'':
-        string(c);
-        break;
       case '#':
-        comment_at_ = i_;
-        i_ = LineBreaks::next(text_, i_);
-        break;
       case '\\':
-        backslash();
+        found.special |= bit;
         break;
       case '(':
       case '[':
       case '{':
-        ++depth_;
-        ++i_;
+        found.opens |= bit;
         break;
       case ')':
       case ']':
       case '}':
-        if (depth_ > 0) --depth_;
-        ++i_;
+        found.closes |= bit;
         break;
-      default:  // ':'
+      case ':':
+        found.colons |= bit;
+        break;
+      default:
+        break;
+    }
+  }
+  return found;
+#endif
+}
+
+// The records the lexing cursor is built to fill, which reading statements
+// leaves empty; a base of the reader, so that they exist before the cursor.
+struct NoRecords {
+  Extraction none;
+};
+
+}  // namespace
+
+// Groups the lines of a text into statements as Python's tokenizer does: a
+// line break ends one only outside brackets and strings and when no
+// backslash continues the line. It reads one statement at a time, when a
+// question needs it.
+class PythonBlocks::Reader : NoRecords, lexing::Cursor {
+ public:
+  // What is known of a statement read.
+  struct Entry {
+    Statement statement;
+    std::uint32_t body_end = k_unknown;
+    std::size_t parent = k_npos;
+  };
+
+  explicit Reader(std::string_view text) : Cursor(text, none, nullptr) {
+    // About one statement for each 40 bytes of code, and no copies as the
+    // list grows to that.
+    entries_.reserve(n_ / 40 + 8);
+  }
+
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  // Reads on until `enough()` or the end of the text.
+  template <typename Enough>
+  void read_until(Enough enough) {
+    while (!done_ && !enough()) read_statement();
+  }
+  // Reads until a statement starts after `line`, or to the end.
+  void read_past_line(std::uint32_t line) {
+    read_until([&] {
+      return !entries_.empty() && entries_.back().statement.first > line;
+    });
+  }
+
+  // Of a statement that exists.
+  std::uint32_t body_end(std::size_t index) {
+    read_until([&] {
+      return index < entries_.size() && entries_[index].body_end != k_unknown;
+    });
+    return entries_[index].body_end;
+  }
+  std::size_t parent(std::size_t index) {
+    read_until([&] { return index < entries_.size(); });
+    return entries_[index].parent;
+  }
+  bool glued(std::uint32_t line) {
+    read_past_line(line);
+    return std::binary_search(glued_.begin(), glued_.end(), line);
+  }
+
+ private:
+  // Reads up to the end of the next statement, or of the text.
+  void read_statement() {
+    const std::size_t before = entries_.size();
+    while (entries_.size() == before) {
+      if (i_ >= n_) {
+        finish();
+        return;
+      }
+      if (at_line_start_) {
+        start_line();
+      } else {
+        read_code();
+      }
+    }
+  }
+
+  void finish() {
+    if (open_) close_statement(n_);
+    for (const std::size_t index : open_blocks_) {
+      entries_[index].body_end = entries_.back().statement.last;
+    }
+    open_blocks_.clear();
+    done_ = true;
+  }
+
+  // The bytes of code from the cursor: the brackets and colons before the
+  // next byte that changes the reading, 32 at a time, then that byte.
+  void read_code() {
+    for (;;) {
+      Bytes32 found;
+      if (i_ + 32 <= n_) {
+        found = bytes32(text_.data() + i_);
+      } else {
+        // The text's last bytes, after which zeros match nothing.
+        std::array<char, 32> tail{};
+        std::memcpy(tail.data(), text_.data() + i_, n_ - i_);
+        found = bytes32(tail.data());
+      }
+      const std::uint32_t before =
+          found.special == 0 ? ~0u : (found.special & (0u - found.special)) - 1;
+      count(found, before);
+      if (found.special == 0) {
+        i_ = std::min(i_ + 32, n_);
+        if (i_ >= n_) return;
+        continue;
+      }
+      i_ += static_cast<std::size_t>(std::countr_zero(found.special));
+      special(text_[i_]);
+      return;
+    }
+  }
+
+  // The brackets and colons of `found` that `before` keeps, in order. Only
+  // a colon outside brackets is recorded; a closing bracket outside all is
+  // passed over.
+  void count(const Bytes32& found, std::uint32_t before) {
+    const std::uint32_t opens = found.opens & before;
+    const std::uint32_t colons = found.colons & before;
+    const std::uint32_t closes = found.closes & before;
+    // Without a colon, and with no more closing brackets than are open,
+    // the depth is what the counts make it.
+    if (colons == 0 &&
+        static_cast<std::size_t>(std::popcount(closes)) <= depth_) {
+      depth_ = depth_ + static_cast<std::size_t>(std::popcount(opens)) -
+               static_cast<std::size_t>(std::popcount(closes));
+      return;
+    }
+    for (std::uint32_t bits = opens | closes | colons; bits != 0;
+         bits &= bits - 1) {
+      const std::uint32_t bit = bits & (0u - bits);
+      if ((colons & bit) != 0) {
         if (depth_ == 0) {
-          last_colon_ = i_;
-          if (colon_line_ == 0) colon_line_ = line();
+          colon_at(i_ + static_cast<std::size_t>(std::countr_zero(bit)));
         }
-        ++i_;
-        break;
+      } else if ((opens & bit) != 0) {
+        ++depth_;
+      } else if (depth_ > 0) {
+        --depth_;
+      }
+    }
+  }
+
+  void colon_at(std::size_t at) {
+    last_colon_ = at;
+    if (colon_line_ == 0) colon_line_ = line();
+  }
+
+  void special(char c) {
+    if (c == '\n') {
+      line_end();
+    } else if (c == '"' || c == '\'') {
+      string(c);
+    } else if (c == '#') {
+      comment_at_ = i_;
+      i_ = LineBreaks::next(text_, i_);
+    } else if (c == '\\') {
+      backslash();
+    } else if (peek(i_ + 1) == '\n') {
+      // A CR before a line feed is that line break's; alone it is one.
+      ++i_;
+    } else {
+      line_end();
     }
   }
 
@@ -121,7 +293,10 @@ class StatementReader : lexing::Cursor {
   // and the statement it starts unless it is blank or only a comment.
   void start_line() {
     at_line_start_ = false;
-    std::uint32_t column = 0;
+    // Most lines are indented by spaces alone.
+    const std::size_t spaces = spaces_at(i_);
+    std::uint32_t column = util::saturate_u32(spaces);
+    i_ += spaces;
     for (; i_ < n_; ++i_) {
       const char c = text_[i_];
       if (c == ' ') {
@@ -135,9 +310,7 @@ class StatementReader : lexing::Cursor {
       }
     }
     const char c = peek(i_);
-    if (i_ >= n_ || c == '\n' || c == '\r' || c == '#') {
-      return;
-    }
+    if (i_ >= n_ || c == '\n' || c == '\r' || c == '#') return;
     open_ = true;
     current_ = Statement{};
     current_.first = line();
@@ -149,8 +322,37 @@ class StatementReader : lexing::Cursor {
     last_colon_ = k_npos;
   }
 
+  // The number of spaces from `at` on.
+  std::size_t spaces_at(std::size_t at) const {
+    std::size_t j = at;
+#if defined(__SSE2__)
+    while (j + 16 <= n_) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + j));
+      const auto spaces = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+      if (spaces != 0xFFFF) {
+        return j + static_cast<std::size_t>(std::countr_one(spaces)) - at;
+      }
+      j += 16;
+    }
+#endif
+    while (j < n_ && text_[j] == ' ') ++j;
+    return j - at;
+  }
+
   Clause clause_at(std::size_t at) const {
-    if (text_[at] == '@') return Clause::decorator;
+    const char first = text_[at];
+    if (first == '@') return Clause::decorator;
+    // Every keyword below starts with one of a c d e f i m t w.
+    constexpr std::uint32_t k_first_letters =
+        1u << ('a' - 'a') | 1u << ('c' - 'a') | 1u << ('d' - 'a') |
+        1u << ('e' - 'a') | 1u << ('f' - 'a') | 1u << ('i' - 'a') |
+        1u << ('m' - 'a') | 1u << ('t' - 'a') | 1u << ('w' - 'a');
+    if (first < 'a' || first > 'w' ||
+        (k_first_letters >> (first - 'a') & 1u) == 0) {
+      return Clause::other;
+    }
     std::size_t end = at;
     while (end < n_ && is_word_byte(text_[end])) ++end;
     const std::string_view word = text_.substr(at, end - at);
@@ -189,7 +391,7 @@ class StatementReader : lexing::Cursor {
     at_line_start_ = !open_;
   }
 
-  // Ends the statement whose last line ends at `end` (its line feed, or
+  // Ends the statement whose last line ends at `end` (its line break, or
   // the end of the text).
   void close_statement(std::size_t end) {
     std::size_t code_end = comment_at_ != k_npos ? comment_at_ : end;
@@ -204,9 +406,23 @@ class StatementReader : lexing::Cursor {
     current_.end = end;
     current_.colon_line = colon_line_;
     current_.opens_body = code_end > 0 && code_end - 1 == last_colon_;
-    statements_->push_back(current_);
+    add(current_);
     open_ = false;
     depth_ = 0;
+  }
+
+  // A statement's body ends where the next statement no deeper than it
+  // starts: each waits among the open blocks until one comes.
+  void add(const Statement& statement) {
+    const std::size_t index = entries_.size();
+    while (!open_blocks_.empty() &&
+           entries_[open_blocks_.back()].statement.indent >= statement.indent) {
+      entries_[open_blocks_.back()].body_end = entries_.back().statement.last;
+      open_blocks_.pop_back();
+    }
+    entries_.push_back({statement, k_unknown,
+                        open_blocks_.empty() ? k_npos : open_blocks_.back()});
+    open_blocks_.push_back(index);
   }
 
   void string(char quote) {
@@ -214,7 +430,7 @@ class StatementReader : lexing::Cursor {
     i_ = quote == '"' ? single_or_triple_end<'"', true>(i_)
                       : single_or_triple_end<'\'', true>(i_);
     if (line_ != before) {
-      glued_->push_back(line());
+      glued_.push_back(line());
       comment_at_ = k_npos;
     }
   }
@@ -226,7 +442,7 @@ class StatementReader : lexing::Cursor {
       line_feed_at(feed);
       i_ = feed + 1;
       comment_at_ = k_npos;
-      glued_->push_back(line());
+      glued_.push_back(line());
       return;
     }
     // A lone CR continues the line too, within the line feed's line.
@@ -239,8 +455,11 @@ class StatementReader : lexing::Cursor {
     if (i_ < n_) i_ += lexing::sequence_length(byte(i_));
   }
 
-  std::vector<Statement>* statements_ = nullptr;
-  std::vector<std::uint32_t>* glued_ = nullptr;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> glued_;  // ascending
+  // The statements whose bodies may go on below the last one read.
+  std::vector<std::size_t> open_blocks_;
+  bool done_ = false;
   Statement current_;
   bool open_ = false;
   bool at_line_start_ = true;
@@ -250,58 +469,67 @@ class StatementReader : lexing::Cursor {
   std::size_t comment_at_ = k_npos;  // on the current line
 };
 
-}  // namespace
+PythonBlocks::PythonBlocks(std::string_view text)
+    : reader_(std::make_unique<Reader>(text)) {}
+PythonBlocks::~PythonBlocks() = default;
+PythonBlocks::PythonBlocks(PythonBlocks&&) noexcept = default;
+PythonBlocks& PythonBlocks::operator=(PythonBlocks&&) noexcept = default;
 
-PythonBlocks::PythonBlocks(std::string_view text) {
-  Extraction unused;
-  StatementReader(text, unused).run(statements_, glued_lines_);
-  // A statement's body ends where the next statement no deeper than it
-  // starts: each waits on the stack until one comes.
-  body_ends_.resize(statements_.size());
-  parents_.resize(statements_.size(), lexing::k_npos);
-  std::vector<std::size_t> open;
-  for (std::size_t j = 0; j < statements_.size(); ++j) {
-    while (!open.empty() &&
-           statements_[open.back()].indent >= statements_[j].indent) {
-      body_ends_[open.back()] = statements_[j - 1].last;
-      open.pop_back();
-    }
-    if (!open.empty()) parents_[j] = open.back();
-    open.push_back(j);
-  }
-  for (const std::size_t index : open) {
-    body_ends_[index] = statements_.back().last;
-  }
+bool PythonBlocks::has(std::size_t index) const {
+  reader_->read_until([&] { return reader_->entries().size() > index; });
+  return reader_->entries().size() > index;
+}
+
+Statement PythonBlocks::statement(std::size_t index) const {
+  (void)has(index);
+  return reader_->entries()[index].statement;
 }
 
 std::optional<std::size_t> PythonBlocks::statement_at(
     std::uint32_t line) const {
   const std::size_t after = first_after(line);
   if (after == 0) return std::nullopt;
-  if (statements_[after - 1].last < line) return std::nullopt;
+  if (reader_->entries()[after - 1].statement.last < line) return std::nullopt;
   return after - 1;
 }
 
 std::optional<std::size_t> PythonBlocks::statement_holding(
     std::size_t offset) const {
+  using Entry = Reader::Entry;
+  reader_->read_until([&] {
+    return !reader_->entries().empty() &&
+           reader_->entries().back().statement.begin > offset;
+  });
+  const std::vector<Entry>& all = reader_->entries();
   const auto after = std::upper_bound(
-      statements_.begin(), statements_.end(), offset,
-      [](std::size_t o, const Statement& s) { return o < s.begin; });
-  if (after == statements_.begin() || std::prev(after)->end < offset) {
+      all.begin(), all.end(), offset,
+      [](std::size_t o, const Entry& e) { return o < e.statement.begin; });
+  if (after == all.begin() || std::prev(after)->statement.end < offset) {
     return std::nullopt;
   }
-  return static_cast<std::size_t>(after - statements_.begin()) - 1;
+  return static_cast<std::size_t>(after - all.begin()) - 1;
 }
 
 std::size_t PythonBlocks::first_after(std::uint32_t line) const {
+  using Entry = Reader::Entry;
+  reader_->read_past_line(line);
+  const std::vector<Entry>& all = reader_->entries();
   const auto found = std::upper_bound(
-      statements_.begin(), statements_.end(), line,
-      [](std::uint32_t l, const Statement& s) { return l < s.first; });
-  return static_cast<std::size_t>(found - statements_.begin());
+      all.begin(), all.end(), line,
+      [](std::uint32_t l, const Entry& e) { return l < e.statement.first; });
+  return static_cast<std::size_t>(found - all.begin());
+}
+
+std::uint32_t PythonBlocks::body_end(std::size_t index) const {
+  return reader_->body_end(index);
+}
+
+std::size_t PythonBlocks::parent(std::size_t index) const {
+  return reader_->parent(index);
 }
 
 bool PythonBlocks::continues_line_before(std::uint32_t line) const {
-  return std::binary_search(glued_lines_.begin(), glued_lines_.end(), line);
+  return reader_->glued(line);
 }
 
 }  // namespace hushtally::comments

@@ -6,13 +6,17 @@
 // runs to the end of the text. A line ends at LF, CR LF or a lone CR, as a
 // comment does, but lines are numbered by line feeds, so what follows a
 // lone CR shares the number of the line before it.
+//
+// The text is read only as far as a question needs: most directives stand
+// near the top of a file or of a small block, and a file's later code then
+// costs nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace hushtally::comments {
 
@@ -56,10 +60,17 @@ struct Statement {
 
 class PythonBlocks {
  public:
+  // Reads nothing yet; `text` must outlive the record.
   explicit PythonBlocks(std::string_view text);
+  ~PythonBlocks();
+  PythonBlocks(PythonBlocks&&) noexcept;
+  PythonBlocks& operator=(PythonBlocks&&) noexcept;
 
-  // In text order.
-  const std::vector<Statement>& statements() const { return statements_; }
+  // Statements are numbered from 0 in text order. Whether statement
+  // `index` exists.
+  bool has(std::size_t index) const;
+  // Statement `index`, which must exist.
+  Statement statement(std::size_t index) const;
 
   // The statement whose lines hold `line`; nothing for a blank line or a
   // comment between statements.
@@ -68,24 +79,24 @@ class PythonBlocks {
   // byte `offset`: the same as statement_at for the offset's line, but
   // exact where a lone CR ends a statement within a line.
   std::optional<std::size_t> statement_holding(std::size_t offset) const;
-  // The first statement that starts after `line`; statements().size()
+  // The first statement that starts after `line`; one that does not exist
   // when none does.
   std::size_t first_after(std::uint32_t line) const;
   // The last line of statement `index` and of the statements below it
   // indented deeper than it (its body, for a clause header).
-  std::uint32_t body_end(std::size_t index) const { return body_ends_[index]; }
+  std::uint32_t body_end(std::size_t index) const;
   // The statement whose body holds statement `index`: the nearest one
   // before it indented less; npos at the top level.
-  std::size_t parent(std::size_t index) const { return parents_[index]; }
+  std::size_t parent(std::size_t index) const;
   // Whether the line break before `line` was no token's end: a backslash
   // continued the line before, or a string spanning lines ends on `line`.
   bool continues_line_before(std::uint32_t line) const;
 
  private:
-  std::vector<Statement> statements_;
-  std::vector<std::uint32_t> body_ends_;
-  std::vector<std::size_t> parents_;
-  std::vector<std::uint32_t> glued_lines_;  // ascending
+  class Reader;
+  // What has been read so far, and where the reading stands; a question
+  // reads on, so the const questions change it.
+  std::unique_ptr<Reader> reader_;
 };
 
 }  // namespace hushtally::comments

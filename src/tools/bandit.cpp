@@ -212,7 +212,6 @@ ScanResult BanditScanner::scan(const SourceFile& file) const {
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<BanditDirective> directive = parse_bandit(comment.raw);
     if (!directive) continue;
-    const comments::PythonBlocks* blocks = &file.python_blocks();
     model::Suppression s = suppression_from(tool_id("bandit"), file, comment);
     s.column = util::saturating_add(
         comment.column,
@@ -222,8 +221,9 @@ ScanResult BanditScanner::scan(const SourceFile& file) const {
     s.rules = std::move(directive->tests);
     s.reason = std::move(directive->reason);
     s.suppressed = this_line(comment.line);
-    if (const auto at = blocks->statement_at(comment.line)) {
-      const comments::Statement& statement = blocks->statements()[*at];
+    const comments::PythonBlocks& blocks = file.python_blocks();
+    if (const auto at = blocks.statement_at(comment.line)) {
+      const comments::Statement statement = blocks.statement(*at);
       s.suppressed = {statement.first, statement.last};
     }
     found.push_back(std::move(s));

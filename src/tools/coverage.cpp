@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "comments/keywords.h"
 #include "comments/python_blocks.h"
 #include "tools/python.h"
 #include "tools/registry.h"
@@ -61,19 +60,6 @@ std::optional<std::string> reason_after(std::string_view rest) {
   return normalize_reason(rest.substr(words));
 }
 
-// The comment of `file` that holds byte `offset`, if a recorded one does.
-const comments::Comment* comment_at(const SourceFile& file,
-                                    std::size_t offset) {
-  for (const comments::Comment& comment : file.extraction.comments) {
-    const auto start =
-        static_cast<std::size_t>(comment.raw.data() - file.text.data());
-    if (offset >= start && offset < start + comment.raw.size()) {
-      return &comment;
-    }
-  }
-  return nullptr;
-}
-
 // What an excluded line takes out, as coverage.py's parser excludes it.
 struct Reach {
   model::Scope scope = model::Scope::line;
@@ -85,17 +71,17 @@ Reach excluded_reach(const comments::PythonBlocks& blocks, std::uint32_t line,
                      std::size_t offset, CoverageKind kind) {
   const auto at = blocks.statement_holding(offset);
   if (!at) return {model::Scope::line, this_line(line)};
-  const std::vector<comments::Statement>& all = blocks.statements();
-  const comments::Statement& statement = all[*at];
+  const comments::Statement statement = blocks.statement(*at);
   const model::SuppressedRange own{statement.first, statement.last};
   if (kind == CoverageKind::no_branch) return {model::Scope::line, own};
   // An excluded decorator line excludes the decorated definition whole.
   if (statement.clause == comments::Clause::decorator &&
       statement.first == line) {
-    for (std::size_t k = *at + 1; k < all.size(); ++k) {
-      if (all[k].indent != statement.indent) break;
-      if (all[k].clause == comments::Clause::decorator) continue;
-      if (!all[k].opens_body) break;
+    for (std::size_t k = *at + 1; blocks.has(k); ++k) {
+      const comments::Statement next = blocks.statement(k);
+      if (next.indent != statement.indent) break;
+      if (next.clause == comments::Clause::decorator) continue;
+      if (!next.opens_body) break;
       return {model::Scope::block, {statement.first, blocks.body_end(k)}};
     }
     return {model::Scope::line, own};
@@ -127,31 +113,18 @@ bool is_coverage_directive(std::string_view text) {
 }
 
 ScanResult CoverageScanner::scan(const SourceFile& file) const {
-  // Most texts hold no pragma: one vector search rules them out before the
-  // two spellings are looked for.
-  static const std::string_view k_word[] = {"pragma"};
-  static const comments::KeywordSearch k_search(k_word);
-  if (!k_search.found_in(file.text)) return {};
   std::vector<model::Suppression> found;
-  const std::string_view text = file.text;
-  std::uint32_t number = 1;
-  std::size_t counted = 0;  // text[0, counted) is counted in `number`
-  // The next of each spelling, each searched for again once passed.
-  std::size_t lower = text.find("pragma");
-  std::size_t upper = text.find("PRAGMA");
-  while (lower != k_none || upper != k_none) {
-    const std::size_t hit = std::min(lower, upper);
-    // coverage.py reads a lone CR as a line break too, as Python does.
-    const std::size_t start = text.find_last_of("\r\n", hit) + 1;  // npos + 1
-    const std::size_t stop =
-        std::min(text.find_first_of("\r\n", hit), text.size());
-    number = util::saturating_add(
-        number, static_cast<std::uint32_t>(std::count(
-                    text.begin() + static_cast<std::ptrdiff_t>(counted),
-                    text.begin() + static_cast<std::ptrdiff_t>(start), '\n')));
-    counted = start;
-    const std::size_t feed_line = text.rfind('\n', hit) + 1;  // its columns'
-    const std::string_view line = text.substr(start, stop - start);
+  // coverage.py reads a lone CR as a line break too, as Python does; a
+  // pragma's '#' starts no comment only in a string.
+  HashLines lines(file);
+  while (const std::optional<HashLine> hashed = lines.next()) {
+    // Every '#' a pragma can follow is in the tail.
+    if (!match_coverage(hashed->tail, CoverageKind::no_cover) &&
+        !match_coverage(hashed->tail, CoverageKind::no_branch)) {
+      continue;
+    }
+    const HashLines::Whole whole = lines.whole(hashed->tail);
+    const std::string_view line = whole.text;
     // Both pragmas may stand on one line: in the order they are written.
     std::optional<CoverageMatch> matches[] = {
         match_coverage(line, CoverageKind::no_cover),
@@ -162,22 +135,25 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
     for (const std::optional<CoverageMatch>& match : matches) {
       if (!match) continue;
       const CoverageKind kind = match->kind;
-      const Reach reach = excluded_reach(file.python_blocks(), number,
-                                         start + match->start, kind);
+      const std::size_t at = whole.start + match->start;
+      const Reach reach =
+          excluded_reach(file.python_blocks(), hashed->number, at, kind);
       model::Suppression s;
       s.tool = tool_id("coverage");
       s.path = file.path;
-      s.line = number;
-      s.end_line = number;
+      s.line = hashed->number;
+      s.end_line = hashed->number;
       // Columns count from the line feed, as the lexer's do.
       s.column = util::saturating_add(
           1, util::count_code_points(
-                 text.substr(feed_line, start + match->start - feed_line)));
+                 file.text.substr(whole.feed_start, at - whole.feed_start)));
       s.scope = reach.scope;
       s.suppressed = reach.range;
       if (kind == CoverageKind::no_branch) s.rules = {"branch"};
       std::size_t end = match->end;
-      if (comment_at(file, start + match->start) != nullptr) {
+      // In the comment on the line, which runs to the line's end.
+      if (hashed->comment != nullptr &&
+          hashed->comment->raw.data() <= file.text.data() + at) {
         const std::string_view rest = line.substr(end);
         s.reason = reason_after(rest);
         if (s.reason) end += directive_hash(rest);
@@ -186,8 +162,6 @@ ScanResult CoverageScanner::scan(const SourceFile& file) const {
           util::trim_end(line.substr(match->start, end - match->start)));
       found.push_back(std::move(s));
     }
-    if (lower != k_none && lower < stop) lower = text.find("pragma", stop);
-    if (upper != k_none && upper < stop) upper = text.find("PRAGMA", stop);
   }
   return {std::move(found), {}};
 }

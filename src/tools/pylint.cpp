@@ -457,27 +457,27 @@ Reach own_line_reach(const PythonBlocks& blocks, std::uint32_t line,
                      const std::vector<std::string>& messages) {
   const bool from_header =
       std::any_of(messages.begin(), messages.end(), is_node_message);
-  const std::vector<Statement>& all = blocks.statements();
   // Inside a statement's brackets: to the statement's end.
   if (const auto inside = blocks.statement_at(line)) {
-    return {{line, all[*inside].last}, *inside};
+    return {{line, blocks.statement(*inside).last}, *inside};
   }
   const std::size_t next = blocks.first_after(line);
   // Before the module's first statement (its docstring aside), pylint
   // starts the block at the module's top.
-  if (next == 0 || (next == 1 && all[0].starts_with_string)) {
+  if (next == 0 || (next == 1 && blocks.statement(0).starts_with_string)) {
     return {{from_header ? 1 : line, std::nullopt}, k_none};
   }
-  if (next == all.size()) return {{line, std::nullopt}, k_none};
-  const Statement& after = all[next];
+  if (!blocks.has(next)) return {{line, std::nullopt}, k_none};
+  const Statement after = blocks.statement(next);
   for (std::size_t h = next - 1; h != k_none; h = blocks.parent(h)) {
-    const Statement& header = all[h];
+    const Statement header = blocks.statement(h);
     if (!header.opens_body) continue;
     if (continues(header, after)) return {{line, after.last}, h};
     if (after.indent <= header.indent) continue;
     const std::uint32_t end = blocks.body_end(h);
     const bool before_body =
-        h + 1 == next || (h + 2 == next && all[h + 1].starts_with_string);
+        h + 1 == next ||
+        (h + 2 == next && blocks.statement(h + 1).starts_with_string);
     if ((header.clause == Clause::def || header.clause == Clause::class_def) &&
         before_body && from_header) {
       return {{header.first, end}, h};
@@ -558,7 +558,7 @@ model::SuppressedRange trailing_reach(const SourceFile& file,
                                       std::uint32_t line) {
   const auto at = blocks.statement_at(line);
   if (!at) return this_line(line);
-  const Statement& statement = blocks.statements()[*at];
+  const Statement statement = blocks.statement(*at);
   std::size_t offset =
       static_cast<std::size_t>(comment.raw.data() - file.text.data());
   std::size_t feed = file.text.rfind('\n', offset);

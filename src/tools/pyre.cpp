@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "comments/keywords.h"
 #include "tools/python.h"
 #include "tools/registry.h"
 #include "util/text.h"
@@ -141,10 +140,14 @@ bool is_pyre_directive(std::string_view text) {
 
 namespace {
 
-bool holds_word(std::string_view line) {
-  for (std::size_t p = line.find_first_of("pP"); p != k_none;
-       p = line.find_first_of("pP", p + 1)) {
-    if (util::starts_with_ascii_ci(line.substr(p), "pyre-")) return true;
+// Whether `text` holds a '#' that hashes and spaces join to `pyre-`, as
+// every directive's does.
+bool holds_word(std::string_view text) {
+  for (std::size_t hash = text.find('#'); hash != k_none;
+       hash = text.find('#', hash + 1)) {
+    std::size_t at = hash + 1;
+    while (at < text.size() && (text[at] == '#' || text[at] == ' ')) ++at;
+    if (util::starts_with_ascii_ci(text.substr(at), "pyre-")) return true;
   }
   return false;
 }
@@ -183,32 +186,28 @@ class Lines {
 }  // namespace
 
 ScanResult PyreScanner::scan(const SourceFile& file) const {
-  // Most texts hold no directive of Pyre's: one vector search rules them
-  // out before any line is looked at.
-  static const std::string_view k_word[] = {"pyre-"};
-  static const comments::KeywordSearch k_search(k_word);
   std::vector<model::Suppression> found;
   const std::string_view text = file.text;
-  if (!k_search.found_in(text)) return {};
   const Lines lines(text);
-  std::uint32_t following = 1;  // the number of the line that starts next
-  std::size_t feed_start = 0;   // where the line feed's line starts
-  for (std::size_t start = 0, next = 0; start < text.size(); start = next) {
-    const std::uint32_t number = following;
-    if (start > 0 && text[start - 1] == '\n') feed_start = start;
-    const std::string_view line = lines.at(start, next, following);
-    if (!holds_word(line)) continue;
+  // A directive's '#' starts no comment only in a string.
+  HashLines hash_lines(file);
+  while (const std::optional<HashLine> hashed = hash_lines.next()) {
+    if (!holds_word(hashed->tail)) continue;
+    const HashLines::Whole whole = hash_lines.whole(hashed->tail);
+    const std::string_view line = whole.text;
     std::optional<PyreDirective> directive = parse_pyre(line);
     if (!directive) continue;
+    const std::uint32_t number = hashed->number;
     model::Suppression s;
     s.tool = tool_id("pyre");
     s.path = file.path;
     s.line = number;
     s.end_line = number;
     // Columns count from the line feed, as the lexer's do.
-    s.column = util::saturating_add(
-        1, util::count_code_points(
-               text.substr(feed_start, start + directive->start - feed_start)));
+    const std::size_t at = whole.start + directive->start;
+    s.column =
+        util::saturating_add(1, util::count_code_points(text.substr(
+                                    whole.feed_start, at - whole.feed_start)));
     s.raw = std::string(util::trim_end(
         line.substr(directive->start, directive->end - directive->start)));
     s.rules = std::move(directive->codes);
@@ -219,8 +218,10 @@ ScanResult PyreScanner::scan(const SourceFile& file) const {
     } else if (is_comment_line(line)) {
       // Comment lines below pass it on to the first line that is not one
       // (or the line after the text's end).
-      std::uint32_t target = following;
-      for (std::size_t from = next; from < text.size();) {
+      std::size_t from = 0;
+      std::uint32_t target = number;
+      (void)lines.at(whole.start, from, target);
+      while (from < text.size()) {
         std::size_t after = 0;
         std::uint32_t after_number = target;
         if (!is_comment_line(lines.at(from, after, after_number))) break;
