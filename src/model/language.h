@@ -23,6 +23,10 @@ enum class Language : std::uint8_t {
   java,
   kotlin,
   scala,
+  c,
+  cpp,
+  objc,
+  go,
   notebook,
   other,
 };

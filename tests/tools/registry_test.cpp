@@ -40,7 +40,9 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
       (std::vector<std::string_view>{
           "eslint", "biome", "ruff", "typescript", "mypy", "pyright", "ty",
           "pylint", "bandit", "coverage", "pyre", "rust", "java", "spotbugs",
-          "pmd", "checkstyle", "kotlin", "shellcheck", "wordwarden"}));
+          "pmd", "checkstyle", "kotlin", "shellcheck", "clang-tidy",
+          "cppcheck", "gcc", "clang", "msvc", "golangci-lint", "staticcheck",
+          "gosec", "revive", "sonarqube", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -92,21 +94,35 @@ TEST(Applies, FollowsTheLanguage) {
     std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
       {Language::python,
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "sonarqube", "wordwarden"}},
+      {Language::rust, {"rust", "sonarqube", "wordwarden"}},
+      {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
+      {Language::yaml, {"sonarqube", "wordwarden"}},
+      {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "sonarqube", "wordwarden"}},
+      {Language::scala, {"sonarqube", "wordwarden"}},
+      {Language::c,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::cpp,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::objc,
+       {"clang-tidy", "gcc", "clang", "sonarqube", "wordwarden"}},
+      {Language::go,
+       {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "wordwarden"}},
       {Language::notebook,
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
-        "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
-      {Language::toml, {"wordwarden"}},
-      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
-      {Language::kotlin, {"kotlin", "wordwarden"}},
-      {Language::scala, {"wordwarden"}},
+        "sonarqube", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -123,6 +139,8 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
   EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("staticcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("staticcheck"), "SA*"));
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
