@@ -33,11 +33,11 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,     Language::javascript,
-    Language::typescript, Language::shell,    Language::yaml,
-    Language::toml,       Language::java,     Language::kotlin,
-    Language::scala,      Language::c,        Language::cpp,
-    Language::objc,       Language::go,       Language::notebook,
+    Language::python,     Language::rust,  Language::javascript,
+    Language::typescript, Language::shell, Language::yaml,
+    Language::toml,       Language::java,  Language::kotlin,
+    Language::scala,      Language::c,     Language::cpp,
+    Language::objc,       Language::go,    Language::notebook,
     Language::other,
 };
 

@@ -38,11 +38,12 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(
       names(select_tools({})),
       (std::vector<std::string_view>{
-          "eslint", "biome", "ruff", "typescript", "mypy", "pyright", "ty",
-          "pylint", "bandit", "coverage", "pyre", "rust", "java", "spotbugs",
-          "pmd", "checkstyle", "kotlin", "shellcheck", "clang-tidy",
-          "cppcheck", "gcc", "clang", "msvc", "golangci-lint", "staticcheck",
-          "gosec", "revive", "sonarqube", "wordwarden"}));
+          "eslint",     "biome",  "ruff",       "typescript",    "mypy",
+          "pyright",    "ty",     "pylint",     "bandit",        "coverage",
+          "pyre",       "rust",   "java",       "spotbugs",      "pmd",
+          "checkstyle", "kotlin", "shellcheck", "clang-tidy",    "cppcheck",
+          "gcc",        "clang",  "msvc",       "golangci-lint", "staticcheck",
+          "gosec",      "revive", "sonarqube",  "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
