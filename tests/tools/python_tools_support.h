@@ -8,6 +8,7 @@
 
 #include "scan/pipeline.h"
 #include "tools/scanner.h"
+#include "tools/suppression_line.h"
 
 namespace hushtally::testing {
 
@@ -18,17 +19,7 @@ inline std::vector<std::string> scan_python(const tools::ToolScanner& scanner,
   const tools::SourceFile file = scan::make_source_file("app.py", text);
   std::vector<std::string> out;
   for (const model::Suppression& s : scanner.scan(file).suppressions) {
-    std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
-                       " " + std::string(model::name_of(s.scope)) + " " +
-                       std::to_string(s.suppressed.start_line) + "..";
-    if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
-    line += " [";
-    for (std::size_t i = 0; i < s.rules.size(); ++i) {
-      line += (i == 0 ? "" : ", ") + s.rules[i];
-    }
-    line += "]";
-    if (s.reason) line += " \"" + *s.reason + "\"";
-    out.push_back(line);
+    out.push_back(suppression_line(s));
   }
   return out;
 }
