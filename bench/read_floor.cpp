@@ -163,7 +163,8 @@ bool scanned_extension(std::string_view name) {
       "rbi",  "rake",   "gemspec", "ru",   "jbuilder",   "podspec",
       "thor", "php",    "phtml",   "php3", "php4",       "php5",
       "php7", "php8",   "phps",    "inc",  "dockerfile", "containerfile",
-      "tf",   "tfvars", "hcl",     "md",   "markdown",   "sql"};
+      "tf",   "tfvars", "hcl",     "md",   "markdown",   "sql",
+      "ipynb"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

@@ -160,6 +160,7 @@ inline constexpr std::string_view k_dockerfile_patterns[] = {"Dockerfile.*",
 inline constexpr std::string_view k_hcl_extensions[] = {"tf", "tfvars", "hcl"};
 inline constexpr std::string_view k_markdown_extensions[] = {"md", "markdown"};
 inline constexpr std::string_view k_sql_extensions[] = {"sql"};
+inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -286,6 +287,14 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "sql",
      .extensions = detail::k_sql_extensions,
      .lex = lex_sql},
+    // A Jupyter notebook is scanned as the Python of its code cells, which
+    // the scan takes out of its JSON (scan/notebook.h); its excerpts show
+    // the file itself.
+    {.id = model::Language::notebook,
+     .name = "notebook",
+     .fence = "json",
+     .extensions = detail::k_notebook_extensions,
+     .lex = lex_python},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

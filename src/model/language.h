@@ -33,6 +33,7 @@ enum class Language : std::uint8_t {
   hcl,
   markdown,
   sql,
+  notebook,
   other,
 };
 

@@ -38,7 +38,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
                 "eslint",       "biome",          "ruff",       "typescript",
-                "mypy",         "pyright",        "ty",         "rust",
+                "mypy",         "pyright",        "ty",         "pylint",
+                "bandit",       "coverage",       "pyre",       "rust",
                 "java",         "spotbugs",       "pmd",        "checkstyle",
                 "kotlin",       "shellcheck",     "clang-tidy", "cppcheck",
                 "gcc",          "clang",          "msvc",       "golangci-lint",
@@ -60,14 +61,17 @@ TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
       (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
-                                     "sorbet", "phpstan", "psalm"}));
+                                     "pyre", "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck", "sorbet",
+                                           "ty", "pyre", "shellcheck", "sorbet",
                                            "phpstan", "psalm"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
+            (std::vector<std::string_view>{"coverage"}));
   // A category no tool is of selects none, not every tool.
-  EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
+  const ToolInfo lint_only[] = {k_tools[0]};
+  EXPECT_TRUE(select_tools({{}, {Category::coverage}}, lint_only).empty());
 }
 
 // A formatter's rows are left out until a tool or a category asks for them.
@@ -106,8 +110,9 @@ TEST(Applies, FollowsTheLanguage) {
        {"eslint", "biome", "typescript", "sonarqube", "checkov", "semgrep",
         "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::python,
-       {"ruff", "mypy", "pyright", "ty", "sonarqube", "checkov", "semgrep",
-        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
       {Language::rust,
        {"rust", "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
         "trufflehog", "wordwarden"}},
@@ -162,6 +167,10 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::php,
        {"sonarqube", "phpcs", "phpstan", "psalm", "checkov", "semgrep",
         "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::notebook,
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
