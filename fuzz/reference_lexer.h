@@ -50,6 +50,7 @@ struct Lexed {
   std::vector<LexedAttribute> attributes;
   std::string puncts;
   std::string breaks;
+  std::string parts;  // "ts@2:9+40 " for each part: language, place, bytes
 
   friend bool operator==(const Lexed&, const Lexed&) = default;
 };

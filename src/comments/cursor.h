@@ -199,6 +199,11 @@ class Cursor {
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
+  // The comment at the cursor that the family found to end at `end` (an
+  // HTML comment's `-->`), counting the line feeds inside: `marker` bytes
+  // open it and `closer` bytes (none when it is unterminated) close it.
+  void delimited_comment(std::size_t end, std::size_t marker,
+                         std::size_t closer);
   // The line comment at the cursor that a backslash right before its line
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "comments/components.h"
+#include "comments/css.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
@@ -111,6 +113,13 @@ inline constexpr std::string_view k_toml_extensions[] = {"toml"};
 inline constexpr std::string_view k_java_extensions[] = {"java"};
 inline constexpr std::string_view k_kotlin_extensions[] = {"kt", "kts"};
 inline constexpr std::string_view k_scala_extensions[] = {"scala"};
+inline constexpr std::string_view k_css_extensions[] = {"css"};
+inline constexpr std::string_view k_scss_extensions[] = {"scss"};
+inline constexpr std::string_view k_less_extensions[] = {"less"};
+inline constexpr std::string_view k_sass_extensions[] = {"sass"};
+inline constexpr std::string_view k_vue_extensions[] = {"vue"};
+inline constexpr std::string_view k_svelte_extensions[] = {"svelte"};
+inline constexpr std::string_view k_astro_extensions[] = {"astro"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -172,6 +181,43 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "scala",
      .extensions = detail::k_scala_extensions,
      .lex = lex_scala},
+    {.id = model::Language::css,
+     .name = "css",
+     .fence = "css",
+     .extensions = detail::k_css_extensions,
+     .lex = lex_css},
+    {.id = model::Language::scss,
+     .name = "scss",
+     .fence = "scss",
+     .extensions = detail::k_scss_extensions,
+     .lex = lex_scss},
+    {.id = model::Language::less,
+     .name = "less",
+     .fence = "less",
+     .extensions = detail::k_less_extensions,
+     .lex = lex_less},
+    {.id = model::Language::sass,
+     .name = "sass",
+     .fence = "sass",
+     .extensions = detail::k_sass_extensions,
+     .lex = lex_sass},
+    // A component's lexer records its markup's comments and the parts in
+    // other languages, which the scan lexes apart (Extraction::parts).
+    {.id = model::Language::vue,
+     .name = "vue",
+     .fence = "vue",
+     .extensions = detail::k_vue_extensions,
+     .lex = lex_vue},
+    {.id = model::Language::svelte,
+     .name = "svelte",
+     .fence = "svelte",
+     .extensions = detail::k_svelte_extensions,
+     .lex = lex_svelte},
+    {.id = model::Language::astro,
+     .name = "astro",
+     .fence = "astro",
+     .extensions = detail::k_astro_extensions,
+     .lex = lex_astro},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

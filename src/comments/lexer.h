@@ -93,11 +93,23 @@ struct CommandBreak {
                             // here-document bodies
 };
 
+// A part of the text written in another language, which that language's
+// lexer reads and its tools scan: a component's `<script>` and `<style>`
+// blocks, Astro's front matter.
+struct Part {
+  model::Language language = model::Language::other;
+  std::size_t offset = 0;  // in the text
+  std::size_t size = 0;
+  std::uint32_t line = 1;  // of its first byte
+  std::uint32_t column = 1;
+};
+
 struct Extraction {
   std::vector<Comment> comments;
   std::vector<Attribute> attributes;  // in text order, where a family
   std::vector<Punct> puncts;          // records them (today Rust)
   std::vector<CommandBreak> breaks;   // Shell only
+  std::vector<Part> parts;            // in text order, none overlapping
 };
 
 // Which comments a caller needs: those whose raw text holds one of its
@@ -137,5 +149,11 @@ Extraction extract(std::string_view text, model::Language language);
 // only the comments it keeps, and nothing for a text it passes over.
 void extract_into(std::string_view text, model::Language language,
                   Extraction& out, const CommentFilter* filter = nullptr);
+
+// The records of `part`, a part of `text` that extract_into found, as its
+// language's lexer gives them, placed in `text`: their lines, columns and
+// offsets are those of the whole text. Reuses `out` as extract_into does.
+void extract_part(std::string_view text, const Part& part, Extraction& out,
+                  const CommentFilter* filter = nullptr);
 
 }  // namespace hushtally::comments

@@ -23,6 +23,13 @@ enum class Language : std::uint8_t {
   java,
   kotlin,
   scala,
+  css,
+  scss,
+  less,
+  sass,
+  vue,
+  svelte,
+  astro,
   other,
 };
 

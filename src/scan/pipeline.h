@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,16 @@ util::Result<model::Report, DiscoverError> scan_walk(
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, model::Language language);
 
+// The comments all of `tools` can act on.
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools);
+
+// The tools of `tools` that scan a part in `part` of a file in `host`
+// (tools::reads_part), in order.
+std::vector<const tools::ToolInfo*> reading_part(
+    const std::vector<const tools::ToolInfo*>& tools, model::Language host,
+    model::Language part);
+
 // Scans texts that were read some other way (the blobs of a git history,
 // say) as scan_files scans the files it reads, one after another, reusing
 // its buffers and comment filters from one text to the next.
@@ -107,14 +118,23 @@ class TextScanner {
     std::vector<const tools::ToolInfo*> tools;
   };
   const Plan& plan_of(model::Language language);
+  // The plan for the parts in `part` of a text in `host`.
+  const Plan& part_plan_of(model::Language host, model::Language part);
+  struct PartPlan {
+    model::Language host;
+    model::Language part;
+    Plan plan;
+  };
 
   const std::vector<const tools::ToolInfo*>& tools_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
+  tools::SourceFile part_;  // the part of file_ being scanned
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,
              static_cast<std::size_t>(model::Language::other) + 1>
       plans_;
+  std::deque<PartPlan> part_plans_;  // few: stable references suffice
 };
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive

@@ -21,6 +21,13 @@ struct SourceFile {
                            // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
+  // Unset for a file in `language` throughout; for a part of a file in
+  // another language (a component's <script>), that part of `text`, whose
+  // extraction this one is, placed in the whole text.
+  std::string_view part = {};
+
+  // The text in `language`: the part, or all of it.
+  std::string_view code() const { return part.data() != nullptr ? part : text; }
 };
 
 // What one tool found in one file: its suppressions in the tool's order,

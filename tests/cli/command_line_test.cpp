@@ -578,6 +578,17 @@ const std::vector<std::string> k_value_help_lines = {
     "Biome (`// biome-ignore lint/\xe2\x80\xa6`)",
     "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)",
     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
+    "oxlint (`// oxlint-disable-next-line`, \xe2\x80\xa6; its "
+    "`eslint-disable` forms are ESLint's records)",
+    "Deno's linter (`// deno-lint-ignore`, `// deno-lint-ignore-file`)",
+    "TSLint (`// tslint:disable-next-line:rule`, \xe2\x80\xa6)",
+    "stylelint (`/* stylelint-disable-next-line rule */`, \xe2\x80\xa6)",
+    "The Svelte compiler (`<!-- svelte-ignore a11y_\xe2\x80\xa6 -->`, "
+    "`// svelte-ignore`)",
+    "istanbul, nyc and Jest's coverage (`/* istanbul ignore next */`)",
+    "c8, v8 and Node's coverage (`/* c8 ignore next */`, "
+    "`/* v8 ignore start */`, \xe2\x80\xa6)",
+    "Prettier (`// prettier-ignore`, `<!-- prettier-ignore -->`)",
     "mypy (`# type: ignore`)",
     "Pyright (`# pyright: ignore`)",
     "ty (`# ty: ignore`)",
@@ -648,9 +659,10 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "unjustified, blanket, expired"));
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
-                       "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, java, spotbugs, pmd, checkstyle, kotlin, "
-                       "shellcheck, wordwarden"));
+                       "eslint, biome, ruff, typescript, oxlint, deno, tslint, "
+                       "stylelint, svelte, istanbul, c8, prettier, mypy, "
+                       "pyright, ty, rust, java, spotbugs, pmd, checkstyle, "
+                       "kotlin, shellcheck, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

@@ -35,11 +35,14 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(names(select_tools({})),
-            (std::vector<std::string_view>{
-                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin",
-                "shellcheck", "wordwarden"}));
+  EXPECT_EQ(
+      names(select_tools({})),
+      (std::vector<std::string_view>{
+          "eslint",     "biome",     "ruff",      "typescript", "oxlint",
+          "deno",       "tslint",    "stylelint", "svelte",     "istanbul",
+          "c8",         "mypy",      "pyright",   "ty",         "rust",
+          "java",       "spotbugs",  "pmd",       "checkstyle", "kotlin",
+          "shellcheck", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -56,8 +59,10 @@ TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
                                            "ty", "shellcheck"}));
-  // A category no tool is of selects none, not every tool.
-  EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
+  EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
+            (std::vector<std::string_view>{"istanbul", "c8"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::format}})),
+            std::vector<std::string_view>{"prettier"});
 }
 
 // A formatter's rows are left out until a tool or a category asks for them.
@@ -79,7 +84,8 @@ TEST(SelectTools, LeavesOutWhatRunsOnlyWhenAskedFor) {
 
 TEST(SelectTools, SharesTheTable) {
   EXPECT_EQ(select_tools({}), select_tools({}));
-  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(), &k_tools[6]);
+  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(),
+            &k_tools[tool_id("ty").row()]);
 }
 
 TEST(Applies, FollowsTheLanguage) {
@@ -88,16 +94,33 @@ TEST(Applies, FollowsTheLanguage) {
     std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "wordwarden"}},
       {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
       {Language::rust, {"rust", "wordwarden"}},
       {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
+      {Language::yaml, {"prettier", "wordwarden"}},
       {Language::toml, {"wordwarden"}},
       {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
       {Language::kotlin, {"kotlin", "wordwarden"}},
       {Language::scala, {"wordwarden"}},
+      {Language::css, {"stylelint", "prettier", "wordwarden"}},
+      {Language::scss, {"stylelint", "prettier", "wordwarden"}},
+      {Language::less, {"stylelint", "prettier", "wordwarden"}},
+      {Language::sass, {"stylelint", "wordwarden"}},
+      {Language::vue,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "wordwarden"}},
+      {Language::svelte,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "svelte",
+        "prettier", "wordwarden"}},
+      {Language::astro,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
