@@ -238,6 +238,7 @@ class ScanCheck {
   Positions positions_;
   Checker check_;
   std::size_t consumed_ = 0;  // where the last comment or attribute ended
+  std::size_t part_end_ = std::string_view::npos;  // of the part being read
 };
 
 std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
@@ -283,6 +284,7 @@ void ScanCheck::comment(const Comment& c, Language language) {
         language == Language::javascript || language == Language::typescript;
     const bool python = language == Language::python;
     const std::string_view rest = text_.substr(offset + c.raw.size());
+    // In a part, at the part's end too (`<style>// a</style>`).
     bool at_break = rest.empty() || rest[0] == '\n';
     if (script) {
       at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
@@ -294,6 +296,7 @@ void ScanCheck::comment(const Comment& c, Language language) {
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
                  (language == Language::shell && rest[after] == '`');
     }
+    at_break = at_break || offset + c.raw.size() == part_end_;
     check_.expect(at_break, "a line comment runs to its line's end");
     const bool inner_break =
         (script && (c.raw.find('\r') != std::string_view::npos ||
@@ -527,6 +530,7 @@ void ScanCheck::part(const comments::Part& p) {
   comments::extract_part(text_, p, placed);
   const std::size_t saved = consumed_;
   consumed_ = p.offset;
+  part_end_ = p.offset + p.size;
   for (const Comment& c : placed.comments) {
     comment(c, p.language);
     if (check_.failed()) return;
@@ -534,6 +538,7 @@ void ScanCheck::part(const comments::Part& p) {
                   "a part's comment lies in it");
   }
   consumed_ = saved;
+  part_end_ = std::string_view::npos;
   const Lexed alone = reference_lex(text_.substr(p.offset, p.size), p.language);
   check_.expect(std::equal(alone.comments.begin(), alone.comments.end(),
                            placed.comments.begin(), placed.comments.end(),

@@ -247,8 +247,10 @@ void ComponentLexer::html_comment() {
   std::size_t closer = 0;
   if (text_.substr(i_ + 4, 1) == ">") {
     end = i_ + 5;  // <!-->
+    closer = 1;
   } else if (text_.substr(i_ + 4, 2) == "->") {
     end = i_ + 6;  // <!--->
+    closer = 2;
   } else {
     for (std::size_t j = text_.find("--", i_ + 4); j != k_npos;
          j = text_.find("--", j + 1)) {
@@ -264,7 +266,6 @@ void ComponentLexer::html_comment() {
       }
     }
   }
-  if (end == i_ + 5 || end == i_ + 6) closer = end - i_ - 4;
   delimited_comment(end, 4, closer);
 }
 

@@ -101,6 +101,11 @@ std::uint32_t feeds(std::string_view text) {
 std::optional<std::string> reason_of(std::string_view after) {
   const std::size_t close = after.find("*/");
   std::string_view text = util::trim(after.substr(0, close));
+  // A count that did not count (`next3`, or after code) is no reason.
+  while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    text.remove_prefix(1);
+  }
+  text = util::trim_start(text);
   while (!text.empty() && (text.front() == '-' || text.front() == ':')) {
     text = util::trim_start(text.substr(1));
   }

@@ -109,6 +109,27 @@ class Walk {
     }
     return false;
   }
+  // A `{...}` at the cursor (a component's expression), its braces nested
+  // and its strings passed over.
+  void braces() {
+    std::size_t depth = 0;
+    while (!done()) {
+      const char c = at();
+      if (c == '"' || c == '\'' || c == '`') {
+        const char quote = c;
+        step();
+        while (!done() && at() != quote) {
+          if (at() == '\\') step();
+          if (!done()) step();
+        }
+        if (!done()) step();
+        continue;
+      }
+      step();
+      if (c == '{') ++depth;
+      if (c == '}' && --depth == 0) return;
+    }
+  }
   std::string_view word() const {
     std::size_t k = pos_;
     while (k < end_ && is_word_byte(text_[k])) ++k;
@@ -231,6 +252,11 @@ bool tag_closes_itself(Walk& walk, std::string_view name) {
   bool self = false;
   while (!walk.done() && walk.at() != '>') {
     const char c = walk.at();
+    if (c == '{') {
+      walk.braces();
+      self = false;
+      continue;
+    }
     if (c == '"' || c == '\'') {
       const char quote = c;
       walk.step();
@@ -285,6 +311,10 @@ std::uint32_t markup_node_end(Walk& walk, std::string_view text,
   if (tag_closes_itself(walk, name)) return walk.line();
   std::size_t depth = 1;
   while (!walk.done()) {
+    if (walk.at() == '{') {
+      walk.braces();
+      continue;
+    }
     if (walk.at() != '<') {
       walk.step();
       continue;
