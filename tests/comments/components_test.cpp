@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{
             "VueBlocks",
             Language::vue,
-            "<!-- top -->\n<template>\n  <template v-if=\"a\"><!--x--></template>\n"
+            "<!-- top -->\n<template>\n  <template "
+            "v-if=\"a\"><!--x--></template>\n"
             "</template>\n<script setup lang=\"ts\">\nlet a = '</scrip';\n"
             "</script>\n<style scoped lang=\"scss\">a{}</style>\n"
             "<i18n><!-- raw --></i18n>\n",
@@ -61,14 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"<!-- d -->", " d ", 1, 102, 1, 112, B, false}},
                       "",
                       ">1:126 "},
-        ComponentCase{"VueLangAndTypes",
-                      Language::vue,
-                      "<script>a</script><script lang=\"coffee\">b</script>"
-                      "<style lang=less>c</style><style lang=\"stylus\">d</style>"
-                      "<template lang=\"pug\"><!-- no --></template>",
-                      {},
-                      "js@1:9+1 less@1:68+1 ",
-                      ">1:18 >1:50 >1:76 >1:106 >1:149 "},
+        ComponentCase{
+            "VueLangAndTypes",
+            Language::vue,
+            "<script>a</script><script lang=\"coffee\">b</script>"
+            "<style lang=less>c</style><style lang=\"stylus\">d</style>"
+            "<template lang=\"pug\"><!-- no --></template>",
+            {},
+            "js@1:9+1 less@1:68+1 ",
+            ">1:18 >1:50 >1:76 >1:106 >1:149 "},
         ComponentCase{"EmptyAndOddComments",
                       Language::svelte,
                       "<!--> <!---> <!-- a --!> <!-- b",
@@ -78,15 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"<!-- b", " b", 1, 26, 1, 32, B, false}},
                       "",
                       ""},
-        ComponentCase{"SvelteExpressions",
-                      Language::svelte,
-                      "<script context=\"module\" lang=\"ts\">x</script>\n"
-                      "{@html '<!-- no -->'}{`${'}'}<!--`}<p a=\"{'\"'}<!--\">"
-                      "{/* <!-- */ b}<!-- yes --></p>\n<div><style>s</style>"
-                      "</div>\n<script type=\"application/ld+json\">{}</script>",
-                      {{"<!-- yes -->", " yes ", 2, 67, 2, 79, B, false}},
-                      "ts@1:36+1 css@3:13+1 ",
-                      ""},
+        ComponentCase{
+            "SvelteExpressions",
+            Language::svelte,
+            "<script context=\"module\" lang=\"ts\">x</script>\n"
+            "{@html '<!-- no -->'}{`${'}'}<!--`}<p a=\"{'\"'}<!--\">"
+            "{/* <!-- */ b}<!-- yes --></p>\n<div><style>s</style>"
+            "</div>\n<script type=\"application/ld+json\">{}</script>",
+            {{"<!-- yes -->", " yes ", 2, 67, 2, 79, B, false}},
+            "ts@1:36+1 css@3:13+1 ",
+            ""},
         ComponentCase{"AstroFrontMatter",
                       Language::astro,
                       "\n---\nconst a = 1; // x\n---\n<!-- c -->\n"

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Language::sass,
                   "a\n  /* one\n    two\n\n    three\n  color: red // x\n"
                   "/* closed */ b\n",
-                  {{"/* one\n    two\n\n    three", " one\n    two\n\n    three",
-                    2, 3, 5, 10, B, true},
+                  {{"/* one\n    two\n\n    three",
+                    " one\n    two\n\n    three", 2, 3, 5, 10, B, true},
                    {"// x", " x", 6, 14, 6, 18, L, false},
                    {"/* closed */", " closed ", 7, 1, 7, 13, B, true}}},
         StyleCase{"SassCommentClosedOnALaterLine",

@@ -33,17 +33,17 @@ TEST(C8Scanner, ReadsEachLineAsV8ToIstanbulDoes) {
 }
 
 TEST(C8Scanner, StartAndStopRegions) {
-  EXPECT_THAT(scan_js("/* c8 ignore start - platform-specific */\n"
-                      "a();\n"
-                      "/* c8 ignore stop */\n"
-                      "/* node:coverage disable */\n"
-                      "/* |8 ignore start */\n"
-                      "b();\n"
-                      "/* node:coverage enable */\n"
-                      "/* v8 ignore start */\n"),
-              ElementsAre("1:1 block 1..3 [] platform-specific",
-                          "4:1 block 4..7 []", "5:1 block 5..7 []",
-                          "8:1 block 8.. []"));
+  EXPECT_THAT(
+      scan_js("/* c8 ignore start - platform-specific */\n"
+              "a();\n"
+              "/* c8 ignore stop */\n"
+              "/* node:coverage disable */\n"
+              "/* |8 ignore start */\n"
+              "b();\n"
+              "/* node:coverage enable */\n"
+              "/* v8 ignore start */\n"),
+      ElementsAre("1:1 block 1..3 [] platform-specific", "4:1 block 4..7 []",
+                  "5:1 block 5..7 []", "8:1 block 8.. []"));
 }
 
 TEST(C8Scanner, LeavesWhatNoPatternMatches) {

@@ -35,14 +35,14 @@ TEST(DenoScanner, IgnoresTheNextLineWhereverTheCommentStands) {
 }
 
 TEST(DenoScanner, FileIgnoreCountsOnlyAmongTheLeadingComments) {
-  EXPECT_THAT(scan_ts("#!/usr/bin/env -S deno run\n"
-                      "/** header */\n"
-                      "// deno-lint-ignore-file foo -- reason for ignoring\n"
-                      "// deno-lint-ignore-file\n"
-                      "x;\n"
-                      "// deno-lint-ignore-file bar\n"),
-              ElementsAre("3:1 file 1.. [foo] reason for ignoring",
-                          "4:1 file 1.. []"));
+  EXPECT_THAT(
+      scan_ts("#!/usr/bin/env -S deno run\n"
+              "/** header */\n"
+              "// deno-lint-ignore-file foo -- reason for ignoring\n"
+              "// deno-lint-ignore-file\n"
+              "x;\n"
+              "// deno-lint-ignore-file bar\n"),
+      ElementsAre("3:1 file 1.. [foo] reason for ignoring", "4:1 file 1.. []"));
 }
 
 // Deno 2.9 reads no block comment, and a bare line ignore silences

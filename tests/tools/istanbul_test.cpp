@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "2:3 next-line 3..5 []"},
         NodeCase{"Inline", "f(/* istanbul ignore next */ () => 1, 2);\n",
                  "1:3 next-line 1..1 []"},
-        NodeCase{"LastInABlock",
-                 "{\n  /* istanbul ignore next */\n  x();\n}\n",
+        NodeCase{"LastInABlock", "{\n  /* istanbul ignore next */\n  x();\n}\n",
                  "2:3 next-line 3..3 []"},
         NodeCase{"TemplateAndComments",
                  "/* istanbul ignore next */\n/* more */ f(`${a}\n}`, // )\n"
@@ -67,12 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IstanbulScanner, ReadsTheHintsAndTheirFreeText) {
-  EXPECT_THAT(scan_js("/* istanbul ignore file */\n"
-                      "/* istanbul ignore next: paranoid check */ x();\n"
-                      "/*\n  istanbul\n  ignore  if -- windows */ if (a) b();\n"),
-              ElementsAre("1:1 file 1.. []",
-                          "2:1 next-line 2..2 [] paranoid check",
-                          "3:1 next-line 5..5 [] windows"));
+  EXPECT_THAT(
+      scan_js("/* istanbul ignore file */\n"
+              "/* istanbul ignore next: paranoid check */ x();\n"
+              "/*\n  istanbul\n  ignore  if -- windows */ if (a) b();\n"),
+      ElementsAre("1:1 file 1.. []", "2:1 next-line 2..2 [] paranoid check",
+                  "3:1 next-line 5..5 [] windows"));
 }
 
 TEST(IstanbulScanner, LeavesWhatIstanbulDoesNot) {

@@ -40,14 +40,14 @@ TEST(OxlintScanner, ReadsTheFormsOfItsOwnTests) {
 }
 
 TEST(OxlintScanner, RegionsCloseOnlyOnAMatchingEnable) {
-  EXPECT_THAT(scan_js("/* oxlint-disable */\n"
-                      "// oxlint-disable no-alert, no-console\n"
-                      "/* oxlint-enable no-alert */\n"
-                      "/* oxlint-enable no-console, no-alert */\n"
-                      "x;\n"
-                      "/* oxlint-enable */\n"),
-              ElementsAre("1:1 block 1..6 []",
-                          "2:1 block 2..4 [no-alert,no-console]"));
+  EXPECT_THAT(
+      scan_js("/* oxlint-disable */\n"
+              "// oxlint-disable no-alert, no-console\n"
+              "/* oxlint-enable no-alert */\n"
+              "/* oxlint-enable no-console, no-alert */\n"
+              "x;\n"
+              "/* oxlint-enable */\n"),
+      ElementsAre("1:1 block 1..6 []", "2:1 block 2..4 [no-alert,no-console]"));
 }
 
 TEST(OxlintScanner, LeavesWhatIsNoDirective) {

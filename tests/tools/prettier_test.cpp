@@ -19,11 +19,12 @@ std::vector<std::string> scan(std::string_view path, std::string_view text) {
 
 // The next node, in each syntax Prettier reads the comment in.
 TEST(PrettierScanner, KeepsTheNextNodeAsWritten) {
-  EXPECT_THAT(scan("a.ts",
-                   "// prettier-ignore\n"
-                   "const matrix = [\n  1, 0,\n  0, 1,\n];\n"
-                   "x = <div>{/* prettier-ignore */}<span   a = 'b' /></div>;\n"),
-              ElementsAre("1:1 next-line 2..5 []", "6:11 next-line 6..6 []"));
+  EXPECT_THAT(
+      scan("a.ts",
+           "// prettier-ignore\n"
+           "const matrix = [\n  1, 0,\n  0, 1,\n];\n"
+           "x = <div>{/* prettier-ignore */}<span   a = 'b' /></div>;\n"),
+      ElementsAre("1:1 next-line 2..5 []", "6:11 next-line 6..6 []"));
   EXPECT_THAT(scan("a.scss",
                    "/* prettier-ignore */\n"
                    ".a,\n.b {\n  color : red;\n}\n"
@@ -31,15 +32,15 @@ TEST(PrettierScanner, KeepsTheNextNodeAsWritten) {
               ElementsAre("1:1 next-line 2..5 []", "7:3 next-line 8..8 []"));
   EXPECT_THAT(scan("a.yml", "# prettier-ignore\nkey  : value\n"),
               ElementsAre("1:1 next-line 2..2 []"));
-  EXPECT_THAT(scan("a.vue",
-                   "<template>\n"
-                   "  <!-- prettier-ignore -->\n"
-                   "  <div   class=\"a\">\n    <div></div>\n  </div>\n"
-                   "  <!-- prettier-ignore-attribute style -->\n"
-                   "  <p style=\"a:b\"/>\n"
-                   "</template>\n"),
-              ElementsAre("2:3 next-line 3..5 []",
-                          "6:3 next-line 7..7 [style]"));
+  EXPECT_THAT(
+      scan("a.vue",
+           "<template>\n"
+           "  <!-- prettier-ignore -->\n"
+           "  <div   class=\"a\">\n    <div></div>\n  </div>\n"
+           "  <!-- prettier-ignore-attribute style -->\n"
+           "  <p style=\"a:b\"/>\n"
+           "</template>\n"),
+      ElementsAre("2:3 next-line 3..5 []", "6:3 next-line 7..7 [style]"));
 }
 
 TEST(PrettierScanner, TheTextMustBeTheDirectiveAlone) {

@@ -19,20 +19,19 @@ std::vector<std::string> scan(std::string_view path, std::string_view text) {
 
 // The cases of stylelint's disableRanges tests, with their ranges.
 TEST(StylelintScanner, ReadsTheFormsOfItsOwnTests) {
-  EXPECT_THAT(
-      scan("a.css",
-           "/* stylelint-disable foo-bar,baz-maz */\n"
-           "a {} /* stylelint-disable-line */\n"
-           "a,/* stylelint-disable-line block-no-empty */\n"
-           "b {}\n"
-           "/* stylelint-disable-next-line foo-bar, hoo-hah,\n"
-           "   baz-maz -- a long\n   description */\n"
-           "c {}\n"
-           "/* stylelint-enable baz-maz, foo-bar */\n"),
-      ElementsAre("1:1 block 1..9 [foo-bar,baz-maz]", "2:6 line 2..2 []",
-                  "3:3 line 3..3 [block-no-empty]",
-                  "5:1 next-line 8..8 [foo-bar,hoo-hah,baz-maz] a long "
-                  "description"));
+  EXPECT_THAT(scan("a.css",
+                   "/* stylelint-disable foo-bar,baz-maz */\n"
+                   "a {} /* stylelint-disable-line */\n"
+                   "a,/* stylelint-disable-line block-no-empty */\n"
+                   "b {}\n"
+                   "/* stylelint-disable-next-line foo-bar, hoo-hah,\n"
+                   "   baz-maz -- a long\n   description */\n"
+                   "c {}\n"
+                   "/* stylelint-enable baz-maz, foo-bar */\n"),
+              ElementsAre("1:1 block 1..9 [foo-bar,baz-maz]",
+                          "2:6 line 2..2 []", "3:3 line 3..3 [block-no-empty]",
+                          "5:1 next-line 8..8 [foo-bar,hoo-hah,baz-maz] a long "
+                          "description"));
 }
 
 TEST(StylelintScanner, EnablePairsWithTheRegionsItNames) {

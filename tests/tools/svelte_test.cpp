@@ -39,20 +39,22 @@ TEST(SvelteScanner, MarkupCommentsCoverTheNextNode) {
 // prose; a script comment covers the statement it leads.
 TEST(SvelteScanner, RunesModeReadsProseAfterTheCodes) {
   EXPECT_THAT(
-      scan_svelte("<script>\n"
-                  "  let { a } = $props();\n"
-                  "  // svelte-ignore state_referenced_locally\n"
-                  "  let b = a;\n"
-                  "</script>\n"
-                  "<!-- svelte-ignore a11y_autofocus, a11y_missing_attribute "
-                  "(the dialog needs it) -->\n"
-                  "<input autofocus />\n"
-                  "<!-- svelte-ignore a11y_autofocus a11y_missing_attribute -->\n"
-                  "<input autofocus />\n"),
-      ElementsAre("3:3 next-line 4..4 [state_referenced_locally]",
-                  "6:1 next-line 7..7 [a11y_autofocus,a11y_missing_attribute] "
-                  "the dialog needs it",
-                  "8:1 next-line 9..9 [a11y_autofocus] a11y_missing_attribute"));
+      scan_svelte(
+          "<script>\n"
+          "  let { a } = $props();\n"
+          "  // svelte-ignore state_referenced_locally\n"
+          "  let b = a;\n"
+          "</script>\n"
+          "<!-- svelte-ignore a11y_autofocus, a11y_missing_attribute "
+          "(the dialog needs it) -->\n"
+          "<input autofocus />\n"
+          "<!-- svelte-ignore a11y_autofocus a11y_missing_attribute -->\n"
+          "<input autofocus />\n"),
+      ElementsAre(
+          "3:3 next-line 4..4 [state_referenced_locally]",
+          "6:1 next-line 7..7 [a11y_autofocus,a11y_missing_attribute] "
+          "the dialog needs it",
+          "8:1 next-line 9..9 [a11y_autofocus] a11y_missing_attribute"));
 }
 
 TEST(SvelteScanner, LeavesWhatIsNoDirective) {

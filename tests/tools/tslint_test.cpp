@@ -19,18 +19,17 @@ std::vector<std::string> scan_ts(std::string_view text) {
 
 // The cases of TSLint's enable-disable integration test.
 TEST(TslintScanner, ReadsTheFormsOfItsOwnTests) {
-  EXPECT_THAT(
-      scan_ts("/* tslint:disable:quotemark variable-name */\n"
-              "var AAAaA = 'test' // tslint:disable-line\n"
-              "// tslint:disable-next-line:quotemark variable-name\n"
-              "var a = 1;\n"
-              "/* tslint:enable:zasdadsa */\n"
-              "/* tslint:enable-next-line: */\n"
-              "var b; /*tslint:enable-next-line*/ var c;\n"
-              "/* tslint:enable:variable-name quotemark */\n"),
-      ElementsAre("1:1 block 1..8 [quotemark,variable-name]",
-                  "2:20 line 2..2 []",
-                  "3:1 next-line 4..4 [quotemark,variable-name]"));
+  EXPECT_THAT(scan_ts("/* tslint:disable:quotemark variable-name */\n"
+                      "var AAAaA = 'test' // tslint:disable-line\n"
+                      "// tslint:disable-next-line:quotemark variable-name\n"
+                      "var a = 1;\n"
+                      "/* tslint:enable:zasdadsa */\n"
+                      "/* tslint:enable-next-line: */\n"
+                      "var b; /*tslint:enable-next-line*/ var c;\n"
+                      "/* tslint:enable:variable-name quotemark */\n"),
+              ElementsAre("1:1 block 1..8 [quotemark,variable-name]",
+                          "2:20 line 2..2 []",
+                          "3:1 next-line 4..4 [quotemark,variable-name]"));
 }
 
 TEST(TslintScanner, RulesAreWhitespaceSeparatedAndAllIsEveryRule) {
