@@ -21,14 +21,13 @@ struct Directive {
 };
 
 bool is_separator(char c) {
-  return c == ',' || util::is_whitespace(static_cast<unsigned char>(c));
+  return c == ',' || is_space_byte(c);
 }
 
 std::optional<Directive> parse(std::string_view text) {
   std::string_view body = util::trim_start(text);
   std::size_t word = 0;
-  while (word < body.size() &&
-         !util::is_whitespace(static_cast<unsigned char>(body[word]))) {
+  while (word < body.size() && !is_space_byte(body[word])) {
     ++word;
   }
   Directive directive;

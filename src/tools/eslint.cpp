@@ -164,13 +164,12 @@ std::optional<EslintDirective> parse_markup(const comments::Comment& comment) {
     while (!rest.empty()) {
       std::size_t start = 0;
       while (start < rest.size() &&
-             (rest[start] == ',' ||
-              util::is_whitespace(static_cast<unsigned char>(rest[start])))) {
+             (rest[start] == ',' || is_space_byte(rest[start]))) {
         ++start;
       }
       std::size_t end = start;
       while (end < rest.size() && rest[end] != ',' &&
-             !util::is_whitespace(static_cast<unsigned char>(rest[end]))) {
+             !is_space_byte(rest[end])) {
         ++end;
       }
       const std::string_view rule = rest.substr(start, end - start);
@@ -231,6 +230,9 @@ bool is_eslint_directive(std::string_view text) {
 }
 
 ScanResult EslintScanner::scan(const SourceFile& file) const {
+  // Astro's ESLint plugin reads no directive in the markup's HTML comments;
+  // its front matter and scripts are parts of their own.
+  if (file.language == model::Language::astro) return {};
   std::vector<model::Suppression> found;
   std::vector<std::size_t> open;  // indices into `found`, in opening order
   script::Lines lines(file.text);

@@ -15,7 +15,7 @@ struct Hint {
 };
 
 bool is_space(char c) {
-  return util::is_whitespace(static_cast<unsigned char>(c));
+  return is_space_byte(c);
 }
 
 // A word followed by whitespace, which it skips.

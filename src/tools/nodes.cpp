@@ -97,7 +97,7 @@ class Walk {
   // `//` ones); false at the end.
   bool trivia(bool slash_comments) {
     while (!done()) {
-      if (util::is_whitespace(static_cast<unsigned char>(at()))) {
+      if (is_space_byte(at())) {
         step();
       } else if (slash_comments && at_comment(true)) {
         comment();
@@ -187,7 +187,7 @@ std::uint32_t code_node_end(Walk& walk, NodeSyntax syntax) {
       walk.step();
       continue;
     }
-    if (util::is_whitespace(static_cast<unsigned char>(c))) {
+    if (is_space_byte(c)) {
       walk.step();
       continue;
     }

@@ -47,9 +47,8 @@ Split split_description(std::string_view rest) {
     if (rest.substr(i, 2) == "--") {
       return {rest.substr(0, i), rest.substr(i + 2)};
     }
-    if (i > 0 && util::is_whitespace(static_cast<unsigned char>(rest[i - 1])) &&
-        i + 1 < rest.size() &&
-        util::is_whitespace(static_cast<unsigned char>(rest[i + 1]))) {
+    if (i > 0 && is_space_byte(rest[i - 1]) && i + 1 < rest.size() &&
+        is_space_byte(rest[i + 1])) {
       return {rest.substr(0, i), rest.substr(i + 1)};
     }
   }
@@ -60,14 +59,11 @@ std::vector<std::string> rules_of(std::string_view list) {
   std::vector<std::string> rules;
   std::size_t i = 0;
   while (i < list.size()) {
-    while (i < list.size() &&
-           (list[i] == ',' ||
-            util::is_whitespace(static_cast<unsigned char>(list[i])))) {
+    while (i < list.size() && (list[i] == ',' || is_space_byte(list[i]))) {
       ++i;
     }
     const std::size_t start = i;
-    while (i < list.size() && list[i] != ',' &&
-           !util::is_whitespace(static_cast<unsigned char>(list[i]))) {
+    while (i < list.size() && list[i] != ',' && !is_space_byte(list[i])) {
       ++i;
     }
     if (i > start) {

@@ -28,8 +28,7 @@ std::optional<std::vector<std::string>> ignored_attributes(
   std::vector<std::string> names;
   while (!(rest = util::trim_start(rest)).empty()) {
     std::size_t end = 0;
-    while (end < rest.size() &&
-           !util::is_whitespace(static_cast<unsigned char>(rest[end]))) {
+    while (end < rest.size() && !is_space_byte(rest[end])) {
       ++end;
     }
     names.emplace_back(rest.substr(0, end));

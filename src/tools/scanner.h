@@ -53,6 +53,12 @@ class ToolScanner {
   ~ToolScanner() = default;
 };
 
+// Whether `c` is ASCII whitespace, where a parser that reads byte by byte
+// splits words: no byte of a multi-byte UTF-8 sequence is.
+constexpr bool is_space_byte(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // Words of `text` joined by single spaces; absent when none of its
 // characters is visible (util::has_visible_character).
 std::optional<std::string> normalize_reason(std::string_view text);

@@ -20,8 +20,7 @@ std::optional<std::pair<Kind, std::string_view>> command_of(
     std::string_view text) {
   const std::string_view body = util::trim(text);
   std::size_t word = 0;
-  while (word < body.size() &&
-         !util::is_whitespace(static_cast<unsigned char>(body[word]))) {
+  while (word < body.size() && !is_space_byte(body[word])) {
     ++word;
   }
   const std::string_view command = body.substr(0, word);
@@ -40,14 +39,12 @@ std::optional<std::pair<Kind, std::string_view>> command_of(
 std::vector<std::string> rules_of(std::string_view rest) {
   std::string_view list = rest;
   for (std::size_t i = 1; i + 2 < rest.size(); ++i) {
-    if (!util::is_whitespace(static_cast<unsigned char>(rest[i - 1])) ||
-        rest.substr(i, 2) != "--") {
+    if (!is_space_byte(rest[i - 1]) || rest.substr(i, 2) != "--") {
       continue;
     }
     std::size_t end = i;
     while (end < rest.size() && rest[end] == '-') ++end;
-    if (end < rest.size() &&
-        util::is_whitespace(static_cast<unsigned char>(rest[end]))) {
+    if (end < rest.size() && is_space_byte(rest[end])) {
       list = rest.substr(0, i);
       break;
     }

@@ -19,7 +19,7 @@ std::optional<std::string_view> codes_text(std::string_view text) {
   const std::string_view body = util::trim_start(text);
   constexpr std::string_view k_word = "svelte-ignore";
   if (!body.starts_with(k_word) || body.size() == k_word.size() ||
-      !util::is_whitespace(static_cast<unsigned char>(body[k_word.size()]))) {
+      !is_space_byte(body[k_word.size()])) {
     return std::nullopt;
   }
   return body.substr(k_word.size());

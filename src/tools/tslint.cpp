@@ -20,7 +20,7 @@ struct Directive {
 };
 
 bool is_space(char c) {
-  return util::is_whitespace(static_cast<unsigned char>(c));
+  return is_space_byte(c);
 }
 
 // ^\s*tslint:(enable|disable)(?:-(line|next-line))?(:|\s|$), then the
