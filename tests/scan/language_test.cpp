@@ -34,6 +34,11 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"c.kt", Language::kotlin},        {"build.gradle.kts", Language::kotlin},
       {"d.Scala", Language::scala},      {"e.class", Language::other},
       {"f.jav", Language::other},        {"g.sc", Language::other},
+      {"a.css", Language::css},          {"b.SCSS", Language::scss},
+      {"c.less", Language::less},        {"d.sass", Language::sass},
+      {"App.vue", Language::vue},        {"B.svelte", Language::svelte},
+      {"index.astro", Language::astro},  {"e.styl", Language::other},
+      {"f.pcss", Language::other},       {"g.vue.bak", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
