@@ -21,6 +21,10 @@ comment or an attribute spanning lines is reported at its first line).
 Files that are not valid UTF-8 are counted apart: hushtally reports them as
 errors and scans nothing in them.
 
+Prettier is reported only when asked for: pass every category
+(--hushtally-arg=--category --hushtally-arg=lint, and so on for type,
+security, coverage and format) to count its directives too.
+
 With --list the missed lines follow the table, as path:line: text, to be
 sorted out by hand: a directive inside a string, a docstring or test
 fixture text is rightly not reported; anything else is a fault.
@@ -43,6 +47,8 @@ EXTENSIONS = {
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
     "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    "css": "css", "scss": "scss", "less": "scss", "sass": "scss",
+    "vue": "component", "svelte": "component", "astro": "component",
 }
 
 # Directives by tool, each written as what follows the comment marker.
@@ -58,10 +64,23 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    "oxlint": r"oxlint-disable(?:-next-line|-line)?\b",
+    "deno": r"deno-lint-ignore(?:-file)?\b",
+    # the enable forms end regions reported where they start.
+    "tslint": r"tslint:disable\b",
+    "istanbul": r"istanbul[ \t]+ignore\b",
+    "prettier": r"prettier-ignore\b",
+    "stylelint": r"stylelint-disable(?:-next-line|-line)?\b",
+    "svelte": r"svelte-ignore\b",
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+           "istanbul", "prettier", "wordwarden"],
+    "css": ["stylelint", "prettier", "wordwarden"],
+    "scss": ["stylelint", "prettier", "wordwarden"],
+    "component": ["eslint", "typescript", "biome", "oxlint", "stylelint",
+                  "svelte", "prettier", "wordwarden"],
     "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
     "shell": ["shellcheck", "wordwarden"],
     "rust": ["wordwarden"],
@@ -73,6 +92,9 @@ TOOLS_BY_LANGUAGE = {
 }
 MARKERS = {
     "js": r"(?://|/\*)",
+    "css": r"/\*",
+    "scss": r"(?://|/\*)",
+    "component": r"(?://|/\*|<!--)",
     "rust": r"(?://|/\*)",
     "python": r"#",
     "shell": r"#",
@@ -82,7 +104,9 @@ MARKERS = {
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
 }
-ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
+ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+             "istanbul", "c8", "prettier", "stylelint", "svelte",
+             "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "wordwarden"]
 
@@ -96,6 +120,12 @@ RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
 # Annotations and trailing markers, found anywhere in a line (annotations
 # stand before parameters and after modifiers, NOPMD trails code).
 ANYWHERE = {
+    # c8 reads raw lines, after code too; stop and enable end regions
+    # reported where they start.
+    "js": {
+        "c8": r"/\* (?:[cv|]8 ignore (?:next|start)|"
+              r"(?:c8|v8|node:coverage) ignore next|node:coverage disable)",
+    },
     "java": {
         "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
         "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"
