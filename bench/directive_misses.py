@@ -8,7 +8,12 @@ not report: a differential against the simplest scanner there is.
 The candidates are the lines that, stripped, start with a comment marker
 (`#`, `//`, `/*`) followed by a directive of a tool that reads that language,
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
-attributes whose first line names allow( or expect(. The files searched are
+attributes whose first line names allow( or expect(; in C, C++ and
+Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
+NOLINTBEGIN (it reads raw text), and the lines that start with a GCC, Clang
+or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
+`system_header`, `#pragma warning(disable`, `suppress`, `push, 0`, and the
+`_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
   - a file with no extension whose first line is a shebang naming sh, bash,
@@ -47,6 +52,10 @@ EXTENSIONS = {
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
     "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
+                            "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
+                            "m", "mm")},
+    "go": "go",
     "css": "css", "scss": "scss", "less": "scss", "sass": "scss",
     "vue": "component", "svelte": "component", "astro": "component",
 }
@@ -64,6 +73,14 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    # -end closes a block reported where it starts.
+    "cppcheck": r"cppcheck-suppress(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
     "oxlint": r"oxlint-disable(?:-next-line|-line)?\b",
     "deno": r"deno-lint-ignore(?:-file)?\b",
     # the enable forms end regions reported where they start.
@@ -74,21 +91,37 @@ DIRECTIVES = {
     "svelte": r"svelte-ignore\b",
 }
 
+# The C family's tools whose candidates are no comment: clang-tidy's NOLINT
+# anywhere on a line (it reads raw text; an END closes a region reported at
+# its BEGIN), and the compilers' pragma lines and operators. Their group
+# names, which must be identifiers, are the tool's with `_` for `-`.
+PRAGMA = r"(?:#[ \t]*pragma[ \t]+|_Pragma[ \t]*\([ \t]*\"|__pragma[ \t]*\()"
+C_LINE_DIRECTIVES = {
+    "clang-tidy": r"[^\n]*?NOLINT(?:NEXTLINE|BEGIN)?(?![A-Za-z])",
+    "gcc": PRAGMA + r"GCC[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "clang": PRAGMA + r"clang[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "msvc": PRAGMA + r"warning[ \t]*\([ \t]*(?:disable|suppress|push[ \t]*,"
+            r"[ \t]*0)",
+}
+
 TOOLS_BY_LANGUAGE = {
     "js": ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
-           "istanbul", "prettier", "wordwarden"],
-    "css": ["stylelint", "prettier", "wordwarden"],
-    "scss": ["stylelint", "prettier", "wordwarden"],
+           "istanbul", "prettier", "sonarqube", "wordwarden"],
+    "css": ["stylelint", "prettier", "sonarqube", "wordwarden"],
+    "scss": ["stylelint", "prettier", "sonarqube", "wordwarden"],
     "component": ["eslint", "typescript", "biome", "oxlint", "stylelint",
-                  "svelte", "prettier", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
-    "toml": ["wordwarden"],
-    "java": ["wordwarden"],
-    "kotlin": ["wordwarden"],
-    "scala": ["wordwarden"],
+                  "svelte", "prettier", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "java": ["sonarqube", "wordwarden"],
+    "kotlin": ["sonarqube", "wordwarden"],
+    "scala": ["sonarqube", "wordwarden"],
+    "c": ["cppcheck", "sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -103,12 +136,16 @@ MARKERS = {
     "java": r"(?://|/\*)",
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
+    "c": r"(?://|/\*)",
+    "go": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
              "istanbul", "c8", "prettier", "stylelint", "svelte",
              "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
-             "kotlin", "wordwarden"]
+             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+             "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -141,16 +178,24 @@ ANYWHERE = {
 }
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":
         alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    if language == "c":
+        alternatives += [f"(?P<{tool.replace('-', '_')}>{pattern})"
+                         for tool, pattern in C_LINE_DIRECTIVES.items()]
     # A line match of an annotation or trailing marker: the line's start,
     # then anything but a line feed, lazily, as far as the first of them.
     anywhere = [f"(?P<{tool}>{pattern})"
@@ -288,7 +333,7 @@ def main():
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup
+            tool = match.lastgroup.replace("_", "-")
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1

@@ -187,6 +187,57 @@ const std::vector<Family>& families() {
        },
        "features = [",
        "\"f{}\", "},
+      {Language::cpp,
+       "cpp",
+       {
+           "#include <vector>  // NOLINT(build/include_order) {}",
+           "#include \"widget/item_{}.h\"",
+           "#pragma once",
+           "namespace widget_{} {",
+           "// Returns the café's 日本語 name, or a # marker {}.",
+           "class Item{} final : public Base {",
+           " public:",
+           "  explicit Item(int size) : size_(size * {}) {}",
+           "  int size() const { return size_; }  // NOLINT",
+           "  const char* label() const { return \"// not a comment {}\"; }",
+           "  char quote() const { return '\"'; }",
+           "  static constexpr long k_limit = 1'000'{};",
+           "  std::string pattern = R\"re(^\\s*// \"quoted\" {}$)re\";",
+           "/*\n * Block comment for module {}.\n */",
+           "  for (auto& entry : entries_) total += entry.weight * {};",
+           "  if (total > {}) { return Result{total, count_}; }",
+           "#pragma GCC diagnostic ignored \"-Wshadow\" // {}",
+           "#define CHECK_{}(x) do { if (!(x)) abort(); } while (0)",
+           "  std::vector<std::unique_ptr<Node>> children_{};",
+           "  // cppcheck-suppress knownConditionTrueFalse {}",
+           "  auto it = std::find_if(v.begin(), v.end(), [&](int n) { return "
+           "n == {}; });",
+           "};",
+           "",
+       },
+       "  static const int table[] = {",
+       "{}, "},
+      {Language::go,
+       "go",
+       {
+           "func (s *Server) Handle{}(ctx context.Context, r *Request) error {",
+           "\tif err := s.store.Put(ctx, r.Key, r.Value); err != nil {",
+           "\t\treturn fmt.Errorf(\"put %q: %w\", r.Key, err) "
+           "//nolint:wrapcheck",
+           "\t}",
+           "\tpath := `C:\\data\\// not a comment {}`",
+           "\tquote := '\\'' // a rune, then a comment {}",
+           "\t// Straße, café, 日本語: notes on item {}",
+           "\tswitch r.Kind {",
+           "\tcase {}:",
+           "\t\tx := []int{1, 2, {}}",
+           "\t}",
+           "",
+           "\tkey := \"api-key-{}\" // #nosec G101 -- a test fixture",
+           "}",
+       },
+       "\tvalues := []string{",
+       "\"v{}\", "},
   };
   return all;
 }
@@ -420,16 +471,21 @@ BENCHMARK_CAPTURE(lex, rust, Language::rust);
 BENCHMARK_CAPTURE(lex, shell, Language::shell);
 BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
+BENCHMARK_CAPTURE(lex, cpp, Language::cpp);
+BENCHMARK_CAPTURE(lex, go, Language::go);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
 BENCHMARK_CAPTURE(scan_text, shell, Language::shell);
 BENCHMARK_CAPTURE(scan_text, yaml, Language::yaml);
 BENCHMARK_CAPTURE(scan_text, toml, Language::toml);
+BENCHMARK_CAPTURE(scan_text, cpp, Language::cpp);
+BENCHMARK_CAPTURE(scan_text, go, Language::go);
 BENCHMARK_CAPTURE(scan_tree, python, Language::python);
 BENCHMARK_CAPTURE(scan_tree, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_tree, rust, Language::rust);
 BENCHMARK_CAPTURE(scan_tree, shell, Language::shell);
+BENCHMARK_CAPTURE(scan_tree, cpp, Language::cpp);
 
 }  // namespace
 }  // namespace hushtally

@@ -32,12 +32,14 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,  Language::javascript,
-    Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::java,  Language::kotlin,
-    Language::scala,      Language::css,   Language::scss,
-    Language::less,       Language::sass,  Language::vue,
-    Language::svelte,     Language::astro, Language::other,
+    Language::python,     Language::rust,   Language::javascript,
+    Language::typescript, Language::shell,  Language::yaml,
+    Language::toml,       Language::java,   Language::kotlin,
+    Language::scala,      Language::c,      Language::cpp,
+    Language::objc,       Language::go,     Language::css,
+    Language::scss,       Language::less,   Language::sass,
+    Language::vue,        Language::svelte, Language::astro,
+    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -62,6 +64,14 @@ std::string_view file_name_for(Language language) {
       return "Fuzz.kt";
     case Language::scala:
       return "Fuzz.scala";
+    case Language::c:
+      return "fuzz.c";
+    case Language::cpp:
+      return "fuzz.cpp";
+    case Language::objc:
+      return "fuzz.m";
+    case Language::go:
+      return "fuzz.go";
     case Language::css:
       return "fuzz.css";
     case Language::scss:
@@ -82,10 +92,16 @@ std::string_view file_name_for(Language language) {
   return "fuzz.txt";
 }
 
+bool is_c_family(Language language) {
+  return language == Language::c || language == Language::cpp ||
+         language == Language::objc;
+}
+
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
-         language == Language::kotlin || language == Language::scala;
+         language == Language::kotlin || language == Language::scala ||
+         language == Language::go || is_c_family(language);
 }
 
 bool is_style_language(Language language) {
@@ -134,7 +150,19 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::java;
   }
   if (name == "kotlin") return language == Language::kotlin;
-  if (name == "wordwarden") return language != Language::other;
+  if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
+      name == "revive") {
+    return language == Language::go;
+  }
+  if (name == "wordwarden" || name == "sonarqube") {
+    return language != Language::other;
+  }
+  if (name == "clang-tidy" || name == "gcc" || name == "clang") {
+    return is_c_family(language);
+  }
+  if (name == "cppcheck" || name == "msvc") {
+    return language == Language::c || language == Language::cpp;
+  }
   return false;
 }
 
@@ -227,6 +255,7 @@ class ScanCheck {
   void comment(const Comment& c, Language language);
   void part(const comments::Part& p);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
+  void pragma(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -273,9 +302,17 @@ void ScanCheck::comment(const Comment& c, Language language) {
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
-    check_.expect(
-        c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
-        "a line comment holds no line feed and no final CR");
+    // In C a backslash right before the line feed continues the comment.
+    bool continued_only = true;
+    for (std::size_t feed = c.raw.find('\n'); feed != std::string_view::npos;
+         feed = c.raw.find('\n', feed + 1)) {
+      const std::string_view before = c.raw.substr(0, feed);
+      continued_only = continued_only && is_c_family(language_) &&
+                       (before.ends_with('\\') || before.ends_with("\\\r"));
+    }
+    check_.expect(continued_only && !c.raw.ends_with('\r'),
+                  "a line comment holds no line feed (but a continued one) "
+                  "and no final CR");
     // After it comes the end of the text or the line break that ends it:
     // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
     // a line feed, which carriage returns may precede; in shell, one inside
@@ -305,7 +342,7 @@ void ScanCheck::comment(const Comment& c, Language language) {
         (python && c.raw.find('\r') != std::string_view::npos);
     check_.expect(!inner_break,
                   "a line comment holds no line break of its language");
-    check_.expect(c.end_line == c.line && c.end_column == end.column,
+    check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
   } else if (is_component(language)) {
     check_.expect(c.raw.starts_with("<!--") && lies_within(c.text, c.raw) &&
@@ -385,6 +422,38 @@ void ScanCheck::attribute(const Attribute& a,
                 "between # and [ only whitespace, comments and the inner !");
 }
 
+// A C pragma: a `#pragma` line, whose text follows the word and runs to its
+// end, or an operator, whose text lies inside its parentheses.
+void ScanCheck::pragma(const Attribute& a) {
+  const std::size_t offset = placed(a.raw, a.line, a.column);
+  if (check_.failed()) return;
+  check_.expect(offset >= consumed_, "attributes are in text order");
+  consumed_ = offset + a.raw.size();
+  if (!check_.expect(lies_within(a.text, a.raw), "a pragma holds its text")) {
+    return;
+  }
+  const std::size_t open = offset_in(a.text, a.raw);
+  if (a.raw.starts_with('#')) {
+    std::string_view word = a.raw.substr(1, open - 1);
+    while (word.starts_with(' ') || word.starts_with('\t')) {
+      word.remove_prefix(1);
+    }
+    check_.expect(
+        word == "pragma" && open + a.text.size() == a.raw.size() && !a.inner,
+        "a #pragma line's text follows the word and runs to its end");
+    check_.expect(!a.raw.ends_with('\r'), "a #pragma line has no final CR");
+  } else {
+    check_.expect(
+        (a.raw.starts_with("_Pragma") || a.raw.starts_with("__pragma")) &&
+            a.raw.ends_with(')') && open + a.text.size() < a.raw.size() &&
+            a.raw.find('\n') == std::string_view::npos,
+        "an operator is on one line, its text inside its parentheses");
+  }
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "a pragma ends after its last character");
+}
+
 // In JavaScript nothing but a block comment, a template literal, a string
 // continued by a backslash or the text of a JSX element spans a line feed,
 // so without those every line that starts with `//` holds an own-line
@@ -429,17 +498,33 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   }
 }
 
+// Where a punct stands: its own character, or in Go a semicolon that the
+// language inserts at a line feed, at the end of the text or at the `/*`
+// of a comment that spans lines, and a clause at its `case` or `default`.
+bool stands_at(std::string_view text, std::size_t offset, char ch) {
+  const std::string_view rest = text.substr(offset);
+  switch (ch) {
+    case '\n':
+      return rest.empty() || rest.starts_with('\n') || rest.starts_with("/*");
+    case 'c':
+      return rest.starts_with("case") || rest.starts_with("default");
+    default:
+      return rest.starts_with(ch);
+  }
+}
+
 void ScanCheck::puncts(const std::vector<Punct>& found) {
   const std::string_view kinds = language_ == Language::vue      ? ">"
                                  : language_ == Language::rust   ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
-                                                                 : "()[]{};,=";
+                                 : language_ == Language::go ? "()[]{};,:\nc"
+                                                             : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
                  std::to_string(p.column));
     const auto offset = positions_.offset_of(p.line, p.column);
-    check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
+    check_.expect(offset && stands_at(text_, *offset, p.ch),
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
@@ -485,17 +570,29 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
     return;
   }
-  if (language_ != Language::rust && !has_annotations(language_)) {
+  if (language_ == Language::go) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "Go has no attributes");
+    puncts(found.puncts);
+    return;
+  }
+  if (language_ != Language::rust && !has_annotations(language_) &&
+      !is_c_family(language_)) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java and Kotlin have attributes and puncts");
+                  "only Rust, Java, Kotlin and C have attributes, and Rust, "
+                  "Java, Kotlin and Go puncts");
     return;
   }
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    attribute(a, found.comments);
+    if (is_c_family(language_)) {
+      pragma(a);
+    } else {
+      attribute(a, found.comments);
+    }
     if (check_.failed()) return;
   }
   // A comment lies inside one attribute (after its `#`, before its final
@@ -512,7 +609,11 @@ void ScanCheck::extraction(const Extraction& found) {
           "a comment lies inside an attribute or outside");
     }
   }
-  puncts(found.puncts);
+  if (is_c_family(language_)) {
+    check_.expect(found.puncts.empty(), "C records no puncts");
+  } else {
+    puncts(found.puncts);
+  }
   breaks(found.breaks);
 }
 

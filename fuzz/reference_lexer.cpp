@@ -150,6 +150,14 @@ class ReferenceLexer {
       case Language::scala:
         run_jvm(Jvm::scala);
         break;
+      case Language::c:
+      case Language::cpp:
+      case Language::objc:
+        run_c();
+        break;
+      case Language::go:
+        run_go();
+        break;
       case Language::css:
         run_css(false, false, false);
         break;
@@ -932,6 +940,115 @@ class ReferenceLexer {
         consume();
       }
     }
+  }
+
+  void punct(char c, std::uint32_t line, std::uint32_t column) {
+    out.puncts += c;
+    out.puncts += std::to_string(line) + ':' + std::to_string(column) + ' ';
+  }
+
+  // Go: the puncts, the semicolons Go inserts after the last token of a
+  // line (kept as the scanner keeps them, token by token), and the `case`
+  // or `default` that begins a line.
+  static bool is_go_word_char(char32_t c) {
+    return c >= 0x80 || c == U'_' || (c >= U'a' && c <= U'z') ||
+           (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  }
+  static bool is_go_quiet_keyword(std::u32string_view word) {
+    for (const std::u32string_view keyword :
+         {U"case",      U"chan", U"const",   U"default", U"defer",  U"else",
+          U"for",       U"func", U"go",      U"goto",    U"if",     U"import",
+          U"interface", U"map",  U"package", U"range",   U"select", U"struct",
+          U"switch",    U"type", U"var"}) {
+      if (word == keyword) return true;
+    }
+    return false;
+  }
+  void go_clause_start() {
+    std::size_t k = i_;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    for (const std::u32string_view word : {U"case", U"default"}) {
+      if (follows(word, k) && !(k + word.size() < chars_.size() &&
+                                is_go_word_char(at(k + word.size())))) {
+        punct('c', line_, util::saturate_u32(column_ + (k - i_)));
+      }
+    }
+  }
+  void run_go() {
+    bool insert = false;  // a line end here inserts a semicolon
+    go_clause_start();
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'/' && at(i_ + 1) == U'/') {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'/' && at(i_ + 1) == U'*') {
+        const std::uint32_t line = line_;
+        const std::uint32_t column = column_;
+        block_comment(false, !code_seen_);
+        code_seen_ = true;
+        if (insert && line_ != line) {
+          punct('\n', line, column);
+          insert = false;
+        }
+      } else if (c == U'\n') {
+        if (insert) punct('\n', line_, column_);
+        insert = false;
+        consume();
+        code_seen_ = false;
+        go_clause_start();
+      } else if (c == U'"' || c == U'\'') {
+        skip_string(c == U'"' ? U"\"" : U"'", true, true);
+        insert = code_seen_ = true;
+      } else if (c == U'`') {
+        skip_string(U"`", false);
+        insert = code_seen_ = true;
+      } else if (is_go_word_char(c)) {
+        // Other white space is illegal in Go code and taken as part of a
+        // word, but it leaves a line blank before its first code.
+        const std::size_t from = i_;
+        while (i_ < chars_.size() && is_go_word_char(at(i_))) {
+          if (!util::is_whitespace(at(i_))) code_seen_ = true;
+          consume();
+        }
+        insert = !is_go_quiet_keyword(
+            std::u32string_view(chars_.data() + from, i_ - from));
+      } else if (c == U' ' || c == U'\t' || c == U'\r') {
+        consume();
+      } else if (util::is_whitespace(c)) {
+        consume();
+        insert = false;
+      } else {
+        code_seen_ = true;
+        if ((c == U'+' || c == U'-') && at(i_ + 1) == c) {
+          consume();
+          consume();
+          insert = true;
+          continue;
+        }
+        if (c == U':' && at(i_ + 1) == U'=') {
+          consume();
+          consume();
+          insert = false;
+          continue;
+        }
+        if (is_one_of(c, U"()[]{},;:")) {
+          punct(static_cast<char>(c), line_, column_);
+        }
+        insert = is_one_of(c, U")]}") || (c == U'.' && ends_number());
+        consume();
+      }
+    }
+    if (insert) punct('\n', line_, column_);
+  }
+  // Whether the '.' at the cursor ends a number: the ASCII letters, digits
+  // and `_` right before it begin with a digit.
+  bool ends_number() const {
+    std::size_t k = i_;
+    while (k > line_start_ && at(k - 1) < 0x80 && is_go_word_char(at(k - 1))) {
+      --k;
+    }
+    return k < i_ && at(k) >= U'0' && at(k) <= U'9';
   }
 
   // YAML: whether a quote at the cursor may open a quoted scalar, kept as
@@ -1739,6 +1856,249 @@ class ReferenceLexer {
     }
   }
 
+  // C, C++ and Objective-C.
+  static bool is_c_word(char32_t c) {
+    return c == U'_' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'0' && c <= U'9');
+  }
+  static bool is_c_identifier(char32_t c) { return is_c_word(c) || c >= 0x80; }
+  static bool is_c_blank(char32_t c) { return is_one_of(c, U" \t\v\f\r"); }
+  // Whether the line feed at `k` ends a line that a backslash continues.
+  bool c_continued(std::size_t k) const {
+    if (k > 0 && at(k - 1) == U'\r') --k;
+    return k > 0 && at(k - 1) == U'\\';
+  }
+  std::size_t c_blanks(std::size_t k) const {
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    return k;
+  }
+  // A comment from `//` through the first line no backslash continues.
+  void c_line_comment(bool own_line) {
+    const std::size_t begin = i_;
+    LexedComment c{
+        "", "", line_, column_, line_, column_, CommentKind::line, own_line};
+    while (i_ < chars_.size() && !(at(i_) == U'\n' && !c_continued(i_))) {
+      consume();
+    }
+    std::size_t end = i_;
+    std::uint32_t end_column = column_;
+    while (at(end - 1) == U'\r') {
+      --end;
+      --end_column;
+    }
+    c.raw = bytes(begin, end);
+    c.text = c.raw.substr(2);
+    c.end_line = line_;
+    c.end_column = end_column;
+    out.comments.push_back(c);
+    last_comment_end_ = end;
+  }
+  bool c_raw_string() {
+    std::size_t word = i_;
+    while (word > 0 && is_c_identifier(at(word - 1))) --word;
+    const std::u32string prefix(chars_.data() + word, i_ - word);
+    if (prefix != U"R" && prefix != U"u8R" && prefix != U"uR" &&
+        prefix != U"UR" && prefix != U"LR") {
+      return false;
+    }
+    std::size_t k = i_ + 1;
+    while (
+        k < chars_.size() &&
+        (is_c_word(at(k)) || is_one_of(at(k), U"{}[]#<>%:;.?*+-/^&|~!=,\"'"))) {
+      ++k;
+    }
+    if (at(k) != U'(' || k - i_ - 1 > 16 || k >= chars_.size()) return false;
+    const std::u32string closer =
+        U")" + std::u32string(chars_.data() + i_ + 1, k - i_ - 1) + U"\"";
+    while (i_ <= k) consume();
+    while (i_ < chars_.size() && !follows(closer)) consume();
+    for (std::size_t n = 0; n < closer.size() && i_ < chars_.size(); ++n) {
+      consume();
+    }
+    return true;
+  }
+  bool c_separates_digits() const {
+    std::size_t start = i_;
+    while (start > 0 && (is_c_word(at(start - 1)) || at(start - 1) == U'.' ||
+                         at(start - 1) == U'\'')) {
+      --start;
+    }
+    if (start == i_) return false;
+    const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    return digit(at(start)) ||
+           (at(start) == U'.' && start + 1 < i_ && digit(at(start + 1)));
+  }
+  // The end of a literal closed on its line, or 0.
+  std::size_t c_literal_end(std::size_t k) const {
+    const char32_t quote = at(k);
+    for (++k; k < chars_.size(); ++k) {
+      if (at(k) == U'\n') return 0;
+      if (at(k) == U'\\') {
+        if (at(k + 1) == U'\n') return 0;
+        ++k;
+      } else if (at(k) == quote) {
+        return k + 1;
+      }
+    }
+    return 0;
+  }
+  // A pragma operator at the cursor: its end, and its text's bounds.
+  std::size_t c_operator(std::size_t& open, std::size_t& close) const {
+    if (i_ > 0 && (at(i_ - 1) == U'_' || util::is_alphanumeric(at(i_ - 1)))) {
+      return 0;
+    }
+    if (follows(U"_Pragma") && !is_c_identifier(at(i_ + 7))) {
+      std::size_t k = c_blanks(i_ + 7);
+      if (at(k) != U'(') return 0;
+      k = c_blanks(k + 1);
+      if (at(k) == U'L' || at(k) == U'U') {
+        ++k;
+      } else if (at(k) == U'u') {
+        k += at(k + 1) == U'8' ? 2u : 1u;
+      }
+      if (at(k) != U'"') return 0;
+      const std::size_t end = c_literal_end(k);
+      if (end == 0) return 0;
+      open = k + 1;
+      close = end - 1;
+      k = c_blanks(end);
+      return at(k) == U')' ? k + 1 : 0;
+    }
+    if (follows(U"__pragma") && !is_c_identifier(at(i_ + 8))) {
+      std::size_t k = c_blanks(i_ + 8);
+      if (at(k) != U'(') return 0;
+      open = k + 1;
+      int depth = 0;
+      while (k < chars_.size() && at(k) != U'\n') {
+        if (at(k) == U'"' || at(k) == U'\'') {
+          k = c_literal_end(k);
+          if (k == 0) return 0;
+          continue;
+        }
+        if (at(k) == U'(') ++depth;
+        if (at(k) == U')' && --depth == 0) {
+          close = k;
+          return k + 1;
+        }
+        ++k;
+      }
+    }
+    return 0;
+  }
+  void c_end_pragma() {
+    std::size_t floor = pragma_text_;
+    if (!out.comments.empty() && last_comment_end_ > floor) {
+      floor = last_comment_end_;
+    }
+    std::size_t end = i_;
+    std::uint32_t end_column = column_;
+    while (end > floor && at(end - 1) == U'\r') {
+      --end;
+      --end_column;
+    }
+    out.attributes.push_back({bytes(pragma_start_, end),
+                              bytes(pragma_text_, end), pragma_line_,
+                              pragma_column_, line_, end_column, false});
+    pragma_open_ = false;
+  }
+  void c_directive() {
+    const std::uint32_t line = line_;
+    const std::uint32_t column = column_;
+    const std::size_t start = i_;
+    std::size_t k = c_blanks(i_ + 1);
+    const std::size_t word = k;
+    while (k < chars_.size() && is_c_word(at(k))) ++k;
+    const std::u32string name(chars_.data() + word, k - word);
+    while (i_ < k) consume();
+    if (name == U"pragma") {
+      pragma_open_ = true;
+      pragma_start_ = start;
+      pragma_text_ = k;
+      pragma_line_ = line;
+      pragma_column_ = column;
+    } else if (name == U"include" || name == U"include_next" ||
+               name == U"import") {
+      const std::size_t open = c_blanks(i_);
+      if (at(open) == U'<') {
+        while (i_ < open) consume();
+        while (i_ < chars_.size() && at(i_) != U'>' && at(i_) != U'\n') {
+          consume();
+        }
+        if (at(i_) == U'>') consume();
+      }
+    } else if (name == U"error" || name == U"warning") {
+      while (i_ < chars_.size() && !(at(i_) == U'\n' && !c_continued(i_))) {
+        consume();
+      }
+    } else if (name == U"define") {
+      in_define_ = true;
+    }
+  }
+  void run_c() {
+    bool clean = true;
+    if (at(0) == U'\xFEFF') {
+      consume();
+      code_seen_ = true;
+    }
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'/' && at(i_ + 1) == U'/') {
+        c_line_comment(!code_seen_);
+        code_seen_ = true;
+      } else if (c == U'/' && at(i_ + 1) == U'*') {
+        block_comment(false, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        const bool continued = c_continued(i_);
+        if (!continued) {
+          if (pragma_open_) c_end_pragma();
+          in_define_ = false;
+        }
+        consume();
+        code_seen_ = false;
+        clean = !continued;
+      } else if (c == U'"') {
+        if (!c_raw_string()) skip_string(U"\"", true, true);
+        code_seen_ = true;
+        clean = false;
+      } else if (c == U'\'') {
+        if (c_separates_digits()) {
+          consume();
+        } else {
+          skip_string(U"'", true, true);
+        }
+        code_seen_ = true;
+        clean = false;
+      } else if (c == U'#' && clean) {
+        c_directive();
+        code_seen_ = true;
+        clean = false;
+      } else {
+        std::size_t open = 0;
+        std::size_t close = 0;
+        const std::size_t end =
+            c == U'_' && !pragma_open_ ? c_operator(open, close) : 0;
+        if (end != 0) {
+          LexedAttribute a{"", bytes(open, close), line_, column_, 0,
+                           0,  in_define_};
+          const std::size_t begin = i_;
+          while (i_ < end) consume();
+          a.raw = bytes(begin, end);
+          a.end_line = line_;
+          a.end_column = column_;
+          out.attributes.push_back(a);
+          code_seen_ = true;
+          clean = false;
+          continue;
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        if (!is_c_blank(c)) clean = false;
+        consume();
+      }
+    }
+    if (pragma_open_) c_end_pragma();
+  }
+
   std::string_view text_;
   Shared<char32_t> chars_;
   Shared<std::size_t> offsets_;         // byte offset of each code point
@@ -1792,6 +2152,14 @@ class ReferenceLexer {
   // Kotlin and Scala: each open interpolation's string (triple-quoted or
   // not) and the braces open in its code.
   std::vector<std::pair<bool, int>> interpolations_;
+
+  // C: the `#pragma` line open, and whether a #define is.
+  bool pragma_open_ = false;
+  std::size_t pragma_start_ = 0;
+  std::size_t pragma_text_ = 0;
+  std::uint32_t pragma_line_ = 1;
+  std::uint32_t pragma_column_ = 1;
+  bool in_define_ = false;
 
   bool quote_may_open_ = true;  // YAML
   bool indicator_ = false;

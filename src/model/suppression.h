@@ -31,8 +31,10 @@ class Tool {
   std::uint8_t row_ = 0;
 };
 
-// What reach a directive has, as its syntax states it.
-enum class Scope : std::uint8_t { line, next_line, file, block };
+// What reach a directive has, as its syntax states it; `config` is a
+// setting of a tool's configuration file, which reaches every file the
+// tool reads with it (or those its `files` patterns name).
+enum class Scope : std::uint8_t { line, next_line, file, block, config };
 
 // How a --diff run judged a suppression: its directive added (or made one
 // by the change), its justification edited, or, for a directive the change
@@ -111,6 +113,10 @@ struct Suppression {
   Scope scope = Scope::line;
   std::vector<std::string> rules;  // empty: every rule of the tool
   std::optional<std::string> reason;
+  // A configuration setting's files, as the tool's own patterns ("tests/**",
+  // a mypy module pattern); empty for every file the configuration covers,
+  // and for every suppression written in a source file.
+  std::vector<std::string> files;
   SharedPath path;  // path text, shared with the file's other records
   std::uint32_t line = 1;
   std::uint32_t end_line = 1;
@@ -136,10 +142,36 @@ struct ScanError {
   friend bool operator==(const ScanError&, const ScanError&) = default;
 };
 
+// A suppression that breaks a rule of the repository's policy.
+struct Violation {
+  std::size_t suppression = 0;  // its place in the report's `ignores`
+  std::size_t rule = 0;         // its place in the report's `policy_rules`
+  // Why, a sentence or two. Most violations of a rule say the same, so
+  // they hold one text together, as a file's records hold its path.
+  SharedPath message;
+
+  friend bool operator==(const Violation&, const Violation&) = default;
+};
+
+// A rule of the policy that judged a report, for the formats that describe
+// the rules their results name.
+struct PolicyRule {
+  std::string name;
+  std::string summary;  // what it asks, one sentence
+
+  friend bool operator==(const PolicyRule&, const PolicyRule&) = default;
+};
+
 struct Report {
   std::uint32_t version = 1;
   std::vector<Suppression> ignores;
   std::vector<ScanError> errors;
+  // Filled only when a policy with rules judged the report: its rules in
+  // the order the configuration gives them, and what broke them, by
+  // suppression, each suppression's in rule order. Without a policy the
+  // formats say nothing of either.
+  std::vector<PolicyRule> policy_rules;
+  std::vector<Violation> violations;
   // Files read and handed to the scanners; not part of any listing, only
   // of the --stats totals.
   std::uint64_t files_scanned = 0;

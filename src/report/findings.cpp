@@ -1,5 +1,6 @@
 #include "report/findings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -28,6 +29,16 @@ std::string finding_message(const model::Suppression& suppression) {
       if (i > 0) text += ", ";
       text += suppression.rules[i];
     }
+  }
+  if (!suppression.files.empty()) {
+    text += " in ";
+    for (std::size_t i = 0; i < suppression.files.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += suppression.files[i];
+    }
+  }
+  if (suppression.scope == model::Scope::config) {
+    text += " by configuration";
   }
   if (is_justified(suppression)) {
     text += ", justified as \"";
@@ -65,6 +76,9 @@ std::string change_sentence(const model::Suppression& suppression) {
     case model::Change::justification_edited:
       return "The change edited its justification.";
     case model::Change::widened:
+      if (suppression.scope == model::Scope::config) {
+        return "The change widened the files it covers.";
+      }
       return "The change widened it by " +
              lines_text(suppression.newly_silenced) + ": it now silences " +
              reach_text(suppression.suppressed) + ".";
@@ -89,6 +103,15 @@ std::string suppression_identity(const model::Suppression& suppression,
   key += ':';
   for (const std::string& rule : suppression.rules) append_field(key, rule);
   append_field(key, util::collapse_whitespace(suppression.raw));
+  // Only a configuration setting names files; other identities stay as
+  // they were.
+  if (!suppression.files.empty()) {
+    key += std::to_string(suppression.files.size());
+    key += ':';
+    for (const std::string& pattern : suppression.files) {
+      append_field(key, pattern);
+    }
+  }
   return key;
 }
 
@@ -109,6 +132,42 @@ std::string fingerprint_of(const model::Suppression& suppression,
   key += '#';
   key += std::to_string(suppression.occurrence);
   return util::xxh3_128_hex(key);
+}
+
+std::string violation_fingerprint(const model::Suppression& suppression,
+                                  std::string_view path,
+                                  std::string_view rule) {
+  std::string key = suppression_identity(suppression, path);
+  key += '#';
+  key += std::to_string(suppression.occurrence);
+  key += "#policy:";
+  key += rule;
+  return util::xxh3_128_hex(key);
+}
+
+std::span<const model::Violation> ViolationCursor::of(std::size_t index) {
+  // The violations are in suppression order; a cursor that starts late (a
+  // slice of the report) finds its place without walking there.
+  next_ = static_cast<std::size_t>(
+      std::partition_point(
+          violations_.begin() + static_cast<std::ptrdiff_t>(next_),
+          violations_.end(),
+          [index](const model::Violation& v) {
+            return v.suppression < index;
+          }) -
+      violations_.begin());
+  std::size_t end = next_;
+  while (end < violations_.size() && violations_[end].suppression == index) {
+    ++end;
+  }
+  const auto found = violations_.subspan(next_, end - next_);
+  next_ = end;
+  return found;
+}
+
+std::string violation_count(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " policy violation" : " policy violations");
 }
 
 }  // namespace hushtally::report

@@ -19,19 +19,27 @@
 #include "tools/biome.h"
 #include "tools/c8.h"
 #include "tools/checkstyle.h"
+#include "tools/clang_tidy.h"
+#include "tools/cppcheck.h"
 #include "tools/deno.h"
 #include "tools/eslint.h"
+#include "tools/golangci.h"
+#include "tools/gosec.h"
 #include "tools/istanbul.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
 #include "tools/oxlint.h"
 #include "tools/pmd.h"
+#include "tools/pragmas.h"
 #include "tools/prettier.h"
 #include "tools/python.h"
+#include "tools/revive.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
 #include "tools/shellcheck.h"
+#include "tools/sonarqube.h"
+#include "tools/staticcheck.h"
 #include "tools/stylelint.h"
 #include "tools/svelte.h"
 #include "tools/tslint.h"
@@ -137,6 +145,16 @@ inline constexpr PmdScanner k_pmd;
 inline constexpr CheckstyleScanner k_checkstyle;
 inline constexpr KotlinScanner k_kotlin;
 inline constexpr ShellcheckScanner k_shellcheck;
+inline constexpr ClangTidyScanner k_clang_tidy;
+inline constexpr CppcheckScanner k_cppcheck;
+inline constexpr GccScanner k_gcc;
+inline constexpr ClangScanner k_clang;
+inline constexpr MsvcScanner k_msvc;
+inline constexpr GolangciScanner k_golangci;
+inline constexpr StaticcheckScanner k_staticcheck;
+inline constexpr GosecScanner k_gosec;
+inline constexpr ReviveScanner k_revive;
+inline constexpr SonarqubeScanner k_sonarqube;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
@@ -150,6 +168,10 @@ inline constexpr model::LanguageSet k_styles_and_components{
     Language::css, Language::scss,   Language::less, Language::sass,
     Language::vue, Language::svelte, Language::astro};
 inline constexpr model::LanguageSet k_python{Language::python};
+inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
+                                               Language::objc};
+// cppcheck and MSVC read no Objective-C.
+inline constexpr model::LanguageSet k_c_and_cpp{Language::c, Language::cpp};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_oxlint_words[] = {"oxlint-"};
@@ -175,10 +197,32 @@ inline constexpr std::string_view k_pmd_words[] = {"NOPMD"};
 inline constexpr std::string_view k_checkstyle_words[] = {"checkstyle"};
 inline constexpr std::string_view k_kotlin_words[] = {"Suppress"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
+inline constexpr std::string_view k_clang_tidy_words[] = {"NOLINT"};
+inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
+// Every diagnostic pragma of GCC and Clang holds one of these, and MSVC's
+// the other: `#pragma once`, in most headers, holds neither.
+inline constexpr std::string_view k_diagnostic_words[] = {"diagnostic",
+                                                          "system_header"};
+inline constexpr std::string_view k_msvc_words[] = {"warning"};
+inline constexpr std::string_view k_golangci_words[] = {"nolint"};
+inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
+inline constexpr std::string_view k_gosec_words[] = {"nosec", "gosec:"};
+inline constexpr std::string_view k_revive_words[] = {"revive:"};
+inline constexpr std::string_view k_sonarqube_words[] = {"nosonar"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
     {"lint", "every lint rule"},
+};
+inline constexpr WholeToolRule k_clang_tidy_whole[] = {
+    {"*", "every check"},
+};
+// cppcheck 2.10 takes no other glob inline.
+inline constexpr WholeToolRule k_cppcheck_whole[] = {
+    {"*", "every check"},
+};
+inline constexpr WholeToolRule k_diagnostic_whole[] = {
+    {"-Weverything", "every warning, as Clang reads it"},
 };
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
@@ -195,6 +239,9 @@ inline constexpr WholeToolRule k_kotlin_whole[] = {
     {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
     {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
     {"ktlint", "every ktlint rule"},
+};
+inline constexpr WholeToolRule k_staticcheck_whole[] = {
+    {"*", "every check, as a glob that matches them all"},
 };
 
 // The rows; k_tools numbers them.
@@ -349,6 +396,73 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_shellcheck,
      .keywords = k_shellcheck_words,
      .starts_directive = is_shellcheck_directive},
+    {.name = "clang-tidy",
+     .help = "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \u2026 "
+             "`NOLINTEND`)",
+     .languages = k_c_family,
+     .scanner = &k_clang_tidy,
+     .keywords = k_clang_tidy_words,
+     .whole_tool_rules = k_clang_tidy_whole,
+     .starts_directive = is_clang_tidy_directive},
+    {.name = "cppcheck",
+     .help = "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_cppcheck,
+     .keywords = k_cppcheck_words,
+     .whole_tool_rules = k_cppcheck_whole,
+     .starts_directive = is_cppcheck_directive},
+    {.name = "gcc",
+     .help = "GCC's warning pragmas, which Clang reads too (`#pragma GCC "
+             "diagnostic ignored \"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_gcc,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "clang",
+     .help = "Clang's warning pragmas (`#pragma clang diagnostic ignored "
+             "\"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_clang,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "msvc",
+     .help = "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_msvc,
+     .text_words = k_msvc_words},
+    {.name = "golangci-lint",
+     .help = "golangci-lint (`//nolint:errcheck // reason`)",
+     .languages = {Language::go},
+     .scanner = &k_golangci,
+     .keywords = k_golangci_words,
+     .starts_directive = is_nolint_directive},
+    {.name = "staticcheck",
+     .help = "staticcheck (`//lint:ignore SA1019 reason`, "
+             "`//lint:file-ignore`)",
+     .languages = {Language::go},
+     .scanner = &k_staticcheck,
+     .keywords = k_staticcheck_words,
+     .whole_tool_rules = k_staticcheck_whole,
+     .starts_directive = is_lint_directive},
+    {.name = "gosec",
+     .help = "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+     .category = Category::security,
+     .languages = {Language::go},
+     .scanner = &k_gosec,
+     .keywords = k_gosec_words,
+     .starts_directive = is_nosec_directive},
+    {.name = "revive",
+     .help = "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+     .languages = {Language::go},
+     .scanner = &k_revive,
+     .keywords = k_revive_words,
+     .starts_directive = is_revive_directive},
+    {.name = "sonarqube",
+     .help = "SonarQube (`// NOSONAR`, in every language)",
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_sonarqube,
+     .keywords = k_sonarqube_words,
+     .starts_directive = is_nosonar_directive},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),
@@ -425,13 +539,19 @@ constexpr bool silences_whole_tool(model::Tool tool, std::string_view rule) {
   return false;
 }
 
+// Whether a run reads the tools' configuration files for the rules their
+// settings switch off, or reports comments and attributes alone.
+enum class ConfigFiles : std::uint8_t { read, skip };
+
 // The tools a run is asked for: every tool `tools` names and every tool of
 // a category `categories` names, together (each option adds tools, as a
 // repeated one does); when both are empty, every tool that runs by
-// default. Order and repeats change nothing.
+// default. Order and repeats change nothing. `configs` says whether their
+// configuration files are read too.
 struct Selection {
   std::vector<model::Tool> tools = {};
   std::vector<Category> categories = {};
+  ConfigFiles configs = ConfigFiles::read;
 
   friend bool operator==(const Selection&, const Selection&) = default;
 };

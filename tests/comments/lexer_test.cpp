@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference_lexer.h"
+#include "support/random_text.h"
 
 namespace hushtally::comments {
 namespace {
@@ -617,7 +618,7 @@ TEST(Extract, EmptyTextAndOtherFilesYieldNothing) {
   for (const Language language :
        {Language::python, Language::rust, Language::javascript,
         Language::typescript, Language::shell, Language::yaml, Language::toml,
-        Language::other}) {
+        Language::go, Language::other}) {
     const Extraction empty = extract("", language);
     EXPECT_TRUE(empty.comments.empty());
     EXPECT_TRUE(empty.attributes.empty());
@@ -858,19 +859,28 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "</>",
                                                   "/>",
                                                   "\xE2\x80\xA8",
-                                                  "\xE2\x80\xA9"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
+                                                  "\xE2\x80\xA9",
+                                                  "R\"(",
+                                                  ")\"",
+                                                  "u8R\"x(",
+                                                  ")x\"",
+                                                  "1'",
+                                                  "#pragma ",
+                                                  "#include <",
+                                                  "#error ",
+                                                  "#define ",
+                                                  "_Pragma(\"",
+                                                  "__pragma(",
+                                                  "\\\n",
+                                                  "_"};
+  return testing::random_pieces(random, pieces, k_pieces);
 }
 
 TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
   std::mt19937 random(20240611);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml, Language::toml}) {
+        Language::yaml, Language::toml, Language::cpp}) {
     // Mostly short texts, and some long enough for every wide scan.
     for (int round = 0; round < 3000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
@@ -924,7 +934,7 @@ TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
   std::mt19937 random(31);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml}) {
+        Language::yaml, Language::cpp}) {
     for (int round = 0; round < 2000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
       SCOPED_TRACE(::testing::PrintToString(text));

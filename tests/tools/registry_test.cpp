@@ -35,14 +35,19 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(
-      names(select_tools({})),
-      (std::vector<std::string_view>{
-          "eslint",     "biome",     "ruff",      "typescript", "oxlint",
-          "deno",       "tslint",    "stylelint", "svelte",     "istanbul",
-          "c8",         "mypy",      "pyright",   "ty",         "rust",
-          "java",       "spotbugs",  "pmd",       "checkstyle", "kotlin",
-          "shellcheck", "wordwarden"}));
+  EXPECT_EQ(names(select_tools({})),
+            (std::vector<std::string_view>{
+                "eslint",      "biome",     "ruff",
+                "typescript",  "oxlint",    "deno",
+                "tslint",      "stylelint", "svelte",
+                "istanbul",    "c8",        "mypy",
+                "pyright",     "ty",        "rust",
+                "java",        "spotbugs",  "pmd",
+                "checkstyle",  "kotlin",    "shellcheck",
+                "clang-tidy",  "cppcheck",  "gcc",
+                "clang",       "msvc",      "golangci-lint",
+                "staticcheck", "gosec",     "revive",
+                "sonarqube",   "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -96,31 +101,44 @@ TEST(Applies, FollowsTheLanguage) {
   const Row rows[] = {
       {Language::javascript,
        {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
-        "c8", "prettier", "wordwarden"}},
+        "c8", "prettier", "sonarqube", "wordwarden"}},
       {Language::typescript,
        {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
-        "c8", "prettier", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"prettier", "wordwarden"}},
-      {Language::toml, {"wordwarden"}},
-      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
-      {Language::kotlin, {"kotlin", "wordwarden"}},
-      {Language::scala, {"wordwarden"}},
-      {Language::css, {"stylelint", "prettier", "wordwarden"}},
-      {Language::scss, {"stylelint", "prettier", "wordwarden"}},
-      {Language::less, {"stylelint", "prettier", "wordwarden"}},
-      {Language::sass, {"stylelint", "wordwarden"}},
+        "c8", "prettier", "sonarqube", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"}},
+      {Language::rust, {"rust", "sonarqube", "wordwarden"}},
+      {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
+      {Language::yaml, {"prettier", "sonarqube", "wordwarden"}},
+      {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "sonarqube", "wordwarden"}},
+      {Language::scala, {"sonarqube", "wordwarden"}},
+      {Language::c,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::cpp,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::objc,
+       {"clang-tidy", "gcc", "clang", "sonarqube", "wordwarden"}},
+      {Language::go,
+       {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+        "wordwarden"}},
+      {Language::css, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::scss, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::less, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::sass, {"stylelint", "sonarqube", "wordwarden"}},
       {Language::vue,
        {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
-        "wordwarden"}},
+        "sonarqube", "wordwarden"}},
       {Language::svelte,
        {"eslint", "biome", "typescript", "oxlint", "stylelint", "svelte",
-        "prettier", "wordwarden"}},
+        "prettier", "sonarqube", "wordwarden"}},
       {Language::astro,
        {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
-        "wordwarden"}},
+        "sonarqube", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -137,6 +155,8 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
   EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("staticcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("staticcheck"), "SA*"));
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));
