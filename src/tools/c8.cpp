@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "comments/keywords.h"
 #include "tools/registry.h"
 #include "util/text.h"
 
@@ -121,13 +122,18 @@ ScanResult C8Scanner::scan(const SourceFile& file) const {
   const auto base = static_cast<std::size_t>(text.data() - file.text.data());
   std::uint32_t line =
       util::saturating_add(1, feeds(file.text.substr(0, base)));
+  // Every hint holds "8 ignore " or "node:coverage ". The vector search
+  // passes a file without either over; a plain find would stop at every
+  // '8' and 'n' of it, which minified code is full of.
+  static const comments::KeywordSearch k_hints(detail::k_c8_words);
+  if (!k_hints.found_in(text)) return {};
   std::size_t counted = 0;  // line feeds counted up to here
   std::size_t from = 0;
+  std::size_t c8 = text.find("8 ignore ");
+  std::size_t node = text.find("node:coverage ");
   for (;;) {
-    // Every hint holds "8 ignore " or "node:coverage ": a file without one
-    // is passed over in a search or two.
-    const std::size_t c8 = text.find("8 ignore ", from);
-    const std::size_t node = text.find("node:coverage ", from);
+    if (c8 != k_npos && c8 < from) c8 = text.find("8 ignore ", from);
+    if (node != k_npos && node < from) node = text.find("node:coverage ", from);
     const std::size_t hit = std::min(c8, node);
     if (hit == k_npos) break;
     const std::size_t previous = text.rfind('\n', hit);
