@@ -93,8 +93,8 @@ TEST(RunCommand, AChildThatStopsReadingItsInputIsNoError) {
 }
 
 TEST(RunCommand, StreamsStandardOutputInPieces) {
-  // More than one read can take (the pipe holds a MiB), however far the
-  // child gets before the first read.
+  // More than a pipe holds (1 MiB at most here), so however late the reader
+  // comes, the output cannot arrive in one read.
   Command command = shell("head -c 3000000 /dev/zero; printf end");
   std::string joined;
   std::size_t pieces = 0;
