@@ -39,7 +39,7 @@ constexpr Language k_languages[] = {
     Language::objc,       Language::go,     Language::css,
     Language::scss,       Language::less,   Language::sass,
     Language::vue,        Language::svelte, Language::astro,
-    Language::other,
+    Language::other,      Language::ruby,   Language::php,
 };
 
 std::string_view file_name_for(Language language) {
@@ -86,6 +86,10 @@ std::string_view file_name_for(Language language) {
       return "Fuzz.svelte";
     case Language::astro:
       return "fuzz.astro";
+    case Language::ruby:
+      return "fuzz.rb";
+    case Language::php:
+      return "fuzz.php";
     case Language::other:
       return "fuzz.txt";
   }
@@ -162,6 +166,12 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "cppcheck" || name == "msvc") {
     return language == Language::c || language == Language::cpp;
+  }
+  if (name == "rubocop" || name == "standard" || name == "sorbet") {
+    return language == Language::ruby;
+  }
+  if (name == "phpcs" || name == "phpstan" || name == "psalm") {
+    return language == Language::php;
   }
   return false;
 }
@@ -295,8 +305,10 @@ void ScanCheck::comment(const Comment& c, Language language) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
-    const bool slash =
-        is_slash_language(language) || is_style_language(language);
+    // PHP has both markers.
+    const bool slash = is_slash_language(language) ||
+                       is_style_language(language) ||
+                       (language == Language::php && c.raw.starts_with("//"));
     const std::size_t marker = slash ? 2 : 1;
     check_.expect(c.raw.starts_with(slash ? "//" : "#"),
                   "a line comment starts with its marker");
@@ -316,7 +328,7 @@ void ScanCheck::comment(const Comment& c, Language language) {
     // After it comes the end of the text or the line break that ends it:
     // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
     // a line feed, which carriage returns may precede; in shell, one inside
-    // a backquoted command ends at its backquote.
+    // a backquoted command ends at its backquote, in PHP at a closing tag.
     const bool script =
         language == Language::javascript || language == Language::typescript;
     const bool python = language == Language::python;
@@ -331,7 +343,8 @@ void ScanCheck::comment(const Comment& c, Language language) {
     } else {
       const std::size_t after = rest.find_first_not_of('\r');
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
-                 (language == Language::shell && rest[after] == '`');
+                 (language == Language::shell && rest[after] == '`') ||
+                 (language == Language::php && rest.substr(after, 2) == "?>");
     }
     at_break = at_break || offset + c.raw.size() == part_end_;
     check_.expect(at_break, "a line comment runs to its line's end");
@@ -355,11 +368,17 @@ void ScanCheck::comment(const Comment& c, Language language) {
                   "an HTML comment's text runs to its closer");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a block comment ends after its last character");
+  } else if (language == Language::ruby) {
+    check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
+                      (offset == 0 || text_[offset - 1] == '\n'),
+                  "a Ruby document starts with =begin at a line's start");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a Ruby document ends after its last character");
   } else {
-    check_.expect(
-        (is_slash_language(language) || is_style_language(language)) &&
-            c.raw.starts_with("/*"),
-        "a block comment starts with /* in a slash language");
+    check_.expect((is_slash_language(language) || is_style_language(language) ||
+                   language == Language::php) &&
+                      c.raw.starts_with("/*"),
+                  "a block comment starts with /* in a slash language");
     std::string_view body = c.raw.substr(2);
     if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
     check_.expect(c.text == body, "text is raw without /* and */");
@@ -570,9 +589,9 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
     return;
   }
-  if (language_ == Language::go) {
+  if (language_ == Language::go || language_ == Language::php) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "Go has no attributes");
+    check_.expect(found.attributes.empty(), "Go and PHP have no attributes");
     puncts(found.puncts);
     return;
   }

@@ -175,6 +175,12 @@ class ReferenceLexer {
       case Language::astro:
         run_component(language);
         break;
+      case Language::ruby:
+        out = reference_lex_ruby(text);
+        break;
+      case Language::php:
+        out = reference_lex_php(text);
+        break;
       case Language::other:
         break;
     }

@@ -1,5 +1,6 @@
 #include "comments/components.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -266,7 +267,8 @@ void ComponentLexer::html_comment() {
       }
     }
   }
-  delimited_comment(end, 4, closer);
+  // In `<!-->` the closer overlaps the opener.
+  delimited_comment(end, i_ + 4, std::max(end - closer, i_ + 4));
 }
 
 // The opening tag at the cursor, through its `>` (or the end of the text).

@@ -84,7 +84,7 @@ class CssLexer : lexing::Cursor {
   void block() {
     if (dialect_ == Dialect::sass) {
       if (const std::size_t end = indented_end(); end != lexing::k_npos) {
-        delimited_comment(end, 2, 0);
+        delimited_comment(end, i_ + 2, end);
         return;
       }
     }

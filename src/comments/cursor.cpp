@@ -212,21 +212,6 @@ void Cursor::block_comment(bool nested) {
   i_ = end;
 }
 
-void Cursor::delimited_comment(std::size_t end, std::size_t marker,
-                               std::size_t closer) {
-  Opening opening = open_comment();
-  for (std::size_t j = text_.find('\n', i_); j < end;
-       j = text_.find('\n', j + 1)) {
-    line_feed_at(j);
-  }
-  if (!records(opening, end)) return;
-  Comment& comment = add_comment(opening, end, CommentKind::block);
-  // In `<!-->` the closer overlaps the opener.
-  const std::size_t body = comment.raw.size() - marker;
-  comment.text = comment.raw.substr(marker, body - std::min(closer, body));
-  i_ = end;
-}
-
 void Cursor::continued_line_comment(std::size_t marker) {
   Opening opening = open_comment();
   const std::size_t end = continued_line_end(opening.start);
@@ -235,6 +220,19 @@ void Cursor::continued_line_comment(std::size_t marker) {
   while (text_[raw_end - 1] == '\r') --raw_end;
   Comment& comment = add_comment(opening, raw_end, CommentKind::line);
   comment.text = comment.raw.substr(marker);
+  i_ = end;
+}
+
+void Cursor::delimited_comment(std::size_t end, std::size_t text_from,
+                               std::size_t text_to) {
+  Opening opening = open_comment();
+  for (std::size_t j = text_.find('\n', i_); j < end;
+       j = text_.find('\n', j + 1)) {
+    line_feed_at(j);
+  }
+  if (!records(opening, end)) return;
+  Comment& comment = add_comment(opening, end, CommentKind::block);
+  comment.text = text_.substr(text_from, text_to - text_from);
   i_ = end;
 }
 

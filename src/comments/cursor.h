@@ -190,6 +190,16 @@ class Cursor {
   }
   // A backslash and the character it escapes, a line feed too.
   void backslash_pair();
+  // Inside a string, past the line feed or the backslash pair at `j`,
+  // counting the line feed (an escaped one too).
+  std::size_t past_feed_or_escape(std::size_t j) {
+    if (text_[j] == '\n') {
+      line_feed_at(j);
+      return j + 1;
+    }
+    if (peek(j + 1) == '\n') line_feed_at(j + 1);
+    return j + 2;
+  }
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
   // up to the line break that ends it (left for the caller), or to
@@ -199,15 +209,16 @@ class Cursor {
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
-  // The comment at the cursor that the family found to end at `end` (an
-  // HTML comment's `-->`), counting the line feeds inside: `marker` bytes
-  // open it and `closer` bytes (none when it is unterminated) close it.
-  void delimited_comment(std::size_t end, std::size_t marker,
-                         std::size_t closer);
   // The line comment at the cursor that a backslash right before its line
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.
   void continued_line_comment(std::size_t marker);
+  // The block comment from the cursor to `end`, which its language's own
+  // delimiters mark (Ruby's `=begin` and `=end` lines, an HTML comment's
+  // `<!--` and `-->`, a Sass comment's indentation): its text is
+  // [text_from, text_to) of the text. The cursor moves to `end`.
+  void delimited_comment(std::size_t end, std::size_t text_from,
+                         std::size_t text_to);
 
   // The end of the line from `from` on (its line feed, or the end of the
   // text), passing over and counting each line feed that a backslash right

@@ -34,6 +34,8 @@ enum class Language : std::uint8_t {
   vue,
   svelte,
   astro,
+  ruby,
+  php,
   other,
 };
 

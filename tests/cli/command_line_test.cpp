@@ -699,7 +699,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "pyright, ty, rust, java, spotbugs, pmd, checkstyle, "
                        "kotlin, shellcheck, clang-tidy, cppcheck, gcc, clang, "
                        "msvc, golangci-lint, staticcheck, gosec, revive, "
-                       "sonarqube, wordwarden"));
+                       "sonarqube, rubocop, standard, sorbet, phpcs, phpstan, "
+                       "psalm, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }
@@ -770,7 +771,8 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "through env (python: python with or without a "
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
-                       "ksh)."))
+                       "ksh; ruby: ruby with or without a version, jruby; "
+                       "php: php with or without a version)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

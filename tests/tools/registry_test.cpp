@@ -47,7 +47,9 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
                 "clang-tidy",  "cppcheck",  "gcc",
                 "clang",       "msvc",      "golangci-lint",
                 "staticcheck", "gosec",     "revive",
-                "sonarqube",   "wordwarden"}));
+                "sonarqube",   "rubocop",   "standard",
+                "sorbet",      "phpcs",     "phpstan",
+                "psalm",       "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -59,11 +61,13 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "shellcheck", "sorbet",
+                                           "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
             (std::vector<std::string_view>{"istanbul", "c8"}));
   EXPECT_EQ(names(select_tools({{}, {Category::format}})),
@@ -139,6 +143,9 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::astro,
        {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
         "sonarqube", "wordwarden"}},
+      {Language::ruby,
+       {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
+      {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
