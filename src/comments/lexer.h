@@ -105,12 +105,22 @@ struct Part {
   std::uint32_t column = 1;
 };
 
+// Python: a '#' that starts no comment, inside a string or escaped by a
+// backslash in code. Every other '#' starts or stands in a comment, so a
+// tool that looks for `# word` in raw lines, strings included (coverage.py
+// and Pyre do), finds its candidates among these and the comments.
+struct LooseHash {
+  std::size_t offset = 0;  // in the text
+  std::uint32_t line = 1;
+};
+
 struct Extraction {
   std::vector<Comment> comments;
-  std::vector<Attribute> attributes;  // in text order, where a family
-  std::vector<Punct> puncts;          // records them (Rust, PHP)
-  std::vector<CommandBreak> breaks;   // Shell only
-  std::vector<Part> parts;            // in text order, none overlapping
+  std::vector<Attribute> attributes;    // in text order, where a family
+  std::vector<Punct> puncts;            // records them (Rust, PHP)
+  std::vector<CommandBreak> breaks;     // Shell only
+  std::vector<Part> parts;              // in text order, none overlapping
+  std::vector<LooseHash> loose_hashes;  // Python only, in text order
 };
 
 // Which comments a caller needs: those whose raw text holds one of its

@@ -36,6 +36,7 @@ enum class Language : std::uint8_t {
   astro,
   ruby,
   php,
+  notebook,
   other,
 };
 
