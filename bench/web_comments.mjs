@@ -187,10 +187,20 @@ let faults = 0;
 let checked = 0;
 let skipped = 0;
 for (const root of roots) {
-  const report = JSON.parse(execFileSync(binary, ["--format", "json",
-    "--category", "lint", "--category", "type", "--category", "coverage",
-    "--category", "format", "--category", "security", "."],
-    { cwd: root, maxBuffer: 1 << 30, encoding: "utf8" }));
+  // Suppressions read from configuration files stand at no comment. A file
+  // hushtally cannot read (not UTF-8) makes it exit 2 with the rest reported.
+  let out;
+  try {
+    out = execFileSync(binary, ["--format", "json", "--no-config-suppressions",
+      "--category", "lint", "--category", "type", "--category", "coverage",
+      "--category", "format", "--category", "security", "."],
+      { cwd: root, maxBuffer: 1 << 30, encoding: "utf8",
+        stdio: ["ignore", "pipe", "ignore"] });
+  } catch (error) {
+    if (error.status !== 2 || !error.stdout) throw error;
+    out = error.stdout;
+  }
+  const report = JSON.parse(out);
   const byFile = new Map();
   for (const s of report.ignores) {
     if (s.tool === "c8") continue;
