@@ -44,18 +44,24 @@ struct LexedAttribute {
 };
 
 // An extraction as owned copies; puncts written "(1:5 ;2:3 ", command
-// breaks "3 5b " (the line each ends, and "b" after here-document bodies).
+// breaks "3 5b " (the line each ends, and "b" after here-document bodies),
+// loose hashes "17:2 40:3 " (offset and line).
 struct Lexed {
   std::vector<LexedComment> comments;
   std::vector<LexedAttribute> attributes;
   std::string puncts;
   std::string breaks;
+  std::string hashes;
 
   friend bool operator==(const Lexed&, const Lexed&) = default;
 };
 
 // What the rules give for `text` (valid UTF-8) in `language`.
 Lexed reference_lex(std::string_view text, model::Language language);
+
+// The same for Ruby and PHP (reference_scripts.cpp).
+Lexed reference_lex_ruby(std::string_view text);
+Lexed reference_lex_php(std::string_view text);
 
 // The lexer's own result in the same form.
 Lexed lexed_from(const comments::Extraction& extraction);

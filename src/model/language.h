@@ -27,6 +27,9 @@ enum class Language : std::uint8_t {
   cpp,
   objc,
   go,
+  ruby,
+  php,
+  notebook,
   other,
 };
 

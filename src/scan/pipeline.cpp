@@ -14,6 +14,7 @@
 
 #include "configs/table.h"
 #include "scan/language.h"
+#include "scan/notebook.h"
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "scan/source_text.h"
@@ -73,14 +74,16 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Reads `text` as the configuration file `kind` describes for the tools of
-// `reading`, into `report`.
+// `reading`, into `report`; `root` is the scan's root, for the readers that
+// follow a file's references inside the tree.
 void read_config_for(const configs::ConfigFileKind& kind,
                      std::string_view native_path,
                      const model::SharedPath& path, std::string_view text,
-                     const configs::ToolMask& reading, Report& report) {
+                     const configs::ToolMask& reading, Report& report,
+                     std::string_view root = {}) {
   if (reading.empty()) return;
   tools::ScanResult found =
-      kind.read(configs::ConfigText{native_path, path, text}, reading);
+      kind.read(configs::ConfigText{native_path, path, text, root}, reading);
   append(report.ignores, std::move(found.suppressions));
   append(report.errors, std::move(found.problems));
 }
@@ -89,9 +92,10 @@ void read_config_for(const configs::ConfigFileKind& kind,
 void read_config(const configs::ConfigFileKind& kind,
                  std::string_view native_path, const model::SharedPath& path,
                  std::string_view text, const configs::ToolMask& wanted,
-                 Report& report) {
+                 Report& report, std::string_view root = {}) {
   read_config_for(kind, native_path, path, text,
-                  configs::tools_reading(kind, native_path, wanted), report);
+                  configs::tools_reading(kind, native_path, wanted), report,
+                  root);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -101,9 +105,32 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
              const comments::CommentFilter* filter = nullptr) {
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
-  file.text = text;
+  file.new_text(text);
   file.language = language;
   comments::extract_into(text, language, file.extraction, filter);
+}
+
+// Runs `tools` over the code of the notebook `json` and places what they
+// find in the notebook; a text that is no notebook is an error of the file.
+// False for that error.
+bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
+                   tools::SourceFile& file, std::string_view native_path,
+                   std::string_view json, const comments::CommentFilter* filter,
+                   Report& report,
+                   std::vector<model::Tool>* problem_tools = nullptr) {
+  const auto book = Notebook::read(json);
+  if (!book.ok()) {
+    report.errors.push_back(
+        {path_text(native_path), "not a valid notebook: " + book.error()});
+    return false;
+  }
+  prepare(file, native_path, book.value().script(), Language::notebook, filter);
+  const std::size_t first = report.ignores.size();
+  run_scanners(tools, file, report, problem_tools);
+  for (std::size_t i = first; i < report.ignores.size(); ++i) {
+    book.value().place(report.ignores[i]);
+  }
+  return true;
 }
 
 // The content of a file of a known language. A file without an extension
@@ -158,8 +185,8 @@ namespace {
 class FileScanner {
  public:
   FileScanner(const std::vector<const tools::ToolInfo*>& tools,
-              tools::ConfigFiles configs)
-      : text_(tools, configs) {}
+              tools::ConfigFiles configs, std::string_view root = {})
+      : text_(tools, configs, root) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -411,10 +438,13 @@ class WalkOrder {
 
   bool operator()(const model::Suppression& a,
                   const model::Suppression& b) const {
-    if (const int c = compare_suppressions(a, b); c != 0) return c < 0;
-    if (a.path.same_text(b.path)) return false;
-    return compare_path_components(native(a.path.str()), native(b.path.str())) <
-           0;
+    return compare(a, b) < 0;
+  }
+  // Negative, zero or positive: the merge asks once, not both ways.
+  int compare(const model::Suppression& a, const model::Suppression& b) const {
+    if (const int c = compare_suppressions(a, b); c != 0) return c;
+    if (a.path.same_text(b.path)) return 0;
+    return compare_path_components(native(a.path.str()), native(b.path.str()));
   }
 
  private:
@@ -482,7 +512,7 @@ util::Result<Report, DiscoverError> scan_tree(
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     visitors.emplace_back([&, i](const util::WalkEntry& entry) {
       if (entry.kind != util::EntryKind::file) return;
-      if (!scanners[i]) scanners[i].emplace(tools, filters.configs);
+      if (!scanners[i]) scanners[i].emplace(tools, filters.configs, root);
       WalkOutput& output = outputs[i];
       Report& report = output.report;
       const model::NativePath path(entry.path);
@@ -525,8 +555,8 @@ util::Result<Report, DiscoverError> scan_walk(
 }
 
 TextScanner::TextScanner(const std::vector<const tools::ToolInfo*>& tools,
-                         tools::ConfigFiles configs)
-    : tools_(tools) {
+                         tools::ConfigFiles configs, std::string_view root)
+    : tools_(tools), root_(root) {
   if (configs == tools::ConfigFiles::read) configs_ = configs::mask_of(tools);
 }
 
@@ -561,6 +591,15 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
         {path_text(native_path), "stream did not contain valid UTF-8"});
     return;
   }
+  if (language == Language::notebook) {
+    // No tool's configuration file is a notebook.
+    const Plan& plan = plan_of(language);
+    if (scan_notebook(plan.tools, file_, native_path, *text, &plan.filter, into,
+                      &problem_tools_)) {
+      ++into.files_scanned;
+    }
+    return;
+  }
   ++into.files_scanned;
   if (language != Language::other) {
     const Plan& plan = plan_of(language);
@@ -570,9 +609,10 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
     file_.path = path_text(native_path);
   }
   if (kind != nullptr && reading == nullptr) {
-    read_config(*kind, native_path, file_.path, *text, configs_, into);
+    read_config(*kind, native_path, file_.path, *text, configs_, into, root_);
   } else if (kind != nullptr) {
-    read_config_for(*kind, native_path, file_.path, *text, *reading, into);
+    read_config_for(*kind, native_path, file_.path, *text, *reading, into,
+                    root_);
   }
 }
 
@@ -589,7 +629,11 @@ tools::SourceFile make_source_file(std::string_view native_path,
                                    std::string_view text,
                                    const comments::CommentFilter* filter) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path, text), filter);
+  const Language language = language_of(native_path, text);
+  // A notebook's JSON is no code: scan_source takes its cells out.
+  prepare(file, native_path, language == Language::notebook ? "" : text,
+          language, filter);
+  file.new_text(text);
   return file;
 }
 
@@ -598,7 +642,11 @@ Report scan_source(const tools::SourceFile& file,
   Report report;
   const std::vector<const tools::ToolInfo*> selected =
       tools::select_tools(selection);
-  if (file.language != Language::other) {
+  if (file.language == Language::notebook) {
+    tools::SourceFile code;
+    (void)scan_notebook(applying(selected, file.language), code,
+                        file.native_path, file.text, nullptr, report);
+  } else if (file.language != Language::other) {
     run_scanners(applying(selected, file.language), file, report);
   }
   if (selection.configs == tools::ConfigFiles::read) {

@@ -90,8 +90,11 @@ comments::CommentFilter comment_filter(
 // `configs` says to skip them.
 class TextScanner {
  public:
+  // `root`: the directory a walk started from, within which a
+  // configuration file's bases are followed (empty: the current directory).
   explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools,
-                       tools::ConfigFiles configs = tools::ConfigFiles::read);
+                       tools::ConfigFiles configs = tools::ConfigFiles::read,
+                       std::string_view root = {});
 
   // Whether the text of a file at `native_path` is read as a tool's
   // configuration file: it must be read whole although its name may give
@@ -138,7 +141,8 @@ class TextScanner {
 
   const std::vector<const tools::ToolInfo*>& tools_;
   configs::ToolMask configs_;  // empty when configuration files are skipped
-  std::string decoded_;        // a Python file's text in its declared encoding
+  std::string root_;
+  std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,
@@ -149,14 +153,17 @@ class TextScanner {
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from
 // the text's shebang line. With a filter its extraction holds only what the
-// filter keeps.
+// filter keeps. A notebook's extraction is empty: scan_source takes its
+// code out of the JSON.
 tools::SourceFile make_source_file(
     std::string_view native_path, std::string_view text,
     const comments::CommentFilter* filter = nullptr);
 
 // The sorted report for one file already read, by the tools `selection`
 // asks for, its configuration settings too when it is a tool's
-// configuration file; nothing else when the file's language is other.
+// configuration file; nothing else when the file's language is other. A
+// notebook's suppressions are placed in the notebook, and a text that is
+// none is an error of the report.
 model::Report scan_source(const tools::SourceFile& file,
                           const tools::Selection& selection);
 

@@ -40,6 +40,12 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"v.MM", Language::objc},          {"k.cu", Language::other},
       {"main.go", Language::go},         {"x_test.GO", Language::go},
       {"go.mod", Language::other},       {"x.gox", Language::other},
+      {"lib/a.rb", Language::ruby},      {"tasks/db.rake", Language::ruby},
+      {"x.gemspec", Language::ruby},     {"Rakefile", Language::ruby},
+      {"sub/Gemfile", Language::ruby},   {"Gemfile.lock", Language::other},
+      {"rakefile", Language::other},     {"x.RB", Language::ruby},
+      {"index.php", Language::php},      {"v.phtml", Language::php},
+      {"a.inc", Language::php},          {"x.php.txt", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
@@ -110,6 +116,10 @@ TEST(LanguageOfShebang, NamesTheInterpretersOfTheTable) {
       {"#!/usr/bin/env -S tsx --tsconfig x.json\n", Language::javascript},
       {"#!/usr/bin/env -S deno run --allow-net\n", Language::typescript},
       {"#!/home/me/.bun/bin/bun\n", Language::typescript},
+      {"#!/usr/bin/env ruby\n", Language::ruby},
+      {"#!/usr/bin/ruby3.1 -w\n", Language::ruby},
+      {"#!/usr/bin/env php\n", Language::php},
+      {"#!/usr/bin/rubocop\n", Language::other},
       {"#!/usr/bin/env node18\n", Language::other},
       {"#!/usr/bin/env tsc\n", Language::other},
       {"#!/usr/bin/perl -w\n", Language::other},
