@@ -35,7 +35,8 @@ constexpr Language k_languages[] = {
     Language::python,     Language::rust,  Language::javascript,
     Language::typescript, Language::shell, Language::yaml,
     Language::toml,       Language::java,  Language::kotlin,
-    Language::scala,      Language::other,
+    Language::scala,      Language::csharp, Language::swift,
+    Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -60,6 +61,10 @@ std::string_view file_name_for(Language language) {
       return "Fuzz.kt";
     case Language::scala:
       return "Fuzz.scala";
+    case Language::csharp:
+      return "Fuzz.cs";
+    case Language::swift:
+      return "Fuzz.swift";
     case Language::other:
       return "fuzz.txt";
   }
@@ -69,7 +74,8 @@ std::string_view file_name_for(Language language) {
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
-         language == Language::kotlin || language == Language::scala;
+         language == Language::kotlin || language == Language::scala ||
+         language == Language::csharp || language == Language::swift;
 }
 
 // The languages whose annotations are attributes.
@@ -93,6 +99,10 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::java;
   }
   if (name == "kotlin") return language == Language::kotlin;
+  if (name == "csharp" || name == "resharper") {
+    return language == Language::csharp;
+  }
+  if (name == "swiftlint") return language == Language::swift;
   if (name == "wordwarden") return language != Language::other;
   return false;
 }
@@ -185,6 +195,7 @@ class ScanCheck {
                      std::uint32_t column);
   void comment(const Comment& c);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
+  void csharp_attribute(const Attribute& a, std::size_t offset);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -272,6 +283,10 @@ void ScanCheck::attribute(const Attribute& a,
         "an annotation is its text after the @");
     return;
   }
+  if (language_ == Language::csharp) {
+    csharp_attribute(a, offset);
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -302,6 +317,34 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
+}
+
+// A C# `#pragma` line, which starts its line and runs to its end, its text
+// after the word; or an attribute section, its text inside the brackets.
+void ScanCheck::csharp_attribute(const Attribute& a, std::size_t offset) {
+  check_.expect(!a.inner, "a C# attribute is not inner");
+  if (a.raw.starts_with('[')) {
+    check_.expect(a.raw.size() >= 2 && a.raw.back() == ']' &&
+                      a.text == a.raw.substr(1, a.raw.size() - 2),
+                  "a section is its text in brackets");
+    return;
+  }
+  const std::size_t feed =
+      offset == 0 ? std::string_view::npos : text_.rfind('\n', offset - 1);
+  const std::size_t from = feed == std::string_view::npos ? 0 : feed + 1;
+  std::size_t after = offset + a.raw.size();
+  while (after < text_.size() && text_[after] == '\r') ++after;
+  check_.expect(
+      a.raw.starts_with('#') && only_whitespace(text_.substr(from, offset - from)),
+      "a pragma line starts its line with #");
+  check_.expect(a.raw.find('\n') == std::string_view::npos &&
+                    (after == text_.size() || text_[after] == '\n'),
+                "a pragma line runs to its line's end");
+  const std::size_t word = a.raw.find("pragma");
+  check_.expect(word != std::string_view::npos && lies_within(a.text, a.raw) &&
+                    offset_in(a.text, a.raw) == word + 6 &&
+                    a.text.data() + a.text.size() == a.raw.data() + a.raw.size(),
+                "a pragma line's text follows the word pragma");
 }
 
 // In JavaScript nothing but a block comment, a template literal or a string
@@ -378,10 +421,11 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ != Language::rust && !has_annotations(language_)) {
+  if (language_ != Language::rust && !has_annotations(language_) &&
+      language_ != Language::csharp) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java and Kotlin have attributes and puncts");
+                  "only Rust, Java, Kotlin and C# have attributes and puncts");
     return;
   }
   consumed_ = 0;
@@ -488,9 +532,12 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text.
+    // The allow/expect lists of one cfg_attr share its place and text, as
+    // the SuppressMessage attributes of one C# section do.
     const bool same_attribute =
-        tool == tools::tool_id("rust") && previous != nullptr &&
+        (tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
+         tool == tools::tool_id("resharper")) &&
+        previous != nullptr &&
         Position{s.line, s.column} == last && s.raw == previous->raw &&
         s.suppressed == previous->suppressed;
     check_.expect(s.line > last.line ||

@@ -11,12 +11,14 @@
 #include <span>
 #include <string_view>
 
+#include "comments/csharp.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
 #include "comments/python.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
+#include "comments/swift.h"
 #include "comments/yaml.h"
 #include "model/language.h"
 
@@ -111,6 +113,9 @@ inline constexpr std::string_view k_toml_extensions[] = {"toml"};
 inline constexpr std::string_view k_java_extensions[] = {"java"};
 inline constexpr std::string_view k_kotlin_extensions[] = {"kt", "kts"};
 inline constexpr std::string_view k_scala_extensions[] = {"scala"};
+inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
+inline constexpr std::string_view k_swift_extensions[] = {"swift"};
+inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -172,6 +177,17 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "scala",
      .extensions = detail::k_scala_extensions,
      .lex = lex_scala},
+    {.id = model::Language::csharp,
+     .name = "csharp",
+     .fence = "csharp",
+     .extensions = detail::k_csharp_extensions,
+     .lex = lex_csharp},
+    {.id = model::Language::swift,
+     .name = "swift",
+     .fence = "swift",
+     .extensions = detail::k_swift_extensions,
+     .interpreters = detail::k_swift_interpreters,
+     .lex = lex_swift},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

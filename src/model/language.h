@@ -23,6 +23,8 @@ enum class Language : std::uint8_t {
   java,
   kotlin,
   scala,
+  csharp,
+  swift,
   other,
 };
 

@@ -592,13 +592,18 @@ const std::vector<std::string> k_value_help_lines = {
     "`// SUPPRESS CHECKSTYLE Name`)",
     "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
     "`@file:Suppress(\xe2\x80\xa6)`)",
+    "The C# compiler and its analyzers (`#pragma warning disable CS0168`, "
+    "`[SuppressMessage(\"Category\", \"CA1822\")]`)",
+    "ReSharper and Rider (`// ReSharper disable once Name`)",
+    "SwiftLint (`// swiftlint:disable:next rule`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
     "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
-    "`all`, `All`, `ALL` and `ktlint` for kotlin)",
+    "`all`, `All`, `ALL` and `ktlint` for kotlin, `All` for resharper, `all` "
+    "for swiftlint)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -650,7 +655,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
-                       "shellcheck, wordwarden"));
+                       "csharp, resharper, swiftlint, shellcheck, "
+                       "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }
@@ -714,7 +720,7 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "through env (python: python with or without a "
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
-                       "ksh)."))
+                       "ksh; swift: swift)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

@@ -39,7 +39,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
             (std::vector<std::string_view>{
                 "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
                 "ty", "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin",
-                "shellcheck", "wordwarden"}));
+                "csharp", "resharper", "swiftlint", "shellcheck",
+                "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -98,6 +99,8 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
       {Language::kotlin, {"kotlin", "wordwarden"}},
       {Language::scala, {"wordwarden"}},
+      {Language::csharp, {"csharp", "resharper", "wordwarden"}},
+      {Language::swift, {"swiftlint", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -123,6 +126,9 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
   EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("resharper"), "All"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("swiftlint"), "all"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("swiftlint"), "All"));
 }
 
 }  // namespace
