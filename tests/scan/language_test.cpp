@@ -34,6 +34,9 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"c.kt", Language::kotlin},        {"build.gradle.kts", Language::kotlin},
       {"d.Scala", Language::scala},      {"e.class", Language::other},
       {"f.jav", Language::other},        {"g.sc", Language::other},
+      {"Program.cs", Language::csharp},  {"A.CS", Language::csharp},
+      {"s.csx", Language::other},        {"View.swift", Language::swift},
+      {"Package.Swift", Language::swift},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
@@ -104,6 +107,8 @@ TEST(LanguageOfShebang, NamesTheInterpretersOfTheTable) {
       {"#!/usr/bin/env -S tsx --tsconfig x.json\n", Language::javascript},
       {"#!/usr/bin/env -S deno run --allow-net\n", Language::typescript},
       {"#!/home/me/.bun/bin/bun\n", Language::typescript},
+      {"#!/usr/bin/env swift\n", Language::swift},
+      {"#!/usr/bin/swift -O\n", Language::swift},
       {"#!/usr/bin/env node18\n", Language::other},
       {"#!/usr/bin/env tsc\n", Language::other},
       {"#!/usr/bin/perl -w\n", Language::other},
