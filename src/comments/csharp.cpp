@@ -166,16 +166,22 @@ void CSharpLexer::step() {
   }
 }
 
+// A comment inside what may be an attribute section is recorded whatever it
+// says: the section's reading needs them all.
 void CSharpLexer::slash() {
   const std::size_t start = i_;
-  if (peek(i_ + 1) == '*') {
-    block_comment(false);
-  } else if (peek(i_ + 1) == '/') {
-    line_comment(2);
-  } else {
+  const char next = peek(i_ + 1);
+  if (next != '*' && next != '/') {
     code();
     return;
   }
+  in_attribute_ = section_.has_value();
+  if (next == '*') {
+    block_comment(false);
+  } else {
+    line_comment(2);
+  }
+  in_attribute_ = false;
   note_trivia(start, i_);
 }
 

@@ -26,6 +26,8 @@
 // `<` or another section, with comments and directive lines between) and a
 // name follows it, and it is one when a name, another `[` or the end of the
 // text follows its `]`: `a[i]`, `{ [key] = 1 }` and `F([x])` are code.
+// Every comment in a section is recorded whatever the filter says, and the
+// comments after it on its last line.
 // Puncts: ( ) [ ] { } ; , and a bare `=`, outside comments, strings,
 // directive lines and sections.
 #pragma once
