@@ -43,6 +43,7 @@ EXTENSIONS = {
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
     "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    "cs": "csharp", "swift": "swift",
 }
 
 # Directives by tool, each written as what follows the comment marker.
@@ -70,6 +71,8 @@ TOOLS_BY_LANGUAGE = {
     "java": ["wordwarden"],
     "kotlin": ["wordwarden"],
     "scala": ["wordwarden"],
+    "csharp": ["wordwarden"],
+    "swift": ["wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -81,10 +84,12 @@ MARKERS = {
     "java": r"(?://|/\*)",
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
+    "csharp": r"(?://|/\*)",
+    "swift": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
-             "kotlin", "wordwarden"]
+             "kotlin", "csharp", "resharper", "swiftlint", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -92,6 +97,10 @@ LINE_START = r"^\ufeff?[ \t\f\v]*"
 RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
 
+
+# C#'s SuppressMessage attribute under each of its names, up to its `(`.
+SUPPRESS_MESSAGE = (r"(?:global::)?(?:[\w.]+\.)?(?:Unconditional)?"
+                    r"SuppressMessage(?:Attribute)?[ \t]*\(")
 
 # Annotations and trailing markers, found anywhere in a line (annotations
 # stand before parameters and after modifiers, NOPMD trails code).
@@ -107,6 +116,20 @@ ANYWHERE = {
     "kotlin": {
         "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
                   r"[ \t]*\(",
+    },
+    # A pragma line, and SuppressMessage in an attribute section (its
+    # ReSharper category is ReSharper's, as its comments are).
+    "csharp": {
+        "csharp": r"(?:#[ \t]*pragma[ \t]+warning[ \t]+disable\b|"
+                  r"[\[,][ \t]*(?:\w+[ \t]*:[ \t]*)?" + SUPPRESS_MESSAGE +
+                  r"(?![ \t]*\"ReSharper\"))",
+        "resharper": r"(?://[ \t]*ReSharper[ \t]+disable\b|"
+                     r"[\[,][ \t]*" + SUPPRESS_MESSAGE +
+                     r"(?=[ \t]*\"ReSharper\"))",
+    },
+    # Only `//` comments count, and not `///` ones.
+    "swift": {
+        "swiftlint": r"(?<!/)//(?:(?!/)|//)[^\n]*?swiftlint:disable",
     },
 }
 
