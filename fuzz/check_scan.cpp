@@ -32,9 +32,9 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,  Language::javascript,
-    Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::java,  Language::kotlin,
+    Language::python,     Language::rust,   Language::javascript,
+    Language::typescript, Language::shell,  Language::yaml,
+    Language::toml,       Language::java,   Language::kotlin,
     Language::scala,      Language::csharp, Language::swift,
     Language::other,
 };
@@ -334,17 +334,18 @@ void ScanCheck::csharp_attribute(const Attribute& a, std::size_t offset) {
   const std::size_t from = feed == std::string_view::npos ? 0 : feed + 1;
   std::size_t after = offset + a.raw.size();
   while (after < text_.size() && text_[after] == '\r') ++after;
-  check_.expect(
-      a.raw.starts_with('#') && only_whitespace(text_.substr(from, offset - from)),
-      "a pragma line starts its line with #");
+  check_.expect(a.raw.starts_with('#') &&
+                    only_whitespace(text_.substr(from, offset - from)),
+                "a pragma line starts its line with #");
   check_.expect(a.raw.find('\n') == std::string_view::npos &&
                     (after == text_.size() || text_[after] == '\n'),
                 "a pragma line runs to its line's end");
   const std::size_t word = a.raw.find("pragma");
-  check_.expect(word != std::string_view::npos && lies_within(a.text, a.raw) &&
-                    offset_in(a.text, a.raw) == word + 6 &&
-                    a.text.data() + a.text.size() == a.raw.data() + a.raw.size(),
-                "a pragma line's text follows the word pragma");
+  check_.expect(
+      word != std::string_view::npos && lies_within(a.text, a.raw) &&
+          offset_in(a.text, a.raw) == word + 6 &&
+          a.text.data() + a.text.size() == a.raw.data() + a.raw.size(),
+      "a pragma line's text follows the word pragma");
 }
 
 // In JavaScript nothing but a block comment, a template literal or a string
@@ -537,9 +538,8 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     const bool same_attribute =
         (tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
          tool == tools::tool_id("resharper")) &&
-        previous != nullptr &&
-        Position{s.line, s.column} == last && s.raw == previous->raw &&
-        s.suppressed == previous->suppressed;
+        previous != nullptr && Position{s.line, s.column} == last &&
+        s.raw == previous->raw && s.suppressed == previous->suppressed;
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
                       same_attribute,

@@ -1020,11 +1020,10 @@ class ReferenceLexer {
           if (cs_section_follows(i_ + 1)) {
             out.puncts.resize(cs_section_puncts_);
             consume();
-            out.attributes.push_back({bytes(cs_section_start_, i_),
-                                      bytes(cs_section_start_ + 1, i_ - 1),
-                                      cs_section_at_.first,
-                                      cs_section_at_.second, line_, column_,
-                                      false});
+            out.attributes.push_back(
+                {bytes(cs_section_start_, i_),
+                 bytes(cs_section_start_ + 1, i_ - 1), cs_section_at_.first,
+                 cs_section_at_.second, line_, column_, false});
             cs_section_end_ = i_;
             code_seen_ = true;
             continue;
@@ -1037,8 +1036,8 @@ class ReferenceLexer {
         const CsForm form = cs_holes_.back().form;
         cs_holes_.pop_back();
         consume();
-        for (std::size_t taken = 1; form.quotes >= 3 && taken < form.braces &&
-                                    at(i_) == U'}';
+        for (std::size_t taken = 1;
+             form.quotes >= 3 && taken < form.braces && at(i_) == U'}';
              ++taken) {
           consume();
         }

@@ -30,9 +30,9 @@ void sections(const std::string& path, std::string_view text,
                                          tools::DeclarationSyntax{});
   for (const comments::Attribute& a : found.attributes) {
     if (!a.raw.starts_with('[')) continue;
-    const std::string probe = "[" + std::string(a.text.substr(
-                                        0, a.text.find(':') + 1)) +
-                              " SuppressMessage(\"c\", \"x\")]";
+    const std::string probe =
+        "[" + std::string(a.text.substr(0, a.text.find(':') + 1)) +
+        " SuppressMessage(\"c\", \"x\")]";
     const auto messages = tools::csharp_suppress_messages(
         std::string_view(probe).substr(1, probe.size() - 2));
     std::cout << "R\t" << path << '\t' << a.line << '\t' << a.column << '\t';

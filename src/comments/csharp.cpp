@@ -329,7 +329,8 @@ void CSharpLexer::string_text(const StringForm& form, std::size_t from) {
 void CSharpLexer::close_hole(const StringForm& form) {
   std::size_t j = i_ + 1;
   if (form.quotes >= 3) {
-    for (std::size_t taken = 1; taken < form.braces && peek(j) == '}'; ++taken) {
+    for (std::size_t taken = 1; taken < form.braces && peek(j) == '}';
+         ++taken) {
       ++j;
     }
   }

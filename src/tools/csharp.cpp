@@ -57,8 +57,7 @@ std::size_t literal_end(std::string_view list, std::size_t at) {
   if (c == '"' && list.substr(at, 3) == "\"\"\"") {
     std::size_t quotes = 0;
     while (at + quotes < list.size() && list[at + quotes] == '"') ++quotes;
-    const std::size_t close =
-        list.find(std::string(quotes, '"'), at + quotes);
+    const std::size_t close = list.find(std::string(quotes, '"'), at + quotes);
     return close == std::string_view::npos ? list.size() : close + quotes;
   }
   if (c != '"' && c != '\'') return at;
@@ -187,15 +186,14 @@ model::Suppression csharp_message_suppression(
     model::Tool tool, const SourceFile& file,
     const comments::Attribute& section, const CsharpSuppressMessage& message,
     const Declarations& declarations) {
-  model::Suppression s = annotation_suppression(tool, file, section,
-                                                declarations, message.global);
+  model::Suppression s =
+      annotation_suppression(tool, file, section, declarations, message.global);
   const std::string_view check = message.check_id;
   std::string_view id = util::trim(check.substr(0, check.find(':')));
   if (id.empty()) id = util::trim(check);
   if (!id.empty()) s.rules.emplace_back(id);
-  s.reason = message.justification
-                 ? message.justification
-                 : annotation_comment_reason(file, section);
+  s.reason = message.justification ? message.justification
+                                   : annotation_comment_reason(file, section);
   return s;
 }
 
@@ -206,8 +204,8 @@ ScanResult CsharpScanner::scan(const SourceFile& file) const {
   std::string buffer;
   for (const comments::Attribute& attribute : file.extraction.attributes) {
     if (attribute.raw.starts_with('#')) {
-      const std::optional<PragmaWarning> pragma = parse_pragma_warning(
-          annotation_text(file, attribute, buffer));
+      const std::optional<PragmaWarning> pragma =
+          parse_pragma_warning(annotation_text(file, attribute, buffer));
       if (!pragma) continue;
       std::vector<std::string> compared;
       for (const std::string_view id : pragma->ids) {

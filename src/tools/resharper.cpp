@@ -98,7 +98,8 @@ ScanResult ResharperScanner::scan(const SourceFile& file) const {
       regions.close(found, directive->names, every, comment.line);
       continue;
     }
-    model::Suppression s = suppression_from(tool_id("resharper"), file, comment);
+    model::Suppression s =
+        suppression_from(tool_id("resharper"), file, comment);
     if (directive->kind == ResharperKind::disable_once) {
       s.scope = model::Scope::next_line;
       s.suppressed = next_line(comment.end_line);

@@ -95,7 +95,8 @@ ScanResult SwiftlintScanner::scan(const SourceFile& file) const {
       }
       continue;
     }
-    model::Suppression s = suppression_from(tool_id("swiftlint"), file, comment);
+    model::Suppression s =
+        suppression_from(tool_id("swiftlint"), file, comment);
     switch (command->modifier) {
       case SwiftlintModifier::none:
         s.scope = model::Scope::block;

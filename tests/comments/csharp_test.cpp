@@ -29,9 +29,9 @@ struct LexCase {
 class CsharpComments : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(CsharpComments, AreFoundWithTheirPositions) {
-  EXPECT_EQ(fuzz::lexed_from(extract(GetParam().text, Language::csharp))
-                .comments,
-            GetParam().comments);
+  EXPECT_EQ(
+      fuzz::lexed_from(extract(GetParam().text, Language::csharp)).comments,
+      GetParam().comments);
 }
 
 // Every string form that can hide a comment marker, and every form that
@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"RawInterpolatedWithOneDollar",
                 "s = $\"\"\"{ \"a\" } // no\"\"\"; // yes",
                 {{"// yes", " yes", 1, 27, 1, 33, L, false}}},
-        LexCase{"EmptyString", "s = \"\"; // yes",
+        LexCase{"EmptyString",
+                "s = \"\"; // yes",
                 {{"// yes", " yes", 1, 9, 1, 15, L, false}}},
         LexCase{"CharLiterals",
                 "c = '\"'; d = '\\''; e = '/'; // yes",
@@ -127,8 +128,8 @@ TEST(CsharpAttributes, ArePragmaLinesAndSections) {
   };
   const Row rows[] = {
       {"  #  pragma warning disable CS1 // why\r\nx;",
-       {{"#  pragma warning disable CS1 // why",
-         " warning disable CS1 // why", 1, 3, 1, 39, false}}},
+       {{"#  pragma warning disable CS1 // why", " warning disable CS1 // why",
+         1, 3, 1, 39, false}}},
       {"[SuppressMessage(\"a]\", /* ] */ \"b\")]\n[Obsolete] public void F()",
        {{"[SuppressMessage(\"a]\", /* ] */ \"b\")]",
          "SuppressMessage(\"a]\", /* ] */ \"b\")", 1, 1, 1, 37, false},
@@ -139,7 +140,8 @@ TEST(CsharpAttributes, ArePragmaLinesAndSections) {
       // Parameters and type parameters; a `[A]` of an index or a list is
       // code.
       {"void F([A] int x, [B] T y) where T : C<[D] U> { a[i] is B; }",
-       {{"[A]", "A", 1, 8, 1, 11, false}, {"[B]", "B", 1, 19, 1, 22, false},
+       {{"[A]", "A", 1, 8, 1, 11, false},
+        {"[B]", "B", 1, 19, 1, 22, false},
         {"[D]", "D", 1, 40, 1, 43, false}}},
       {"x = new D { [key] = 1 }; F([y]); z = [a, b]; v[0] w; [1] c;", {}},
       // A directive line breaks a section off.
@@ -161,16 +163,62 @@ TEST(CsharpPuncts, AreTheCharactersDeclarationsEndAt) {
 
 // Texts made of the pieces the C# lexer reacts to, in random order.
 std::string random_text(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {
-      "/",       "*",        "//",     "/*",      "*/",    "\"",     "\"\"",
-      "\"\"\"",  "\"\"\"\"", "'",      "\\",      "\\\"",  "@",      "@\"",
-      "$",       "$\"",      "$$",     "$@\"",    "@$\"",  "{",      "{{",
-      "}",       "}}",       "(",      ")",       "[",     "]",      "[A]",
-      ";",       ",",        "=",      "==",      ":",     "::",     "<",
-      "#",       "#if false", "#if",   "#else",   "#endif", "#pragma ", "#region",
-      "#!",      "x",        "_",      ".",       "\n",    "\r\n",   " ",
-      "\t",      "\r",       "\xC3\xA9", "\xC2\xA0", "\xE3\x80\x80",
-      "\xF0\x9F\x98\x80", "0"};
+  static constexpr std::string_view k_pieces[] = {"/",
+                                                  "*",
+                                                  "//",
+                                                  "/*",
+                                                  "*/",
+                                                  "\"",
+                                                  "\"\"",
+                                                  "\"\"\"",
+                                                  "\"\"\"\"",
+                                                  "'",
+                                                  "\\",
+                                                  "\\\"",
+                                                  "@",
+                                                  "@\"",
+                                                  "$",
+                                                  "$\"",
+                                                  "$$",
+                                                  "$@\"",
+                                                  "@$\"",
+                                                  "{",
+                                                  "{{",
+                                                  "}",
+                                                  "}}",
+                                                  "(",
+                                                  ")",
+                                                  "[",
+                                                  "]",
+                                                  "[A]",
+                                                  ";",
+                                                  ",",
+                                                  "=",
+                                                  "==",
+                                                  ":",
+                                                  "::",
+                                                  "<",
+                                                  "#",
+                                                  "#if false",
+                                                  "#if",
+                                                  "#else",
+                                                  "#endif",
+                                                  "#pragma ",
+                                                  "#region",
+                                                  "#!",
+                                                  "x",
+                                                  "_",
+                                                  ".",
+                                                  "\n",
+                                                  "\r\n",
+                                                  " ",
+                                                  "\t",
+                                                  "\r",
+                                                  "\xC3\xA9",
+                                                  "\xC2\xA0",
+                                                  "\xE3\x80\x80",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "0"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
   std::uniform_int_distribution<int> length(0, pieces);
   std::string text;

@@ -36,7 +36,7 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"f.jav", Language::other},        {"g.sc", Language::other},
       {"Program.cs", Language::csharp},  {"A.CS", Language::csharp},
       {"s.csx", Language::other},        {"View.swift", Language::swift},
-      {"Package.Swift", Language::swift},
+      {"P.Swift", Language::swift},      {"x.swiftx", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);

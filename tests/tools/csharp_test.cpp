@@ -52,18 +52,19 @@ TEST(CsharpScanner, NoPragmaWhereTheCompilerReadsNone) {
 
 TEST(CsharpScanner, ReadsEachFormOfSuppressMessage) {
   EXPECT_EQ(
-      csharp("[SuppressMessage(\"Microsoft.Design\", "
-             "\"CA1020:AvoidNamespacesWithFewTypes\")] int a;\n"
-             "[SuppressMessageAttribute(\"c\", \"CA1\", Justification = "
-             "\"the \" + \"API\")] int b;\n"
-             "[System.Diagnostics.CodeAnalysis.SuppressMessage(\"c\", \"IDE0051\","
-             " Justification = @\"kept \"\"as is\"\"\")] int c;\n"
-             "[global::System.Diagnostics.CodeAnalysis.SuppressMessageAttribute("
-             "\"c\", \"SA1600\")] // documented elsewhere\nint d;\n"
-             "[CodeAnalysis.UnconditionalSuppressMessage(\"Trimming\", "
-             "\"IL2026:RequiresUnreferencedCode\", Justification = \"\")] int e;\n"
-             "[Obsolete, SuppressMessage(\"c\", \"CA2\"), "
-             "SuppressMessage(\"c\", \"CA3\")] int f;\n"),
+      csharp(
+          "[SuppressMessage(\"Microsoft.Design\", "
+          "\"CA1020:AvoidNamespacesWithFewTypes\")] int a;\n"
+          "[SuppressMessageAttribute(\"c\", \"CA1\", Justification = "
+          "\"the \" + \"API\")] int b;\n"
+          "[System.Diagnostics.CodeAnalysis.SuppressMessage(\"c\", \"IDE0051\","
+          " Justification = @\"kept \"\"as is\"\"\")] int c;\n"
+          "[global::System.Diagnostics.CodeAnalysis.SuppressMessageAttribute("
+          "\"c\", \"SA1600\")] // documented elsewhere\nint d;\n"
+          "[CodeAnalysis.UnconditionalSuppressMessage(\"Trimming\", "
+          "\"IL2026:RequiresUnreferencedCode\", Justification = \"\")] int e;\n"
+          "[Obsolete, SuppressMessage(\"c\", \"CA2\"), "
+          "SuppressMessage(\"c\", \"CA3\")] int f;\n"),
       (std::vector<std::string>{
           "1:1 next-line 1..1 [CA1020]", "2:1 next-line 2..2 [CA1] the API",
           "3:1 next-line 3..3 [IDE0051] kept \"as is\"",
@@ -122,11 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "public sealed class A<T> : B<T>, I\n    where T : class\n{\n"
                   "    int x;\n}\nclass C {}",
                   {"2:1 next-line 2..7 [a]"}},
-        RangeCase{"MethodAmongOtherAttributes",
-                  "class A {\n    [Obsolete]\n    [SuppressMessage(\"c\", \"a\")]"
-                  "\n    [return: NotNull]\n    public T F<T>(Dictionary<K, V> "
-                  "d)\n    {\n        return default;\n    }\n}",
-                  {"3:5 next-line 3..8 [a]"}},
+        RangeCase{
+            "MethodAmongOtherAttributes",
+            "class A {\n    [Obsolete]\n    [SuppressMessage(\"c\", \"a\")]"
+            "\n    [return: NotNull]\n    public T F<T>(Dictionary<K, V> "
+            "d)\n    {\n        return default;\n    }\n}",
+            {"3:5 next-line 3..8 [a]"}},
         RangeCase{"PropertyWithAnInitializer",
                   "[SuppressMessage(\"c\", \"a\")]\npublic List<int> P { get; "
                   "set; } = new();\nint q;",
@@ -158,13 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CsharpSuppressMessages, ReadsTheSectionText) {
-  EXPECT_EQ(csharp_suppress_messages(
-                "assembly : SuppressMessage(\"a, b\", @\"C\"\"D\", "
-                "Justification = \"\"\"raw\"\"\", Target = \"~T:X\")"),
-            (std::vector<CsharpSuppressMessage>{
-                {"a, b", "C\"D", "raw", true}}));
-  EXPECT_EQ(csharp_suppress_messages("global::A::SuppressMessage(\"a\", \"b\")"),
-            std::vector<CsharpSuppressMessage>{});
+  EXPECT_EQ(
+      csharp_suppress_messages(
+          "assembly : SuppressMessage(\"a, b\", @\"C\"\"D\", "
+          "Justification = \"\"\"raw\"\"\", Target = \"~T:X\")"),
+      (std::vector<CsharpSuppressMessage>{{"a, b", "C\"D", "raw", true}}));
+  EXPECT_EQ(
+      csharp_suppress_messages("global::A::SuppressMessage(\"a\", \"b\")"),
+      std::vector<CsharpSuppressMessage>{});
 }
 
 }  // namespace

@@ -35,12 +35,12 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(names(select_tools({})),
-            (std::vector<std::string_view>{
-                "eslint", "biome", "ruff", "typescript", "mypy", "pyright",
-                "ty", "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin",
-                "csharp", "resharper", "swiftlint", "shellcheck",
-                "wordwarden"}));
+  EXPECT_EQ(
+      names(select_tools({})),
+      (std::vector<std::string_view>{
+          "eslint", "biome", "ruff", "typescript", "mypy", "pyright", "ty",
+          "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin", "csharp",
+          "resharper", "swiftlint", "shellcheck", "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));

@@ -42,23 +42,24 @@ TEST(ResharperScanner, ReadsOnceAndRegions) {
 }
 
 TEST(ResharperScanner, RestoreAllClosesEveryRegion) {
-  EXPECT_EQ(resharper("// ReSharper disable A\n// ReSharper disable All\n"
-                      "// ReSharper restore All\n"),
-            (std::vector<std::string>{"1:1 block 1..3 [A]",
-                                      "2:1 block 2..3 [All]"}));
+  EXPECT_EQ(
+      resharper("// ReSharper disable A\n// ReSharper disable All\n"
+                "// ReSharper restore All\n"),
+      (std::vector<std::string>{"1:1 block 1..3 [A]", "2:1 block 2..3 [All]"}));
 }
 
 TEST(ResharperScanner, TakesSuppressMessageOfItsCategoryInTextOrder) {
-  EXPECT_EQ(resharper("// ReSharper disable once A\n"
-                      "[SuppressMessage(\"ReSharper\", \"InconsistentNaming\")]"
-                      " // kept for the COM name\n"
-                      "public int B_c;\n"
-                      "[SuppressMessage(\"Microsoft.Design\", \"CA1\")] int d;\n"
-                      "// ReSharper disable once E\n"),
-            (std::vector<std::string>{
-                "1:1 next-line 2..2 [A]",
-                "2:1 next-line 2..3 [InconsistentNaming] kept for the COM name",
-                "5:1 next-line 6..6 [E]"}));
+  EXPECT_EQ(
+      resharper("// ReSharper disable once A\n"
+                "[SuppressMessage(\"ReSharper\", \"InconsistentNaming\")]"
+                " // kept for the COM name\n"
+                "public int B_c;\n"
+                "[SuppressMessage(\"Microsoft.Design\", \"CA1\")] int d;\n"
+                "// ReSharper disable once E\n"),
+      (std::vector<std::string>{
+          "1:1 next-line 2..2 [A]",
+          "2:1 next-line 2..3 [InconsistentNaming] kept for the COM name",
+          "5:1 next-line 6..6 [E]"}));
 }
 
 TEST(ResharperScanner, ReportsNothingElse) {
@@ -74,9 +75,8 @@ TEST(ResharperScanner, ReportsNothingElse) {
 
 TEST(ParseResharper, SplitsNamesFromTheReason) {
   EXPECT_EQ(parse_resharper(" ReSharper disable once A.B ,C because D, E"),
-            (ResharperComment{ResharperKind::disable_once,
-                              {"A.B", "C"},
-                              "because D, E"}));
+            (ResharperComment{
+                ResharperKind::disable_once, {"A.B", "C"}, "because D, E"}));
   EXPECT_EQ(parse_resharper(" ReSharper disable oncely"),
             (ResharperComment{ResharperKind::disable, {"oncely"}, {}}));
   EXPECT_TRUE(is_resharper_directive(" ReSharper restore All"));

@@ -18,31 +18,32 @@ std::vector<std::string> swiftlint(std::string_view text) {
 }
 
 TEST(SwiftlintScanner, ReadsEachModifier) {
-  EXPECT_EQ(swiftlint("import UIKit\n"
-                      "let a = b as! C // swiftlint:disable:this force_cast\n"
-                      "// swiftlint:disable:next force_try - checked above\n"
-                      "let d = try! e()\n"
-                      "let f = g()\n"
-                      "// swiftlint:disable:previous identifier_name\n"
-                      "//swiftlint:disable:this unused_import\n"),
-            (std::vector<std::string>{
-                "2:17 line 2..2 [force_cast]",
-                "3:1 next-line 4..4 [force_try] checked above",
-                "6:1 line 5..5 [identifier_name]",
-                "7:1 line 7..7 [unused_import]"}));
+  EXPECT_EQ(
+      swiftlint("import UIKit\n"
+                "let a = b as! C // swiftlint:disable:this force_cast\n"
+                "// swiftlint:disable:next force_try - checked above\n"
+                "let d = try! e()\n"
+                "let f = g()\n"
+                "// swiftlint:disable:previous identifier_name\n"
+                "//swiftlint:disable:this unused_import\n"),
+      (std::vector<std::string>{"2:17 line 2..2 [force_cast]",
+                                "3:1 next-line 4..4 [force_try] checked above",
+                                "6:1 line 5..5 [identifier_name]",
+                                "7:1 line 7..7 [unused_import]"}));
 }
 
 TEST(SwiftlintScanner, RegionsEndAtTheEnableOfTheirLastRule) {
-  EXPECT_EQ(swiftlint("// swiftlint:disable force_cast line_length - generated\n"
-                      "// swiftlint:enable force_cast\n"
-                      "// swiftlint:disable all\n"
-                      "// swiftlint:enable:next line_length\n"
-                      "// swiftlint:enable line_length\n"
-                      "// swiftlint:enable all\n"
-                      "// swiftlint:disable identifier_name\n"),
-            (std::vector<std::string>{
-                "1:1 block 1..5 [force_cast,line_length] generated",
-                "3:1 block 3..6 [all]", "7:1 block 7.. [identifier_name]"}));
+  EXPECT_EQ(
+      swiftlint("// swiftlint:disable force_cast line_length - generated\n"
+                "// swiftlint:enable force_cast\n"
+                "// swiftlint:disable all\n"
+                "// swiftlint:enable:next line_length\n"
+                "// swiftlint:enable line_length\n"
+                "// swiftlint:enable all\n"
+                "// swiftlint:disable identifier_name\n"),
+      (std::vector<std::string>{
+          "1:1 block 1..5 [force_cast,line_length] generated",
+          "3:1 block 3..6 [all]", "7:1 block 7.. [identifier_name]"}));
 }
 
 // The examples of SwiftLint's invalid_swiftlint_command rule: no rule, a
@@ -71,8 +72,9 @@ TEST(ParseSwiftlint, SplitsRulesAtWhitespaceAndTheReasonAtADash) {
                               SwiftlintModifier::none,
                               {"a", "b", "c", "//", "d"},
                               "why - not"}));
-  EXPECT_EQ(parse_swiftlint(" swiftlint:enable:previous x-y"),
-            (SwiftlintCommand{false, SwiftlintModifier::previous, {"x-y"}, {}}));
+  EXPECT_EQ(
+      parse_swiftlint(" swiftlint:enable:previous x-y"),
+      (SwiftlintCommand{false, SwiftlintModifier::previous, {"x-y"}, {}}));
   EXPECT_EQ(parse_swiftlint(" swiftlint:disable\tx"), std::nullopt);
   EXPECT_TRUE(is_swiftlint_directive(" swiftlint:disable x"));
   EXPECT_FALSE(is_swiftlint_directive(" see swiftlint:disable x"));
