@@ -8,7 +8,12 @@ not report: a differential against the simplest scanner there is.
 The candidates are the lines that, stripped, start with a comment marker
 (`#`, `//`, `/*`) followed by a directive of a tool that reads that language,
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
-attributes whose first line names allow( or expect(. The files searched are
+attributes whose first line names allow( or expect(; in C, C++ and
+Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
+NOLINTBEGIN (it reads raw text), and the lines that start with a GCC, Clang
+or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
+`system_header`, `#pragma warning(disable`, `suppress`, `push, 0`, and the
+`_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
   - a file with no extension whose first line is a shebang naming sh, bash,
@@ -43,6 +48,9 @@ EXTENSIONS = {
     "sh": "shell", "bash": "shell", "zsh": "shell", "ksh": "shell",
     "yml": "yaml", "yaml": "yaml", "toml": "toml",
     "java": "java", "kt": "kotlin", "kts": "kotlin", "scala": "scala",
+    **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
+                            "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
+                            "m", "mm")},
     "cs": "csharp", "swift": "swift",
 }
 
@@ -59,6 +67,21 @@ DIRECTIVES = {
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
+    # -end closes a block reported where it starts.
+    "cppcheck": r"cppcheck-suppress(?!-end)",
+}
+
+# The C family's tools whose candidates are no comment: clang-tidy's NOLINT
+# anywhere on a line (it reads raw text; an END closes a region reported at
+# its BEGIN), and the compilers' pragma lines and operators. Their group
+# names, which must be identifiers, are the tool's with `_` for `-`.
+PRAGMA = r"(?:#[ \t]*pragma[ \t]+|_Pragma[ \t]*\([ \t]*\"|__pragma[ \t]*\()"
+C_LINE_DIRECTIVES = {
+    "clang-tidy": r"[^\n]*?NOLINT(?:NEXTLINE|BEGIN)?(?![A-Za-z])",
+    "gcc": PRAGMA + r"GCC[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "clang": PRAGMA + r"clang[ \t]+(?:diagnostic[ \t]+ignored|system_header)",
+    "msvc": PRAGMA + r"warning[ \t]*\([ \t]*(?:disable|suppress|push[ \t]*,"
+            r"[ \t]*0)",
 }
 
 TOOLS_BY_LANGUAGE = {
@@ -71,6 +94,7 @@ TOOLS_BY_LANGUAGE = {
     "java": ["wordwarden"],
     "kotlin": ["wordwarden"],
     "scala": ["wordwarden"],
+    "c": ["cppcheck", "wordwarden"],
     "csharp": ["wordwarden"],
     "swift": ["wordwarden"],
 }
@@ -84,12 +108,14 @@ MARKERS = {
     "java": r"(?://|/\*)",
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
+    "c": r"(?://|/\*)",
     "csharp": r"(?://|/\*)",
     "swift": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
-             "kotlin", "csharp", "resharper", "swiftlint", "wordwarden"]
+             "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
+             "cppcheck", "gcc", "clang", "msvc", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -144,6 +170,9 @@ def language_pattern(language):
     ]
     if language == "rust":
         alternatives.append(f"(?P<rust>{RUST_ATTRIBUTE})")
+    if language == "c":
+        alternatives += [f"(?P<{tool.replace('-', '_')}>{pattern})"
+                         for tool, pattern in C_LINE_DIRECTIVES.items()]
     # A line match of an annotation or trailing marker: the line's start,
     # then anything but a line feed, lazily, as far as the first of them.
     anywhere = [f"(?P<{tool}>{pattern})"
@@ -281,7 +310,7 @@ def main():
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup
+            tool = match.lastgroup.replace("_", "-")
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1

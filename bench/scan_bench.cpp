@@ -187,6 +187,36 @@ const std::vector<Family>& families() {
        },
        "features = [",
        "\"f{}\", "},
+      {Language::cpp,
+       "cpp",
+       {
+           "#include <vector>  // NOLINT(build/include_order) {}",
+           "#include \"widget/item_{}.h\"",
+           "#pragma once",
+           "namespace widget_{} {",
+           "// Returns the café's 日本語 name, or a # marker {}.",
+           "class Item{} final : public Base {",
+           " public:",
+           "  explicit Item(int size) : size_(size * {}) {}",
+           "  int size() const { return size_; }  // NOLINT",
+           "  const char* label() const { return \"// not a comment {}\"; }",
+           "  char quote() const { return '\"'; }",
+           "  static constexpr long k_limit = 1'000'{};",
+           "  std::string pattern = R\"re(^\\s*// \"quoted\" {}$)re\";",
+           "/*\n * Block comment for module {}.\n */",
+           "  for (auto& entry : entries_) total += entry.weight * {};",
+           "  if (total > {}) { return Result{total, count_}; }",
+           "#pragma GCC diagnostic ignored \"-Wshadow\" // {}",
+           "#define CHECK_{}(x) do { if (!(x)) abort(); } while (0)",
+           "  std::vector<std::unique_ptr<Node>> children_{};",
+           "  // cppcheck-suppress knownConditionTrueFalse {}",
+           "  auto it = std::find_if(v.begin(), v.end(), [&](int n) { return "
+           "n == {}; });",
+           "};",
+           "",
+       },
+       "  static const int table[] = {",
+       "{}, "},
   };
   return all;
 }
@@ -420,16 +450,19 @@ BENCHMARK_CAPTURE(lex, rust, Language::rust);
 BENCHMARK_CAPTURE(lex, shell, Language::shell);
 BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
+BENCHMARK_CAPTURE(lex, cpp, Language::cpp);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
 BENCHMARK_CAPTURE(scan_text, shell, Language::shell);
 BENCHMARK_CAPTURE(scan_text, yaml, Language::yaml);
 BENCHMARK_CAPTURE(scan_text, toml, Language::toml);
+BENCHMARK_CAPTURE(scan_text, cpp, Language::cpp);
 BENCHMARK_CAPTURE(scan_tree, python, Language::python);
 BENCHMARK_CAPTURE(scan_tree, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_tree, rust, Language::rust);
 BENCHMARK_CAPTURE(scan_tree, shell, Language::shell);
+BENCHMARK_CAPTURE(scan_tree, cpp, Language::cpp);
 
 }  // namespace
 }  // namespace hushtally

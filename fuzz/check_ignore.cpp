@@ -72,10 +72,14 @@ void check_wildmatch(Checker& check, std::string_view pattern,
                      std::string_view text) {
   check.about("wildmatch");
   // Any pattern, any text: it must return, the same way twice.
+  // A pattern glob_problem finds fault with matches nothing at all.
+  const bool faulty = util::glob_problem(pattern).has_value();
   for (const WildMode mode : {WildMode::basename, WildMode::pathname}) {
     check.expect(util::wildmatch(pattern, text, mode) ==
                      util::wildmatch(pattern, text, mode),
                  "matching is deterministic");
+    check.expect(!faulty || !util::wildmatch(pattern, text, mode),
+                 "a faulty glob matches nothing");
     check.expect(util::wildmatch(escaped(text), text, mode),
                  "an escaped text matches itself");
   }

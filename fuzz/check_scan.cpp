@@ -35,7 +35,8 @@ constexpr Language k_languages[] = {
     Language::python,     Language::rust,   Language::javascript,
     Language::typescript, Language::shell,  Language::yaml,
     Language::toml,       Language::java,   Language::kotlin,
-    Language::scala,      Language::csharp, Language::swift,
+    Language::scala,      Language::c,      Language::cpp,
+    Language::objc,       Language::csharp, Language::swift,
     Language::other,
 };
 
@@ -61,6 +62,12 @@ std::string_view file_name_for(Language language) {
       return "Fuzz.kt";
     case Language::scala:
       return "Fuzz.scala";
+    case Language::c:
+      return "fuzz.c";
+    case Language::cpp:
+      return "fuzz.cpp";
+    case Language::objc:
+      return "fuzz.m";
     case Language::csharp:
       return "Fuzz.cs";
     case Language::swift:
@@ -71,11 +78,17 @@ std::string_view file_name_for(Language language) {
   return "fuzz.txt";
 }
 
+bool is_c_family(Language language) {
+  return language == Language::c || language == Language::cpp ||
+         language == Language::objc;
+}
+
 bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
          language == Language::kotlin || language == Language::scala ||
-         language == Language::csharp || language == Language::swift;
+         is_c_family(language) || language == Language::csharp ||
+         language == Language::swift;
 }
 
 // The languages whose annotations are attributes.
@@ -104,6 +117,12 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "swiftlint") return language == Language::swift;
   if (name == "wordwarden") return language != Language::other;
+  if (name == "clang-tidy" || name == "gcc" || name == "clang") {
+    return is_c_family(language);
+  }
+  if (name == "cppcheck" || name == "msvc") {
+    return language == Language::c || language == Language::cpp;
+  }
   return false;
 }
 
@@ -195,7 +214,8 @@ class ScanCheck {
                      std::uint32_t column);
   void comment(const Comment& c);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
-  void csharp_attribute(const Attribute& a, std::size_t offset);
+  void pragma(const Attribute& a);
+  void section(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -239,16 +259,45 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
-    check_.expect(
-        c.raw.find('\n') == std::string_view::npos && !c.raw.ends_with('\r'),
-        "a line comment holds no line feed and no final CR");
-    std::size_t after = offset + c.raw.size();
-    while (after < text_.size() && text_[after] == '\r') ++after;
-    // In shell, one inside a backquoted command ends at its backquote.
-    check_.expect(after == text_.size() || text_[after] == '\n' ||
-                      (language_ == Language::shell && text_[after] == '`'),
-                  "a line comment runs to its line's end");
-    check_.expect(c.end_line == c.line && c.end_column == end.column,
+    // In C a backslash right before the line feed continues the comment.
+    bool continued_only = true;
+    for (std::size_t feed = c.raw.find('\n'); feed != std::string_view::npos;
+         feed = c.raw.find('\n', feed + 1)) {
+      const std::string_view before = c.raw.substr(0, feed);
+      continued_only = continued_only && is_c_family(language_) &&
+                       (before.ends_with('\\') || before.ends_with("\\\r"));
+    }
+    check_.expect(continued_only && !c.raw.ends_with('\r'),
+                  "a line comment holds no line feed (but a continued one) "
+                  "and no final CR");
+    // After it comes the end of the text or the line break that ends it:
+    // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
+    // a line feed, which carriage returns may precede; in shell, one inside
+    // a backquoted command ends at its backquote.
+    const bool script =
+        language_ == Language::javascript || language_ == Language::typescript;
+    const bool python = language_ == Language::python;
+    const std::string_view rest = text_.substr(offset + c.raw.size());
+    bool at_break = rest.empty() || rest[0] == '\n';
+    if (script) {
+      at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
+                 rest.starts_with("\u2029");
+    } else if (python) {
+      at_break = at_break || rest[0] == '\r';
+    } else {
+      const std::size_t after = rest.find_first_not_of('\r');
+      at_break = after == std::string_view::npos || rest[after] == '\n' ||
+                 (language_ == Language::shell && rest[after] == '`');
+    }
+    check_.expect(at_break, "a line comment runs to its line's end");
+    const bool inner_break =
+        (script && (c.raw.find('\r') != std::string_view::npos ||
+                    c.raw.find("\u2028") != std::string_view::npos ||
+                    c.raw.find("\u2029") != std::string_view::npos)) ||
+        (python && c.raw.find('\r') != std::string_view::npos);
+    check_.expect(!inner_break,
+                  "a line comment holds no line break of its language");
+    check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
   } else {
     check_.expect(is_slash_language(language_) && c.raw.starts_with("/*"),
@@ -284,7 +333,7 @@ void ScanCheck::attribute(const Attribute& a,
     return;
   }
   if (language_ == Language::csharp) {
-    csharp_attribute(a, offset);
+    section(a);
     return;
   }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
@@ -319,44 +368,59 @@ void ScanCheck::attribute(const Attribute& a,
                 "between # and [ only whitespace, comments and the inner !");
 }
 
-// A C# `#pragma` line, which starts its line and runs to its end, its text
-// after the word; or an attribute section, its text inside the brackets.
-void ScanCheck::csharp_attribute(const Attribute& a, std::size_t offset) {
-  check_.expect(!a.inner, "a C# attribute is not inner");
-  if (a.raw.starts_with('[')) {
-    check_.expect(a.raw.size() >= 2 && a.raw.back() == ']' &&
-                      a.text == a.raw.substr(1, a.raw.size() - 2),
-                  "a section is its text in brackets");
-    return;
-  }
-  const std::size_t feed =
-      offset == 0 ? std::string_view::npos : text_.rfind('\n', offset - 1);
-  const std::size_t from = feed == std::string_view::npos ? 0 : feed + 1;
-  std::size_t after = offset + a.raw.size();
-  while (after < text_.size() && text_[after] == '\r') ++after;
-  check_.expect(a.raw.starts_with('#') &&
-                    only_whitespace(text_.substr(from, offset - from)),
-                "a pragma line starts its line with #");
-  check_.expect(a.raw.find('\n') == std::string_view::npos &&
-                    (after == text_.size() || text_[after] == '\n'),
-                "a pragma line runs to its line's end");
-  const std::size_t word = a.raw.find("pragma");
-  check_.expect(
-      word != std::string_view::npos && lies_within(a.text, a.raw) &&
-          offset_in(a.text, a.raw) == word + 6 &&
-          a.text.data() + a.text.size() == a.raw.data() + a.raw.size(),
-      "a pragma line's text follows the word pragma");
+// A C# attribute section, its text inside the brackets.
+void ScanCheck::section(const Attribute& a) {
+  check_.expect(!a.inner && a.raw.size() >= 2 && a.raw.back() == ']' &&
+                    a.text == a.raw.substr(1, a.raw.size() - 2),
+                "a section is its text in brackets");
 }
 
-// In JavaScript nothing but a block comment, a template literal or a string
-// continued by a backslash spans a line feed, so without those every line
-// that starts with `//` holds an own-line comment: no regex literal or
-// stray quote can hide it.
+// A C pragma: a `#pragma` line, whose text follows the word and runs to its
+// end, or an operator, whose text lies inside its parentheses.
+void ScanCheck::pragma(const Attribute& a) {
+  const std::size_t offset = placed(a.raw, a.line, a.column);
+  if (check_.failed()) return;
+  check_.expect(offset >= consumed_, "attributes are in text order");
+  consumed_ = offset + a.raw.size();
+  if (!check_.expect(lies_within(a.text, a.raw), "a pragma holds its text")) {
+    return;
+  }
+  const std::size_t open = offset_in(a.text, a.raw);
+  if (a.raw.starts_with('#')) {
+    std::string_view word = a.raw.substr(1, open - 1);
+    while (word.starts_with(' ') || word.starts_with('\t')) {
+      word.remove_prefix(1);
+    }
+    check_.expect(
+        word == "pragma" && open + a.text.size() == a.raw.size() && !a.inner,
+        "a #pragma line's text follows the word and runs to its end");
+    check_.expect(!a.raw.ends_with('\r'), "a #pragma line has no final CR");
+  } else {
+    check_.expect(
+        (a.raw.starts_with("_Pragma") || a.raw.starts_with("__pragma")) &&
+            a.raw.ends_with(')') && open + a.text.size() < a.raw.size() &&
+            a.raw.find('\n') == std::string_view::npos,
+        "an operator is on one line, its text inside its parentheses");
+  }
+  check_.expect(Position{a.end_line, a.end_column} ==
+                    positions_.at(offset + a.raw.size()),
+                "a pragma ends after its last character");
+}
+
+// In JavaScript nothing but a block comment, a template literal, a string
+// continued by a backslash or the text of a JSX element spans a line feed,
+// so without those every line that starts with `//` holds an own-line
+// comment: no regex literal or stray quote can hide it. An element is JSX
+// only when it closes, with `</` or `/>`.
 void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   if (language_ != Language::javascript && language_ != Language::typescript) {
     return;
   }
-  if (text_.find('`') != std::string_view::npos) return;
+  if (text_.find('`') != std::string_view::npos ||
+      text_.find("</") != std::string_view::npos ||
+      text_.find("/>") != std::string_view::npos) {
+    return;
+  }
   std::size_t start = 0;
   while (start <= text_.size()) {
     const std::size_t feed = text_.find('\n', start);
@@ -423,17 +487,22 @@ void ScanCheck::extraction(const Extraction& found) {
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
   if (language_ != Language::rust && !has_annotations(language_) &&
-      language_ != Language::csharp) {
+      !is_c_family(language_) && language_ != Language::csharp) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java, Kotlin and C# have attributes and puncts");
+                  "only Rust, Java, Kotlin, C and C# have attributes");
     return;
   }
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    attribute(a, found.comments);
+    if (is_c_family(language_) ||
+        (language_ == Language::csharp && a.raw.starts_with('#'))) {
+      pragma(a);
+    } else {
+      attribute(a, found.comments);
+    }
     if (check_.failed()) return;
   }
   // A comment lies inside one attribute (after its `#`, before its final
@@ -450,7 +519,11 @@ void ScanCheck::extraction(const Extraction& found) {
           "a comment lies inside an attribute or outside");
     }
   }
-  puncts(found.puncts);
+  if (is_c_family(language_)) {
+    check_.expect(found.puncts.empty(), "C records no puncts");
+  } else {
+    puncts(found.puncts);
+  }
   breaks(found.breaks);
 }
 
@@ -534,15 +607,18 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                  std::to_string(index++));
     suppression(s, tool, file);
     // The allow/expect lists of one cfg_attr share its place and text, as
-    // the SuppressMessage attributes of one C# section do.
-    const bool same_attribute =
-        (tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
-         tool == tools::tool_id("resharper")) &&
+    // the SuppressMessage attributes of one C# section do, and so do the
+    // directives on the lines of one Biome block comment.
+    const bool same_source =
         previous != nullptr && Position{s.line, s.column} == last &&
-        s.raw == previous->raw && s.suppressed == previous->suppressed;
+        s.raw == previous->raw &&
+        (tool == tools::tool_id("biome") ||
+         ((tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
+           tool == tools::tool_id("resharper")) &&
+          s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
-                      same_attribute,
+                      same_source,
                   "a tool's suppressions come in text order");
     last = {s.line, s.column};
     previous = &s;

@@ -33,9 +33,16 @@ Verdict check_hunk_headers(std::string_view data);
 
 // The first byte picks flags, a NUL splits a pattern (or ignore file, or git
 // configuration) from a path. Checks that the glob matcher and the ignore
-// list agree with what escaping, `*` and `**` must give, and that the
+// list agree with what escaping, `*` and `**` must give (and a glob
+// glob_problem finds fault with matches nothing), and that the
 // excludes-file reader returns.
 Verdict check_ignore(std::string_view data);
+
+// The input is a configuration file. Checks that an error names a line of
+// it, that judging a fixed report by its rules points only at that
+// report's suppressions, and that what --print-config lists reads back as
+// the same configuration.
+Verdict check_config(std::string_view data);
 
 // The first byte picks `git log -z --raw` output, `git ls-tree -r -z`
 // output or a history cache pack (an entry of it). Checks that the log
@@ -54,6 +61,7 @@ inline constexpr Target k_targets[] = {
     {"change_list", check_change_list},
     {"hunk_headers", check_hunk_headers},
     {"ignore", check_ignore},
+    {"config", check_config},
     {"history", check_history},
 };
 

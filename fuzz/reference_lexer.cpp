@@ -1,5 +1,7 @@
 #include "reference_lexer.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -77,6 +79,32 @@ bool is_operand_keyword(std::u32string_view word) {
   return false;
 }
 
+// A vector filled once and then only read, which the copies of a lexer
+// share.
+template <typename T>
+class Shared {
+ public:
+  void push_back(T value) { items_->push_back(value); }
+  std::size_t size() const { return items_->size(); }
+  const T& operator[](std::size_t k) const { return (*items_)[k]; }
+  const T* data() const { return items_->data(); }
+
+ private:
+  std::shared_ptr<std::vector<T>> items_ = std::make_shared<std::vector<T>>();
+};
+
+// A character of a JSX tag name: a word character, `-`, `.` or `:`; the
+// first one a letter, `_`, `$` or another alphanumeric character.
+bool is_tag_name_char(char32_t c) {
+  if (c >= 0x80) return util::is_alphanumeric(c);
+  return is_word_char(c) || c == U'-' || c == U'.' || c == U':';
+}
+bool starts_tag_name(char32_t c) {
+  if (c >= 0x80) return util::is_alphanumeric(c);
+  return c == U'_' || c == U'$' || (c >= U'a' && c <= U'z') ||
+         (c >= U'A' && c <= U'Z');
+}
+
 enum class Jvm { java, kotlin, scala };
 
 class ReferenceLexer {
@@ -88,6 +116,10 @@ class ReferenceLexer {
       chars_.push_back(util::decode_at(text, pos));
     }
     offsets_.push_back(text.size());
+    if (language == Language::python) line_breaks_ = U"\n\r";
+    if (language == Language::javascript || language == Language::typescript) {
+      line_breaks_ = U"\n\r\u2028\u2029";
+    }
     switch (language) {
       case Language::python:
         run_hash(true, true, false, false, false, false);
@@ -117,6 +149,11 @@ class ReferenceLexer {
       case Language::scala:
         run_jvm(Jvm::scala);
         break;
+      case Language::c:
+      case Language::cpp:
+      case Language::objc:
+        run_c();
+        break;
       case Language::csharp:
         run_csharp();
         break;
@@ -132,6 +169,9 @@ class ReferenceLexer {
 
  private:
   enum class Token { none, operand, word, other };
+  // What code in braces is part of: a template substitution, a JSX
+  // attribute's expression or a JSX child expression.
+  enum class Braces { substitution, attribute, child };
 
   char32_t at(std::size_t k) const { return k < chars_.size() ? chars_[k] : 0; }
   bool follows(std::u32string_view s, std::size_t from) const {
@@ -180,7 +220,10 @@ class ReferenceLexer {
     const std::size_t begin = i_;
     LexedComment c{
         "", "", line_, column_, line_, column_, CommentKind::line, own_line};
-    while (i_ < chars_.size() && i_ < limit && at(i_) != U'\n') consume();
+    while (i_ < chars_.size() && i_ < limit &&
+           !is_one_of(at(i_), line_breaks_)) {
+      consume();
+    }
     c.raw = bytes(begin, i_);
     while (!c.raw.empty() && c.raw.back() == '\r') c.raw.pop_back();
     c.text = c.raw.substr(marker);
@@ -341,7 +384,9 @@ class ReferenceLexer {
 
   // JavaScript: a regex literal may open where an operand may begin.
   bool regex_may_open() const {
-    if (i_ < regex_barred_until_) return false;
+    return i_ >= regex_barred_until_ && operand_may_begin();
+  }
+  bool operand_may_begin() const {
     switch (token_) {
       case Token::none:
         return true;
@@ -422,7 +467,7 @@ class ReferenceLexer {
       } else if (follows(U"${")) {
         consume();
         consume();
-        substitutions_.push_back(0);
+        substitutions_.push_back({Braces::substitution, 0});
         token_ = Token::other;
         other_ = U'{';
         other_doubled_ = false;
@@ -441,9 +486,159 @@ class ReferenceLexer {
     operand();
   }
 
+  // JSX: a `<` where an operand may begin, before a tag name or the `>` of
+  // a fragment, opens an element when the text reads as one to its closing
+  // tag; otherwise it is less-than, and no `<` before the point where the
+  // reading failed opens one.
+  bool jsx_may_open() const {
+    return i_ >= jsx_barred_until_ &&
+           (at(i_ + 1) == U'>' ||
+            (i_ + 1 < chars_.size() && starts_tag_name(at(i_ + 1)))) &&
+           tag_may_go_on() && operand_may_begin();
+  }
+  // After the `<` and a name of ASCII word characters, past spaces and
+  // tabs, a character no tag holds there (the `,` of `<T,>`): less-than.
+  bool tag_may_go_on() const {
+    std::size_t k = i_ + 1;
+    while (k < chars_.size() && at(k) < 0x80 && is_word_char(at(k))) ++k;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    return k >= chars_.size() || !is_one_of(at(k), U",()[];|&?+*!<}");
+  }
+  bool in_jsx() const {
+    return !elements_.empty() &&
+           elements_.back().braces == substitutions_.size();
+  }
+  // The `<` at the cursor and the tag name after it.
+  void open_element() {
+    consume();
+    code_seen_ = true;
+    std::u32string name;
+    while (i_ < chars_.size() && is_tag_name_char(at(i_))) {
+      name += at(i_);
+      consume();
+    }
+    elements_.push_back({name, substitutions_.size(), true});
+  }
+  void element_closed() {
+    elements_.pop_back();
+    code_seen_ = true;
+    operand();
+    prev_ = U'>';
+  }
+  void open_braces(Braces kind) {
+    consume();
+    code_seen_ = true;
+    substitutions_.push_back({kind, 0});
+    token_ = Token::other;
+    other_ = U'{';
+    other_doubled_ = in_word_ = after_operand_ = false;
+    prev_ = U'{';
+  }
+  void give_up_jsx(std::size_t at_fault) {
+    Lexed kept = std::move(out);
+    const std::size_t keep = kept_comments_;
+    *this = ReferenceLexer(*before_jsx_);
+    out = std::move(kept);
+    out.comments.resize(keep);
+    jsx_barred_until_ = std::max(jsx_barred_until_, at_fault);
+    script_code(U'<');
+    code_seen_ = true;
+    consume();
+    prev_ = U'<';
+  }
+  // A tag: whitespace, comments, names, `=`, quoted values, braces and its
+  // end, `>` or `/>`.
+  void tag_step(char32_t c) {
+    if (util::is_whitespace(c)) {
+      if (c == U'\n') code_seen_ = false;
+      consume();
+    } else if (c == U'>') {
+      consume();
+      code_seen_ = true;
+      elements_.back().in_tag = false;
+    } else if (follows(U"/>")) {
+      consume();
+      consume();
+      element_closed();
+    } else if (follows(U"//")) {
+      line_comment(2, !code_seen_);
+      code_seen_ = true;
+    } else if (follows(U"/*")) {
+      block_comment(false, !code_seen_);
+      code_seen_ = true;
+    } else if (c == U'{') {
+      open_braces(Braces::attribute);
+    } else if (c == U'"' || c == U'\'') {
+      consume();
+      while (i_ < chars_.size() && at(i_) != c) consume();
+      if (i_ < chars_.size()) consume();
+      code_seen_ = true;
+    } else if (c == U'=' || is_tag_name_char(c)) {
+      consume();
+      code_seen_ = true;
+    } else {
+      give_up_jsx(i_);
+    }
+  }
+  // An element's children: text, braces, child elements, its closing tag.
+  void children_step(char32_t c) {
+    if (c == U'{') {
+      open_braces(Braces::child);
+    } else if (c == U'<' && at(i_ + 1) == U'/') {
+      std::size_t k = i_ + 2;
+      while (k < chars_.size() && util::is_whitespace(at(k))) ++k;
+      std::u32string name;
+      while (k < chars_.size() && is_tag_name_char(at(k))) name += at(k++);
+      while (k < chars_.size() && util::is_whitespace(at(k))) ++k;
+      if (at(k) != U'>' || k >= chars_.size() ||
+          name != elements_.back().name) {
+        give_up_jsx(i_);
+        return;
+      }
+      while (i_ <= k) consume();
+      element_closed();
+    } else if (c == U'<' &&
+               (at(i_ + 1) == U'>' ||
+                (i_ + 1 < chars_.size() && starts_tag_name(at(i_ + 1))))) {
+      open_element();
+    } else if (c == U'<' || c == U'>' || c == U'}') {
+      give_up_jsx(i_);
+    } else {
+      if (c == U'\n') code_seen_ = false;
+      if (!util::is_whitespace(c)) code_seen_ = true;
+      consume();
+    }
+  }
+
   void run_slash(bool rust) {
+    for (;;) {
+      run_slash_steps(rust);
+      if (elements_.empty()) return;
+      give_up_jsx(chars_.size());
+    }
+  }
+
+  void run_slash_steps(bool rust) {
     while (i_ < chars_.size()) {
       const char32_t c = at(i_);
+      if (!rust && in_jsx()) {
+        if (elements_.back().in_tag) {
+          tag_step(c);
+        } else {
+          children_step(c);
+        }
+        continue;
+      }
+      if (!rust && c == U'<' && jsx_may_open()) {
+        if (elements_.empty()) {
+          Lexed kept = std::move(out);
+          before_jsx_ = std::make_shared<const ReferenceLexer>(*this);
+          out = std::move(kept);
+          kept_comments_ = out.comments.size();
+        }
+        open_element();
+        continue;
+      }
       if (c == U'/' && at(i_ + 1) == U'*') {
         block_comment(rust, !code_seen_);
         prev_ = U'/';
@@ -484,10 +679,18 @@ class ReferenceLexer {
         consume();
         template_text();
       } else if (!rust && c == U'}' && !substitutions_.empty() &&
-                 substitutions_.back() == 0) {
+                 substitutions_.back().depth == 0) {
+        const Braces kind = substitutions_.back().kind;
         substitutions_.pop_back();
-        consume();
-        template_text();
+        if (kind == Braces::substitution) {
+          consume();
+          template_text();
+        } else {
+          // The tag or the children it stands in go on.
+          consume();
+          code_seen_ = true;
+          prev_ = c;
+        }
       } else if (c == U' ') {
         consume();
         prev_ = c;
@@ -509,8 +712,8 @@ class ReferenceLexer {
           if (!rust) script_code(c);
         }
         if (!rust && !substitutions_.empty()) {
-          if (c == U'{') ++substitutions_.back();
-          if (c == U'}') --substitutions_.back();
+          if (c == U'{') ++substitutions_.back().depth;
+          if (c == U'}') --substitutions_.back().depth;
         }
         if (rust && is_one_of(c, U"()[]{};")) {
           out.puncts += static_cast<char>(c);
@@ -1457,9 +1660,253 @@ class ReferenceLexer {
     }
   }
 
+  // C, C++ and Objective-C.
+  static bool is_c_word(char32_t c) {
+    return c == U'_' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'0' && c <= U'9');
+  }
+  static bool is_c_identifier(char32_t c) { return is_c_word(c) || c >= 0x80; }
+  static bool is_c_blank(char32_t c) { return is_one_of(c, U" \t\v\f\r"); }
+  // Whether the line feed at `k` ends a line that a backslash continues.
+  bool c_continued(std::size_t k) const {
+    if (k > 0 && at(k - 1) == U'\r') --k;
+    return k > 0 && at(k - 1) == U'\\';
+  }
+  std::size_t c_blanks(std::size_t k) const {
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    return k;
+  }
+  // A comment from `//` through the first line no backslash continues.
+  void c_line_comment(bool own_line) {
+    const std::size_t begin = i_;
+    LexedComment c{
+        "", "", line_, column_, line_, column_, CommentKind::line, own_line};
+    while (i_ < chars_.size() && !(at(i_) == U'\n' && !c_continued(i_))) {
+      consume();
+    }
+    std::size_t end = i_;
+    std::uint32_t end_column = column_;
+    while (at(end - 1) == U'\r') {
+      --end;
+      --end_column;
+    }
+    c.raw = bytes(begin, end);
+    c.text = c.raw.substr(2);
+    c.end_line = line_;
+    c.end_column = end_column;
+    out.comments.push_back(c);
+    last_comment_end_ = end;
+  }
+  bool c_raw_string() {
+    std::size_t word = i_;
+    while (word > 0 && is_c_identifier(at(word - 1))) --word;
+    const std::u32string prefix(chars_.data() + word, i_ - word);
+    if (prefix != U"R" && prefix != U"u8R" && prefix != U"uR" &&
+        prefix != U"UR" && prefix != U"LR") {
+      return false;
+    }
+    std::size_t k = i_ + 1;
+    while (
+        k < chars_.size() &&
+        (is_c_word(at(k)) || is_one_of(at(k), U"{}[]#<>%:;.?*+-/^&|~!=,\"'"))) {
+      ++k;
+    }
+    if (at(k) != U'(' || k - i_ - 1 > 16 || k >= chars_.size()) return false;
+    const std::u32string closer =
+        U")" + std::u32string(chars_.data() + i_ + 1, k - i_ - 1) + U"\"";
+    while (i_ <= k) consume();
+    while (i_ < chars_.size() && !follows(closer)) consume();
+    for (std::size_t n = 0; n < closer.size() && i_ < chars_.size(); ++n) {
+      consume();
+    }
+    return true;
+  }
+  bool c_separates_digits() const {
+    std::size_t start = i_;
+    while (start > 0 && (is_c_word(at(start - 1)) || at(start - 1) == U'.' ||
+                         at(start - 1) == U'\'')) {
+      --start;
+    }
+    if (start == i_) return false;
+    const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    return digit(at(start)) ||
+           (at(start) == U'.' && start + 1 < i_ && digit(at(start + 1)));
+  }
+  // The end of a literal closed on its line, or 0.
+  std::size_t c_literal_end(std::size_t k) const {
+    const char32_t quote = at(k);
+    for (++k; k < chars_.size(); ++k) {
+      if (at(k) == U'\n') return 0;
+      if (at(k) == U'\\') {
+        if (at(k + 1) == U'\n') return 0;
+        ++k;
+      } else if (at(k) == quote) {
+        return k + 1;
+      }
+    }
+    return 0;
+  }
+  // A pragma operator at the cursor: its end, and its text's bounds.
+  std::size_t c_operator(std::size_t& open, std::size_t& close) const {
+    if (i_ > 0 && (at(i_ - 1) == U'_' || util::is_alphanumeric(at(i_ - 1)))) {
+      return 0;
+    }
+    if (follows(U"_Pragma") && !is_c_identifier(at(i_ + 7))) {
+      std::size_t k = c_blanks(i_ + 7);
+      if (at(k) != U'(') return 0;
+      k = c_blanks(k + 1);
+      if (at(k) == U'L' || at(k) == U'U') {
+        ++k;
+      } else if (at(k) == U'u') {
+        k += at(k + 1) == U'8' ? 2u : 1u;
+      }
+      if (at(k) != U'"') return 0;
+      const std::size_t end = c_literal_end(k);
+      if (end == 0) return 0;
+      open = k + 1;
+      close = end - 1;
+      k = c_blanks(end);
+      return at(k) == U')' ? k + 1 : 0;
+    }
+    if (follows(U"__pragma") && !is_c_identifier(at(i_ + 8))) {
+      std::size_t k = c_blanks(i_ + 8);
+      if (at(k) != U'(') return 0;
+      open = k + 1;
+      int depth = 0;
+      while (k < chars_.size() && at(k) != U'\n') {
+        if (at(k) == U'"' || at(k) == U'\'') {
+          k = c_literal_end(k);
+          if (k == 0) return 0;
+          continue;
+        }
+        if (at(k) == U'(') ++depth;
+        if (at(k) == U')' && --depth == 0) {
+          close = k;
+          return k + 1;
+        }
+        ++k;
+      }
+    }
+    return 0;
+  }
+  void c_end_pragma() {
+    std::size_t floor = pragma_text_;
+    if (!out.comments.empty() && last_comment_end_ > floor) {
+      floor = last_comment_end_;
+    }
+    std::size_t end = i_;
+    std::uint32_t end_column = column_;
+    while (end > floor && at(end - 1) == U'\r') {
+      --end;
+      --end_column;
+    }
+    out.attributes.push_back({bytes(pragma_start_, end),
+                              bytes(pragma_text_, end), pragma_line_,
+                              pragma_column_, line_, end_column, false});
+    pragma_open_ = false;
+  }
+  void c_directive() {
+    const std::uint32_t line = line_;
+    const std::uint32_t column = column_;
+    const std::size_t start = i_;
+    std::size_t k = c_blanks(i_ + 1);
+    const std::size_t word = k;
+    while (k < chars_.size() && is_c_word(at(k))) ++k;
+    const std::u32string name(chars_.data() + word, k - word);
+    while (i_ < k) consume();
+    if (name == U"pragma") {
+      pragma_open_ = true;
+      pragma_start_ = start;
+      pragma_text_ = k;
+      pragma_line_ = line;
+      pragma_column_ = column;
+    } else if (name == U"include" || name == U"include_next" ||
+               name == U"import") {
+      const std::size_t open = c_blanks(i_);
+      if (at(open) == U'<') {
+        while (i_ < open) consume();
+        while (i_ < chars_.size() && at(i_) != U'>' && at(i_) != U'\n') {
+          consume();
+        }
+        if (at(i_) == U'>') consume();
+      }
+    } else if (name == U"error" || name == U"warning") {
+      while (i_ < chars_.size() && !(at(i_) == U'\n' && !c_continued(i_))) {
+        consume();
+      }
+    } else if (name == U"define") {
+      in_define_ = true;
+    }
+  }
+  void run_c() {
+    bool clean = true;
+    if (at(0) == U'\xFEFF') {
+      consume();
+      code_seen_ = true;
+    }
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'/' && at(i_ + 1) == U'/') {
+        c_line_comment(!code_seen_);
+        code_seen_ = true;
+      } else if (c == U'/' && at(i_ + 1) == U'*') {
+        block_comment(false, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        const bool continued = c_continued(i_);
+        if (!continued) {
+          if (pragma_open_) c_end_pragma();
+          in_define_ = false;
+        }
+        consume();
+        code_seen_ = false;
+        clean = !continued;
+      } else if (c == U'"') {
+        if (!c_raw_string()) skip_string(U"\"", true, true);
+        code_seen_ = true;
+        clean = false;
+      } else if (c == U'\'') {
+        if (c_separates_digits()) {
+          consume();
+        } else {
+          skip_string(U"'", true, true);
+        }
+        code_seen_ = true;
+        clean = false;
+      } else if (c == U'#' && clean) {
+        c_directive();
+        code_seen_ = true;
+        clean = false;
+      } else {
+        std::size_t open = 0;
+        std::size_t close = 0;
+        const std::size_t end =
+            c == U'_' && !pragma_open_ ? c_operator(open, close) : 0;
+        if (end != 0) {
+          LexedAttribute a{"", bytes(open, close), line_, column_, 0,
+                           0,  in_define_};
+          const std::size_t begin = i_;
+          while (i_ < end) consume();
+          a.raw = bytes(begin, end);
+          a.end_line = line_;
+          a.end_column = column_;
+          out.attributes.push_back(a);
+          code_seen_ = true;
+          clean = false;
+          continue;
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        if (!is_c_blank(c)) clean = false;
+        consume();
+      }
+    }
+    if (pragma_open_) c_end_pragma();
+  }
+
   std::string_view text_;
-  std::vector<char32_t> chars_;
-  std::vector<std::size_t> offsets_;  // byte offset of each code point
+  Shared<char32_t> chars_;
+  Shared<std::size_t> offsets_;         // byte offset of each code point
+  std::u32string line_breaks_ = U"\n";  // what ends a line comment
   std::size_t i_ = 0;
   std::uint32_t line_ = 1;
   std::uint32_t column_ = 1;
@@ -1488,7 +1935,24 @@ class ReferenceLexer {
   bool in_word_ = false;        // the last step was a word character
   bool after_operand_ = false;  // the last step was a literal
   std::size_t regex_barred_until_ = 0;
-  std::vector<int> substitutions_;  // brace depth in each open one
+  // The braces open around the cursor, innermost last, with the braces
+  // open in each.
+  struct OpenBraces {
+    Braces kind;
+    int depth;
+  };
+  std::vector<OpenBraces> substitutions_;
+  struct Element {
+    std::u32string name;
+    std::size_t braces;  // braces open when it opened
+    bool in_tag;         // its opening tag not read to its end yet
+  };
+  std::vector<Element> elements_;  // innermost last
+  // The lexer as it stood before the outermost element's `<`, without its
+  // records, of which the first `kept_comments_` comments were made then.
+  std::shared_ptr<const ReferenceLexer> before_jsx_;
+  std::size_t kept_comments_ = 0;
+  std::size_t jsx_barred_until_ = 0;
   // Kotlin and Scala: each open interpolation's string (triple-quoted or
   // not) and the braces open in its code.
   std::vector<std::pair<bool, int>> interpolations_;
@@ -1503,6 +1967,14 @@ class ReferenceLexer {
   std::size_t cs_section_puncts_ = 0;
   std::size_t cs_section_end_ = std::u32string::npos;
   std::vector<SwiftHole> swift_holes_;  // Swift's open interpolations
+
+  // C: the `#pragma` line open, and whether a #define is.
+  bool pragma_open_ = false;
+  std::size_t pragma_start_ = 0;
+  std::size_t pragma_text_ = 0;
+  std::uint32_t pragma_line_ = 1;
+  std::uint32_t pragma_column_ = 1;
+  bool in_define_ = false;
 
   bool quote_may_open_ = true;  // YAML
   bool indicator_ = false;

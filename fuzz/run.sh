@@ -13,7 +13,7 @@ seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(scan change_list hunk_headers ignore history)
+  targets=(scan change_list hunk_headers ignore config history)
 fi
 
 build=$repo/build/fuzz

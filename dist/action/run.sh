@@ -20,14 +20,21 @@ if [[ -n $base && ${INPUT_WHOLE_TREE:-false} != true ]]; then
   if [[ ${INPUT_COVERED:-false} == true ]]; then change+=(--diff-covered); fi
 fi
 
-# An empty input is what an unset `${{ vars.X }}` gives: the default.
-gate_kind=${INPUT_GATE:-unjustified}
+# An empty input is what an unset `${{ vars.X }}` gives: the default, which
+# is the configuration file's gate when hushtally reads one (for a compared
+# change, the base revision's), and unjustified otherwise.
+gate_kind=${INPUT_GATE:-}
+if [[ -z $gate_kind ]]; then
+  settings=$(hushtally "${change[@]}" --print-config --format json) || exit 2
+  gate_kind=config
+  if grep -q '^  "file": null,$' <<<"$settings"; then gate_kind=unjustified; fi
+fi
 case $gate_kind in
-  none) gate=() ;;
+  none | config) gate=() ;;
   any) gate=(--fail-if-found) ;;
   unjustified | blanket) gate=(--only "$gate_kind" --fail-if-found) ;;
   *)
-    echo "::error title=hushtally::the gate input is '${gate_kind}'; it takes unjustified, blanket, any or none"
+    echo "::error title=hushtally::the gate input is '${gate_kind}'; it takes config, unjustified, blanket, any or none"
     exit 2
     ;;
 esac
@@ -45,14 +52,19 @@ if [[ -n ${GITHUB_REPOSITORY:-} && -n ${INPUT_SHA:-} ]]; then
 fi
 if [[ ${INPUT_SUMMARY:-true} != true ]]; then unset GITHUB_STEP_SUMMARY; fi
 
+# The report never fails the step: a configuration's gate exits 1 on a
+# broken rule, and the gate below decides.
+status=0
 if [[ -n ${INPUT_OUTPUT:-} ]]; then
-  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}" >"$INPUT_OUTPUT"
+  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}" >"$INPUT_OUTPUT" ||
+    status=$?
 else
-  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}"
+  hushtally "${change[@]}" "${report[@]}" -- "${paths[@]}" || status=$?
 fi
+if ((status == 2)); then exit 2; fi
 
 # The gate judges only what a change adds: a whole-tree run reports.
-if ((${#change[@]} > 0 && ${#gate[@]} > 0)); then
+if ((${#change[@]} > 0)) && [[ $gate_kind != none ]]; then
   echo "hushtally: the gate ($gate_kind):"
   hushtally "${change[@]}" "${gate[@]}" --color never -- "${paths[@]}"
 fi

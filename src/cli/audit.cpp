@@ -22,12 +22,14 @@ util::CivilDate judging_day(const Cli& cli) {
 }
 
 util::Result<std::optional<std::vector<scan::BaselineEntry>>, RunError>
-read_baseline(const Cli& cli) {
+read_baseline(const Cli& cli, const std::optional<HeldBaseline>& held) {
   if (!cli.baseline) return std::optional<std::vector<scan::BaselineEntry>>();
-  auto loaded = scan::load_baseline(*cli.baseline);
+  auto loaded = held ? scan::parse_baseline(held->text)
+                     : scan::load_baseline(*cli.baseline);
   if (!loaded.ok()) {
-    return util::fail(RunError{BaselineError{
-        BaselineError::Step::read, *cli.baseline, std::move(loaded.error())}});
+    return util::fail(RunError{BaselineError{BaselineError::Step::read,
+                                             held ? held->shown : *cli.baseline,
+                                             std::move(loaded.error())}});
   }
   return std::optional(std::move(loaded.value()));
 }

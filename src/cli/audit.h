@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/configuration.h"
 #include "cli/run_error.h"
 #include "model/suppression.h"
 #include "report/human.h"
@@ -28,11 +30,11 @@ util::IgnoreList exclude_patterns(const Cli& cli);
 // The day expiry dates are judged against: --as-of, else today in UTC.
 util::CivilDate judging_day(const Cli& cli);
 
-// The --baseline file's entries; nothing without the option. A file that
-// cannot be read or parsed is a fatal error: the run must not go on as if
-// the baseline were empty.
+// The --baseline file's entries, or those of `held` when given; nothing
+// without the option. A file that cannot be read or parsed is a fatal
+// error: the run must not go on as if the baseline were empty.
 util::Result<std::optional<std::vector<scan::BaselineEntry>>, RunError>
-read_baseline(const Cli& cli);
+read_baseline(const Cli& cli, const std::optional<HeldBaseline>& held = {});
 
 // Drops from the report what the baseline holds and writes --write-baseline:
 // without --baseline every reported suppression, which then leaves the

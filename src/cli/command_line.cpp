@@ -31,22 +31,6 @@ std::string shown(std::string_view text) {
   return util::is_valid_utf8(text) ? std::string(text) : util::lossy_utf8(text);
 }
 
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + cost});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string unknown_argument(std::string_view arg) {
   // "--tols=x" is compared as "--tols".
   const std::string_view name =
@@ -55,7 +39,7 @@ std::string unknown_argument(std::string_view arg) {
   const OptionSpec* closest = nullptr;
   std::size_t best = 3;  // farther than two edits is no longer a typo
   for (const OptionSpec& spec : k_options) {
-    const std::size_t distance = edit_distance(name, spec.name);
+    const std::size_t distance = util::edit_distance(name, spec.name);
     if (distance < best) {
       best = distance;
       closest = &spec;
@@ -162,13 +146,16 @@ util::Result<util::CivilDate, std::string> read_date(std::string_view text) {
 }
 
 // One --exclude value is one line of an ignore file. A line that git reads
-// as no pattern there (blank, a comment, a lone "/") would silently exclude
-// nothing here.
+// as no pattern there (blank, a comment, a lone "/"), or a glob git gives up
+// on, would silently exclude nothing here.
 util::Result<std::string, std::string> check_pattern(std::string_view text) {
   if (text.find_first_of("\n\r") != std::string_view::npos) {
     return util::fail(std::string("a pattern is one line"));
   }
-  if (!util::IgnoreList::parse(text).empty()) return std::string(text);
+  if (!util::IgnoreList::parse(text).empty()) {
+    if (auto problem = util::glob_problem(text)) return util::fail(*problem);
+    return std::string(text);
+  }
   if (text.find_first_not_of(" \t") == std::string_view::npos) {
     return util::fail(std::string("a blank pattern excludes nothing"));
   }
@@ -250,6 +237,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
       return refused(check_pattern(value));
     case OptionId::baseline:
     case OptionId::write_baseline:
+    case OptionId::config:
       return refused(check_file_name(value));
     case OptionId::stats_depth:
       return refused(read_count(value, 1));
@@ -273,8 +261,12 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::hidden:
     case OptionId::stats:
     case OptionId::fail_if_found:
+    case OptionId::fail_if_violations:
     case OptionId::diff:
     case OptionId::diff_covered:
+    case OptionId::no_config:
+    case OptionId::config_from_head:
+    case OptionId::print_config:
     case OptionId::help:
     case OptionId::version:
       break;
@@ -488,6 +480,21 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
     case OptionId::fail_if_found:
       cli.fail_if_found = true;
       return;
+    case OptionId::fail_if_violations:
+      cli.fail_if_violations = true;
+      return;
+    case OptionId::config:
+      cli.config = value;
+      return;
+    case OptionId::no_config:
+      cli.no_config = true;
+      return;
+    case OptionId::config_from_head:
+      cli.config_from_head = true;
+      return;
+    case OptionId::print_config:
+      cli.print_config = true;
+      return;
     case OptionId::github_repo:
       cli.github_repo = value;
       return;
@@ -616,6 +623,10 @@ std::optional<std::string> history_conflict(const Cli& cli) {
 
 // Options that parse alone but cannot go together; nothing when all can.
 std::optional<std::string> conflict_in(const Cli& cli) {
+  if (cli.config && cli.no_config) {
+    return std::string(
+        "the argument '--config <FILE>' cannot be used with '--no-config'");
+  }
   if (cli.history) return history_conflict(cli);
   if (cli.format == Format::csv || cli.format == Format::svg) {
     return "the argument '--format " + std::string(name_of(cli.format)) +

@@ -64,13 +64,18 @@ struct Cli {
   std::uint32_t stats_depth = report::k_default_stats_depth;  // 1 or more
   std::uint32_t stats_limit = report::k_default_stats_limit;  // 0: no limit
   bool fail_if_found = false;
+  bool fail_if_violations = false;
   std::optional<std::string> github_repo;  // passed validate_owner_repo
   std::optional<std::string> github_sha;   // passed validate_commit_sha
   std::uint32_t max_entries = report::k_default_max_entries;  // 1 or more
   bool diff = false;
   std::optional<std::string> diff_base;  // only with diff; never starts '-'
   bool diff_covered = false;             // only with diff
-  std::optional<std::uint32_t> threads;  // 1 or more; absent: every core
+  std::optional<std::string> config;     // a file to read; not with no_config
+  bool no_config = false;
+  bool config_from_head = false;  // only with diff
+  bool print_config = false;
+  std::optional<std::uint32_t> threads;         // 1 or more; absent: every core
   std::optional<history::HistorySpec> history;  // --history, --history-since
   history::Every history_every{};
   std::optional<std::string> history_cache;  // a directory

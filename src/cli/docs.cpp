@@ -136,6 +136,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::baseline:
     case OptionId::write_baseline:
     case OptionId::exclude:
+    case OptionId::config:
     case OptionId::history_cache:
       return ValueKind::path;
     case OptionId::diff_base:
@@ -151,6 +152,10 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::stats_depth:
     case OptionId::stats_limit:
     case OptionId::fail_if_found:
+    case OptionId::fail_if_violations:
+    case OptionId::no_config:
+    case OptionId::config_from_head:
+    case OptionId::print_config:
     case OptionId::github_repo:
     case OptionId::github_sha:
     case OptionId::max_entries:

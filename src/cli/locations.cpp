@@ -19,6 +19,8 @@ bool has_git_entry(const std::string& dir) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+}  // namespace
+
 std::optional<std::string> current_directory() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -27,8 +29,6 @@ std::optional<std::string> current_directory() {
   }
   return std::string(buffer.data());
 }
-
-}  // namespace
 
 std::optional<std::string> work_tree_root(std::string_view dir) {
   if (!dir.starts_with('/')) return std::nullopt;

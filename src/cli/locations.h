@@ -13,6 +13,10 @@
 
 namespace hushtally::cli {
 
+// The current directory, absolute and physical (as getcwd gives it);
+// nothing when it cannot be read.
+std::optional<std::string> current_directory();
+
 // The work tree root containing the absolute directory `dir`: `dir` or its
 // nearest ancestor with a .git entry; nothing when there is none.
 std::optional<std::string> work_tree_root(std::string_view dir);

@@ -120,12 +120,17 @@ enum class OptionId : std::uint8_t {
   stats_depth,
   stats_limit,
   fail_if_found,
+  fail_if_violations,
   github_repo,
   github_sha,
   max_entries,
   diff,
   diff_base,
   diff_covered,
+  config,
+  no_config,
+  config_from_head,
+  print_config,
   threads,
   history,
   history_since,
@@ -251,6 +256,15 @@ inline constexpr OptionSpec k_options[] = {
      "Exit 1 when any suppression is reported",
      "",
      {}},
+    {OptionId::fail_if_violations,
+     "--fail-if-violations",
+     "",
+     "",
+     "Exit 1 when a reported suppression breaks a rule of the configuration "
+     "file's policy. Without this and --fail-if-found, the file's `gate` "
+     "decides",
+     "",
+     {}},
     {OptionId::github_repo,
      "--github-repo",
      "",
@@ -314,6 +328,43 @@ inline constexpr OptionSpec k_options[] = {
      {},
      false,
      "--diff"},
+    {OptionId::config,
+     "--config",
+     "",
+     "FILE",
+     "Read the configuration (defaults and policy rules) from this file "
+     "instead of the hushtally.toml or .hushtally.toml of the current "
+     "directory or the nearest one above it in the repository. With --diff, "
+     "a file in the repository is read as the base revision has it",
+     "",
+     {}},
+    {OptionId::no_config,
+     "--no-config",
+     "",
+     "",
+     "Read no configuration file: the command line alone decides",
+     "",
+     {}},
+    {OptionId::config_from_head,
+     "--config-from-head",
+     "",
+     "",
+     "With --diff, read the configuration as the change leaves it (the work "
+     "tree, or a range's end) instead of from the base revision, where a "
+     "pull request cannot loosen it",
+     "",
+     {},
+     false,
+     "--diff"},
+    {OptionId::print_config,
+     "--print-config",
+     "",
+     "",
+     "Print the configuration in effect (its file, each setting and where "
+     "it comes from, every rule) and exit, without scanning. As JSON with "
+     "--format json",
+     "",
+     {}},
     {OptionId::threads,
      "--threads",
      "-j",
@@ -391,7 +442,14 @@ inline constexpr std::string_view k_description_rest =
     "\n"
     "--format markdown renders that report as a pull-request comment body; "
     "pass --github-repo and --github-sha to link each suppression to its "
-    "source, and --max-entries to change how many it lists.";
+    "source, and --max-entries to change how many it lists.\n"
+    "\n"
+    "A hushtally.toml or .hushtally.toml in the current directory, or the "
+    "nearest one above it in the repository, sets the defaults of --tool, "
+    "--exclude, --hidden, --baseline, --github-repo and the exit status, and "
+    "the policy: named rules every reported suppression must satisfy, whose "
+    "violations every format reports. A --diff run reads it from the base "
+    "revision. --print-config shows what is in effect.";
 
 struct ExitCodeHelp {
   std::string_view status;
@@ -400,7 +458,9 @@ struct ExitCodeHelp {
 inline constexpr ExitCodeHelp k_exit_codes[] = {
     {"0", "the scan completed"},
     {"1",
-     "--fail-if-found was given and at least one suppression was reported"},
+     "--fail-if-found was given and at least one suppression was reported, "
+     "or --fail-if-violations (or the configuration's gate) and a reported "
+     "suppression breaks a rule"},
     {"2",
      "the scan could not run or could not complete (a bad argument, or an "
      "unreadable path or file)"},

@@ -4,14 +4,17 @@
 
 #include <csignal>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "cli/audit.h"
+#include "cli/configuration.h"
 #include "cli/history_run.h"
 #include "cli/run_error.h"
 #include "cli/source_texts.h"
 #include "cli/step_summary.h"
 #include "cli/styling.h"
+#include "policy/judge.h"
 #include "report/checkstyle.h"
 #include "report/findings.h"
 #include "report/github.h"
@@ -47,7 +50,8 @@ tools::Selection selection_of(const Cli& cli) {
   return {cli.tools, cli.categories};
 }
 
-util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
+util::Result<Scanned, RunError> scan(const Cli& cli, const LoadedConfig& config,
+                                     const RunStages& stages) {
   const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
@@ -59,7 +63,8 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const RunStages& stages) {
     return Scanned{std::move(found.value()), {}, std::nullopt};
   }
   // The gate leaves out what the walk would, so both judge the same files.
-  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters);
+  auto changed = stages.collect_changed(cli.paths, cli.diff_base, filters,
+                                        config.repo ? &*config.repo : nullptr);
   if (!changed.ok()) return util::fail(run_error_of(changed.error()));
   diff::ChangedCollection& collection = changed.value();
   std::erase_if(collection.early_errors, [&](const model::ScanError& error) {
@@ -108,14 +113,17 @@ bool fingerprints(Format format) {
 }
 
 report::MarkdownOptions markdown_options(const Cli& cli,
+                                         const LoadedConfig& config,
                                          const report::Locations& locations) {
   return report::MarkdownOptions{cli.github_repo, cli.github_sha,
-                                 cli.max_entries, locations};
+                                 cli.max_entries, locations,
+                                 config.change_note};
 }
 
 // The job summary of --format github. A summary that cannot be written
 // costs the run nothing but a warning: the annotations are the report.
 report::JobSummary write_step_summary(const Cli& cli,
+                                      const LoadedConfig& config,
                                       const model::Report& report,
                                       const report::Locations& locations,
                                       const report::SourceTexts& sources,
@@ -123,8 +131,8 @@ report::JobSummary write_step_summary(const Cli& cli,
   const std::optional<std::string> path = step_summary_path();
   if (!path) return report::JobSummary::none;
   const std::string body =
-      report::markdown_body(report, markdown_options(cli, locations), sources,
-                            report::code_host_base_from_environment());
+      report::markdown_body(report, markdown_options(cli, config, locations),
+                            sources, report::code_host_base_from_environment());
   if (const auto problem = append_step_summary(*path, body)) {
     std::string line = "hushtally: warning: cannot write the job summary to ";
     util::append_line_safe(line, *path);
@@ -138,8 +146,8 @@ report::JobSummary write_step_summary(const Cli& cli,
   return report::JobSummary::written;
 }
 
-std::error_code render(const Cli& cli, report::Styling styling,
-                       const model::Report& report,
+std::error_code render(const Cli& cli, const LoadedConfig& config,
+                       report::Styling styling, const model::Report& report,
                        const report::SourceTexts& sources, util::Writer& out,
                        util::Writer& err, const RunStages& stages) {
   const report::Locations locations =
@@ -150,8 +158,8 @@ std::error_code render(const Cli& cli, report::Styling styling,
     case Format::json:
       return report::render_json(report, out, thread_count(cli));
     case Format::markdown:
-      return report::render_markdown(report, markdown_options(cli, locations),
-                                     sources, out);
+      return report::render_markdown(
+          report, markdown_options(cli, config, locations), sources, out);
     case Format::sarif:
       return report::render_sarif(report, locations, out);
     case Format::gitlab:
@@ -159,7 +167,8 @@ std::error_code render(const Cli& cli, report::Styling styling,
     case Format::github:
       return report::render_github(
           report, locations,
-          write_step_summary(cli, report, locations, sources, err), out);
+          write_step_summary(cli, config, report, locations, sources, err),
+          out);
     case Format::rdjsonl:
       return report::render_rdjsonl(report, locations, sources, out);
     case Format::checkstyle:
@@ -174,23 +183,106 @@ std::error_code render(const Cli& cli, report::Styling styling,
 
 ExitStatus exit_status(const Cli& cli, const model::Report& report) {
   if (!report.errors.empty()) return ExitStatus::failure;
-  return cli.fail_if_found && !report.ignores.empty() ? ExitStatus::found
-                                                      : ExitStatus::success;
+  if (cli.fail_if_found && !report.ignores.empty()) return ExitStatus::found;
+  if (cli.fail_if_violations && !report.violations.empty()) {
+    return ExitStatus::found;
+  }
+  return ExitStatus::success;
+}
+
+// The policy of a run with a configuration file, and what it is judged
+// against.
+struct Judging {
+  std::span<const policy::Rule> rules;
+  std::optional<policy::PathFrame> frame;
+  policy::Tallies whole;
+};
+
+Judging judging_for(const LoadedConfig& loaded) {
+  Judging judging;
+  if (!loaded.file || loaded.config.rules.empty()) return judging;
+  judging.rules = loaded.config.rules;
+  // An unreadable directory leaves every path off the file's directory.
+  judging.frame.emplace(current_directory().value_or("."),
+                        loaded.file->directory);
+  return judging;
+}
+
+// What the max rules count: the whole walk. In --diff mode that is a walk
+// of its own, made only for a policy that counts.
+std::optional<RunError> count_whole(const Cli& cli, const RunStages& stages,
+                                    const model::Report& scanned,
+                                    Judging& judging) {
+  if (!judging.frame || !policy::counts_anything(judging.rules)) {
+    return std::nullopt;
+  }
+  if (!cli.diff) {
+    // A report neither a baseline nor --only narrows is the whole scan,
+    // which the rules count as they judge it.
+    if (cli.baseline || !cli.only.empty()) {
+      judging.whole =
+          policy::tally(judging.rules, scanned.ignores, *judging.frame);
+    }
+    return std::nullopt;
+  }
+  const scan::WalkFilters filters{
+      cli.hidden ? util::Hidden::walk : util::Hidden::skip,
+      exclude_patterns(cli)};
+  auto walked = stages.scan_walk(cli.paths, filters, selection_of(cli),
+                                 thread_count(cli));
+  if (!walked.ok()) return run_error_of(walked.error());
+  judging.whole =
+      policy::tally(judging.rules, walked.value().ignores, *judging.frame);
+  return std::nullopt;
+}
+
+void write_note(const std::optional<std::string>& note, util::Writer& err) {
+  if (!note) return;
+  std::string line = "hushtally: note: ";
+  util::append_line_safe(line, *note);
+  line += '\n';
+  (void)err.write(line);
+  (void)err.flush();
 }
 
 }  // namespace
 
-ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
+ExitStatus run(const Cli& typed, report::Styling styling, util::Writer& out,
                util::Writer& err, const RunStages& stages) {
-  if (cli.history) return run_history(cli, styling, out, err);
   util::PhaseTimer::start();
+  auto loaded = stages.load_config(typed);
+  if (!loaded.ok()) return report_fatal(loaded.error(), err);
+  auto applied = apply_config(typed, loaded.value());
+  if (!applied.ok()) return report_fatal(applied.error(), err);
+  const Cli& cli = applied.value();
+  const LoadedConfig& config = loaded.value();
+  util::PhaseTimer::note("configuration");
+  if (cli.print_config) {
+    const std::error_code error = print_config(typed, cli, config, out);
+    if (error && error != std::errc::broken_pipe) {
+      (void)err.write("hushtally: cannot write report: " +
+                      util::describe_os_error(error) + "\n");
+      (void)err.flush();
+      return ExitStatus::failure;
+    }
+    return ExitStatus::success;
+  }
+  // A history takes the file's tools and hidden; its totals know no
+  // policy.
+  if (cli.history) return run_history(cli, styling, out, err);
   const util::CivilDate today = judging_day(cli);
-  auto baseline = read_baseline(cli);
+  // The file's baseline comes with it from the revision it was read from.
+  auto baseline =
+      read_baseline(cli, typed.baseline ? std::nullopt : config.baseline);
   if (!baseline.ok()) return report_fatal(baseline.error(), err);
-  auto scanned = scan(cli, stages);
+  auto scanned = scan(cli, config, stages);
   if (!scanned.ok()) return report_fatal(scanned.error(), err);
   Scanned& input = scanned.value();
   model::Report& report = input.report;
+  Judging judging = judging_for(config);
+  if (auto error = count_whole(cli, stages, report, judging)) {
+    return report_fatal(*error, err);
+  }
   if (input.diff_map) {
     diff::scan_held_texts(report, *input.diff_map, selection_of(cli));
   }
@@ -219,6 +311,12 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
       cli, baseline.value(),
       input.diff_map ? unnarrowed.ignores : report.ignores, report, err);
   if (!stale.ok()) return report_fatal(stale.error(), err);
+  util::PhaseTimer::note("filter");
+  if (judging.frame) {
+    policy::judge(judging.rules, report, judging.whole, *judging.frame, today);
+    util::PhaseTimer::note("policy");
+  }
+  write_note(config.change_note, err);
   // Excerpts show the text that was scanned.
   const FileTexts files;
   const std::optional<ChangeTexts> change =
@@ -226,10 +324,10 @@ ExitStatus run(const Cli& cli, report::Styling styling, util::Writer& out,
                      : std::nullopt;
   const report::SourceTexts& sources =
       change ? static_cast<const report::SourceTexts&>(*change) : files;
-  util::PhaseTimer::note("filter");
   const std::error_code error =
-      cli.stats ? render_stats(cli, styling, report, stale.value(), today, out)
-                : render(cli, styling, report, sources, out, err, stages);
+      cli.stats
+          ? render_stats(cli, styling, report, stale.value(), today, out)
+          : render(cli, config, styling, report, sources, out, err, stages);
   util::PhaseTimer::note("render");
   util::PhaseTimer::print(err);
   if (error && error != std::errc::broken_pipe) {

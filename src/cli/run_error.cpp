@@ -59,6 +59,14 @@ std::string message_of(const RunError& error) {
                                    : "cannot write baseline ") +
                    e.path + ": " + e.message;
           },
+          [](const ConfigError& e) {
+            std::string text = e.file;
+            if (e.line > 0) {
+              text +=
+                  ':' + std::to_string(e.line) + ':' + std::to_string(e.column);
+            }
+            return text + ": " + e.message;
+          },
           [](const HistoryError& e) {
             return "cannot read the history: " + e.error.message;
           },
@@ -89,6 +97,7 @@ std::string hint_of(const RunError& error) {
             }
             return {};
           },
+          [](const ConfigError& e) { return e.hint; },
           [](const HistoryError& e) { return history_hint(e.error); },
       },
       error);

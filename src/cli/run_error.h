@@ -39,20 +39,32 @@ struct BaselineError {
   std::string message;
 };
 
+// A configuration file that cannot be found, read or used.
+struct ConfigError {
+  // The file as messages name it: a path, or "rev:path" for one read from
+  // a commit.
+  std::string file;
+  std::uint32_t line = 0;  // 0 when the problem is the whole file's
+  std::uint32_t column = 0;
+  std::string message;
+  std::string hint;
+};
+
 // Any failure of --history: git's, or a given path it cannot place.
 struct HistoryError {
   diff::GitError error;
 };
 
-using RunError =
-    std::variant<ReadError, DiffError, BaselineError, HistoryError>;
+using RunError = std::variant<ReadError, DiffError, BaselineError, ConfigError,
+                              HistoryError>;
 
 RunError run_error_of(const scan::DiscoverError& error);
 RunError run_error_of(const diff::CollectError& error);
 
 // "cannot read {path}: {message}", "cannot diff: {git error}", "cannot read
-// baseline {path}: {message}", "cannot write baseline {path}: {message}" or
-// "cannot read the history: {message}".
+// baseline {path}: {message}", "cannot write baseline {path}: {message}",
+// "{file}:{line}:{column}: {message}" or "cannot read the history:
+// {message}".
 std::string message_of(const RunError& error);
 std::string hint_of(const RunError& error);
 

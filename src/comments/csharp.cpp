@@ -356,7 +356,7 @@ void CSharpLexer::colon() {
       return;
     }
     if (!lines) {
-      holes_.drop();
+      holes_.drop_to(holes_.size() - 1);
       i_ = j;
       return;
     }

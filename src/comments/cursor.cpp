@@ -59,10 +59,31 @@ void Cursor::backslash_pair() {
   code_seen_ = true;
 }
 
+template <LineBreaks Breaks>
+std::size_t Cursor::line_break_at_or_after(std::size_t from) const {
+  if constexpr (Breaks == LineBreaks::line_feed) {
+    const std::size_t feed = text_.find('\n', from);
+    return feed == k_npos ? n_ : feed;
+  } else if constexpr (Breaks == LineBreaks::python) {
+    return Stops<'\n', '\r'>::next(text_, from);
+  } else {
+    for (std::size_t j = from;; ++j) {
+      // U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+      j = Stops<'\n', '\r', '\xE2'>::next(text_, j);
+      if (j >= n_ || text_[j] != '\xE2' ||
+          (peek(j + 1) == '\x80' &&
+           (peek(j + 2) == '\xA8' || peek(j + 2) == '\xA9'))) {
+        return j;
+      }
+    }
+  }
+}
+
+template <LineBreaks Breaks>
 void Cursor::line_comment(std::size_t marker, std::size_t limit) {
   const std::size_t start = i_;
-  const std::size_t feed = text_.find('\n', start);
-  const std::size_t end = std::min({feed, limit, n_});
+  const std::size_t end =
+      std::min(line_break_at_or_after<Breaks>(start), limit);
   if (!keeps(start, end)) {
     code_seen_ = true;
     i_ = end;
@@ -89,6 +110,13 @@ void Cursor::line_comment(std::size_t marker, std::size_t limit) {
   code_seen_ = true;
   i_ = end;
 }
+
+template void Cursor::line_comment<LineBreaks::line_feed>(std::size_t,
+                                                          std::size_t);
+template void Cursor::line_comment<LineBreaks::python>(std::size_t,
+                                                       std::size_t);
+template void Cursor::line_comment<LineBreaks::script>(std::size_t,
+                                                       std::size_t);
 
 std::size_t Cursor::block_comment_end(std::size_t open, bool nested) {
   std::size_t depth = 1;
@@ -192,6 +220,21 @@ std::size_t Cursor::continued_line_end(std::size_t from) {
     line_feed_at(feed);
     j = feed + 1;
   }
+}
+
+void Cursor::rewind(const Mark& mark) {
+  i_ = mark.i;
+  line_ = mark.line;
+  line_start_ = mark.line_start;
+  code_seen_ = mark.code_seen;
+  escape_end_ = mark.escape_end;
+  after_kept_ = mark.after_kept;
+  keep_line_ = mark.keep_line;
+  column_offset_ = mark.column_offset;
+  column_ = mark.column;
+  out_.comments.resize(mark.comments);
+  out_.attributes.resize(mark.attributes);
+  out_.puncts.resize(mark.puncts);
 }
 
 std::size_t Cursor::pass_to(std::string_view closer, std::size_t from) {

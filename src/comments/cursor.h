@@ -6,6 +6,7 @@
 // what its languages do differently.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -110,6 +111,11 @@ inline std::size_t code_point_start(std::string_view text, std::size_t end) {
   return start;
 }
 
+// Where a line comment ends: at a line feed, as in most languages, or at
+// any line break the language knows: Python's CR too, JavaScript's CR,
+// U+2028 and U+2029 too. Lines are counted by line feeds all the same.
+enum class LineBreaks : std::uint8_t { line_feed, python, script };
+
 // The state of one lexing pass over one text, and the steps every family
 // takes the same way. Offsets are bytes into the text; `i_` is the cursor.
 class Cursor {
@@ -186,8 +192,9 @@ class Cursor {
   void backslash_pair();
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
-  // up to the line feed (left for the caller), or to `limit` when that
-  // comes first.
+  // up to the line break that ends it (left for the caller), or to
+  // `limit` when that comes first.
+  template <LineBreaks Breaks = LineBreaks::line_feed>
   void line_comment(std::size_t marker, std::size_t limit = k_npos);
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
@@ -256,6 +263,39 @@ class Cursor {
   // whatever it says: the justification of an annotation trails it there.
   void keep_rest_of_line() { keep_line_ = line_; }
 
+  // What has been read up to a point, to come back to as if nothing after
+  // it had been: a family that tried a reading and finds it wrong lexes the
+  // same text again another way, and the records made since are dropped.
+  struct Mark {
+    std::size_t i = 0;
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    bool code_seen = false;
+    std::size_t escape_end = k_npos;
+    std::size_t after_kept = 0;
+    std::size_t keep_line = 0;
+    std::size_t column_offset = 0;
+    std::size_t column = 1;
+    std::size_t comments = 0;
+    std::size_t attributes = 0;
+    std::size_t puncts = 0;
+  };
+  Mark mark() const {
+    return {i_,
+            line_,
+            line_start_,
+            code_seen_,
+            escape_end_,
+            after_kept_,
+            keep_line_,
+            column_offset_,
+            column_,
+            out_.comments.size(),
+            out_.attributes.size(),
+            out_.puncts.size()};
+  }
+  void rewind(const Mark& mark);
+
   std::string_view text_;
   std::size_t n_;
   Extraction& out_;
@@ -271,6 +311,8 @@ class Cursor {
   bool hash_at_word_boundary() const;
 
  private:
+  template <LineBreaks Breaks>
+  std::size_t line_break_at_or_after(std::size_t from) const;
   // A comment that may span lines, from its opening to the decision
   // whether it is recorded.
   struct Opening {
@@ -292,11 +334,12 @@ class Cursor {
     return keeps_all() || filter_->wants(text_.substr(start, end - start));
   }
   // Whether the next comment is recorded whatever it says: without a
-  // filter, after a recorded one, on a line kept whole, or inside an
-  // attribute, whose comments the attribute's own reading needs.
+  // filter, on the line a recorded one ends on or the next, on a line kept
+  // whole, or inside an attribute, whose comments the attribute's own
+  // reading needs.
   bool keeps_all() const {
-    return filter_ == nullptr || line_ == after_kept_ || line_ == keep_line_ ||
-           in_attribute_;
+    return filter_ == nullptr || line_ == after_kept_ ||
+           line_ + 1 == after_kept_ || line_ == keep_line_ || in_attribute_;
   }
 
   const CommentFilter* filter_;
@@ -319,6 +362,9 @@ template <typename Kind>
 class BasicInterpolations {
  public:
   bool empty() const { return open_.empty(); }
+  std::size_t size() const { return open_.size(); }
+  // Back to the `size` innermost-last ones that were open before.
+  void drop_to(std::size_t size) { open_.resize(std::min(size, open_.size())); }
   // Code starts inside a string of `kind`.
   void open(Kind kind = {}) { open_.push_back({0, kind}); }
   // An opening bracket in the innermost interpolation's code.
@@ -340,8 +386,6 @@ class BasicInterpolations {
   bool at_top() const { return open_.back().depth == 0; }
   // The kind of string the innermost one stands in.
   const Kind& innermost() const { return open_.back().kind; }
-  // Closes the innermost one with whatever it holds: its string ended.
-  void drop() { open_.pop_back(); }
 
  private:
   struct Open {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "comments/c_family.h"
 #include "comments/csharp.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
@@ -113,6 +114,19 @@ inline constexpr std::string_view k_toml_extensions[] = {"toml"};
 inline constexpr std::string_view k_java_extensions[] = {"java"};
 inline constexpr std::string_view k_kotlin_extensions[] = {"kt", "kts"};
 inline constexpr std::string_view k_scala_extensions[] = {"scala"};
+inline constexpr std::string_view k_c_extensions[] = {"c"};
+inline constexpr std::string_view k_c_modes[] = {"c"};
+// A `.h` header is C++: one lexer reads both, every tool of C reads C++,
+// and C++ is the more common; a C header is lexed and scanned the same.
+inline constexpr std::string_view k_cpp_extensions[] = {
+    "h",   "cc",  "cpp", "cxx", "c++", "hh",  "hpp",
+    "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm"};
+// libstdc++'s headers have no extension: `// <vector> -*- C++ -*-`.
+inline constexpr std::string_view k_cpp_modes[] = {"c++"};
+inline constexpr std::string_view k_cpp_vim_filetypes[] = {"cpp"};
+inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
+inline constexpr std::string_view k_objc_modes[] = {"objc"};
+inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
 inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
 inline constexpr std::string_view k_swift_extensions[] = {"swift"};
 inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
@@ -177,6 +191,27 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "scala",
      .extensions = detail::k_scala_extensions,
      .lex = lex_scala},
+    {.id = model::Language::c,
+     .name = "c",
+     .fence = "c",
+     .extensions = detail::k_c_extensions,
+     .emacs_modes = detail::k_c_modes,
+     .vim_filetypes = detail::k_c_modes,
+     .lex = lex_c_family},
+    {.id = model::Language::cpp,
+     .name = "cpp",
+     .fence = "cpp",
+     .extensions = detail::k_cpp_extensions,
+     .emacs_modes = detail::k_cpp_modes,
+     .vim_filetypes = detail::k_cpp_vim_filetypes,
+     .lex = lex_c_family},
+    {.id = model::Language::objc,
+     .name = "objective-c",
+     .fence = "objc",
+     .extensions = detail::k_objc_extensions,
+     .emacs_modes = detail::k_objc_modes,
+     .vim_filetypes = detail::k_objc_vim_filetypes,
+     .lex = lex_c_family},
     {.id = model::Language::csharp,
      .name = "csharp",
      .fence = "csharp",

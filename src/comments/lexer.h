@@ -7,11 +7,15 @@
 // is one lexer (languages.h names which for each language); cursor.h holds
 // what they share.
 //
-// Positions are 1-based; a column counts code points; only '\n' ends a line.
-// The lexer never fails: an unterminated string, comment or attribute runs to
-// the end of the text, except that in JavaScript and TypeScript a '...' or
-// "..." string ends at a line feed, as a regex literal must close on its
-// line or was a division; the substitutions of a template literal are code.
+// Positions are 1-based; a column counts code points; only '\n' counts a
+// line, as git and the code hosts count them, though a `//` comment ends at
+// every line break of JavaScript (CR, U+2028, U+2029 too) and a `#` comment
+// at Python's (CR too). The lexer never fails: an unterminated string,
+// comment or attribute runs to the end of the text, except that in
+// JavaScript and TypeScript a '...' or "..." string ends at a line feed, as
+// a regex literal must close on its line or was a division; the
+// substitutions of a template literal are code, and so is the code in a
+// JSX element's braces, while the text between its tags is not.
 // A YAML quote opens a string only where a quoted scalar can begin. A shell
 // "..." string holds the substitutions and expansions the shell finds in it
 // (`$(...)`, `${...}`, `$((...))`, `...`), whose quotes are their own, and
@@ -43,7 +47,8 @@ enum class CommentKind : std::uint8_t { line, block };
 // long as that text is.
 struct Comment {
   std::string_view raw;   // as written, markers included; a line comment
-                          // without the line feed and trailing '\r's
+                          // without the line break that ends it (and the
+                          // '\r's before a line feed that does)
   std::string_view text;  // raw without the opening marker and, for a
                           // terminated block comment, without "*/"
   std::uint32_t line = 1;
@@ -98,8 +103,10 @@ struct Extraction {
 // Which comments a caller needs: those whose raw text holds one of its
 // keywords (ASCII letters compared case-insensitively), and each comment
 // that starts on the line right after one kept, since a justification can
-// run on over such lines. A comment left out costs no record and no
-// position, so a file dense with plain comments stays cheap.
+// run on over such lines, or on the line one kept ends on (after a CR or
+// U+2028 that ends a line comment), which ends such a run. A comment left
+// out costs no record and no position, so a file dense with plain comments
+// stays cheap.
 class CommentFilter {
  public:
   // Up to 32 keywords, none empty. `signs`, when given: words one of which

@@ -11,7 +11,8 @@ using HashStops = lexing::Stops<'\n', '"', '\'', '#', '\\'>;
 // literal string does not, so `'C:\'` ends at its second quote.
 enum class SingleQuotes : bool { escape, literal };
 
-template <SingleQuotes Single>
+// Python ends a line, and so a comment, at a lone CR too; TOML does not.
+template <SingleQuotes Single, lexing::LineBreaks Breaks>
 class HashStringLexer : lexing::Cursor {
  public:
   using Cursor::Cursor;
@@ -37,7 +38,7 @@ class HashStringLexer : lexing::Cursor {
         code_seen_ = true;
         break;
       case '#':
-        line_comment(1);
+        line_comment<Breaks>(1);
         break;
       default:  // a backslash
         backslash_pair();
@@ -50,12 +51,16 @@ class HashStringLexer : lexing::Cursor {
 
 void lex_python(std::string_view text, Extraction& out,
                 const CommentFilter* filter) {
-  HashStringLexer<SingleQuotes::escape>(text, out, filter).run();
+  HashStringLexer<SingleQuotes::escape, lexing::LineBreaks::python>(text, out,
+                                                                    filter)
+      .run();
 }
 
 void lex_toml(std::string_view text, Extraction& out,
               const CommentFilter* filter) {
-  HashStringLexer<SingleQuotes::literal>(text, out, filter).run();
+  HashStringLexer<SingleQuotes::literal, lexing::LineBreaks::line_feed>(
+      text, out, filter)
+      .run();
 }
 
 }  // namespace hushtally::comments

@@ -1,5 +1,6 @@
 // The comments of Python and TOML: `#` to the line's end, outside strings
-// that one quote or three open.
+// that one quote or three open. A Python line ends at LF, CR LF or CR, a
+// TOML line at LF or CR LF.
 #pragma once
 
 #include <string_view>

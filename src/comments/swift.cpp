@@ -52,7 +52,7 @@ void SwiftLexer::step() {
     case '\n':
       // A one-line string and the interpolations in it end here.
       while (!interpolations_.empty() && !interpolations_.innermost().lines) {
-        interpolations_.drop();
+        interpolations_.drop_to(interpolations_.size() - 1);
       }
       new_line();
       break;

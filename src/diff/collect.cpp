@@ -150,8 +150,14 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     const scan::WalkFilters& filters) {
   auto opened = GitRepo::open(".", diff_base);
   if (!opened.ok()) return util::fail<CollectError>(opened.error());
-  const GitRepo& repo = opened.value().repo;
-  const DiffBase& base = opened.value().base;
+  return collect_changed(paths, opened.value(), filters);
+}
+
+util::Result<ChangedCollection, CollectError> collect_changed(
+    const std::vector<model::NativePath>& paths, const OpenedRepo& opened,
+    const scan::WalkFilters& filters) {
+  const GitRepo& repo = opened.repo;
+  const DiffBase& base = opened.base;
 
   auto list = changed_files(repo, base);
   if (!list.ok()) return util::fail<CollectError>(list.error());

@@ -50,6 +50,12 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     const std::optional<std::string>& diff_base,
     const scan::WalkFilters& filters = {});
 
+// The same, in the repository `opened` has opened and with its base, which
+// the run has resolved already.
+util::Result<ChangedCollection, CollectError> collect_changed(
+    const std::vector<model::NativePath>& paths, const OpenedRepo& opened,
+    const scan::WalkFilters& filters = {});
+
 // Scans the new contents the map holds into `report`, as scan_files scans
 // a file read from disk (one that is not UTF-8 is an error), and sorts the
 // report again.

@@ -136,10 +136,36 @@ struct ScanError {
   friend bool operator==(const ScanError&, const ScanError&) = default;
 };
 
+// A suppression that breaks a rule of the repository's policy.
+struct Violation {
+  std::size_t suppression = 0;  // its place in the report's `ignores`
+  std::size_t rule = 0;         // its place in the report's `policy_rules`
+  // Why, a sentence or two. Most violations of a rule say the same, so
+  // they hold one text together, as a file's records hold its path.
+  SharedPath message;
+
+  friend bool operator==(const Violation&, const Violation&) = default;
+};
+
+// A rule of the policy that judged a report, for the formats that describe
+// the rules their results name.
+struct PolicyRule {
+  std::string name;
+  std::string summary;  // what it asks, one sentence
+
+  friend bool operator==(const PolicyRule&, const PolicyRule&) = default;
+};
+
 struct Report {
   std::uint32_t version = 1;
   std::vector<Suppression> ignores;
   std::vector<ScanError> errors;
+  // Filled only when a policy with rules judged the report: its rules in
+  // the order the configuration gives them, and what broke them, by
+  // suppression, each suppression's in rule order. Without a policy the
+  // formats say nothing of either.
+  std::vector<PolicyRule> policy_rules;
+  std::vector<Violation> violations;
   // Files read and handed to the scanners; not part of any listing, only
   // of the --stats totals.
   std::uint64_t files_scanned = 0;

@@ -37,6 +37,19 @@ void append_error(std::string& out, const model::Suppression& s) {
   out += "/>\n";
 }
 
+// A broken policy rule: an error at its suppression, whose source names the
+// rule.
+void append_violation(std::string& out, const model::Violation& violation,
+                      std::string_view rule, const model::Suppression& s) {
+  out += "    <error";
+  append_attribute(out, "line", std::to_string(s.line));
+  append_attribute(out, "column", std::to_string(s.column));
+  append_attribute(out, "severity", "error");
+  append_attribute(out, "message", violation.message);
+  append_attribute(out, "source", "hushtally.policy." + std::string(rule));
+  out += "/>\n";
+}
+
 }  // namespace
 
 std::string escape_xml_attribute(std::string_view text) {
@@ -92,7 +105,9 @@ std::error_code render_checkstyle(const model::Report& report,
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<checkstyle version=\"4.3\">\n";
   const std::string* open_path = nullptr;
-  for (const model::Suppression& s : report.ignores) {
+  ViolationCursor violations(report);
+  for (std::size_t i = 0; i < report.ignores.size(); ++i) {
+    const model::Suppression& s = report.ignores[i];
     if (open_path == nullptr || *open_path != s.path) {
       if (open_path != nullptr) text += "  </file>\n";
       open_file(text, locations.of(s.path));
@@ -103,6 +118,9 @@ std::error_code render_checkstyle(const model::Report& report,
       }
     }
     append_error(text, s);
+    for (const model::Violation& violation : violations.of(i)) {
+      append_violation(text, violation, rule_of(report, violation), s);
+    }
   }
   if (open_path != nullptr) text += "  </file>\n";
   for (const model::ScanError& error : report.errors) {

@@ -15,9 +15,11 @@ namespace hushtally::report {
 // Writes a Checkstyle 4.3 document: one <file> per run of suppressions in
 // the same file, each an <error> with its line, column, severity (warning
 // without a justification, info with one), message and source
-// "hushtally.TOOL"; then one <file> per scan error with a severity "error"
-// entry and no position. Flushes, and returns the first write failure.
-// Paths are relative to the repository root as `locations` gives it.
+// "hushtally.TOOL", followed by an "error" for each policy rule it breaks,
+// with the source "hushtally.policy.RULE"; then one <file> per scan error with
+// a severity "error" entry and no position. Flushes, and returns the first
+// write failure. Paths are relative to the repository root as `locations` gives
+// it.
 std::error_code render_checkstyle(const model::Report& report,
                                   const Locations& locations,
                                   util::Writer& out);

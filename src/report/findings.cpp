@@ -1,5 +1,6 @@
 #include "report/findings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
@@ -109,6 +110,42 @@ std::string fingerprint_of(const model::Suppression& suppression,
   key += '#';
   key += std::to_string(suppression.occurrence);
   return util::xxh3_128_hex(key);
+}
+
+std::string violation_fingerprint(const model::Suppression& suppression,
+                                  std::string_view path,
+                                  std::string_view rule) {
+  std::string key = suppression_identity(suppression, path);
+  key += '#';
+  key += std::to_string(suppression.occurrence);
+  key += "#policy:";
+  key += rule;
+  return util::xxh3_128_hex(key);
+}
+
+std::span<const model::Violation> ViolationCursor::of(std::size_t index) {
+  // The violations are in suppression order; a cursor that starts late (a
+  // slice of the report) finds its place without walking there.
+  next_ = static_cast<std::size_t>(
+      std::partition_point(
+          violations_.begin() + static_cast<std::ptrdiff_t>(next_),
+          violations_.end(),
+          [index](const model::Violation& v) {
+            return v.suppression < index;
+          }) -
+      violations_.begin());
+  std::size_t end = next_;
+  while (end < violations_.size() && violations_[end].suppression == index) {
+    ++end;
+  }
+  const auto found = violations_.subspan(next_, end - next_);
+  next_ = end;
+  return found;
+}
+
+std::string violation_count(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " policy violation" : " policy violations");
 }
 
 }  // namespace hushtally::report

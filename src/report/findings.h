@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,36 @@ void number_occurrences(std::vector<model::Suppression>& ignores);
 // occurrence number. No line number goes in.
 std::string fingerprint_of(const model::Suppression& suppression,
                            std::string_view path);
+
+// The fingerprint of the violation of policy rule `rule` by `suppression`:
+// the suppression's, with the rule's name, so each rule's finding is
+// followed on its own.
+std::string violation_fingerprint(const model::Suppression& suppression,
+                                  std::string_view path, std::string_view rule);
+
+// The violations of each suppression in turn, for a renderer that walks a
+// report's suppressions in order (skipping some is fine; going back is
+// not).
+class ViolationCursor {
+ public:
+  explicit ViolationCursor(const model::Report& report)
+      : violations_(report.violations) {}
+
+  // The violations of the suppression at `index`, in rule order.
+  std::span<const model::Violation> of(std::size_t index);
+
+ private:
+  std::span<const model::Violation> violations_;
+  std::size_t next_ = 0;
+};
+
+// The name of the policy rule `violation` breaks.
+inline const std::string& rule_of(const model::Report& report,
+                                  const model::Violation& violation) {
+  return report.policy_rules[violation.rule].name;
+}
+
+// "1 policy violation", "2 policy violations".
+std::string violation_count(std::size_t count);
 
 }  // namespace hushtally::report

@@ -1,6 +1,8 @@
 #include "report/github.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "report/controls.h"
 #include "report/findings.h"
@@ -64,20 +66,36 @@ std::string title_of(const model::Suppression& s) {
   return title;
 }
 
-std::string annotation(const model::Suppression& s,
-                       const Locations& locations) {
-  std::string line = is_justified(s) ? "::notice" : "::warning";
+// One command of `level` at the suppression's place.
+std::string annotation_at(std::string_view level, const model::Suppression& s,
+                          const Locations& locations, std::string_view title,
+                          std::string_view message) {
+  std::string line(level);
   bool first = true;
   append_property(line, "file", escape_github_property(locations.of(s.path)),
                   first);
   append_property(line, "line", std::to_string(s.line), first);
   append_property(line, "endLine", std::to_string(s.end_line), first);
   append_property(line, "col", std::to_string(s.column), first);
-  append_property(line, "title", escape_github_property(title_of(s)), first);
+  append_property(line, "title", escape_github_property(title), first);
   line += "::";
-  line += escape_github_message(finding_message(s));
+  line += escape_github_message(message);
   line += '\n';
   return line;
+}
+
+std::string annotation(const model::Suppression& s,
+                       const Locations& locations) {
+  return annotation_at(is_justified(s) ? "::notice" : "::warning", s, locations,
+                       title_of(s), finding_message(s));
+}
+
+// A broken policy rule, at its suppression, titled with the rule's name.
+std::string violation_annotation(const model::Violation& violation,
+                                 std::string_view rule,
+                                 const model::Suppression& s,
+                                 const Locations& locations) {
+  return annotation_at("::error", s, locations, rule, violation.message);
 }
 
 std::string error_annotation(const model::ScanError& error,
@@ -113,17 +131,31 @@ void append_count(std::string& out, std::size_t count, std::string_view one,
   out += count == 1 ? one : many;
 }
 
-std::string overflow_notice(std::size_t suppressions, std::size_t errors,
-                            JobSummary summary) {
-  std::string text;
+std::string overflow_notice(std::size_t suppressions, std::size_t violations,
+                            std::size_t errors, JobSummary summary) {
+  std::vector<std::string> parts;
+  std::string part;
   if (suppressions > 0) {
-    append_count(text, suppressions, "more suppression", "more suppressions");
+    append_count(part, suppressions, "more suppression", "more suppressions");
+    parts.push_back(std::move(part));
+    part.clear();
   }
-  if (suppressions > 0 && errors > 0) text += " and ";
+  if (violations > 0) {
+    append_count(part, violations, "more policy violation",
+                 "more policy violations");
+    parts.push_back(std::move(part));
+    part.clear();
+  }
   if (errors > 0) {
-    append_count(text, errors, "more scan error", "more scan errors");
+    append_count(part, errors, "more scan error", "more scan errors");
+    parts.push_back(std::move(part));
   }
-  text += errors + suppressions == 1 ? " is" : " are";
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  text += errors + suppressions + violations == 1 ? " is" : " are";
   text +=
       " not annotated: GitHub shows 10 annotations of each level in a step. ";
   text += summary == JobSummary::written
@@ -148,8 +180,9 @@ std::error_code render_github(const model::Report& report,
                               util::Writer& out) {
   const Counts counts = count_levels(report);
   const std::size_t cap = k_annotations_per_level;
+  // Violations and scan errors share the error level, violations first.
   const bool overflow = counts.warnings > cap || counts.notices > cap ||
-                        report.errors.size() > cap;
+                        report.violations.size() + report.errors.size() > cap;
   // The closing notice is a notice too, so it takes the last notice's place.
   const std::size_t notice_cap = overflow ? cap - 1 : cap;
   std::size_t warnings = 0;
@@ -166,13 +199,22 @@ std::error_code render_github(const model::Report& report,
     text += annotation(s, locations);
   }
   std::size_t errors = 0;
+  std::size_t violations = 0;
+  for (const model::Violation& violation : report.violations) {
+    if (violations == cap) break;
+    ++violations;
+    text +=
+        violation_annotation(violation, rule_of(report, violation),
+                             report.ignores[violation.suppression], locations);
+  }
   for (const model::ScanError& error : report.errors) {
-    if (errors == cap) break;
+    if (violations + errors == cap) break;
     ++errors;
     text += error_annotation(error, locations);
   }
   if (overflow) {
-    text += overflow_notice(left_out, report.errors.size() - errors, summary);
+    text += overflow_notice(left_out, report.violations.size() - violations,
+                            report.errors.size() - errors, summary);
   }
   if (auto error = out.write(text)) return error;
   return out.flush();

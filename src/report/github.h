@@ -19,9 +19,10 @@ namespace hushtally::report {
 inline constexpr std::size_t k_annotations_per_level = 10;
 
 // Writes `::warning` for each unjustified suppression and `::notice` for
-// each justified one, in report order, then `::error` for each scan error,
-// and flushes; returns the first write failure. Paths are relative to the
-// repository root as `locations` gives it. When a level holds more than
+// each justified one, in report order, then `::error` for each broken
+// policy rule (titled with its name, at its suppression) and each scan
+// error, and flushes; returns the first write failure. Paths are relative to
+// the repository root as `locations` gives it. When a level holds more than
 // GitHub shows, only its first ones are written, and a last notice tells
 // how many were left out and where to find them (it takes one of the
 // notices' places): the job summary too when `summary` says one was

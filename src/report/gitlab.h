@@ -11,7 +11,8 @@
 namespace hushtally::report {
 
 // Writes one `info` finding per suppression in report order (the empty
-// array for none) in the two-space JSON layout, a final newline, and
+// array for none), each followed by a `major` one named after each policy
+// rule it breaks, in the two-space JSON layout, a final newline, and
 // flushes; returns the first write failure. Fingerprints ignore the line, so
 // a suppression that moves stays the same finding. Paths are relative to
 // the repository root as `locations` gives it. Scan errors have no place in

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
@@ -29,6 +30,7 @@ constexpr Style k_reason{std::nullopt, false, true};
 constexpr Style k_dim{std::nullopt, false, true};
 constexpr Style k_nonzero{BasicColor::yellow, true};
 constexpr Style k_zero{BasicColor::green, true};
+constexpr Style k_violation{BasicColor::red, true};
 
 void append_piece(std::string& out, const Style& style, std::string_view text,
                   bool color) {
@@ -107,6 +109,22 @@ void append_entry(std::string& line, std::string& piece,
   line += '\n';
 }
 
+// "  violates no-ts-ignore: The policy does not allow it." under its entry.
+void append_violations(std::string& line, const model::Report& report,
+                       std::span<const model::Violation> violations,
+                       bool color) {
+  for (const model::Violation& violation : violations) {
+    line += "  ";
+    std::string piece = "violates ";
+    util::append_line_safe(piece, rule_of(report, violation));
+    piece += ':';
+    append_piece(line, k_violation, piece, color);
+    line += ' ';
+    util::append_line_safe(line, violation.message);
+    line += '\n';
+  }
+}
+
 std::string summary_line(const model::Report& report, bool color) {
   const std::size_t n = report.ignores.size();
   std::unordered_set<std::string_view> paths;
@@ -156,6 +174,11 @@ std::string summary_line(const model::Report& report, bool color) {
   line += ' ';
   append_piece(line, count_style(n), counted(paths.size(), "file", "files"),
                color);
+  if (!report.policy_rules.empty()) {
+    line += ", ";
+    append_piece(line, count_style(report.violations.size()),
+                 violation_count(report.violations.size()), color);
+  }
   line += '\n';
   return line;
 }
@@ -171,8 +194,10 @@ std::error_code render_human(const model::Report& report, util::Writer& out,
     const auto lay_out = [&](std::size_t begin, std::size_t end,
                              std::string& text) {
       std::string piece;
+      ViolationCursor violations(report);
       for (std::size_t i = begin; i < end; ++i) {
         append_entry(text, piece, report.ignores[i], color);
+        append_violations(text, report, violations.of(i), color);
       }
     };
     if (auto error = lay_out_in_slices(
@@ -183,9 +208,11 @@ std::error_code render_human(const model::Report& report, util::Writer& out,
   } else {
     std::string line;
     std::string piece;
-    for (const model::Suppression& suppression : report.ignores) {
+    ViolationCursor violations(report);
+    for (std::size_t i = 0; i < report.ignores.size(); ++i) {
       line.clear();
-      append_entry(line, piece, suppression, color);
+      append_entry(line, piece, report.ignores[i], color);
+      append_violations(line, report, violations.of(i), color);
       if (auto error = out.write(line)) return error;
     }
   }

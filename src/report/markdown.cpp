@@ -107,7 +107,7 @@ void ensure_blank_line(std::string& out) {
   }
 }
 
-std::string summary(const Report& report) {
+std::string change_summary(const Report& report) {
   const std::size_t n = report.ignores.size();
   std::size_t edited = 0;
   std::size_t widened = 0;
@@ -136,6 +136,14 @@ std::string summary(const Report& report) {
   append_part(edited, "justification", " edited");
   append_part(widened, "suppression", " widened");
   append_part(covering, "suppression", " covering added lines");
+  return text;
+}
+
+std::string summary(const Report& report) {
+  std::string text = change_summary(report);
+  if (!report.policy_rules.empty()) {
+    text += ", " + violation_count(report.violations.size());
+  }
   return text;
 }
 
@@ -341,6 +349,41 @@ void append_overflow_line(std::string& out, std::size_t total,
   out += " total)._\n";
 }
 
+// The "Policy violations" section: one line per broken rule, the rule, why
+// and where, at most `most` of them in at most `budget` bytes. A policy
+// that finds nothing says so.
+std::string violations_section(const Report& report, const Links& links,
+                               const Locations& locations, std::size_t most,
+                               std::size_t budget) {
+  if (report.policy_rules.empty()) return {};
+  if (report.violations.empty()) {
+    return "No suppression breaks a rule of the policy.\n\n";
+  }
+  std::string out = "#### Policy violations\n\n";
+  std::size_t shown = 0;
+  std::string item;
+  for (const model::Violation& violation : report.violations) {
+    if (shown == most) break;
+    item = "- **";
+    item += inline_text(rule_of(report, violation));
+    item += "**";
+    item += k_em_dash;
+    item += inline_text(violation.message);
+    item += k_em_dash;
+    append_location(item, report.ignores[violation.suppression], links,
+                    locations);
+    item += '\n';
+    if (out.size() + item.size() + k_overflow_room > budget) break;
+    out += item;
+    ++shown;
+  }
+  if (shown < report.violations.size()) {
+    append_overflow_line(out, report.violations.size(), shown);
+  }
+  out += '\n';
+  return out;
+}
+
 // The "Could not be scanned" section, in at most `budget` bytes.
 std::string scan_errors_section(const Report& report, std::size_t budget) {
   if (report.errors.empty()) return {};
@@ -452,14 +495,23 @@ std::string markdown_body(const Report& report, const MarkdownOptions& options,
   const Links links = links_for(options, base);
   const std::string errors = scan_errors_section(report, k_markdown_limit / 2);
   const std::string closing = footer(links);
+  std::string note;
+  if (options.config_note) {
+    note = "**Configuration:** " + inline_text(*options.config_note) + "\n\n";
+  }
   std::string out = "<!-- hushtally-report -->\n\n";
   const std::size_t n = report.ignores.size();
   if (n == 0) {
-    out += "### hushtally\n\nNo lint or type-check suppressions found.\n";
+    out += "### hushtally\n\n";
+    out += note;
+    out += "No lint or type-check suppressions found.\n";
   } else {
     out += "### hushtally: ";
     out += summary(report);
     out += "\n\n";
+    out += note;
+    out += violations_section(report, links, options.locations,
+                              options.max_entries, k_markdown_limit / 4);
     // Two blank lines at most come before the errors and the footer.
     const std::size_t reserved =
         errors.size() + closing.size() + 2 + k_overflow_room;

@@ -30,6 +30,8 @@ struct MarkdownOptions {
   std::optional<std::string> github_sha;
   std::uint32_t max_entries = k_default_max_entries;
   Locations locations;  // what permalinks point at
+  // What the change does to the configuration file, said at the top.
+  std::optional<std::string> config_note = std::nullopt;
 };
 
 // Builds the whole body in memory, then writes and flushes it; returns the

@@ -40,10 +40,10 @@ std::string code_of(const model::Suppression& s) {
   return code;
 }
 
-void append_diagnostic(std::string& out, const model::Suppression& s,
-                       const Locations& locations, LastFile& file) {
-  out += '{';
-  append_member(out, "message", finding_message(s));
+// The location object's members of `s`, with its byte column when the
+// line is there to measure.
+void append_location(std::string& out, const model::Suppression& s,
+                     const Locations& locations, LastFile& file) {
   out += ",\"location\":{";
   append_member(out, "path", locations.of(s.path));
   out += ",\"range\":{\"start\":{\"line\":";
@@ -56,11 +56,33 @@ void append_diagnostic(std::string& out, const model::Suppression& s,
     }
   }
   out += "}}},";
+}
+
+void append_diagnostic(std::string& out, const model::Suppression& s,
+                       const Locations& locations, LastFile& file) {
+  out += '{';
+  append_member(out, "message", finding_message(s));
+  append_location(out, s, locations, file);
   append_member(out, "severity", is_justified(s) ? "INFO" : "WARNING");
   out += ",\"source\":{";
   append_member(out, "name", "hushtally");
   out += "},\"code\":{";
   append_member(out, "value", code_of(s));
+  out += "}}\n";
+}
+
+// A broken policy rule, at its suppression, with the rule's name as code.
+void append_violation(std::string& out, const model::Violation& violation,
+                      std::string_view rule, const model::Suppression& s,
+                      const Locations& locations, LastFile& file) {
+  out += '{';
+  append_member(out, "message", violation.message);
+  append_location(out, s, locations, file);
+  append_member(out, "severity", "ERROR");
+  out += ",\"source\":{";
+  append_member(out, "name", "hushtally");
+  out += "},\"code\":{";
+  append_member(out, "value", rule);
   out += "}}\n";
 }
 
@@ -84,8 +106,14 @@ std::error_code render_rdjsonl(const model::Report& report,
                                const SourceTexts& sources, util::Writer& out) {
   LastFile file(sources);
   std::string text;
-  for (const model::Suppression& s : report.ignores) {
+  ViolationCursor violations(report);
+  for (std::size_t i = 0; i < report.ignores.size(); ++i) {
+    const model::Suppression& s = report.ignores[i];
     append_diagnostic(text, s, locations, file);
+    for (const model::Violation& violation : violations.of(i)) {
+      append_violation(text, violation, rule_of(report, violation), s,
+                       locations, file);
+    }
     if (text.size() >= 16384) {
       if (auto error = out.write(text)) return error;
       text.clear();

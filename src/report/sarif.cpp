@@ -1,6 +1,7 @@
 #include "report/sarif.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "report/fields.h"
@@ -21,7 +22,34 @@ void write_text(util::JsonWriter& json, std::string_view key,
   json.end_object();
 }
 
-void write_driver(util::JsonWriter& json) {
+// Code scanning lets results be filtered by their rule's tags: a tool's
+// category, or "policy".
+void write_rule(util::JsonWriter& json, std::string_view id,
+                std::string_view description, std::string_view level,
+                std::string_view tag) {
+  json.begin_object();
+  json.key("id");
+  json.string(id);
+  write_text(json, "shortDescription", description);
+  json.key("defaultConfiguration");
+  json.begin_object();
+  json.key("level");
+  json.string(level);
+  json.end_object();
+  json.key("properties");
+  json.begin_object();
+  json.key("tags");
+  json.begin_array();
+  json.string(tag);
+  json.end_array();
+  json.end_object();
+  json.end_object();
+}
+
+// One rule per tool, for the suppressions, then one per rule of the policy,
+// for the violations.
+void write_driver(util::JsonWriter& json,
+                  const std::vector<model::PolicyRule>& policy) {
   json.key("driver");
   json.begin_object();
   json.key("name");
@@ -33,24 +61,11 @@ void write_driver(util::JsonWriter& json) {
   json.key("rules");
   json.begin_array();
   for (const tools::ToolInfo& tool : tools::k_tools) {
-    json.begin_object();
-    json.key("id");
-    json.string(tool.name);
-    write_text(json, "shortDescription", tool.help);
-    json.key("defaultConfiguration");
-    json.begin_object();
-    json.key("level");
-    json.string("note");
-    json.end_object();
-    // Code scanning lets results be filtered by their rule's tags.
-    json.key("properties");
-    json.begin_object();
-    json.key("tags");
-    json.begin_array();
-    json.string(tools::name_of(tool.category));
-    json.end_array();
-    json.end_object();
-    json.end_object();
+    write_rule(json, tool.name, tool.help, "note",
+               tools::name_of(tool.category));
+  }
+  for (const model::PolicyRule& rule : policy) {
+    write_rule(json, rule.name, rule.summary, "error", "policy");
   }
   json.end_array();
   json.end_object();
@@ -147,8 +162,42 @@ void write_properties(util::JsonWriter& json, const model::Suppression& s) {
   json.end_object();
 }
 
+// The result of a broken policy rule, where its suppression is.
+void write_violation(util::JsonWriter& json, const model::Suppression& s,
+                     const model::Violation& violation, std::string_view rule,
+                     const std::string& host_path) {
+  json.begin_object();
+  json.key("ruleId");
+  json.string(rule);
+  json.key("ruleIndex");
+  json.number(
+      static_cast<std::uint64_t>(std::size(tools::k_tools) + violation.rule));
+  json.key("level");
+  json.string("error");
+  write_text(json, "message", violation.message);
+  write_location(json, s, host_path);
+  json.key("partialFingerprints");
+  json.begin_object();
+  json.key(k_fingerprint_key);
+  json.string(violation_fingerprint(s, host_path, rule));
+  json.end_object();
+  if (s.change) {
+    json.key("baselineState");
+    json.string(baseline_state_of(*s.change));
+  }
+  json.key("properties");
+  json.begin_object();
+  json.key("tool");
+  json.string(tools::name_of(s.tool));
+  write_rules_and_reason(json, s);
+  json.end_object();
+  json.end_object();
+}
+
 void write_result(util::JsonWriter& json, const model::Suppression& s,
-                  const Locations& locations) {
+                  const Locations& locations,
+                  std::span<const model::Violation> violations,
+                  const std::vector<model::PolicyRule>& policy) {
   const std::string host_path = locations.of(s.path);
   json.begin_object();
   json.key("ruleId");
@@ -170,6 +219,9 @@ void write_result(util::JsonWriter& json, const model::Suppression& s,
   }
   write_properties(json, s);
   json.end_object();
+  for (const model::Violation& violation : violations) {
+    write_violation(json, s, violation, policy[violation.rule].name, host_path);
+  }
 }
 
 }  // namespace
@@ -194,7 +246,7 @@ std::error_code render_sarif(const model::Report& report,
   json.begin_object();
   json.key("tool");
   json.begin_object();
-  write_driver(json);
+  write_driver(json, report.policy_rules);
   json.end_object();
   json.key("invocations");
   json.begin_array();
@@ -206,8 +258,10 @@ std::error_code render_sarif(const model::Report& report,
   json.string("unicodeCodePoints");
   json.key("results");
   json.begin_array();
-  for (const model::Suppression& s : report.ignores) {
-    write_result(json, s, locations);
+  ViolationCursor violations(report);
+  for (std::size_t i = 0; i < report.ignores.size(); ++i) {
+    write_result(json, report.ignores[i], locations, violations.of(i),
+                 report.policy_rules);
     if (json.error()) return json.error();
   }
   json.end_array();

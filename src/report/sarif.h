@@ -23,7 +23,10 @@ inline constexpr std::string_view k_fingerprint_key = "suppressionHash/v2";
 // Writes the log in the two-space JSON layout, a final newline, and
 // flushes; returns the first write failure. The driver has one rule per tool
 // (id = the tool's name) and each suppression is one `note` result in report
-// order, with a fingerprint that ignores its line. A suppression that carries
+// order, with a fingerprint that ignores its line. A report judged by a
+// policy adds one rule per policy rule (id = its name, level `error`) and,
+// after each suppression's result, an `error` result for each rule it
+// breaks, at its place. A suppression that carries
 // a change gets a baselineState: `new` when added, `updated` when its
 // justification was edited, its reach widened or it covers added lines
 // (the message says which). Scan errors become error notifications of the

@@ -172,6 +172,22 @@ Stats tally_report(const model::Report& report, const StatsOptions& options) {
     count(stats.directories[directory_row].tally, justified);
   }
   stats.files_with_suppressions = paths.size();
+  if (!report.policy_rules.empty()) {
+    stats.violations = report.violations.size();
+    std::vector<std::uint64_t> counts(report.policy_rules.size());
+    for (const model::Violation& violation : report.violations) {
+      ++counts[violation.rule];
+    }
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      if (counts[i] > 0) {
+        stats.policy.push_back({report.policy_rules[i].name, counts[i]});
+      }
+    }
+    std::stable_sort(stats.policy.begin(), stats.policy.end(),
+                     [](const PolicyTally& a, const PolicyTally& b) {
+                       return a.violations > b.violations;
+                     });
+  }
 
   for (const tools::ToolInfo& tool : tools::k_tools) {
     const Tally& tally = per_tool[tool.id.row()];
@@ -236,6 +252,9 @@ std::vector<std::pair<std::string, std::uint64_t>> count_lines(
   lines.emplace_back("files with suppressions", stats.files_with_suppressions);
   lines.emplace_back("errors", stats.errors);
   if (stats.stale) lines.emplace_back("stale baseline entries", *stats.stale);
+  if (stats.violations) {
+    lines.emplace_back("policy violations", *stats.violations);
+  }
   return lines;
 }
 
@@ -274,6 +293,14 @@ Table rule_table(const Stats& stats) {
                                    rule_text(row)};
     for (std::string& cell : tally_cells(row.tally)) cells.push_back(cell);
     table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+Table policy_table(const Stats& stats) {
+  Table table{{"policy rule", "violations"}, 1, {}};
+  for (const PolicyTally& row : stats.policy) {
+    table.rows.push_back({cell_text(row.rule), number_text(row.violations)});
   }
   return table;
 }
@@ -336,6 +363,10 @@ std::string markdown_sentence(const Stats& stats) {
   }
   if (stats.errors > 0)
     parts.push_back(counted(stats.errors, "error", "errors"));
+  if (stats.violations) {
+    parts.push_back(
+        counted(*stats.violations, "policy violation", "policy violations"));
+  }
   std::string text =
       "**" + counted(n, "suppression", "suppressions") + "** in " +
       number_text(stats.files_with_suppressions) + " of " +
@@ -363,6 +394,11 @@ std::error_code render_stats_human(const Stats& stats, std::uint32_t limit,
     append_table(text, directory_table(stats), limit, "directory",
                  "directories", color);
   }
+  if (!stats.policy.empty()) {
+    text += '\n';
+    append_table(text, policy_table(stats), limit, "policy rule",
+                 "policy rules", color);
+  }
   if (auto error = out.write(text)) return error;
   return out.flush();
 }
@@ -379,6 +415,22 @@ std::error_code render_stats_json(const Stats& stats, util::Writer& out) {
   write_optional(json, "widened", stats.widened);
   write_optional(json, "covers_added_lines", stats.covers_added_lines);
   write_stats_rows(json, stats);
+  // Only a policy's totals have these, so every other stays as it was.
+  if (stats.violations) {
+    json.key("violations");
+    json.number(*stats.violations);
+    json.key("policy");
+    json.begin_array();
+    for (const PolicyTally& row : stats.policy) {
+      json.begin_object();
+      json.key("rule");
+      json.string(row.rule);
+      json.key("violations");
+      json.number(row.violations);
+      json.end_object();
+    }
+    json.end_array();
+  }
   json.end_object();
   return json.finish();
 }
@@ -470,6 +522,14 @@ std::error_code render_stats_markdown(const Stats& stats, std::uint32_t limit,
     append_markdown_table(text, rules, limit, "rules");
     text += '\n';
     append_markdown_table(text, directories, limit, "directories");
+  }
+  if (!stats.policy.empty()) {
+    Table policy = policy_table(stats);
+    for (std::size_t r = 0; r < policy.rows.size(); ++r) {
+      policy.rows[r][0] = code_cell(stats.policy[r].rule);
+    }
+    text += '\n';
+    append_markdown_table(text, policy, limit, "policy rules");
   }
   if (auto error = out.write(text)) return error;
   return out.flush();

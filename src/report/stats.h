@@ -43,6 +43,11 @@ struct RuleTally {
   Tally tally;
 };
 
+struct PolicyTally {
+  std::string rule;
+  std::uint64_t violations = 0;
+};
+
 struct DirectoryTally {
   std::string directory;  // path text; "." for the current directory
   Tally tally;
@@ -64,6 +69,10 @@ struct Stats {
   // A suppression naming several rules counts once under each of them.
   std::vector<RuleTally> rules;
   std::vector<DirectoryTally> directories;
+  // With a policy: the violations, and per rule those of the rules broken,
+  // most first.
+  std::optional<std::uint64_t> violations;
+  std::vector<PolicyTally> policy;
 };
 
 struct StatsOptions {

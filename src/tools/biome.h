@@ -1,7 +1,8 @@
 // Biome: biome-ignore (next line), biome-ignore-all (whole file) and the
 // biome-ignore-start / biome-ignore-end region pair. Every form names at
-// least one rule and carries an explanation after a colon; a comment without
-// both is not a directive.
+// least one rule category and carries an explanation after a colon on the
+// same line; a comment without both is not a directive, and neither is one
+// that names a category Biome does not know.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +30,21 @@ struct BiomeDirective {
                          const BiomeDirective&) = default;
 };
 
-// The directive in a comment body (line and block comments alike), if it is
-// one: keyword, whitespace-separated rules, ':' and an explanation.
+// The directive in one line of a comment, if it is one: keyword,
+// whitespace-separated rules, ':' and an explanation. Each line of a block
+// comment is read on its own, without its leading whitespace and '*'s.
 std::optional<BiomeDirective> parse_biome(std::string_view text);
 
-// Whether `text` (a comment body) is a complete biome-ignore directive.
+// Whether `text` (a line comment's body) is a complete biome-ignore
+// directive.
 bool is_biome_directive(std::string_view text);
 
-// Suppressions in comment order. A biome-ignore-end closes the most recent
-// open region that shares a rule with it, and only that one.
+// Suppressions in comment order, one per directive line (a block comment
+// can hold several). A biome-ignore silences the next line, and the rest
+// of the line its comment ends on when code follows it there. A
+// biome-ignore-all counts only before the file's first token. A
+// biome-ignore-end closes the most recent open region that shares a rule
+// with it, and only that one; a region never closed runs to the end.
 class BiomeScanner final : public ToolScanner {
  public:
   ScanResult scan(const SourceFile& file) const override;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tools/registry.h"
+#include "tools/script_text.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -76,6 +77,11 @@ std::optional<Match> match_eslint(std::string_view text, CommentKind kind) {
         kind != CommentKind::block) {
       return std::nullopt;
     }
+    // ESLint rejects an eslint-disable-line whose comment spans lines.
+    if (keyword.kind == EslintKind::disable_line &&
+        script::holds_line_break(text)) {
+      return std::nullopt;
+    }
     Match match{keyword.kind, rest, std::nullopt};
     if (separator) match.reason = text.substr(separator->end);
     return match;
@@ -83,12 +89,27 @@ std::optional<Match> match_eslint(std::string_view text, CommentKind kind) {
   return std::nullopt;
 }
 
+// A rule name in quotes is read without them: 'no-console' and
+// "no-console" are no-console, while a lone quote stays.
+std::string_view unquote(std::string_view rule) {
+  if (rule.size() >= 2 && (rule.front() == '\'' || rule.front() == '"') &&
+      rule.back() == rule.front()) {
+    rule.remove_prefix(1);
+    rule.remove_suffix(1);
+  }
+  return rule;
+}
+
 std::vector<std::string> eslint_rules(std::string_view list) {
   std::vector<std::string> rules;
   while (!list.empty()) {
     const std::size_t comma = std::min(list.find(','), list.size());
-    const std::string_view rule = util::trim(list.substr(0, comma));
-    if (!rule.empty()) rules.emplace_back(rule);
+    const std::string_view rule = unquote(util::trim(list.substr(0, comma)));
+    // ESLint keeps a rule named twice once.
+    if (!rule.empty() &&
+        std::find(rules.begin(), rules.end(), rule) == rules.end()) {
+      rules.emplace_back(rule);
+    }
     list.remove_prefix(std::min(comma + 1, list.size()));
   }
   return rules;
@@ -141,6 +162,7 @@ bool is_eslint_directive(std::string_view text) {
 ScanResult EslintScanner::scan(const SourceFile& file) const {
   std::vector<model::Suppression> found;
   std::vector<std::size_t> open;  // indices into `found`, in opening order
+  script::Lines lines(file.text);
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<EslintDirective> directive =
         parse_eslint(comment.text, comment.kind);
@@ -154,7 +176,7 @@ ScanResult EslintScanner::scan(const SourceFile& file) const {
     switch (directive->kind) {
       case EslintKind::disable_next_line:
         suppression.scope = model::Scope::next_line;
-        suppression.suppressed = next_line(comment.end_line);
+        suppression.suppressed = script::next_line_after(lines, file, comment);
         break;
       case EslintKind::disable_line:
         suppression.scope = model::Scope::line;

@@ -25,7 +25,7 @@ enum class EslintKind : std::uint8_t {
 
 struct EslintDirective {
   EslintKind kind = EslintKind::disable;
-  std::vector<std::string> rules;  // as written, possibly empty
+  std::vector<std::string> rules;  // possibly empty
   std::optional<std::string> reason;
 
   friend bool operator==(const EslintDirective&,
@@ -33,7 +33,9 @@ struct EslintDirective {
 };
 
 // The directive in a comment body, if it is one. eslint-disable and
-// eslint-enable count only in block comments; rules are split at commas only.
+// eslint-enable count only in block comments, and an eslint-disable-line
+// only in a comment on one line; rules are split at commas only, a rule in
+// a pair of quotes is read without them, and one named twice counts once.
 std::optional<EslintDirective> parse_eslint(std::string_view text,
                                             comments::CommentKind kind);
 

@@ -18,11 +18,14 @@
 #include "model/suppression.h"
 #include "tools/biome.h"
 #include "tools/checkstyle.h"
+#include "tools/clang_tidy.h"
+#include "tools/cppcheck.h"
 #include "tools/csharp.h"
 #include "tools/eslint.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
 #include "tools/pmd.h"
+#include "tools/pragmas.h"
 #include "tools/python.h"
 #include "tools/resharper.h"
 #include "tools/ruff.h"
@@ -123,12 +126,21 @@ inline constexpr CsharpScanner k_csharp;
 inline constexpr ResharperScanner k_resharper;
 inline constexpr SwiftlintScanner k_swiftlint;
 inline constexpr ShellcheckScanner k_shellcheck;
+inline constexpr ClangTidyScanner k_clang_tidy;
+inline constexpr CppcheckScanner k_cppcheck;
+inline constexpr GccScanner k_gcc;
+inline constexpr ClangScanner k_clang;
+inline constexpr MsvcScanner k_msvc;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
 inline constexpr model::LanguageSet k_python{Language::python};
+inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
+                                               Language::objc};
+// cppcheck and MSVC read no Objective-C.
+inline constexpr model::LanguageSet k_c_and_cpp{Language::c, Language::cpp};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};
@@ -151,10 +163,27 @@ inline constexpr std::string_view k_resharper_text_words[] = {
     "SuppressMessage"};
 inline constexpr std::string_view k_swiftlint_words[] = {"swiftlint:"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
+inline constexpr std::string_view k_clang_tidy_words[] = {"NOLINT"};
+inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
+// Every diagnostic pragma of GCC and Clang holds one of these, and MSVC's
+// the other: `#pragma once`, in most headers, holds neither.
+inline constexpr std::string_view k_diagnostic_words[] = {"diagnostic",
+                                                          "system_header"};
+inline constexpr std::string_view k_msvc_words[] = {"warning"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
     {"lint", "every lint rule"},
+};
+inline constexpr WholeToolRule k_clang_tidy_whole[] = {
+    {"*", "every check"},
+};
+// cppcheck 2.10 takes no other glob inline.
+inline constexpr WholeToolRule k_cppcheck_whole[] = {
+    {"*", "every check"},
+};
+inline constexpr WholeToolRule k_diagnostic_whole[] = {
+    {"-Weverything", "every warning, as Clang reads it"},
 };
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
@@ -295,6 +324,40 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_shellcheck,
      .keywords = k_shellcheck_words,
      .starts_directive = is_shellcheck_directive},
+    {.name = "clang-tidy",
+     .help = "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \u2026 "
+             "`NOLINTEND`)",
+     .languages = k_c_family,
+     .scanner = &k_clang_tidy,
+     .keywords = k_clang_tidy_words,
+     .whole_tool_rules = k_clang_tidy_whole,
+     .starts_directive = is_clang_tidy_directive},
+    {.name = "cppcheck",
+     .help = "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_cppcheck,
+     .keywords = k_cppcheck_words,
+     .whole_tool_rules = k_cppcheck_whole,
+     .starts_directive = is_cppcheck_directive},
+    {.name = "gcc",
+     .help = "GCC's warning pragmas, which Clang reads too (`#pragma GCC "
+             "diagnostic ignored \"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_gcc,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "clang",
+     .help = "Clang's warning pragmas (`#pragma clang diagnostic ignored "
+             "\"-Wx\"`)",
+     .languages = k_c_family,
+     .scanner = &k_clang,
+     .text_words = k_diagnostic_words,
+     .whole_tool_rules = k_diagnostic_whole},
+    {.name = "msvc",
+     .help = "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
+     .languages = k_c_and_cpp,
+     .scanner = &k_msvc,
+     .text_words = k_msvc_words},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

@@ -59,13 +59,19 @@ model::SuppressedRange RustItems::outer(
   const std::size_t first = first_at_or_after(end);
   const std::size_t holder = enclosing_[first];
   // A macro rule's transcriber, `=> ( ... )`, holds items as a block does.
+  std::optional<std::uint32_t> last;
   if (holder != k_none &&
       (puncts_[holder].ch == '{' ? is_list_brace(holder)
                                  : !follows_arrow(holder))) {
-    return {attribute.line,
-            list_end(first, end, attribute.end_line, is_type_list(holder))};
+    last = list_end(first, end, attribute.end_line, is_type_list(holder));
+  } else {
+    last = statement_end(first, end);
   }
-  return {attribute.line, statement_end(first, end)};
+  // Walking back over what reads as a comment can pass the attribute when
+  // the text after it is not Rust (a stray `*/`): the item then ends where
+  // its attribute does, never before it starts.
+  if (last && *last < attribute.end_line) last = attribute.end_line;
+  return {attribute.line, last};
 }
 
 std::optional<model::SuppressedRange> RustItems::inner(

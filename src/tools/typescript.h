@@ -11,9 +11,9 @@
 
 namespace hushtally::tools {
 
-// The text after "@ts-nocheck" (compared ASCII case-insensitively, and
-// followed by whitespace or nothing) when `text` begins with it, after one
-// optional leading '/' and leading whitespace, as a view into `text`;
+// The text after "@ts-nocheck" (compared case-insensitively, and followed
+// by whitespace, ':' or nothing) when `text`, a line comment's body, begins
+// with it after one optional '/' and whitespace, as a view into `text`;
 // absent otherwise.
 std::optional<std::string_view> match_nocheck(std::string_view text);
 
@@ -21,9 +21,12 @@ std::optional<std::string_view> match_nocheck(std::string_view text);
 // @ts-expect-error pragma. Looks at the whole body, whatever the comment kind.
 bool is_typescript_directive(std::string_view text);
 
-// At most one suppression per comment, in comment order. @ts-nocheck counts
-// in line comments only; @ts-ignore and @ts-expect-error only on the last
-// line of a comment.
+// At most one suppression per comment, in comment order, as the compiler
+// reads them. @ts-nocheck counts in a line comment before the file's first
+// token, unless a later `// @ts-check` there undoes it. @ts-ignore and
+// @ts-expect-error count after `//` or `///` and whitespace in a line
+// comment, or on the last line of a block comment, and silence the first
+// line after the comment that is neither blank nor only a `//` comment.
 class TypescriptScanner final : public ToolScanner {
  public:
   ScanResult scan(const SourceFile& file) const override;

@@ -51,6 +51,20 @@ std::optional<CivilDate> parse_date(std::string_view text) {
                    static_cast<std::uint8_t>(*day)};
 }
 
+std::int64_t day_number(CivilDate date) {
+  // Howard Hinnant's days_from_civil: years start in March, so a leap day
+  // ends its year.
+  const std::int64_t month = date.month;
+  const std::int64_t year = date.year - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t day_of_year =
+      (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
 std::string format_date(CivilDate date) {
   std::string text;
   append_digits(text, date.year, 4);

@@ -23,6 +23,10 @@ struct CivilDate {
 // digits; nothing when the text has another shape or names no real day.
 std::optional<CivilDate> parse_date(std::string_view text);
 
+// The number of days from 1970-01-01 to `date`, negative before it; the
+// difference of two is the days between them.
+std::int64_t day_number(CivilDate date);
+
 // "2027-01-05".
 std::string format_date(CivilDate date);
 

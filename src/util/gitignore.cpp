@@ -1,5 +1,6 @@
 #include "util/gitignore.h"
 
+#include <string>
 #include <unordered_map>
 
 namespace hushtally::util {
@@ -266,6 +267,26 @@ std::string_view trim_trailing_spaces(std::string_view line) {
 }
 
 }  // namespace
+
+std::optional<std::string> glob_problem(std::string_view pattern) {
+  for (std::size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern[p] == '\\') {
+      ++p;
+      continue;
+    }
+    if (pattern[p] != '[') continue;
+    // A bracket gives up on a malformed expression whatever the byte it is
+    // asked about, so one byte tells.
+    const std::size_t open = p;
+    if (match_bracket(pattern, p, 'a', WildMode::pathname) == Wild::abort_all) {
+      return "the bracket expression at byte " + std::to_string(open + 1) +
+             " never closes with ']' (one right after the '[' or \"[!\" is a "
+             "member) or names a class that does not exist, so it matches "
+             "nothing";
+    }
+  }
+  return std::nullopt;
+}
 
 bool wildmatch(std::string_view pattern, std::string_view text, WildMode mode) {
   Search search(mode, text.size());

@@ -23,6 +23,12 @@ enum class WildMode : std::uint8_t {
 // end. A malformed bracket expression matches nothing.
 bool wildmatch(std::string_view pattern, std::string_view text, WildMode mode);
 
+// Why `pattern` can match no text at all, whatever it is compared with: a
+// bracket expression that never closes ("src/[ab") or names an unknown
+// class ("[[:letter:]]"), which git's matcher gives up on. Nothing when the
+// pattern is sound.
+std::optional<std::string> glob_problem(std::string_view pattern);
+
 enum class IgnoreMatch : std::uint8_t { none, ignore, include };
 
 // The patterns of one ignore file. Paths are relative to the file's

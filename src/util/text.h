@@ -83,6 +83,10 @@ constexpr char ascii_lower(char c) {
 // byte exactly.
 bool starts_with_ascii_ci(std::string_view text, std::string_view prefix);
 
+// The fewest single-byte insertions, deletions and substitutions that turn
+// `a` into `b`: how far a mistyped name is from the one meant.
+std::size_t edit_distance(std::string_view a, std::string_view b);
+
 // `path` with every byte other than an ASCII letter, digit, '-', '.', '/',
 // '_' or '~' written as '%' and two upper-case hex digits, for URLs.
 std::string percent_encode_path(std::string_view path);

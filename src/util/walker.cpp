@@ -648,6 +648,14 @@ std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
     const ssize_t filled = ::getdents64(fd, bytes, capacity);
     if (filled < 0) {
       if (errno == EINTR) continue;
+      // The directory was removed while it was read: like one removed
+      // before it was opened, it is gone, and so is all it held.
+      if (errno == ENOENT) {
+        markers = Markers{};
+        scratch.names.clear();
+        scratch.children.clear();
+        return std::nullopt;
+      }
       return error_at("failed to read directory", path, errno);
     }
     if (filled == 0) break;

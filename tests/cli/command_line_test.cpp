@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                      c.fail_if_found = true;
                      c.diff = true;
                    }},
+        AcceptCase{"ConfigOptions",
+                   {"--config", "ci/h.toml", "--fail-if-violations",
+                    "--print-config", "--diff", "--config-from-head"},
+                   [](Cli& c) {
+                     c.config = "ci/h.toml";
+                     c.fail_if_violations = true;
+                     c.print_config = true;
+                     c.diff = true;
+                     c.config_from_head = true;
+                   }},
+        AcceptCase{
+            "NoConfig", {"--no-config"}, [](Cli& c) { c.no_config = true; }},
         AcceptCase{"ShaSevenDigitsUpperCaseKept",
                    {"--github-sha", "ABCDEF1"},
                    [](Cli& c) { c.github_sha = "ABCDEF1"; }},
@@ -455,6 +467,15 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ExcludeTwoLines",
                    {"--exclude", "a\nb"},
                    {"a pattern is one line"}},
+        RejectCase{"ExcludeUnclosedBracket",
+                   {"--exclude", "build[12"},
+                   {"--exclude <GLOB>", "at byte 6 never closes"}},
+        RejectCase{"ConfigAndNoConfig",
+                   {"--config", "h.toml", "--no-config"},
+                   {"'--config <FILE>'", "'--no-config'"}},
+        RejectCase{"ConfigFromHeadWithoutDiff",
+                   {"--config-from-head"},
+                   {"required arguments were not provided", "--diff"}},
         RejectCase{
             "BaselineEmptyName", {"--baseline="}, {"'--baseline <FILE>'"}},
         RejectCase{"WriteBaselineWithDiff",
@@ -597,13 +618,21 @@ const std::vector<std::string> k_value_help_lines = {
     "ReSharper and Rider (`// ReSharper disable once Name`)",
     "SwiftLint (`// swiftlint:disable:next rule`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
+    "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \xe2\x80\xa6 "
+    "`NOLINTEND`)",
+    "cppcheck's inline suppressions (`// cppcheck-suppress id`)",
+    "GCC's warning pragmas, which Clang reads too (`#pragma GCC diagnostic "
+    "ignored \"-Wx\"`)",
+    "Clang's warning pragmas (`#pragma clang diagnostic ignored \"-Wx\"`)",
+    "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `warnings` and "
     "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
     "`all`, `All`, `ALL` and `ktlint` for kotlin, `All` for resharper, `all` "
-    "for swiftlint)",
+    "for swiftlint, `*` for clang-tidy, `*` for cppcheck, `-Weverything` for "
+    "gcc, `-Weverything` for clang)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -655,7 +684,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
-                       "csharp, resharper, swiftlint, shellcheck, "
+                       "csharp, resharper, swiftlint, shellcheck, clang-tidy, "
+                       "cppcheck, gcc, clang, msvc, "
                        "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
@@ -685,10 +715,17 @@ TEST(CommandLine, LongHelpListsEveryValueWithItsHelpLine) {
       "--format markdown renders that report as a pull-request comment body; "
       "pass --github-repo and --github-sha to link each suppression to its "
       "source, and --max-entries to change how many it lists.\n\n"
+      "A hushtally.toml or .hushtally.toml in the current directory, or the "
+      "nearest one above it in the repository, sets the defaults of --tool, "
+      "--exclude, --hidden, --baseline, --github-repo and the exit status, "
+      "and the policy: named rules every reported suppression must satisfy, "
+      "whose violations every format reports. A --diff run reads it from "
+      "the base revision. --print-config shows what is in effect.\n\n"
       "Exit codes:\n"
       "  0  the scan completed\n"
       "  1  --fail-if-found was given and at least one suppression was "
-      "reported\n"
+      "reported, or --fail-if-violations (or the configuration's gate) and a "
+      "reported suppression breaks a rule\n"
       "  2  the scan could not run or could not complete (a bad argument, or "
       "an unreadable path or file)\n";
   EXPECT_EQ(unwrapped(early.text).rfind(unwrapped(about), 0), 0u) << early.text;

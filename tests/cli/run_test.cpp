@@ -39,6 +39,8 @@ Suppression ruff_at(std::string path, std::uint32_t line) {
 // handed over; the --diff scan records its file list too.
 struct FakeWalk {
   Report report;
+  // The configuration file the run reads, as its text; none when absent.
+  std::optional<std::string> config;
   std::vector<model::NativePath> walked;
   std::vector<model::NativePath> scanned;
   tools::Selection scanned_tools;
@@ -65,7 +67,7 @@ struct FakeWalk {
     };
     s.collect_changed = [](const std::vector<model::NativePath>&,
                            const std::optional<std::string>&,
-                           const scan::WalkFilters&)
+                           const scan::WalkFilters&, const diff::OpenedRepo*)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       ADD_FAILURE() << "walk mode asked git";
       return diff::ChangedCollection{};
@@ -75,9 +77,41 @@ struct FakeWalk {
       ADD_FAILURE() << "walk mode narrowed the report";
     };
     s.locations = [this] { return locations; };
+    s.load_config = [this](const Cli&) -> util::Result<LoadedConfig, RunError> {
+      LoadedConfig loaded;
+      if (!config) return loaded;
+      auto parsed = policy::parse_config(*config);
+      EXPECT_TRUE(parsed.ok());
+      if (!parsed.ok()) return loaded;
+      loaded.file = ConfigFile{ConfigFile::Source::disk, "hushtally.toml", "/",
+                               "", std::nullopt};
+      loaded.config = std::move(parsed.value());
+      return loaded;
+    };
     return s;
   }
 };
+
+// A --diff collection of `files` on disk, whatever the paths and base.
+std::function<util::Result<diff::ChangedCollection, diff::CollectError>(
+    const std::vector<model::NativePath>&, const std::optional<std::string>&,
+    const scan::WalkFilters&, const diff::OpenedRepo*)>
+collecting(std::vector<model::NativePath> files) {
+  return [files](const std::vector<model::NativePath>&,
+                 const std::optional<std::string>&, const scan::WalkFilters&,
+                 const diff::OpenedRepo*)
+             -> util::Result<diff::ChangedCollection, diff::CollectError> {
+    diff::ChangedCollection collection;
+    collection.files = files;
+    return collection;
+  };
+}
+
+// A baseline that holds one `# noqa: E501` of a.py.
+constexpr const char* k_one_e501_baseline =
+    "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
+    "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
+    "\"raw\": \"# noqa: E501\"}]}\n";
 
 Cli plain_cli() {
   Cli cli;
@@ -134,6 +168,112 @@ TEST(Run, ExitStatusRule) {
 
 // Writing both streams to one writer shows the order: every error line
 // comes before the report, which still lists the errors.
+TEST(Run, TheGateOfAPolicy) {
+  const std::string deny = "[[rule]]\nname = \"r\"\ndeny = true\n";
+  const struct {
+    const char* name;
+    std::optional<std::string> config;
+    bool fail_if_found;
+    bool fail_if_violations;
+    int expected;
+  } rows[] = {
+      {"NoFile", std::nullopt, false, false, 0},
+      {"NoFileFlag", std::nullopt, false, true, 0},
+      {"DefaultGate", deny, false, false, 1},
+      {"GateNone", "gate = \"none\"\n" + deny, false, false, 0},
+      {"GateFound", "gate = \"found\"\n", false, false, 1},
+      {"FlagOverGateNone", "gate = \"none\"\n" + deny, false, true, 1},
+      // --fail-if-found replaces the file's gate, and finds something.
+      {"FoundOverTheFile", "gate = \"none\"\n", true, false, 1},
+      {"RulesAllowIt",
+       "[[rule]]\nname = \"r\"\ndeny = true\n"
+       "tools = [\"mypy\"]\n",
+       false, false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeWalk walk;
+    walk.config = row.config;
+    walk.report.ignores = {ruff_at("a.py", 1)};
+    Cli cli = plain_cli();
+    cli.fail_if_found = row.fail_if_found;
+    cli.fail_if_violations = row.fail_if_violations;
+    util::StringWriter out;
+    util::StringWriter err;
+    EXPECT_EQ(run_plain(cli, out, err, walk.stages()), row.expected);
+  }
+}
+
+TEST(Run, ViolationsAreJudgedAfterTheBaselineAndOnly) {
+  testing::TempTree tree;
+  tree.write("b.json", k_one_e501_baseline);
+  FakeWalk walk;
+  walk.config = "[[rule]]\nname = \"budget\"\nmax = 1\n";
+  walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 2),
+                         ruff_at("a.py", 3)};
+  Cli cli = plain_cli();
+  cli.baseline = (tree / "b.json").string();
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run_plain(cli, out, err, walk.stages()), 1);
+  // The held one fills the budget; both new ones are past it.
+  EXPECT_EQ(
+      out.text(),
+      "a.py:2:1 ruff E501 (line)\n"
+      "  violates budget: There are 3 suppressions; the rule allows 1.\n"
+      "a.py:3:1 ruff E501 (line)\n"
+      "  violates budget: There are 3 suppressions; the rule allows 1.\n");
+  EXPECT_EQ(err.text(),
+            "hushtally: 2 ignores in 1 file, 2 policy violations\n");
+}
+
+// A --diff run sees the change alone; its max rules count a walk of the
+// tree, made for them.
+TEST(Run, DiffModeMaxRulesCountTheWholeTree) {
+  FakeWalk walk;
+  walk.config = "[[rule]]\nname = \"budget\"\nmax = 2\n";
+  walk.report.ignores = {ruff_at("a.py", 1), ruff_at("a.py", 2),
+                         ruff_at("a.py", 3)};
+  RunStages stages = walk.stages();
+  stages.collect_changed = collecting({"a.py"});
+  stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
+                               const tools::Selection&, diff::CoveredLines) {
+    report.ignores.erase(report.ignores.begin(), report.ignores.begin() + 2);
+    report.ignores.front().change = model::Change::added;
+  };
+  Cli cli = plain_cli();
+  cli.diff = true;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run_plain(cli, out, err, stages), 1);
+  EXPECT_EQ(walk.walked, cli.paths);
+  EXPECT_EQ(
+      out.text(),
+      "a.py:3:1 ruff E501 (line)\n"
+      "  violates budget: There are 3 suppressions; the rule allows 2.\n");
+}
+
+TEST(Run, PrintConfigScansNothing) {
+  FakeWalk walk;
+  walk.config = "gate = \"found\"\n";
+  RunStages stages = walk.stages();
+  stages.scan_walk = [](const std::vector<model::NativePath>&,
+                        const scan::WalkFilters&, const tools::Selection&,
+                        unsigned) -> util::Result<Report, scan::DiscoverError> {
+    ADD_FAILURE() << "--print-config scanned";
+    return Report{};
+  };
+  Cli cli = plain_cli();
+  cli.print_config = true;
+  util::StringWriter out;
+  util::StringWriter err;
+  EXPECT_EQ(run_plain(cli, out, err, stages), 0);
+  EXPECT_NE(out.text().find("\ngate = \"found\"  # hushtally.toml:1\n"),
+            std::string::npos)
+      << out.text();
+  EXPECT_EQ(err.text(), "");
+}
+
 TEST(Run, ErrorLinesComeFirstInReportOrder) {
   FakeWalk walk;
   walk.report.ignores = {ruff_at("a.py", 1)};
@@ -192,7 +332,7 @@ TEST(Run, FatalDiffErrorAndItsHint) {
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&,
-                              const scan::WalkFilters&)
+                              const scan::WalkFilters&, const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     return util::fail<diff::CollectError>(diff::GitError{
         diff::GitErrorKind::not_a_repo, "not inside a git work tree"});
@@ -224,7 +364,8 @@ TEST(Run, DiffModeNarrowsBeforeMergingEarlyErrors) {
   };
   stages.collect_changed = [&](const std::vector<model::NativePath>& paths,
                                const std::optional<std::string>& base,
-                               const scan::WalkFilters&)
+                               const scan::WalkFilters&,
+                               const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(paths, std::vector<model::NativePath>{"src"});
     base_seen = base;
@@ -332,14 +473,7 @@ TEST(Run, OnlyFiltersAfterTheDiffNarrowing) {
   justified.reason = "legacy";
   walk.report.ignores = {justified, ruff_at("a.py", 2), ruff_at("a.py", 3)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&,
-                              const scan::WalkFilters&)
-      -> util::Result<diff::ChangedCollection, diff::CollectError> {
-    diff::ChangedCollection collection;
-    collection.files = {"a.py"};
-    return collection;
-  };
+  stages.collect_changed = collecting({"a.py"});
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
                                const tools::Selection&, diff::CoveredLines) {
     EXPECT_EQ(report.ignores.size(), 3u);
@@ -365,7 +499,8 @@ TEST(Run, DiffModeLeavesOutWhatExcludeMatches) {
   RunStages stages = walk.stages();
   stages.collect_changed = [](const std::vector<model::NativePath>&,
                               const std::optional<std::string>&,
-                              const scan::WalkFilters& filters)
+                              const scan::WalkFilters& filters,
+                              const diff::OpenedRepo*)
       -> util::Result<diff::ChangedCollection, diff::CollectError> {
     EXPECT_EQ(filters.hidden, util::Hidden::walk);
     EXPECT_EQ(filters.exclude.match("vendor", true), util::IgnoreMatch::ignore);
@@ -420,21 +555,11 @@ TEST(Run, BaselineThatCannotBeReadStopsBeforeTheScan) {
 // the untouched directive keeps its entry, so its added copy is new.
 TEST(Run, DiffModeBaselineCountsTheUntouchedDirectivesFirst) {
   testing::TempTree tree;
-  tree.write("b.json",
-             "{\"version\": 1, \"entries\": [{\"path\": \"a.py\", \"tool\": "
-             "\"ruff\", \"scope\": \"line\", \"rules\": [\"E501\"], "
-             "\"raw\": \"# noqa: E501\"}]}\n");
+  tree.write("b.json", k_one_e501_baseline);
   FakeWalk walk;
   walk.report.ignores = {ruff_at("a.py", 2), ruff_at("a.py", 9)};
   RunStages stages = walk.stages();
-  stages.collect_changed = [](const std::vector<model::NativePath>&,
-                              const std::optional<std::string>&,
-                              const scan::WalkFilters&)
-      -> util::Result<diff::ChangedCollection, diff::CollectError> {
-    diff::ChangedCollection collection;
-    collection.files = {"a.py"};
-    return collection;
-  };
+  stages.collect_changed = collecting({"a.py"});
   stages.narrow_to_change = [](Report& report, const diff::DiffMap&,
                                const tools::Selection&, diff::CoveredLines) {
     report.ignores.erase(report.ignores.begin());
@@ -543,7 +668,8 @@ TEST(Run, DiffFingerprintsCountTwinsOutsideTheChange) {
     RunStages stages = walk.stages();
     stages.collect_changed = [](const std::vector<model::NativePath>&,
                                 const std::optional<std::string>&,
-                                const scan::WalkFilters&)
+                                const scan::WalkFilters&,
+                                const diff::OpenedRepo*)
         -> util::Result<diff::ChangedCollection, diff::CollectError> {
       return diff::ChangedCollection{{"a.py"}, {}, {}};
     };

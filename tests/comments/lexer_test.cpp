@@ -61,11 +61,71 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"// a", " a", 1, 3, 1, 7, L, true},
                  {"// b", " b", 2, 3, 2, 7, L, false},
                  {"// c", " c", 3, 5, 3, 9, L, true}}},
-        LexCase{"TrailingCarriageReturnsDropped",
+        // A `//` comment ends at every line break JavaScript knows, and
+        // only line feeds count lines.
+        LexCase{"CommentsEndAtEveryLineBreak",
                 Language::javascript,
-                "// a\r\r\n// b\rc\r\n",
+                "// a\r\r\nb; // c\rd // e\u2028// f\u2029g\n// h\r\n",
                 {{"// a", " a", 1, 1, 1, 5, L, true},
-                 {"// b\rc", " b\rc", 2, 1, 2, 7, L, true}}},
+                 {"// c", " c", 2, 4, 2, 8, L, false},
+                 {"// e", " e", 2, 11, 2, 15, L, false},
+                 {"// f", " f", 2, 16, 2, 20, L, false},
+                 {"// h", " h", 3, 1, 3, 5, L, true}}},
+        // JSX text is no code; the code in an element's braces is.
+        LexCase{"JsxTextIsText",
+                Language::javascript,
+                "x = <p><a>see http://x</a> {/* a */}</p>; // b",
+                {{"/* a */", " a ", 1, 29, 1, 36, B, false},
+                 {"// b", " b", 1, 43, 1, 47, L, false}}},
+        LexCase{"JsxAttributesAndFragments",
+                Language::typescript,
+                "f(<>\n  <a b=\"//\" c='/*' d={/* c */ e} g /* d */\n"
+                "    h={`${\"}\"}`}>\n  // text\n  {y && <b>it's</b>}</a>\n"
+                "</>); // e",
+                {{"/* c */", " c ", 2, 23, 2, 30, B, false},
+                 {"/* d */", " d ", 2, 36, 2, 43, B, false},
+                 {"// e", " e", 6, 7, 6, 11, L, false}}},
+        LexCase{"JsxOverLinesAndSelfClosing",
+                Language::javascript,
+                "return (\n  <a\n    // c\n    b />\n); // d",
+                {{"// c", " c", 3, 5, 3, 9, L, true},
+                 {"// d", " d", 5, 4, 5, 8, L, false}}},
+        // What reads as no whole element is code from its '<' on.
+        LexCase{"LessThanOpensNoElement",
+                Language::javascript,
+                "if (a <b) c; // d",
+                {{"// d", " d", 1, 14, 1, 18, L, false}}},
+        LexCase{"TypeScriptTypeParametersAndCasts",
+                Language::typescript,
+                "const f = <T,>(x: T) => x; // a\nconst g = <T>(y: T) => y;\n"
+                "const h = <string>z; // b",
+                {{"// a", " a", 1, 28, 1, 32, L, false},
+                 {"// b", " b", 3, 22, 3, 26, L, false}}},
+        // A '<' right after a name is less-than, but for a keyword that
+        // takes an operand; far enough in for the vector search to see it.
+        LexCase{"LessThanAfterANameOrAKeyword",
+                Language::javascript,
+                "const value = Foo<a>it's</a>; // a\n"
+                "function f() { return<a>it's</a>; } // b",
+                {{"// b", " b", 2, 37, 2, 41, L, false}}},
+        // A type parameter list is less-than, not an element that fails:
+        // the element around it stays.
+        LexCase{"TypeParametersInAJsxExpression",
+                Language::typescript,
+                "x = <a>it's {f(<T,>(y: T) => y)} http://z</a>; // b",
+                {{"// b", " b", 1, 48, 1, 52, L, false}}},
+        LexCase{"ElementNeverClosed",
+                Language::javascript,
+                "x = <a>\n// b",
+                {{"// b", " b", 2, 1, 2, 5, L, true}}},
+        LexCase{"ClosingTagOfAnotherName",
+                Language::javascript,
+                "x = <a>text</b>; // c",
+                {{"// c", " c", 1, 18, 1, 22, L, false}}},
+        LexCase{"GreaterThanInText",
+                Language::javascript,
+                "x = <a>b > c</a>; // d",
+                {{"// d", " d", 1, 19, 1, 23, L, false}}},
         LexCase{"EmptyBlock",
                 Language::javascript,
                 "/**/",
@@ -310,6 +370,17 @@ INSTANTIATE_TEST_SUITE_P(
                 Language::python,
                 R"(x = 'a\' # c)",
                 {}},
+        // A Python line ends at CR too; U+2028 is no line break there.
+        LexCase{"PythonCommentsEndAtCarriageReturns",
+                Language::python,
+                "x = 1  # a\ry = 2  # b\r\n# c\u2028d\n",
+                {{"# a", " a", 1, 8, 1, 11, L, false},
+                 {"# b", " b", 1, 19, 1, 22, L, false},
+                 {"# c\u2028d", " c\u2028d", 2, 1, 2, 6, L, true}}},
+        LexCase{"TomlCommentsEndAtLineFeeds",
+                Language::toml,
+                "k = 1 # a\rb\n",
+                {{"# a\rb", " a\rb", 1, 7, 1, 12, L, false}}},
         LexCase{"PythonHashAnywhere",
                 Language::python,
                 "a#b\n#c",
@@ -780,7 +851,27 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "\xE3\x80\x80",
                                                   "\xC2\xA0",
                                                   "\xEF\xBB\xBF",
-                                                  "\xF0\x9F\x98\x80"};
+                                                  "\xF0\x9F\x98\x80",
+                                                  "<a",
+                                                  "</a>",
+                                                  "<>",
+                                                  "</>",
+                                                  "/>",
+                                                  "\xE2\x80\xA8",
+                                                  "\xE2\x80\xA9",
+                                                  "R\"(",
+                                                  ")\"",
+                                                  "u8R\"x(",
+                                                  ")x\"",
+                                                  "1'",
+                                                  "#pragma ",
+                                                  "#include <",
+                                                  "#error ",
+                                                  "#define ",
+                                                  "_Pragma(\"",
+                                                  "__pragma(",
+                                                  "\\\n",
+                                                  "_"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
   std::uniform_int_distribution<int> length(0, pieces);
   std::string text;
@@ -792,7 +883,7 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
   std::mt19937 random(20240611);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml, Language::toml}) {
+        Language::yaml, Language::toml, Language::cpp}) {
     // Mostly short texts, and some long enough for every wide scan.
     for (int round = 0; round < 3000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
@@ -846,7 +937,7 @@ TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
   std::mt19937 random(31);
   for (const Language language :
        {Language::python, Language::rust, Language::javascript, Language::shell,
-        Language::yaml}) {
+        Language::yaml, Language::cpp}) {
     for (int round = 0; round < 2000; ++round) {
       const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
       SCOPED_TRACE(::testing::PrintToString(text));
@@ -865,9 +956,10 @@ TEST(CommentFilter, KeepsExactlyWhatItSaysFromTheFullExtraction) {
         return false;
       };
       for (const Comment& c : full.comments) {
-        if (c.line != after_kept && !filter.wants(c.raw) && !in_attribute(c)) {
-          continue;
-        }
+        // Kept too: what starts on the line a kept comment ends on, or on
+        // the next.
+        const bool near_kept = c.line == after_kept || c.line + 1 == after_kept;
+        if (!near_kept && !filter.wants(c.raw) && !in_attribute(c)) continue;
         expected.push_back({std::string(c.raw), std::string(c.text), c.line,
                             c.column, c.end_line, c.end_column, c.kind,
                             c.own_line});

@@ -473,8 +473,8 @@ TEST(BadInput, HundredThousandFilesAreAllScanned) {
   }
 }
 
-// A git that accepts the work tree and the base, then prints a change of
-// the shape given.
+// A git that accepts the work tree and the base, holds no configuration
+// file, then prints a change of the shape given.
 struct FakeGitCase {
   const char* name;
   std::string output;  // what `git diff --raw -z -p` prints
@@ -507,6 +507,7 @@ TEST_P(FakeGit, MalformedOutputIsUnreadable) {
              "  'rev-parse --verify '*) echo " +
                  k_id +
                  " ;;\n"
+                 "  'ls-tree -z --full-tree') ;;\n"
                  "  '-c core.quotePath=true diff') cat '" +
                  (bin / "output").string() +
                  "' ;;\n"

@@ -224,6 +224,72 @@ def check_action_gates_widening(root, binary, tmp):
                     f"{run.returncode}, not {status}\n{run.stdout}{run.stderr}")
 
 
+# A policy that denies a justified suppression and lets an unjustified one
+# be: a run that reads it gates unlike the default gate both ways.
+POLICY = """[[rule]]
+name = "no-type-ignore"
+deny = true
+tools = ["mypy"]
+"""
+JUSTIFIED_IGNORE = "y = 2  # type: ignore[attr-defined]  # the stubs lag\n"
+UNJUSTIFIED_NOQA = "z = 3  # noqa: F401\n"
+
+
+def policy_change(tmp, name, topic):
+    """A pull request's checkout whose base holds the policy and app.py, and
+    whose branch adds `topic` to app.py."""
+    base = "x = 1\n"
+    return make_change(tmp, name, {"hushtally.toml": POLICY, "app.py": base},
+                       {"app.py": base + topic})
+
+
+def check_action_policy(root, binary, tmp):
+    """With a hushtally.toml in the base, the default gate is its rules:
+    the justified mypy suppression breaks one, the bare noqa none."""
+    report = next(s for s in yaml.safe_load(
+        (root / "action.yml").read_text())["runs"]["steps"]
+        if "run.sh" in s.get("run", ""))
+    denied = policy_change(tmp, "policy-denied", JUSTIFIED_IGNORE)
+    allowed = policy_change(tmp, "policy-allowed", UNJUSTIFIED_NOQA)
+    bin_dir = str(pathlib.Path(binary).parent)
+    for repo, gate, status in ((denied, "", 1), (denied, "config", 1),
+                               (denied, "none", 0), (allowed, "", 0),
+                               (allowed, "unjustified", 1)):
+        env = clean_env(
+            bin_dir, ACTION_PATH=str(root), GITHUB_EVENT_NAME="pull_request",
+            GITHUB_BASE_REF="main", INPUT_FORMAT="github", INPUT_GATE=gate,
+            INPUT_SUMMARY="false")
+        run = subprocess.run(["bash", "-c", report["run"]], cwd=repo, env=env,
+                             capture_output=True, text=True)
+        errors = [line for line in run.stdout.splitlines()
+                  if line.startswith("::error ")]
+        expected = 1 if repo == denied else 0
+        if run.returncode != status or len(errors) != expected:
+            problem(f"{repo.name} with gate {gate!r}: status "
+                    f"{run.returncode}, not {status}; errors {errors}\n"
+                    f"{run.stdout}{run.stderr}")
+
+
+def check_run_script(root, binary, tmp):
+    """scripts/run.sh runs hushtally in the current directory, which reads
+    its hushtally.toml with no argument given. The script runs from a copy
+    of the scripts whose build directory is this build's, so nothing is
+    built again."""
+    repo = policy_change(tmp, "policy-run-script", JUSTIFIED_IGNORE)
+    copy = pathlib.Path(tmp) / "hushtally-copy"
+    (copy / "scripts").mkdir(parents=True)
+    (copy / "build").mkdir()
+    for name in ("run.sh", "setup.sh", "build-packages.txt"):
+        (copy / "scripts" / name).write_text(
+            (root / "scripts" / name).read_text())
+    (copy / "build" / "release").symlink_to(pathlib.Path(binary).parent)
+    run = subprocess.run(["bash", str(copy / "scripts/run.sh")], cwd=repo,
+                         env=clean_env(""), capture_output=True, text=True)
+    if run.returncode != 1 or "violates no-type-ignore:" not in run.stdout:
+        problem(f"scripts/run.sh with a policy: status {run.returncode}\n"
+                f"{run.stdout}{run.stderr}")
+
+
 def check_action_history(root, binary, tmp):
     """The history input appends a chart of the base branch to the job
     summary, and a history it cannot read is a warning, not a failure."""
@@ -299,6 +365,22 @@ def check_hook(root, binary, tmp):
             problem(f"hook on {line.strip()!r}: status {run.returncode}, not "
                     f"{status}\n{run.stdout}{run.stderr}")
 
+    # With a policy in the last commit the hook gates by its rules: the bare
+    # noqa passes, the justified mypy suppression does not.
+    (repo / "hushtally.toml").write_text(POLICY)
+    (repo / "app.py").write_text("x = 1\n")
+    git(repo, "add", ".")
+    git(repo, "commit", "-qm", "policy")
+    for line, status in ((UNJUSTIFIED_NOQA, 0), (JUSTIFIED_IGNORE, 1)):
+        (repo / "app.py").write_text("x = 1\n" + line)
+        git(repo, "add", "app.py")
+        run = subprocess.run([str(root / hook["entry"]), "app.py"], cwd=repo,
+                             env=env, capture_output=True, text=True)
+        if run.returncode != status:
+            problem(f"hook with a policy on {line.strip()!r}: status "
+                    f"{run.returncode}, not {status}\n{run.stdout}"
+                    f"{run.stderr}")
+
 
 def check_build_packages(root):
     """One list of build packages: the README names it whole, and the
@@ -316,6 +398,34 @@ def check_build_packages(root):
     for script in ("scripts/setup.sh", "dist/action/build.sh"):
         if "build-packages.txt" not in (root / script).read_text():
             problem(f"{script} does not read scripts/build-packages.txt")
+
+
+def check_starter_file(root, binary, tmp):
+    """The README's starter hushtally.toml is read without an error, and its
+    --print-config listing is what the binary prints."""
+    readme = (root / "README.md").read_text()
+    section = readme[readme.index("### A starter file"):]
+    starter = re.search(r"```toml\n(.*?)```", section, re.S)
+    shown = re.search(r"\$ hushtally --print-config --exclude dist/\n(.*?)\.\.\.\n",
+                      readme, re.S)
+    if not starter or not shown:
+        problem("the README has no starter file or --print-config listing")
+        return
+    work = pathlib.Path(tmp) / "starter"
+    work.mkdir()
+    (work / "hushtally.toml").write_text(starter.group(1))
+    run = subprocess.run([binary, "--print-config", "--exclude", "dist/"],
+                         cwd=work, capture_output=True, text=True,
+                         env=clean_env(""))
+    # A line the README cuts short with "…" stands for the lines it begins.
+    printed = run.stdout.splitlines()
+    listed = shown.group(1).splitlines()
+    same = len(printed) >= len(listed) and all(
+        line == out or (line.endswith("…") and out.startswith(line[:-1]))
+        for line, out in zip(listed, printed))
+    if run.returncode != 0 or not same:
+        problem(f"the README's starter file: status {run.returncode}\n"
+                f"{run.stdout}{run.stderr}")
 
 
 def check_quick_start(root, binary):
@@ -337,8 +447,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         check_action(root, binary, tmp)
         check_action_gates_widening(root, binary, tmp)
+        check_action_policy(root, binary, tmp)
+        check_run_script(root, binary, tmp)
         check_action_history(root, binary, tmp)
         check_hook(root, binary, tmp)
+        check_starter_file(root, binary, tmp)
     check_build_packages(root)
     check_quick_start(root, binary)
     print("check_integrations: " + ("failed" if problems else "passed"))

@@ -33,6 +33,8 @@ GITLAB_SEVERITIES = {"info", "minor", "major", "critical", "blocker"}
 CATEGORIES = {"lint", "type", "security", "coverage", "format"}
 JSON_KEYS = ["tool", "category", "scope", "rules", "reason", "path", "line",
              "end_line", "column", "raw", "suppressed"]
+VIOLATION_KEYS = ["rule", "message", "suppression", "tool", "path", "line",
+                  "column"]
 
 
 def format_of(case):
@@ -62,10 +64,11 @@ def sarif_problems(log, validator):
         prints.append(tuple(sorted(result["partialFingerprints"].items())))
     if len(set(prints)) != len(prints):
         yield "two results share their fingerprints"
+    # A tool's rule is tagged with its category, a policy rule's "policy".
     for rule in rules:
         tags = rule.get("properties", {}).get("tags")
         if not (isinstance(tags, list) and len(tags) == 1 and
-                tags[0] in CATEGORIES):
+                tags[0] in CATEGORIES | {"policy"}):
             yield f"rule {rule['id']}: tags {tags!r}"
     invocation = run["invocations"][0]
     has_errors = bool(invocation.get("toolExecutionNotifications"))
@@ -152,8 +155,23 @@ def json_problems(report):
     # A --stats run writes totals instead; the stats tests check those.
     if "ignores" not in report:
         return
-    if list(report) != ["version", "ignores", "errors"]:
+    members = ["version", "ignores", "errors"]
+    if "violations" in report:
+        members.append("violations")
+    if list(report) != members:
         yield f"members {list(report)}"
+    for n, violation in enumerate(report.get("violations", [])):
+        if list(violation) != VIOLATION_KEYS:
+            yield f"violation {n}: members {list(violation)}"
+            continue
+        index = violation["suppression"]
+        if not 0 <= index < len(report["ignores"]):
+            yield f"violation {n}: no suppression {index}"
+            continue
+        entry = report["ignores"][index]
+        if [entry[k] for k in ("tool", "path", "line", "column")] != \
+                [violation[k] for k in ("tool", "path", "line", "column")]:
+            yield f"violation {n}: not where suppression {index} is"
     for n, entry in enumerate(report["ignores"]):
         keys = list(entry)
         extra = []

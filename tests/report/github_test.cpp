@@ -197,6 +197,39 @@ TEST_P(GithubLimits, KeepTheFirstOfEachLevelAndCountTheRest) {
   }
 }
 
+// A broken rule is an error, at its suppression, titled with the rule; the
+// violations come before the scan errors and share their ten.
+TEST(RenderGithub, ViolationsAreErrorsBeforeTheScanErrors) {
+  model::Report report;
+  for (std::uint32_t line = 1; line <= 3; ++line) {
+    report.ignores.push_back(ruff_at(line, {}));
+  }
+  report.policy_rules = {{"why", "Every suppression gives a reason."}};
+  for (std::size_t i = 0; i < 9; ++i) {
+    report.violations.push_back({i % 3, 0, "No reason, 100%."});
+  }
+  report.errors = {{"a.py", "bad"}, {"b.py", "bad"}};
+  const std::vector<std::string> lines = lines_of(rendered(report));
+  ASSERT_EQ(lines.size(), 3u + 10u + 1u);
+  EXPECT_EQ(lines[3],
+            "::error file=src/app.py,line=1,endLine=2,col=12,title=why::No "
+            "reason, 100%25.");
+  EXPECT_EQ(lines[12],
+            "::error file=a.py,title=hushtally::could not be "
+            "scanned: bad");
+  EXPECT_EQ(lines.back(),
+            "::notice title=hushtally::1 more scan error is not annotated: "
+            "GitHub shows 10 annotations of each level in a step. The job "
+            "summary lists the suppressions, and hushtally --format human "
+            "prints every one.");
+  report.violations.resize(12, report.violations.front());
+  EXPECT_EQ(lines_of(rendered(report)).back(),
+            "::notice title=hushtally::2 more policy violations and 2 more "
+            "scan errors are not annotated: GitHub shows 10 annotations of "
+            "each level in a step. The job summary lists the suppressions, "
+            "and hushtally --format human prints every one.");
+}
+
 TEST(RenderGithub, PointsAtTheJobSummaryOnlyWhenOneWasWritten) {
   model::Report report;
   for (std::uint32_t line = 1; line <= 11; ++line) {

@@ -242,6 +242,11 @@ TEST(RenderHuman, ThreadsWriteTheSameBytes) {
     if (i % 3 == 0) s.reason = "why \x1b[31m" + std::to_string(i);
     report.ignores.push_back(std::move(s));
   }
+  // Violations follow their suppressions into every slice.
+  report.policy_rules = {{"why", "Every suppression gives a reason."}};
+  for (std::size_t i = 1; i < 9000; i += 3) {
+    report.violations.push_back({i, 0, "No reason is given."});
+  }
   for (const Styling styling : {k_plain, k_color}) {
     const Rendered one = rendered(report, styling);
     util::StringWriter out;
@@ -250,6 +255,33 @@ TEST(RenderHuman, ThreadsWriteTheSameBytes) {
     EXPECT_TRUE(out.text() == one.out);
     EXPECT_EQ(err.text(), one.err);
   }
+  const std::string plain = rendered(report, k_plain).out;
+  EXPECT_NE(plain.find("p89.py:8998:1 ruff E48 (line)\n"
+                       "  violates why: No reason is given.\n"),
+            std::string::npos);
+}
+
+TEST(RenderHuman, ViolationsFollowTheirSuppression) {
+  model::Report report;
+  report.ignores = {suppression(tools::tool_id("ruff"), {"E501"}, "a.py", 1, 8),
+                    suppression(tools::tool_id("mypy"), {}, "a.py", 2, 8)};
+  report.policy_rules = {{"a", "x"}, {"b", "y"}};
+  report.violations = {{1, 0, "First."}, {1, 1, "Second \x1b[31m."}};
+  const Rendered plain = rendered(report, k_plain);
+  EXPECT_EQ(plain.out,
+            "a.py:1:8 ruff E501 (line)\n"
+            "a.py:2:8 mypy * (line)\n"
+            "  violates a: First.\n"
+            "  violates b: Second .\n");
+  EXPECT_EQ(plain.err, "hushtally: 2 ignores in 1 file, 2 policy violations\n");
+  std::string styled;
+  util::append_styled(styled, util::Style{util::BasicColor::red, true},
+                      "violates a:");
+  EXPECT_NE(rendered(report, k_color).out.find(styled), std::string::npos);
+  // A policy that finds nothing says so in the summary.
+  report.violations.clear();
+  EXPECT_EQ(rendered(report, k_plain).err,
+            "hushtally: 2 ignores in 1 file, 0 policy violations\n");
 }
 
 }  // namespace

@@ -174,7 +174,13 @@ TEST(RenderJson, ThreadsWriteTheSameBytes) {
     report.ignores.push_back(std::move(s));
   }
   report.errors.push_back({"bad.py", "stream did not contain valid UTF-8"});
+  // And as many violations, which are laid out the same way.
+  report.policy_rules = {{"r", "Every suppression gives a reason."}};
+  for (std::size_t i = 0; i < 4500; ++i) {
+    report.violations.push_back({i, 0, "No reason is given."});
+  }
   const std::string one = rendered(report);
+  EXPECT_EQ(nlohmann::json::parse(one)["violations"].size(), 4500u);
   for (const unsigned threads : {2u, 3u, 16u}) {
     util::StringWriter out;
     EXPECT_FALSE(render_json(report, out, threads));

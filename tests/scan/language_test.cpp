@@ -34,6 +34,10 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"c.kt", Language::kotlin},        {"build.gradle.kts", Language::kotlin},
       {"d.Scala", Language::scala},      {"e.class", Language::other},
       {"f.jav", Language::other},        {"g.sc", Language::other},
+      {"main.c", Language::c},           {"lib.H", Language::cpp},
+      {"a.hpp", Language::cpp},          {"a.c++", Language::cpp},
+      {"m.cppm", Language::cpp},         {"v.m", Language::objc},
+      {"v.MM", Language::objc},          {"k.cu", Language::other},
       {"Program.cs", Language::csharp},  {"A.CS", Language::csharp},
       {"s.csx", Language::other},        {"View.swift", Language::swift},
       {"P.Swift", Language::swift},      {"x.swiftx", Language::other},
@@ -178,6 +182,12 @@ TEST(LanguageOfHead, ReadsModeLinesAndLeadingDeclarations) {
       {"# vim: ft=SH\n", Language::other},
       {"# vim: set ft=sh: ft=python\n", Language::shell},
       {"# 1\n# 2\n# vim: ft=sh\n", Language::other},
+      // libstdc++'s headers, which have no extension.
+      {"// <vector> -*- C++ -*-\n", Language::cpp},
+      {"/* -*- mode: c -*- */\n", Language::c},
+      {"// -*- ObjC -*-\n", Language::objc},
+      {"// vim: set ft=cpp:\n", Language::cpp},
+      {"/* vim: ft=objcpp */\n", Language::objc},
       // A declaration among the leading comments, as ShellCheck reads it.
       {"# shellcheck shell=bash\necho\n", Language::shell},
       {"#!/usr/bin/env bats\n# shellcheck shell=bats\n", Language::shell},

@@ -11,6 +11,17 @@ std::vector<model::Suppression> scan_text(const tools::ToolScanner& scanner,
   return scanner.scan(file).suppressions;
 }
 
+Described scan_described(const tools::ToolScanner& scanner,
+                         std::string_view path, std::string_view text) {
+  const tools::SourceFile file = scan::make_source_file(path, text);
+  const tools::ScanResult result = scanner.scan(file);
+  Described described{describe(result.suppressions), {}};
+  for (const model::ScanError& problem : result.problems) {
+    described.problems.push_back(problem.message);
+  }
+  return described;
+}
+
 std::string describe(const model::Suppression& suppression) {
   std::string out = std::to_string(suppression.line) + ":" +
                     std::to_string(suppression.column) + " " +

@@ -17,6 +17,15 @@ std::vector<model::Suppression> scan_text(const tools::ToolScanner& scanner,
                                           std::string_view path,
                                           std::string_view text);
 
+// What `scanner` finds in `text` read as the file `path`, each suppression
+// described as below, and the messages of the problems it reports.
+struct Described {
+  std::vector<std::string> suppressions;
+  std::vector<std::string> problems;
+};
+Described scan_described(const tools::ToolScanner& scanner,
+                         std::string_view path, std::string_view text);
+
 // "4:1 next-line 5..5 [no-console] debugging only": position, scope,
 // suppressed range (no end after ".."), rules, and the reason when present.
 std::string describe(const model::Suppression& suppression);

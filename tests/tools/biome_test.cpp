@@ -51,44 +51,93 @@ INSTANTIATE_TEST_SUITE_P(
                                  "legacy payload"}},
         ParseCase{"All", " biome-ignore-all lint/style/useConst: generated ",
                   BiomeDirective{K::all, {"lint/style/useConst"}, "generated"}},
-        ParseCase{"Start", " biome-ignore-start lint/a: x",
-                  BiomeDirective{K::start, {"lint/a"}, "x"}},
-        ParseCase{"End", " biome-ignore-end lint/a: x",
-                  BiomeDirective{K::end, {"lint/a"}, "x"}},
-        ParseCase{"TwoRules", " biome-ignore lint/a lint/b: reason",
-                  BiomeDirective{K::ignore, {"lint/a", "lint/b"}, "reason"}},
-        ParseCase{"NoSpaces", "biome-ignore lint/a:reason",
-                  BiomeDirective{K::ignore, {"lint/a"}, "reason"}},
-        ParseCase{"FurtherColonsInReason", " biome-ignore lint/a: see A: B",
-                  BiomeDirective{K::ignore, {"lint/a"}, "see A: B"}},
-        ParseCase{"OverSeveralLines",
-                  " biome-ignore-start\n   lint/a\n   lint/b: why\n   not\n",
-                  BiomeDirective{K::start, {"lint/a", "lint/b"}, "why not"}},
-        ParseCase{"TabAfterKeyword", "biome-ignore\tlint/a: r",
-                  BiomeDirective{K::ignore, {"lint/a"}, "r"}},
+        ParseCase{"Start", " biome-ignore-start lint/style: x",
+                  BiomeDirective{K::start, {"lint/style"}, "x"}},
+        ParseCase{"End", " biome-ignore-end lint/style: x",
+                  BiomeDirective{K::end, {"lint/style"}, "x"}},
+        ParseCase{
+            "TwoRules", " biome-ignore lint/style lint/a11y: reason",
+            BiomeDirective{K::ignore, {"lint/style", "lint/a11y"}, "reason"}},
+        ParseCase{"NoSpaces", "biome-ignore lint:reason",
+                  BiomeDirective{K::ignore, {"lint"}, "reason"}},
+        ParseCase{"FurtherColonsInReason", " biome-ignore lint: see A: B",
+                  BiomeDirective{K::ignore, {"lint"}, "see A: B"}},
+        ParseCase{"TabAfterKeyword", "biome-ignore\tlint: r",
+                  BiomeDirective{K::ignore, {"lint"}, "r"}},
         ParseCase{"UnicodeSpaceBetweenRules",
-                  "\u00a0biome-ignore lint/a\u3000lint/b: r",
-                  BiomeDirective{K::ignore, {"lint/a", "lint/b"}, "r"}},
+                  "\u00a0biome-ignore lint/style\u3000lint/a11y: r",
+                  BiomeDirective{K::ignore, {"lint/style", "lint/a11y"}, "r"}},
+        ParseCase{
+            "ValueWithASpace",
+            " biome-ignore lint/style/useNamingConvention(a b) lint: r",
+            BiomeDirective{K::ignore,
+                           {"lint/style/useNamingConvention(a b)", "lint"},
+                           "r"}},
         ParseCase{"NoColon", " biome-ignore lint/suspicious/noExplicitAny",
                   std::nullopt},
-        ParseCase{"NothingAfterColon", " biome-ignore lint/a:", std::nullopt},
+        ParseCase{"NothingAfterColon", " biome-ignore lint:", std::nullopt},
         ParseCase{"OnlySpacesAfterColon",
-                  " biome-ignore lint/a:   ", std::nullopt},
+                  " biome-ignore lint:   ", std::nullopt},
         ParseCase{"NoRule", " biome-ignore: because", std::nullopt},
-        ParseCase{"ColonBeforeRules", " biome-ignore:lint/a: because",
+        ParseCase{"ColonBeforeRules", " biome-ignore:lint: because",
                   std::nullopt},
-        ParseCase{"EndWithoutExplanation", " biome-ignore-end lint/a",
+        ParseCase{"EndWithoutExplanation", " biome-ignore-end lint",
                   std::nullopt},
-        ParseCase{"SuffixOnStart", " biome-ignore-startx lint/a: r",
+        ParseCase{"SuffixOnStart", " biome-ignore-startx lint: r",
                   std::nullopt},
-        ParseCase{"SuffixOnIgnore", " biome-ignores lint/a: r", std::nullopt},
-        ParseCase{"NoBreakSpaceDoesNotEndKeyword",
-                  " biome-ignore\u00a0lint/a: r", std::nullopt},
-        ParseCase{"DocumentationComment", "* biome-ignore lint/a: r",
+        ParseCase{"SuffixOnIgnore", " biome-ignores lint: r", std::nullopt},
+        ParseCase{"NoBreakSpaceDoesNotEndKeyword", " biome-ignore\u00a0lint: r",
                   std::nullopt},
-        ParseCase{"CaseMatters", " Biome-ignore lint/a: r", std::nullopt},
+        ParseCase{"CaseMatters", " Biome-ignore lint: r", std::nullopt},
+        ParseCase{"OneUnknownCategoryRejectsAll",
+                  " biome-ignore lint/style/useConst lint/styles: r",
+                  std::nullopt},
         ParseCase{"Empty", "", std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ParseBiome, KnowsBiomesRootsAndGroups) {
+  struct Row {
+    std::string_view category;
+    bool known;
+  };
+  // What Biome 2.6 accepts and rejects, checked with `biome lint`.
+  const Row rows[] = {
+      {"lint", true},
+      {"lint/suspicious", true},
+      {"lint/a11y/useAltText", true},
+      {"lint/nursery/aRuleOfANewerRelease", true},
+      {"lint/suspicious/noDebugger(value)", true},
+      {"lint(value)", true},
+      {"lint/plugin", true},
+      {"lint/plugin/mine/deeper", true},
+      {"format", true},
+      {"plugin", true},
+      {"assist", true},
+      {"assist/source/organizeImports", true},
+      {"syntax/correctness/noTypeOnlyImportAttributes", true},
+      {"lint/suspicous/noDebugger", false},
+      {"lint/source", false},
+      {"lint/css", false},
+      {"Lint/suspicious", false},
+      {"lint/", false},
+      {"lint//suspicious", false},
+      {"lint/suspicious/noDebugger/extra", false},
+      {"noDebugger", false},
+      {"suspicious/noDebugger", false},
+      {"assist/source", false},
+      {"assist/lint/x", false},
+      {"format/x", false},
+      {"plugin/mine", false},
+      {"syntax", false},
+      {"syntax/correctness", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.category);
+    const std::string text =
+        " biome-ignore " + std::string(row.category) + ": r";
+    EXPECT_EQ(parse_biome(text).has_value(), row.known);
+  }
+}
 
 std::vector<model::Suppression> scan_js(std::string_view text) {
   return scan_text(BiomeScanner(), "lib/x.js", text);
@@ -122,52 +171,79 @@ TEST(BiomeScanner, FillsTheSuppressionFromTheComment) {
   EXPECT_THAT(found, ElementsAre(expected));
 }
 
-TEST(BiomeScanner, WholeFileAndMultiLineNextLine) {
-  EXPECT_THAT(describe(scan_js("x;\n"
-                               "/* biome-ignore-all lint/style/useConst: "
-                               "generated file */\n"
-                               "/* biome-ignore lint/a:\n"
-                               "     wrapped reason\n"
-                               " */\n"
-                               "x;\n")),
-              ElementsAre("2:1 file 1.. [lint/style/useConst] generated file",
-                          "3:1 next-line 6..6 [lint/a] wrapped reason"));
+struct ScanCase {
+  const char* name;
+  std::string_view source;
+  std::vector<std::string> expected;
+  friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BiomeScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(BiomeScan, ReadsAsBiomeDoes) {
+  EXPECT_EQ(describe(scan_js(GetParam().source)), GetParam().expected);
 }
 
-TEST(BiomeScanner, EndClosesTheMostRecentRegionSharingARule) {
-  EXPECT_THAT(
-      describe(scan_js("// biome-ignore-start lint/a lint/b: x\n"
-                       "// biome-ignore-start lint/a: y\n"
-                       "// biome-ignore-start lint/c: w\n"
-                       "// biome-ignore-end lint/a: z\n"
-                       "// biome-ignore-end lint/b: z\n"
-                       "// biome-ignore-end lint/a: z\n"
-                       "// biome-ignore-end lint/z: z\n")),
-      ElementsAre("1:1 block 1..5 [lint/a,lint/b] x",
-                  "2:1 block 2..4 [lint/a] y", "3:1 block 3.. [lint/c] w"));
-}
-
-TEST(BiomeScanner, EndNeedsItsOwnExplanationToClose) {
-  EXPECT_THAT(describe(scan_js("x;\nx;\n/* biome-ignore-start lint/a: x */\n"
-                               "// biome-ignore-end lint/a\n"
-                               "x;\n")),
-              ElementsAre("3:1 block 3.. [lint/a] x"));
-  EXPECT_THAT(describe(scan_js("x;\nx;\n/* biome-ignore-start lint/a: x */\n"
-                               "x;\nx;\nx;\nx;\nx;\nx;\n"
-                               "/* biome-ignore-end lint/a: done */\n")),
-              ElementsAre("3:1 block 3..10 [lint/a] x"));
-}
+// The ranges are those `biome lint` silences: a `debugger;` on each line.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BiomeScan,
+    ::testing::Values(
+        ScanCase{"LineInsideDocComment",
+                 "/**\n * biome-ignore lint/suspicious/noDebugger: middle\n"
+                 " * more text\n */\ndebugger;\ndebugger;\n",
+                 {"1:1 next-line 5..5 [lint/suspicious/noDebugger] middle"}},
+        ScanCase{
+            "StarsWithoutSpace",
+            "x;\n/*\n** biome-ignore lint: r\n*/\n/** biome-ignore lint: "
+            "s */\nx;\n",
+            {"2:1 next-line 5..5 [lint] r", "5:1 next-line 6..6 [lint] s"}},
+        ScanCase{"TwoInOneComment",
+                 "/* biome-ignore lint/style: a\n"
+                 " * biome-ignore lint/suspicious: b */\ndebugger;\n",
+                 {"1:1 next-line 3..3 [lint/style] a",
+                  "1:1 next-line 3..3 [lint/suspicious] b"}},
+        ScanCase{"ExplanationOnTheNextLine",
+                 "/* biome-ignore lint/suspicious/noDebugger:\n"
+                 "   wrapped reason */\ndebugger;\n",
+                 {}},
+        ScanCase{"StarInALineComment", "// * biome-ignore lint: r\nx;\n", {}},
+        ScanCase{"CodeAfterTheComment",
+                 "debugger; /* biome-ignore lint: same */ debugger;\n"
+                 "debugger;\ndebugger;\n",
+                 {"1:11 next-line 1..2 [lint] same"}},
+        ScanCase{"OnlySpaceAfterTheComment",
+                 "/* biome-ignore lint: r */ \t\ndebugger;\n",
+                 {"1:1 next-line 2..2 [lint] r"}},
+        ScanCase{"UnknownGroup",
+                 "// biome-ignore lint/suspicous/noDebugger: typo\ndebugger;\n",
+                 {}},
+        ScanCase{"AllAmongLeadingComments",
+                 "#!/usr/bin/env node\n// header\n\n/* x */\n"
+                 "// biome-ignore-all lint/suspicious: generated\ndebugger;\n",
+                 {"5:1 file 1.. [lint/suspicious] generated"}},
+        ScanCase{"AllInADocComment",
+                 "/**\n * Header\n * biome-ignore-all lint: gen\n */\nx;\n",
+                 {"1:1 file 1.. [lint] gen"}},
+        ScanCase{"AllAfterTheFirstToken",
+                 "\"use strict\";\n// biome-ignore-all lint: too late\n"
+                 "x; // biome-ignore-all lint: trailing\n",
+                 {}},
+        ScanCase{"StartNeverEnded",
+                 "x;\n// biome-ignore-start lint/suspicious: open\n"
+                 "debugger;\n\ndebugger;\n",
+                 {"2:1 block 2.. [lint/suspicious] open"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BiomeScanner, DirectivesInStringsAndTemplatesAreNotComments) {
-  EXPECT_THAT(scan_js("const s = '// biome-ignore lint/a: x';\n"
+  EXPECT_THAT(scan_js("const s = '// biome-ignore lint: x';\n"
                       "const t = `\n"
-                      "/* biome-ignore-all lint/a: x */\n"
+                      "/* biome-ignore lint: x */\n"
                       "`;\n"),
               IsEmpty());
 }
 
 TEST(BiomeScanner, NextLineSaturatesOnTheLastLine) {
-  const std::string_view text = "// biome-ignore lint/a: x\n";
+  const std::string_view text = "// biome-ignore lint: x\n";
   tools::SourceFile file = scan::make_source_file("x.ts", text);
   ASSERT_EQ(file.extraction.comments.size(), 1u);
   file.extraction.comments[0].line = util::k_u32_max;

@@ -78,6 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
                   k_line,
                   EslintDirective{
                       K::disable_line, {"no-console no-alert"}, std::nullopt}},
+        // ESLint drops one pair of quotes around a rule, as it reads them.
+        ParseCase{"QuotedRules",
+                  " eslint-disable-line 'no-console', \"no-alert\" , 'a\"",
+                  k_line,
+                  EslintDirective{K::disable_line,
+                                  {"no-console", "no-alert", "'a\""},
+                                  std::nullopt}},
+        ParseCase{"RuleNamedTwice", " eslint-disable-line a, 'b', 'a', b",
+                  k_line,
+                  EslintDirective{K::disable_line, {"a", "b"}, std::nullopt}},
+        ParseCase{"QuotesOnceAndOnlyInPairs",
+                  " eslint-disable-next-line \"'x'\", ', '', \"a b\"", k_line,
+                  EslintDirective{
+                      K::disable_next_line, {"'x'", "'", "a b"}, std::nullopt}},
+        ParseCase{"LineFormOverSeveralLines",
+                  " eslint-disable-line\n no-console ", k_block, std::nullopt},
+        ParseCase{"LineFormOverALineSeparator", " eslint-disable-line a\u2028",
+                  k_block, std::nullopt},
+        ParseCase{"LineFormOverACarriageReturn", " eslint-disable-line a\r",
+                  k_block, std::nullopt},
         ParseCase{"EmptyPiecesDropped", " eslint-disable-line ,a,, b ,", k_line,
                   EslintDirective{K::disable_line, {"a", "b"}, std::nullopt}},
         ParseCase{"DashesWithoutSpaceAfter",
@@ -223,6 +243,17 @@ TEST(EslintScanner, BlockCommentOverSeveralLinesSuppressesTheLineAfterIt) {
   EXPECT_EQ(found[0].end_line, 4u);
   EXPECT_EQ(found[0].raw,
             "/* eslint-disable-next-line\n   no-console,\n   no-alert\n*/");
+}
+
+// ESLint counts lines at CR and U+2028 as well: the line after a comment
+// that such a break ends shares the comment's number here.
+TEST(EslintScanner, NextLineStartsAfterTheFirstLineBreak) {
+  EXPECT_THAT(
+      describe(scan_ts("/* eslint-disable-next-line a */\u2028debugger;\n"
+                       "/* eslint-disable-next-line b */ x;\rdebugger;\n"
+                       "/* eslint-disable-next-line c */\r\ndebugger;\n")),
+      ElementsAre("1:1 next-line 1..1 [a]", "2:1 next-line 2..2 [b]",
+                  "3:1 next-line 4..4 [c]"));
 }
 
 TEST(EslintScanner, DirectivesInStringsAndTemplatesAreNotComments) {

@@ -38,9 +38,11 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(
       names(select_tools({})),
       (std::vector<std::string_view>{
-          "eslint", "biome", "ruff", "typescript", "mypy", "pyright", "ty",
-          "rust", "java", "spotbugs", "pmd", "checkstyle", "kotlin", "csharp",
-          "resharper", "swiftlint", "shellcheck", "wordwarden"}));
+          "eslint",    "biome",      "ruff",       "typescript", "mypy",
+          "pyright",   "ty",         "rust",       "java",       "spotbugs",
+          "pmd",       "checkstyle", "kotlin",     "csharp",     "resharper",
+          "swiftlint", "shellcheck", "clang-tidy", "cppcheck",   "gcc",
+          "clang",     "msvc",       "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -99,6 +101,11 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
       {Language::kotlin, {"kotlin", "wordwarden"}},
       {Language::scala, {"wordwarden"}},
+      {Language::c,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::cpp,
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+      {Language::objc, {"clang-tidy", "gcc", "clang", "wordwarden"}},
       {Language::csharp, {"csharp", "resharper", "wordwarden"}},
       {Language::swift, {"swiftlint", "wordwarden"}},
       {Language::other, {}},

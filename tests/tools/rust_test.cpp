@@ -325,6 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
             "fn f() {\n    a();\n    {\n        #![allow(x)]\n        b();\n"
             "    }\n    c();\n}\n",
             {"4:9-4 block 3..6 [x]"}},
+        ScanCase{"StrayCommentEndAfterTheAttributeEndsNoEarlier",
+                 "/* a\n b */\n#[allow(x)]\nconst C: u8 = 1 */}\n",
+                 {"3:1-3 next-line 3..3 [x]"}},
         ScanCase{"ItemWithoutBody",
                  "#[expect(unused_imports)]\nuse std::fmt;\nfn f() {}\n",
                  {"1:1-1 next-line 1..2 [unused_imports]"}},

@@ -45,6 +45,15 @@ TEST(Date, OrdersAndFormats) {
   EXPECT_EQ(format_date({987, 10, 11}), "0987-10-11");
 }
 
+TEST(Date, DayNumbersCountDaysBetweenDates) {
+  EXPECT_EQ(day_number({1970, 1, 1}), 0);
+  EXPECT_EQ(day_number({1969, 12, 31}), -1);
+  EXPECT_EQ(day_number({2000, 3, 1}) - day_number({2000, 2, 28}), 2);
+  EXPECT_EQ(day_number({2100, 3, 1}) - day_number({2100, 2, 28}), 1);
+  EXPECT_EQ(day_number({2027, 1, 1}) - day_number({2026, 1, 1}), 365);
+  EXPECT_EQ(day_number({0, 1, 1}), -719528);
+}
+
 TEST(Date, UtcDayOfAnInstant) {
   const CivilDate epoch{1970, 1, 1};
   const CivilDate leap_day{2024, 2, 29};

@@ -115,6 +115,29 @@ TEST(Wildmatch, ManyDoubleStarsFinishWithTheRightVerdict) {
   EXPECT_FALSE(wildmatch(twenty_as, repeat("a/", 30) + "c", path));
 }
 
+// A glob git's matcher gives up on matches nothing, whatever the path.
+TEST(GlobProblem, FindsTheBracketsGitGivesUpOn) {
+  for (const char* sound :
+       {"src/", "[ab]c", "[!a]", "[]a]", "[[:alpha:]]x", "\\[x", "[a-]"}) {
+    SCOPED_TRACE(sound);
+    EXPECT_EQ(glob_problem(sound), std::nullopt);
+  }
+  for (const auto& [broken, at] : {std::pair{"src/[ab", 5},
+                                   {"[]", 1},
+                                   {"x[[:letter:]]", 2},
+                                   {"[a\\", 1}}) {
+    SCOPED_TRACE(broken);
+    const auto problem = glob_problem(broken);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(
+        problem->rfind(
+            "the bracket expression at byte " + std::to_string(at) + " ", 0),
+        0u)
+        << *problem;
+    EXPECT_FALSE(wildmatch(broken, "src/a", WildMode::pathname));
+  }
+}
+
 struct IgnoreCase {
   const char* name;
   const char* file;

@@ -79,6 +79,10 @@ int replace_cut_off_by(const fs::path& path, int signal, TempFile kind) {
   const pid_t child = ::fork();
   if (child == 0) {
     g_raised_signal = signal;
+    // A shell starts a background job with SIGINT ignored, and an ignored
+    // signal stays ignored: the child stands for a run started in the
+    // foreground.
+    ::signal(signal, SIG_DFL);
     struct sigaction action {};
     action.sa_handler = raise_chosen;
     ::sigaction(SIGXFSZ, &action, nullptr);

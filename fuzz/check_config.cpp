@@ -1,0 +1,118 @@
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "checker.h"
+#include "checks.h"
+#include "cli/configuration.h"
+#include "policy/config.h"
+#include "policy/judge.h"
+#include "scan/pipeline.h"
+#include "util/text.h"
+#include "util/writer.h"
+
+namespace hushtally::fuzz {
+namespace {
+
+// What --print-config writes of `config`, or nothing when a setting the
+// command line would check refuses it.
+std::optional<std::string> printed(policy::Config config) {
+  cli::LoadedConfig loaded;
+  loaded.file = cli::ConfigFile{cli::ConfigFile::Source::disk, "hushtally.toml",
+                                "/", "", std::nullopt};
+  loaded.config = std::move(config);
+  const cli::Cli typed;
+  auto applied = cli::apply_config(typed, loaded);
+  if (!applied.ok()) return std::nullopt;
+  util::StringWriter out;
+  if (cli::print_config(typed, applied.value(), loaded, out)) {
+    return std::nullopt;
+  }
+  return out.text();
+}
+
+// The listing without its comments, which name lines of the file read.
+std::string without_comments(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.starts_with('#')) continue;
+    const std::size_t comment = line.rfind("  # ");
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+const model::Report& sample_report() {
+  static const model::Report report = [] {
+    model::Report r;
+    for (const auto& [path, text] : {
+             std::pair<std::string_view, std::string_view>{
+                 "src/a.py",
+                 "a = 1  # noqa\nb = 2  # noqa: E501  # JIRA-1, until "
+                 "2030-01-01\nc = 3  # type: ignore[misc]\n"},
+             {"tests/b.ts",
+              "// @ts-ignore\nf();\n/* eslint-disable no-console -- old */\n"},
+             {"lib.rs",
+              "#![allow(warnings)]\n#[allow(dead_code)]\nfn f() {}\n"},
+         }) {
+      model::Report one =
+          scan::scan_source(scan::make_source_file(path, text), {});
+      for (model::Suppression& s : one.ignores) r.ignores.push_back(s);
+    }
+    return r;
+  }();
+  return report;
+}
+
+}  // namespace
+
+Verdict check_config(std::string_view data) {
+  Checker check;
+  auto config = policy::parse_config(data);
+  if (!config.ok()) {
+    const policy::ConfigError& error = config.error();
+    std::size_t lines = 1;
+    for (const char c : data) lines += c == '\n' ? 1 : 0;
+    check.expect(error.position.line <= lines,
+                 "the error's line is in the text");
+    check.expect(!error.message.empty() && !error.hint.empty(),
+                 "an error has a message and a hint");
+    check.expect(util::is_valid_utf8(error.message + error.hint),
+                 "the error's text is UTF-8");
+    return std::move(check).verdict();
+  }
+  for (const policy::Rule& rule : config.value().rules) {
+    check.about("rule " + rule.name);
+    check.expect(!rule.name.empty(), "a rule has a name");
+    check.expect(!policy::summary_of(rule).empty(), "a rule has a summary");
+  }
+  check.about("");
+  // Judging cannot point anywhere but at a suppression of the report.
+  model::Report report = sample_report();
+  const policy::PathFrame frame("/w", "/w");
+  policy::judge(config.value().rules, report,
+                policy::tally(config.value().rules, report.ignores, frame),
+                frame, util::CivilDate{2026, 1, 1});
+  for (const model::Violation& violation : report.violations) {
+    check.expect(violation.suppression < report.ignores.size(),
+                 "a violation is of a suppression of the report");
+  }
+  // The listing --print-config writes reads back as the same configuration.
+  const std::optional<std::string> first = printed(std::move(config.value()));
+  if (!first) return std::move(check).verdict();
+  auto again = policy::parse_config(*first);
+  if (!check.expect(again.ok(), "the --print-config listing reads back")) {
+    return std::move(check).verdict();
+  }
+  const std::optional<std::string> second = printed(std::move(again.value()));
+  check.expect(second && without_comments(*first) == without_comments(*second),
+               "the listing of the listing is the same");
+  return std::move(check).verdict();
+}
+
+}  // namespace hushtally::fuzz

@@ -1,0 +1,108 @@
+// What the readers of the configuration file share: toml++, used without
+// exceptions, and the readers of one value, which check its type and say
+// where it is wrong and what to write instead.
+#pragma once
+
+// Compiled once, in reading.cpp; no exception crosses a reader.
+#define TOML_HEADER_ONLY 0
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "policy/config.h"
+#include "util/gitignore.h"
+#include "util/result.h"
+
+namespace hushtally::policy::reading {
+
+using Failed = util::Failure<ConfigError>;
+
+// One key a table may hold: its name, what its value is, and a line that
+// sets it, for the hints.
+struct KeySpec {
+  std::string_view name;
+  std::string_view kind;
+  std::string_view example;
+};
+
+// The entry of `name` in `keys`; the first when there is none.
+const KeySpec& spec_of(std::span<const KeySpec> keys, std::string_view name);
+
+// What a key belongs to, for messages: the top of the file, a rule, or a
+// rule's check table.
+struct Where {
+  std::string_view table;  // "the top of the file", "a rule", ...
+  std::string suffix;      // "" at the top; " in rule \"x\"" in a rule
+};
+
+// toml++ 3.3.0 asks whether a character is whitespace through a table
+// that reaches __builtin_unreachable for many code points below U+FFFF ("é"
+// among them), wherever it looks at one outside a string (and, looking
+// ahead for a value's kind, inside one too). So it is handed the text with
+// every code point from U+0080 to U+FFFF moved to plane 15 (U+F0000 on),
+// which its table answers: a code point stays one code point, and lines
+// and columns stay where they are. What it gives back is moved back with
+// `restored`. TOML takes no whitespace beyond space and tab, so nothing is
+// lost. A character already in plane 15 would be taken for a moved one:
+// `unmovable` finds the first, to be refused (one a string's escape makes,
+// "\U000F00E9", comes back moved, as "é").
+std::string moved(std::string_view text);
+std::string restored(std::string_view text);
+std::optional<Position> unmovable(std::string_view text);
+
+Position position_of(const toml::source_region& region);
+Failed error_at(const toml::source_region& region, std::string message,
+                std::string hint);
+std::string quoted(std::string_view text);
+// "a string", "an integer", ...
+std::string_view kind_of(const toml::node& node);
+
+// `key` is none of `keys`: the error, with the keys and a guess.
+Failed unknown_key(const toml::key& key, std::span<const KeySpec> keys,
+                   const Where& where);
+Failed wrong_type(const toml::key& key, const toml::node& node,
+                  const KeySpec& spec, const Where& where);
+
+// A string that shows something.
+util::Result<std::string, ConfigError> read_string(const toml::key& key,
+                                                   const toml::node& node,
+                                                   const KeySpec& spec,
+                                                   const Where& where);
+util::Result<bool, ConfigError> read_bool(const toml::key& key,
+                                          const toml::node& node,
+                                          const KeySpec& spec,
+                                          const Where& where);
+// An integer from `least` to `most`.
+util::Result<std::uint64_t, ConfigError> read_count(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where, std::int64_t least, std::int64_t most);
+
+// The strings of a non-empty array, each with where it is written.
+using Items = std::vector<std::pair<std::string, toml::source_region>>;
+util::Result<Items, ConfigError> read_strings(const toml::key& key,
+                                              const toml::node& node,
+                                              const KeySpec& spec,
+                                              const Where& where);
+// Tool names, each one the tool table has.
+util::Result<std::vector<model::Tool>, ConfigError> read_tools(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where);
+// Category names, each one the table of categories has.
+util::Result<std::vector<tools::Category>, ConfigError> read_categories(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where);
+// Gitignore lines, each able to match a path.
+util::Result<std::vector<std::string>, ConfigError> read_patterns(
+    const toml::key& key, const toml::node& node, const KeySpec& spec,
+    const Where& where);
+util::IgnoreList ignore_list(const std::vector<std::string>& patterns);
+
+}  // namespace hushtally::policy::reading

@@ -1,0 +1,2 @@
+a = 1  # noqa: E501
+b = 2  # type: ignore

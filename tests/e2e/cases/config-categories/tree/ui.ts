@@ -1,0 +1,2 @@
+// @ts-expect-error the types lag
+f();

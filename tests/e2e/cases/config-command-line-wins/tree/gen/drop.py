@@ -1,0 +1,1 @@
+d = 4  # type: ignore[misc]

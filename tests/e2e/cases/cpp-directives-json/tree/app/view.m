@@ -1,0 +1,5 @@
+@implementation View
+- (void)draw { [self paint]; } // NOLINT(clang-analyzer-*)
+// cppcheck-suppress unusedFunction
+- (void)paint { NSLog(@"// NOLINTNEXTLINE"); }
+@end

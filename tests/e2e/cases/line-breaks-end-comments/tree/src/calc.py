@@ -1,0 +1,2 @@
+x = 1  # notey = 2  # type: ignore
+z = 3  # noqa

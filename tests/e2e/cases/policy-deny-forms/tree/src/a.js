@@ -1,0 +1,3 @@
+/* eslint-disable */
+// eslint-disable-next-line no-console
+console.log(1);

@@ -1,0 +1,3 @@
+# ruff: noqa
+x = 1  # noqa
+y = 2  # noqa: E501

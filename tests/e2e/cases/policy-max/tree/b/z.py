@@ -1,0 +1,2 @@
+d = 4  # type: ignore
+e = 5  # noqa

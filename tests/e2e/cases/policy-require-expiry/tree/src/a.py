@@ -1,0 +1,1 @@
+e = 5  # noqa: E501  # flaky upstream

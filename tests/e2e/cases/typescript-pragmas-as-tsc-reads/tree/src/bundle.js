@@ -1,0 +1,4 @@
+let n = 1;
+n = "s";
+// @ts-nocheck
+n = "t";

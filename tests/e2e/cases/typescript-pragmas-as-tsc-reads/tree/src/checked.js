@@ -1,0 +1,3 @@
+// @ts-nocheck
+// @ts-check
+let n = 1;
