@@ -36,5 +36,5 @@ if [[ -n $list ]]; then
 fi
 cmp -s "$work/ours-ranges" "$work/reference-ranges" || status=1
 echo "== the suppressions reported"
-python3 "$here/check_report.py" "$work/report.json" "$work/reference.tsv" $list || status=1
+python3 "$here/check_report.py" "$work/report.json" "$work/reference.tsv" "$work/files" $list || status=1
 exit "$status"

@@ -6,7 +6,10 @@ comment; every C# pragma and attribute section where it finds one; and an
 attribute section's range ends on the last line of the node it stands on
 (scope file for `[assembly: ...]` and `[module: ...]`).
 
-  usage: bench/csharp/check_report.py REPORT_JSON REFERENCE_TSV [--list]
+  usage: bench/csharp/check_report.py REPORT_JSON REFERENCE_TSV FILES [--list]
+
+Only the suppressions in the files FILES lists (one path a line, the files
+the parser read) are held against it.
 
 Prints the counts and each suppression that does not agree; exits 1 when
 one does not.
@@ -22,6 +25,8 @@ COMMENT_TOOLS = {"resharper", "swiftlint", "sonarqube", "wordwarden"}
 def main():
     report = json.load(open(sys.argv[1], encoding="utf-8"))
     listing = "--list" in sys.argv
+    with open(sys.argv[3], encoding="utf-8", errors="replace") as f:
+        files = {line.rstrip("\n") for line in f}
     comments, attributes, ends = set(), set(), {}
     with open(sys.argv[2], encoding="utf-8", errors="replace") as f:
         for line in f:
@@ -37,6 +42,8 @@ def main():
     wrong = []
     for s in report["ignores"]:
         path = s["path"][2:] if s["path"].startswith("./") else s["path"]
+        if path not in files:
+            continue
         place = (path, s["line"], s["column"])
         tool = s["tool"]
         if tool in COMMENT_TOOLS:

@@ -23,5 +23,5 @@ status=0
 echo "== comments"
 python3 "$here/../jvm/compare_lexers.py" "$work/hushtally.tsv" "$work/reference.tsv" $list || status=1
 echo "== the suppressions reported"
-python3 "$here/../csharp/check_report.py" "$work/report.json" "$work/reference.tsv" $list || status=1
+python3 "$here/../csharp/check_report.py" "$work/report.json" "$work/reference.tsv" "$work/files" $list || status=1
 exit "$status"
