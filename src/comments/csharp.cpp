@@ -79,6 +79,7 @@ class CSharpLexer : lexing::Cursor {
   [[gnu::noinline]] void pragma_line(std::size_t start, std::size_t from,
                                      std::size_t line_end);
   void directive_rest(std::size_t from, std::size_t line_end);
+  std::size_t directive_comment(std::size_t from, std::size_t line_end) const;
   std::size_t directive_string_end(std::size_t open,
                                    std::size_t line_end) const;
   bool is_false_condition(std::size_t from, std::size_t line_end) const;
@@ -170,19 +171,10 @@ void CSharpLexer::step() {
 // says: the section's reading needs them all.
 void CSharpLexer::slash() {
   const std::size_t start = i_;
-  const char next = peek(i_ + 1);
-  if (next != '*' && next != '/') {
-    code();
-    return;
-  }
   in_attribute_ = section_.has_value();
-  if (next == '*') {
-    block_comment(false);
-  } else {
-    line_comment(2);
-  }
+  slash_comment(false);
   in_attribute_ = false;
-  note_trivia(start, i_);
+  if (i_ > start + 1) note_trivia(start, i_);
 }
 
 std::size_t CSharpLexer::quote_run(std::size_t at) const {
@@ -516,10 +508,10 @@ std::size_t CSharpLexer::directive_string_end(std::size_t open,
   return close == k_npos || close >= line_end ? line_end : close + 1;
 }
 
-// The tokens of a directive line after its name: strings, and a `//`
-// comment that ends it.
-void CSharpLexer::directive_rest(std::size_t from, std::size_t line_end) {
-  code_seen_ = true;
+// Where the `//` comment of a directive line starts, after its strings,
+// from `from`; the line's end when it has none.
+std::size_t CSharpLexer::directive_comment(std::size_t from,
+                                           std::size_t line_end) const {
   std::size_t j = from;
   while (j < line_end) {
     j = Stops<'"', '/', '\n'>::next(text_, j);
@@ -527,14 +519,19 @@ void CSharpLexer::directive_rest(std::size_t from, std::size_t line_end) {
     if (text_[j] == '"') {
       j = directive_string_end(j, line_end);
     } else if (peek(j + 1) == '/') {
-      i_ = j;
-      line_comment(2);
-      return;
+      return j;
     } else {
       ++j;
     }
   }
-  i_ = line_end;
+  return line_end;
+}
+
+// The rest of a directive line after its name, and the comment it ends in.
+void CSharpLexer::directive_rest(std::size_t from, std::size_t line_end) {
+  code_seen_ = true;
+  i_ = directive_comment(from, line_end);
+  if (i_ < line_end) line_comment(2);
 }
 
 // A `#pragma` line: an attribute, whose comment is recorded whatever it
@@ -543,20 +540,8 @@ void CSharpLexer::pragma_line(std::size_t start, std::size_t from,
                               std::size_t line_end) {
   const Position at = position_at(start);
   code_seen_ = true;
-  std::size_t j = from;
-  while (j < line_end) {
-    j = Stops<'"', '/', '\n'>::next(text_, j);
-    if (j >= line_end) break;
-    if (text_[j] == '"') {
-      j = directive_string_end(j, line_end);
-    } else if (peek(j + 1) == '/') {
-      i_ = j;
-      attribute_comment(false);
-      break;
-    } else {
-      ++j;
-    }
-  }
+  i_ = directive_comment(from, line_end);
+  if (i_ < line_end) attribute_comment(false);
   std::size_t end = line_end;
   while (end > start && text_[end - 1] == '\r') --end;
   add_attribute(start, at, end, text_.substr(from, end - from), false);

@@ -199,6 +199,17 @@ class Cursor {
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
+  // The `/` at the cursor: a block comment (whose `/*` nest with
+  // `nested`), a line comment, or a byte of code.
+  void slash_comment(bool nested) {
+    if (peek(i_ + 1) == '*') {
+      block_comment(nested);
+    } else if (peek(i_ + 1) == '/') {
+      line_comment(2);
+    } else {
+      code();
+    }
+  }
   // The line comment at the cursor that a backslash right before its line
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.

@@ -57,13 +57,7 @@ void SwiftLexer::step() {
       new_line();
       break;
     case '/':
-      if (peek(i_ + 1) == '*') {
-        block_comment(true);
-      } else if (peek(i_ + 1) == '/') {
-        line_comment(2);
-      } else {
-        code();
-      }
+      slash_comment(true);
       break;
     case '"':
       open_string(i_, 0);

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Holds hushtally's report on a tree against a parser's listing of it
-(bench/csharp/tree_sitter.mjs or bench/swift/tree_sitter.js): every
+(bench/tree_sitter/csharp.mjs or swift.js): every
 suppression of a comment tool starts where the parser finds a `//`
 comment; every C# pragma and attribute section where it finds one; and an
 attribute section's range ends on the last line of the node it stands on
 (scope file for `[assembly: ...]` and `[module: ...]`).
 
-  usage: bench/csharp/check_report.py REPORT_JSON REFERENCE_TSV FILES [--list]
+  usage: bench/tree_sitter/check_report.py REPORT_JSON REFERENCE_TSV FILES [--list]
 
 Only the suppressions in the files FILES lists (one path a line, the files
 the parser read) are held against it.

@@ -1,7 +1,7 @@
 // Prints the comments tree-sitter's Swift grammar (npm tree-sitter-swift,
 // run by the native tree-sitter binding) finds in the files named on
 // standard input, one path a line, in bench/jvm/dump_comments' form, for
-// bench/jvm/compare_lexers.py and bench/csharp/check_report.py:
+// bench/jvm/compare_lexers.py and bench/tree_sitter/check_report.py:
 //   K path line column kind    (kind: line or block)
 // Lines and columns 1-based, columns in code points. Needs, under
 // $TREE_SITTER_SWIFT_MODULES (default /work/tools/cs-swift/node_modules):
@@ -9,32 +9,13 @@
 // (the grammar's prebuilt binding; its package has no WebAssembly build).
 const fs = require('node:fs');
 const readline = require('node:readline');
+const positions = require('./positions.cjs');
 
 const modules = process.env.TREE_SITTER_SWIFT_MODULES ?? '/work/tools/cs-swift/node_modules';
 const Parser = require(`${modules}/tree-sitter`);
 const Swift = require(`${modules}/tree-sitter-swift`);
 const parser = new Parser();
 parser.setLanguage(Swift);
-
-function positions(text) {
-  const at = new Array(text.length + 1);
-  let line = 1, column = 1;
-  for (let i = 0; i < text.length; ++i) {
-    at[i] = [line, column];
-    const unit = text.charCodeAt(i);
-    if (unit === 10) {
-      ++line;
-      column = 1;
-    } else if (unit < 0xd800 || unit > 0xdbff) {
-      ++column;
-    } else {
-      at[++i] = [line, column];
-      ++column;
-    }
-  }
-  at[text.length] = [line, column];
-  return at;
-}
 
 (async () => {
   const lines = readline.createInterface({ input: process.stdin });

@@ -1,7 +1,7 @@
 // Prints what tree-sitter's C# grammar (npm tree-sitter-c-sharp, run by
 // web-tree-sitter) finds in the files named on standard input, one path a
 // line, in bench/jvm/dump_comments' form, for bench/jvm/compare_lexers.py
-// and bench/csharp/check_report.py to hold hushtally against:
+// and bench/tree_sitter/check_report.py to hold hushtally against:
 //   K path line column kind    a comment (kind: line or block)
 //   @ path line column         a #pragma line or an attribute section
 //   R path line column END     a section and the last line of what it
@@ -11,6 +11,7 @@
 //   npm install web-tree-sitter@0.25 tree-sitter-c-sharp@0.24
 import { readFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
+import positions from './positions.cjs';
 
 const modules = process.env.TREE_SITTER_MODULES ?? '/work/tools/node_modules';
 const { Parser, Language } = await import(`${modules}/web-tree-sitter/tree-sitter.js`);
@@ -19,27 +20,6 @@ const csharp = await Language.load(
   `${modules}/tree-sitter-c-sharp/tree-sitter-c_sharp.wasm`);
 const parser = new Parser();
 parser.setLanguage(csharp);
-
-// Line and code point column of each UTF-16 index of `text`.
-function positions(text) {
-  const at = new Array(text.length + 1);
-  let line = 1, column = 1;
-  for (let i = 0; i < text.length; ++i) {
-    at[i] = [line, column];
-    const unit = text.charCodeAt(i);
-    if (unit === 10) {
-      ++line;
-      column = 1;
-    } else if (unit < 0xd800 || unit > 0xdbff) {
-      ++column;
-    } else {
-      at[++i] = [line, column];
-      ++column;
-    }
-  }
-  at[text.length] = [line, column];
-  return at;
-}
 
 // The last line of a node, not counting a line feed it ends with.
 function lastLine(node, at) {
