@@ -22,7 +22,7 @@ unset RIPGREP_CONFIG_PATH GIT_CONFIG_GLOBAL GIT_DIR GIT_WORK_TREE HUSHTALLY_PHAS
 # overrides every ignore rule.
 globs=() c=
 for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml \
-  java kt kts scala c h cc cpp cxx c++ hh hpp hxx h++ ipp inl tpp ixx cppm m mm \
+  java kt kts scala c h cc cpp cxx c++ hh hpp hxx h++ ipp inl tpp ixx cppm m mm go \
   cs swift; do
   glob=
   for ((k = 0; k < ${#ext}; k++)); do
@@ -34,5 +34,5 @@ done
 # A type lets hidden files back in; a glob that only excludes does not
 # override anything else.
 globs+=(-tscan --glob '!.*')
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|@Suppress|NOPMD|CHECKSTYLE|NOLINT|cppcheck-suppress|diagnostic +ignored|system_header|pragma +warning|SuppressMessage|ReSharper|swiftlint:'
+pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|@Suppress|NOPMD|CHECKSTYLE|NOLINT|cppcheck-suppress|diagnostic +ignored|system_header|pragma +warning|nolint|lint:(file-)?ignore|#nosec|gosec:disable|revive:disable|NOSONAR|SuppressMessage|ReSharper|swiftlint:'
 

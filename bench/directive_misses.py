@@ -51,6 +51,7 @@ EXTENSIONS = {
     **{ext: "c" for ext in ("c", "h", "cc", "cpp", "cxx", "c++", "hh", "hpp",
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
+    "go": "go",
     "cs": "csharp", "swift": "swift",
 }
 
@@ -69,6 +70,12 @@ DIRECTIVES = {
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
     # -end closes a block reported where it starts.
     "cppcheck": r"cppcheck-suppress(?!-end)",
+    "golangci-lint": r"/*[ \t]*nolint\b",
+    "staticcheck": r"lint:(?:ignore|file-ignore)\b",
+    "gosec": r"(?:#nosec|gosec:disable)",
+    # revive:enable ends a region reported where it starts.
+    "revive": r"revive:disable",
+    "sonarqube": r"[^\n]*NOSONAR",
 }
 
 # The C family's tools whose candidates are no comment: clang-tidy's NOLINT
@@ -85,18 +92,20 @@ C_LINE_DIRECTIVES = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "wordwarden"],
-    "shell": ["shellcheck", "wordwarden"],
-    "rust": ["wordwarden"],
-    "yaml": ["wordwarden"],
-    "toml": ["wordwarden"],
-    "java": ["wordwarden"],
-    "kotlin": ["wordwarden"],
-    "scala": ["wordwarden"],
-    "c": ["cppcheck", "wordwarden"],
-    "csharp": ["wordwarden"],
-    "swift": ["wordwarden"],
+    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "shell": ["shellcheck", "sonarqube", "wordwarden"],
+    "rust": ["sonarqube", "wordwarden"],
+    "yaml": ["sonarqube", "wordwarden"],
+    "toml": ["sonarqube", "wordwarden"],
+    "java": ["sonarqube", "wordwarden"],
+    "kotlin": ["sonarqube", "wordwarden"],
+    "scala": ["sonarqube", "wordwarden"],
+    "c": ["cppcheck", "sonarqube", "wordwarden"],
+    "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+           "wordwarden"],
+    "csharp": ["sonarqube", "wordwarden"],
+    "swift": ["sonarqube", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -109,13 +118,15 @@ MARKERS = {
     "kotlin": r"(?://|/\*)",
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
+    "go": r"(?://|/\*)",
     "csharp": r"(?://|/\*)",
     "swift": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
-             "cppcheck", "gcc", "clang", "msvc", "wordwarden"]
+             "cppcheck", "gcc", "clang", "msvc", "golangci-lint",
+             "staticcheck", "gosec", "revive", "sonarqube", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -160,12 +171,17 @@ ANYWHERE = {
 }
 
 
+def group_of(tool):
+    """The regex group name of a tool: no '-' in it."""
+    return tool.replace("-", "_")
+
+
 def language_pattern(language):
     """One regex finding every candidate line of a language; the group name
     is the tool."""
     marker = MARKERS[language]
     alternatives = [
-        f"(?P<{tool}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
+        f"(?P<{group_of(tool)}>{marker}[ \\t]*(?:\\*[ \\t]*)?{DIRECTIVES[tool]})"
         for tool in TOOLS_BY_LANGUAGE[language]
     ]
     if language == "rust":

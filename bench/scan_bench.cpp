@@ -217,6 +217,27 @@ const std::vector<Family>& families() {
        },
        "  static const int table[] = {",
        "{}, "},
+      {Language::go,
+       "go",
+       {
+           "func (s *Server) Handle{}(ctx context.Context, r *Request) error {",
+           "\tif err := s.store.Put(ctx, r.Key, r.Value); err != nil {",
+           "\t\treturn fmt.Errorf(\"put %q: %w\", r.Key, err) "
+           "//nolint:wrapcheck",
+           "\t}",
+           "\tpath := `C:\\data\\// not a comment {}`",
+           "\tquote := '\\'' // a rune, then a comment {}",
+           "\t// Straße, café, 日本語: notes on item {}",
+           "\tswitch r.Kind {",
+           "\tcase {}:",
+           "\t\tx := []int{1, 2, {}}",
+           "\t}",
+           "",
+           "\tkey := \"api-key-{}\" // #nosec G101 -- a test fixture",
+           "}",
+       },
+       "\tvalues := []string{",
+       "\"v{}\", "},
   };
   return all;
 }
@@ -451,6 +472,7 @@ BENCHMARK_CAPTURE(lex, shell, Language::shell);
 BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
 BENCHMARK_CAPTURE(lex, cpp, Language::cpp);
+BENCHMARK_CAPTURE(lex, go, Language::go);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);
@@ -458,6 +480,7 @@ BENCHMARK_CAPTURE(scan_text, shell, Language::shell);
 BENCHMARK_CAPTURE(scan_text, yaml, Language::yaml);
 BENCHMARK_CAPTURE(scan_text, toml, Language::toml);
 BENCHMARK_CAPTURE(scan_text, cpp, Language::cpp);
+BENCHMARK_CAPTURE(scan_text, go, Language::go);
 BENCHMARK_CAPTURE(scan_tree, python, Language::python);
 BENCHMARK_CAPTURE(scan_tree, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_tree, rust, Language::rust);

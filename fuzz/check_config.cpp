@@ -5,9 +5,11 @@
 #include "checker.h"
 #include "checks.h"
 #include "cli/configuration.h"
+#include "configs/table.h"
 #include "policy/config.h"
 #include "policy/judge.h"
 #include "scan/pipeline.h"
+#include "util/ini.h"
 #include "util/text.h"
 #include "util/writer.h"
 
@@ -69,10 +71,80 @@ const model::Report& sample_report() {
   return report;
 }
 
+// The number of lines of `text` and the code points of each.
+std::vector<std::uint32_t> line_lengths(std::string_view text) {
+  std::vector<std::uint32_t> lengths;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    lengths.push_back(util::count_code_points(text.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lengths;
+}
+
+bool inside(const std::vector<std::uint32_t>& lengths, std::uint32_t line,
+            std::uint32_t column) {
+  return line >= 1 && line <= lengths.size() && column >= 1 &&
+         column <= lengths[line - 1] + 1;
+}
+
+// The INI reader and every tool's configuration reader on the same text:
+// each place they give lies in it, each record is a configuration one,
+// and the readers say the same on a second run.
+void check_tool_configs(Checker& check, std::string_view data) {
+  if (!util::is_valid_utf8(data)) return;
+  const std::vector<std::uint32_t> lengths = line_lengths(data);
+  check.about("ini");
+  const auto ini = util::parse_ini(data);
+  if (ini.ok()) {
+    for (const util::IniSection& section : ini.value().sections) {
+      check.expect(inside(lengths, section.line, section.column),
+                   "a section is placed in the text");
+      for (const util::IniOption& option : section.options) {
+        check.expect(inside(lengths, option.line, option.column) &&
+                         !option.value.empty() &&
+                         option.end_line >= option.line,
+                     "an option is placed in the text");
+        for (const util::IniPiece& piece : option.value) {
+          check.expect(inside(lengths, piece.line, piece.column),
+                       "a value is placed in the text");
+        }
+      }
+    }
+  } else {
+    check.expect(inside(lengths, ini.error().line, ini.error().column),
+                 "the INI error is placed in the text");
+  }
+  configs::ToolMask every;
+  for (const tools::ToolInfo& tool : tools::k_tools) every.add(tool.id);
+  for (const configs::ConfigFileKind& kind : configs::k_config_files) {
+    check.about(std::string(kind.name));
+    const configs::ConfigText file{kind.name, model::SharedPath("f"), data};
+    const tools::ScanResult found = kind.read(file, every);
+    for (const model::Suppression& s : found.suppressions) {
+      check.expect(
+          s.scope == model::Scope::config && inside(lengths, s.line, s.column),
+          "a record is a setting placed in the text");
+    }
+    for (const model::ScanError& problem : found.problems) {
+      check.expect(problem.message.starts_with("line ") &&
+                       util::is_valid_utf8(problem.message),
+                   "a problem says where it is");
+    }
+    const tools::ScanResult again = kind.read(file, every);
+    check.expect(again.suppressions == found.suppressions &&
+                     again.problems == found.problems,
+                 "a second read says the same");
+  }
+  check.about("");
+}
+
 }  // namespace
 
 Verdict check_config(std::string_view data) {
   Checker check;
+  check_tool_configs(check, data);
   auto config = policy::parse_config(data);
   if (!config.ok()) {
     const policy::ConfigError& error = config.error();

@@ -32,12 +32,12 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,   Language::javascript,
-    Language::typescript, Language::shell,  Language::yaml,
-    Language::toml,       Language::java,   Language::kotlin,
-    Language::scala,      Language::c,      Language::cpp,
-    Language::objc,       Language::csharp, Language::swift,
-    Language::other,
+    Language::python,     Language::rust,  Language::javascript,
+    Language::typescript, Language::shell, Language::yaml,
+    Language::toml,       Language::java,  Language::kotlin,
+    Language::scala,      Language::c,     Language::cpp,
+    Language::objc,       Language::go,    Language::csharp,
+    Language::swift,      Language::other,
 };
 
 std::string_view file_name_for(Language language) {
@@ -68,6 +68,8 @@ std::string_view file_name_for(Language language) {
       return "fuzz.cpp";
     case Language::objc:
       return "fuzz.m";
+    case Language::go:
+      return "fuzz.go";
     case Language::csharp:
       return "Fuzz.cs";
     case Language::swift:
@@ -87,8 +89,8 @@ bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
          language == Language::kotlin || language == Language::scala ||
-         is_c_family(language) || language == Language::csharp ||
-         language == Language::swift;
+         language == Language::go || is_c_family(language) ||
+         language == Language::csharp || language == Language::swift;
 }
 
 // The languages whose annotations are attributes.
@@ -116,7 +118,13 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::csharp;
   }
   if (name == "swiftlint") return language == Language::swift;
-  if (name == "wordwarden") return language != Language::other;
+  if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
+      name == "revive") {
+    return language == Language::go;
+  }
+  if (name == "wordwarden" || name == "sonarqube") {
+    return language != Language::other;
+  }
   if (name == "clang-tidy" || name == "gcc" || name == "clang") {
     return is_c_family(language);
   }
@@ -451,16 +459,32 @@ void ScanCheck::own_line_comments_found(const std::vector<Comment>& found) {
   }
 }
 
+// Where a punct stands: its own character, or in Go a semicolon that the
+// language inserts at a line feed, at the end of the text or at the `/*`
+// of a comment that spans lines, and a clause at its `case` or `default`.
+bool stands_at(std::string_view text, std::size_t offset, char ch) {
+  const std::string_view rest = text.substr(offset);
+  switch (ch) {
+    case '\n':
+      return rest.empty() || rest.starts_with('\n') || rest.starts_with("/*");
+    case 'c':
+      return rest.starts_with("case") || rest.starts_with("default");
+    default:
+      return rest.starts_with(ch);
+  }
+}
+
 void ScanCheck::puncts(const std::vector<Punct>& found) {
   const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
-                                                                 : "()[]{};,=";
+                                 : language_ == Language::go ? "()[]{};,:\nc"
+                                                             : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
                  std::to_string(p.column));
     const auto offset = positions_.offset_of(p.line, p.column);
-    check_.expect(offset && *offset < text_.size() && text_[*offset] == p.ch,
+    check_.expect(offset && stands_at(text_, *offset, p.ch),
                   "the punct's character stands at its position");
     check_.expect(offset && *offset == p.offset,
                   "the punct's offset is that of its position");
@@ -486,11 +510,18 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  if (language_ == Language::go) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "Go has no attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ != Language::rust && !has_annotations(language_) &&
       !is_c_family(language_) && language_ != Language::csharp) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java, Kotlin, C and C# have attributes");
+                  "only Rust, Java, Kotlin, C and C# have attributes, and "
+                  "Rust, Java, Kotlin, C# and Go puncts");
     return;
   }
   consumed_ = 0;

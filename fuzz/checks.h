@@ -38,10 +38,12 @@ Verdict check_hunk_headers(std::string_view data);
 // excludes-file reader returns.
 Verdict check_ignore(std::string_view data);
 
-// The input is a configuration file. Checks that an error names a line of
-// it, that judging a fixed report by its rules points only at that
-// report's suppressions, and that what --print-config lists reads back as
-// the same configuration.
+// The input is a configuration file. Checks that the tools' configuration
+// readers and the INI reader place everything they find inside it, and,
+// for hushtally's own configuration, that an error names a line of it, that
+// judging a fixed report by its rules points only at that report's
+// suppressions, and that what --print-config lists reads back as the same
+// configuration.
 Verdict check_config(std::string_view data);
 
 // The first byte picks `git log -z --raw` output, `git ls-tree -r -z`

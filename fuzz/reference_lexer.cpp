@@ -160,6 +160,9 @@ class ReferenceLexer {
       case Language::swift:
         run_swift();
         break;
+      case Language::go:
+        run_go();
+        break;
       case Language::other:
         break;
     }
@@ -1391,6 +1394,115 @@ class ReferenceLexer {
         consume();
       }
     }
+  }
+
+  void punct(char c, std::uint32_t line, std::uint32_t column) {
+    out.puncts += c;
+    out.puncts += std::to_string(line) + ':' + std::to_string(column) + ' ';
+  }
+
+  // Go: the puncts, the semicolons Go inserts after the last token of a
+  // line (kept as the scanner keeps them, token by token), and the `case`
+  // or `default` that begins a line.
+  static bool is_go_word_char(char32_t c) {
+    return c >= 0x80 || c == U'_' || (c >= U'a' && c <= U'z') ||
+           (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+  }
+  static bool is_go_quiet_keyword(std::u32string_view word) {
+    for (const std::u32string_view keyword :
+         {U"case",      U"chan", U"const",   U"default", U"defer",  U"else",
+          U"for",       U"func", U"go",      U"goto",    U"if",     U"import",
+          U"interface", U"map",  U"package", U"range",   U"select", U"struct",
+          U"switch",    U"type", U"var"}) {
+      if (word == keyword) return true;
+    }
+    return false;
+  }
+  void go_clause_start() {
+    std::size_t k = i_;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    for (const std::u32string_view word : {U"case", U"default"}) {
+      if (follows(word, k) && !(k + word.size() < chars_.size() &&
+                                is_go_word_char(at(k + word.size())))) {
+        punct('c', line_, util::saturate_u32(column_ + (k - i_)));
+      }
+    }
+  }
+  void run_go() {
+    bool insert = false;  // a line end here inserts a semicolon
+    go_clause_start();
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'/' && at(i_ + 1) == U'/') {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'/' && at(i_ + 1) == U'*') {
+        const std::uint32_t line = line_;
+        const std::uint32_t column = column_;
+        block_comment(false, !code_seen_);
+        code_seen_ = true;
+        if (insert && line_ != line) {
+          punct('\n', line, column);
+          insert = false;
+        }
+      } else if (c == U'\n') {
+        if (insert) punct('\n', line_, column_);
+        insert = false;
+        consume();
+        code_seen_ = false;
+        go_clause_start();
+      } else if (c == U'"' || c == U'\'') {
+        skip_string(c == U'"' ? U"\"" : U"'", true, true);
+        insert = code_seen_ = true;
+      } else if (c == U'`') {
+        skip_string(U"`", false);
+        insert = code_seen_ = true;
+      } else if (is_go_word_char(c)) {
+        // Other white space is illegal in Go code and taken as part of a
+        // word, but it leaves a line blank before its first code.
+        const std::size_t from = i_;
+        while (i_ < chars_.size() && is_go_word_char(at(i_))) {
+          if (!util::is_whitespace(at(i_))) code_seen_ = true;
+          consume();
+        }
+        insert = !is_go_quiet_keyword(
+            std::u32string_view(chars_.data() + from, i_ - from));
+      } else if (c == U' ' || c == U'\t' || c == U'\r') {
+        consume();
+      } else if (util::is_whitespace(c)) {
+        consume();
+        insert = false;
+      } else {
+        code_seen_ = true;
+        if ((c == U'+' || c == U'-') && at(i_ + 1) == c) {
+          consume();
+          consume();
+          insert = true;
+          continue;
+        }
+        if (c == U':' && at(i_ + 1) == U'=') {
+          consume();
+          consume();
+          insert = false;
+          continue;
+        }
+        if (is_one_of(c, U"()[]{},;:")) {
+          punct(static_cast<char>(c), line_, column_);
+        }
+        insert = is_one_of(c, U")]}") || (c == U'.' && ends_number());
+        consume();
+      }
+    }
+    if (insert) punct('\n', line_, column_);
+  }
+  // Whether the '.' at the cursor ends a number: the ASCII letters, digits
+  // and `_` right before it begin with a digit.
+  bool ends_number() const {
+    std::size_t k = i_;
+    while (k > line_start_ && at(k - 1) < 0x80 && is_go_word_char(at(k - 1))) {
+      --k;
+    }
+    return k < i_ && at(k) >= U'0' && at(k) <= U'9';
   }
 
   // YAML: whether a quote at the cursor may open a quoted scalar, kept as

@@ -2,8 +2,8 @@
 # Checks that the folders of src/ form one direction of dependency: a file
 # includes project headers only from its own folder or from a lower layer.
 # The layers, lowest first (ARCHITECTURE.md describes each):
-#   util < model < comments < tools < scan < policy < diff, report < history
-#   < cli
+#   util < model < comments < tools < configs < scan < policy < diff, report
+#   < history < cli
 # diff and report share a layer and never include each other.
 set -euo pipefail
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)
@@ -14,12 +14,13 @@ rank() {
     model) echo 1 ;;
     comments) echo 2 ;;
     tools) echo 3 ;;
-    scan) echo 4 ;;
-    policy) echo 5 ;;
-    diff | report) echo 6 ;;
-    history) echo 7 ;;
-    cli) echo 8 ;;
-    main.cpp) echo 9 ;;
+    configs) echo 4 ;;
+    scan) echo 5 ;;
+    policy) echo 6 ;;
+    diff | report) echo 7 ;;
+    history) echo 8 ;;
+    cli) echo 9 ;;
+    main.cpp) echo 10 ;;
     *) echo unknown ;;
   esac
 }

@@ -259,6 +259,7 @@ std::string problem_with(const OptionSpec& spec, const std::string& value) {
     case OptionId::category:
     case OptionId::only:
     case OptionId::hidden:
+    case OptionId::no_config_suppressions:
     case OptionId::stats:
     case OptionId::fail_if_found:
     case OptionId::fail_if_violations:
@@ -488,6 +489,9 @@ void store(const OptionSpec& spec, const std::vector<std::string>& values,
       return;
     case OptionId::no_config:
       cli.no_config = true;
+      return;
+    case OptionId::no_config_suppressions:
+      cli.no_config_suppressions = true;
       return;
     case OptionId::config_from_head:
       cli.config_from_head = true;

@@ -73,7 +73,8 @@ struct Cli {
   bool diff_covered = false;             // only with diff
   std::optional<std::string> config;     // a file to read; not with no_config
   bool no_config = false;
-  bool config_from_head = false;  // only with diff
+  bool no_config_suppressions = false;  // comments and attributes alone
+  bool config_from_head = false;        // only with diff
   bool print_config = false;
   std::optional<std::uint32_t> threads;         // 1 or more; absent: every core
   std::optional<history::HistorySpec> history;  // --history, --history-since

@@ -148,6 +148,7 @@ ValueKind value_kind(const OptionSpec& spec) {
     case OptionId::only:
     case OptionId::as_of:
     case OptionId::hidden:
+    case OptionId::no_config_suppressions:
     case OptionId::stats:
     case OptionId::stats_depth:
     case OptionId::stats_limit:

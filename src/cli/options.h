@@ -114,6 +114,7 @@ enum class OptionId : std::uint8_t {
   as_of,
   exclude,
   hidden,
+  no_config_suppressions,
   baseline,
   write_baseline,
   stats,
@@ -197,6 +198,15 @@ inline constexpr OptionSpec k_options[] = {
      "",
      "Walk hidden files and directories too (never .git). The --diff "
      "change takes every changed file anyway",
+     "",
+     {}},
+    {OptionId::no_config_suppressions,
+     "--no-config-suppressions",
+     "",
+     "",
+     "Report the comments and attributes alone: read no tool's "
+     "configuration file (pyproject.toml, Cargo.toml, .shellcheckrc, ...) "
+     "for the rules its settings switch off",
      "",
      {}},
     {OptionId::baseline,

@@ -46,8 +46,13 @@ struct Scanned {
   std::optional<diff::DiffMap> diff_map;  // --diff mode only
 };
 
+tools::ConfigFiles configs_of(const Cli& cli) {
+  return cli.no_config_suppressions ? tools::ConfigFiles::skip
+                                    : tools::ConfigFiles::read;
+}
+
 tools::Selection selection_of(const Cli& cli) {
-  return {cli.tools, cli.categories};
+  return {cli.tools, cli.categories, configs_of(cli)};
 }
 
 util::Result<Scanned, RunError> scan(const Cli& cli, const LoadedConfig& config,
@@ -55,7 +60,7 @@ util::Result<Scanned, RunError> scan(const Cli& cli, const LoadedConfig& config,
   const unsigned threads = thread_count(cli);
   scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
-      exclude_patterns(cli)};
+      exclude_patterns(cli), configs_of(cli)};
   if (!cli.diff) {
     auto found =
         stages.scan_walk(cli.paths, filters, selection_of(cli), threads);
@@ -227,7 +232,7 @@ std::optional<RunError> count_whole(const Cli& cli, const RunStages& stages,
   }
   const scan::WalkFilters filters{
       cli.hidden ? util::Hidden::walk : util::Hidden::skip,
-      exclude_patterns(cli)};
+      exclude_patterns(cli), configs_of(cli)};
   auto walked = stages.scan_walk(cli.paths, filters, selection_of(cli),
                                  thread_count(cli));
   if (!walked.ok()) return run_error_of(walked.error());

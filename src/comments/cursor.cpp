@@ -158,14 +158,28 @@ bool Cursor::records(Opening& opening, std::size_t end) {
       i_ = end;
       return false;
     }
-    opening.at = {util::saturate_u32(opening.line),
-                  util::saturate_u32(
-                      1 + count_code_points(text_.data() + opening.line_start,
-                                            text_.data() + opening.start,
-                                            text_.data() + n_))};
+    opening.at = opening_position(opening);
   }
   after_kept_ = line_ + 1;
   return true;
+}
+
+// The position where `opening` began, the cursor now at its end. Counted on
+// from the last position asked for, when that lies before it on its line:
+// a long line of comments costs no count from the line's start for each.
+Position Cursor::opening_position(const Opening& opening) {
+  if (line_ == opening.line) return position_at(opening.start);
+  std::size_t from = opening.line_start;
+  std::size_t column = 1;
+  if (column_offset_ >= opening.line_start && column_offset_ <= opening.start) {
+    from = column_offset_;
+    column = column_;
+  }
+  return {util::saturate_u32(opening.line),
+          util::saturate_u32(column +
+                             count_code_points(text_.data() + from,
+                                               text_.data() + opening.start,
+                                               text_.data() + n_))};
 }
 
 // Records the comment `opening` began, whose raw text ends at `raw_end`

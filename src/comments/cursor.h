@@ -335,6 +335,7 @@ class Cursor {
   };
   Opening open_comment();
   bool records(Opening& opening, std::size_t end);
+  Position opening_position(const Opening& opening);
   Comment& add_comment(const Opening& opening, std::size_t raw_end,
                        CommentKind kind);
   std::size_t block_comment_end(std::size_t open, bool nested);

@@ -13,6 +13,7 @@
 
 #include "comments/c_family.h"
 #include "comments/csharp.h"
+#include "comments/go.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
@@ -127,6 +128,7 @@ inline constexpr std::string_view k_cpp_vim_filetypes[] = {"cpp"};
 inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
 inline constexpr std::string_view k_objc_modes[] = {"objc"};
 inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
+inline constexpr std::string_view k_go_extensions[] = {"go"};
 inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
 inline constexpr std::string_view k_swift_extensions[] = {"swift"};
 inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
@@ -212,6 +214,11 @@ inline constexpr LanguageInfo k_languages[] = {
      .emacs_modes = detail::k_objc_modes,
      .vim_filetypes = detail::k_objc_vim_filetypes,
      .lex = lex_c_family},
+    {.id = model::Language::go,
+     .name = "go",
+     .fence = "go",
+     .extensions = detail::k_go_extensions,
+     .lex = lex_go},
     {.id = model::Language::csharp,
      .name = "csharp",
      .fence = "csharp",

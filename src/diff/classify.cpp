@@ -122,7 +122,77 @@ bool is_justification_edit(const model::Suppression& now,
          now.reason != before.reason;
 }
 
+// Whether the files of `now` are all among those of `before`: each pattern
+// written there, or below one that ends in `**` (a glob's every file
+// under it) or `.*` (a mypy pattern's every module under it). No files
+// is every file.
+bool covers(const std::vector<std::string>& before,
+            const std::vector<std::string>& now) {
+  if (before.empty()) return true;
+  if (now.empty()) return false;
+  for (const std::string& pattern : now) {
+    bool found = false;
+    for (const std::string& wider : before) {
+      std::string_view prefix = wider;
+      if (prefix.ends_with("**")) {
+        prefix.remove_suffix(2);
+      } else if (prefix.ends_with(".*")) {
+        prefix.remove_suffix(1);
+      } else if (pattern != wider) {
+        continue;
+      }
+      if (pattern == wider || std::string_view(pattern).starts_with(prefix)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool same_setting(const model::Suppression& a, const model::Suppression& b) {
+  return a.tool == b.tool && a.rules == b.rules &&
+         util::collapse_whitespace(a.raw) == util::collapse_whitespace(b.raw);
+}
+
 }  // namespace
+
+std::vector<std::optional<Judged>> judge_settings(
+    const std::vector<const model::Suppression*>& current,
+    const std::vector<model::Suppression>& previous) {
+  std::vector<std::optional<Judged>> judged(current.size());
+  std::vector<bool> decided(current.size(), false);
+  std::vector<bool> taken(previous.size(), false);
+  // Settings that stay as they were, files and all, pair first; what is
+  // left pairs with the same setting for other files.
+  for (const bool exact : {true, false}) {
+    for (std::size_t k = 0; k < current.size(); ++k) {
+      if (decided[k]) continue;
+      const model::Suppression& now = *current[k];
+      for (std::size_t i = 0; i < previous.size(); ++i) {
+        const model::Suppression& before = previous[i];
+        if (taken[i] || before.scope != model::Scope::config ||
+            !same_setting(now, before) ||
+            (exact && before.files != now.files)) {
+          continue;
+        }
+        taken[i] = true;
+        decided[k] = true;
+        if (!covers(before.files, now.files)) {
+          judged[k] = Judged{model::Change::widened, 0};
+        } else if (now.files == before.files && now.reason != before.reason) {
+          judged[k] = Judged{model::Change::justification_edited, 0};
+        }
+        break;
+      }
+    }
+  }
+  for (std::size_t k = 0; k < current.size(); ++k) {
+    if (!decided[k]) judged[k] = Judged{model::Change::added, 0};
+  }
+  return judged;
+}
 
 std::vector<bool> find_touching(const std::vector<model::Suppression>& ignores,
                                 const DiffMap& diff_map) {
@@ -254,7 +324,14 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
     const FileDiff& diff = entry->second;
     std::vector<std::size_t> now_touched;
     std::vector<std::size_t> left_alone;
+    std::vector<std::size_t> settings;
     for (const std::size_t i : members) {
+      // A setting is judged by what it switches off, wherever it moved.
+      if (ignores[i].scope == model::Scope::config) {
+        settings.push_back(i);
+        judged[i] = Judged{model::Change::added, 0};
+        continue;
+      }
       (touched[i] ? now_touched : left_alone).push_back(i);
       if (touched[i]) judged[i] = Judged{model::Change::added, 0};
     }
@@ -270,6 +347,12 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
       for (const std::size_t i : list) out.push_back(&ignores[i]);
       return out;
     };
+    if (!settings.empty()) {
+      const auto verdicts = judge_settings(pointers(settings), before.ignores);
+      for (std::size_t k = 0; k < settings.size(); ++k) {
+        judged[settings[k]] = verdicts[k];
+      }
+    }
     const std::vector<bool> edits = find_justification_edits(
         pointers(now_touched), before.ignores, diff.hunks);
     for (std::size_t k = 0; k < now_touched.size(); ++k) {

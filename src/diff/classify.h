@@ -61,4 +61,16 @@ std::vector<std::optional<Judged>> judge_untouched(
     const std::vector<model::Suppression>& previous, const LineMap& lines,
     CoveredLines covered);
 
+// What the change did to the configuration settings of one file (scope
+// config), judged by what they switch off rather than by line: each of
+// `current` pairs with the first unpaired setting of `previous` (its
+// suppressions before the change) of the same tool, rules and raw text,
+// one for the same files first. Without one it is added; with one for
+// files that do not cover its own it is widened; with one for the same
+// files and another reason, justification-edited; otherwise the change
+// did nothing to it (none).
+std::vector<std::optional<Judged>> judge_settings(
+    const std::vector<const model::Suppression*>& current,
+    const std::vector<model::Suppression>& previous);
+
 }  // namespace hushtally::diff

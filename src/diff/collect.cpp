@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "configs/table.h"
 #include "diff/classify.h"
 #include "diff/select.h"
 #include "scan/exclude.h"
@@ -52,11 +53,14 @@ model::Language language_before_reading(const ChangedFile& file,
   return scan::language_of(file.path);
 }
 
-// Whether a changed file may hold anything a tool reads.
+// Whether a changed file may hold anything a tool reads: source, or a
+// tool's configuration file while those are read.
 bool may_be_source(const ChangedFile& file, Source source,
-                   model::Language language) {
+                   model::Language language, tools::ConfigFiles configs) {
   return language != model::Language::other ||
-         (source == Source::git && scan::lacks_extension(file.path));
+         (source == Source::git && scan::lacks_extension(file.path)) ||
+         (configs == tools::ConfigFiles::read &&
+          configs::config_kind_of(file.path) != nullptr);
 }
 
 bool is_renamed(const ChangedFile& file) {
@@ -182,7 +186,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     const Source source = source_of(base, file);
     if (source == Source::none) continue;
     const model::Language language = language_before_reading(file, source);
-    if (!may_be_source(file, source, language)) continue;
+    if (!may_be_source(file, source, language, filters.configs)) continue;
     const bool into_view = comes_into_view(file, paths, filters);
     if (file.hunks.empty() && !into_view && !may_change_language(file)) {
       continue;
@@ -254,7 +258,11 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
     if (!diff.new_text) continue;
     const model::Language language = scan::language_of(path, *diff.new_text);
     // A file without an extension whose content names no language.
-    if (language == model::Language::other) continue;
+    if (language == model::Language::other &&
+        (selection.configs == tools::ConfigFiles::skip ||
+         configs::config_kind_of(path) == nullptr)) {
+      continue;
+    }
     scanned = true;
     const auto text = scan::source_text(language, *diff.new_text, decoded);
     if (!text) {

@@ -291,11 +291,24 @@ PackEntries entries_of(std::string_view pack) {
   return read;
 }
 
+std::string cache_version(const std::string& program) {
+  std::string version = HUSHTALLY_VERSION;
+  auto bytes = util::read_file(program);
+  if (bytes.ok()) {
+    version += '+';
+    version += util::xxh3_128_hex(bytes.value()).substr(0, 16);
+  }
+  return version;
+}
+
 BlobCache::BlobCache(std::string directory, std::string version)
     : directory_(std::move(directory)), version_(std::move(version)) {
-  // The version names the file, so two versions never read each other's.
+  // The release names the file, so two releases never read each other's;
+  // the build after a '+' is checked entry by entry, and a pack written by
+  // another build is read, found stale and written anew.
   std::string name = "hushtally-";
-  for (const char c : version_) {
+  for (const char c :
+       std::string_view(version_).substr(0, version_.find('+'))) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                        (c >= '0' && c <= '9') || c == '.' || c == '-';
     name += plain ? c : '_';

@@ -20,6 +20,13 @@
 
 namespace hushtally::history {
 
+// The version a pack's entries are written and read with: the release,
+// then '+' and a digest of the program at `program`, since a build that
+// reads a language or a tool differently (or numbers them differently)
+// gives other results under the same release number. Only the release when
+// the program cannot be read.
+std::string cache_version(const std::string& program = "/proc/self/exe");
+
 class BlobCache {
  public:
   // The pack of `version` in `directory`, read when there is one, its

@@ -247,7 +247,7 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
   HistoryReport history;
   std::optional<BlobCache> cache;
   if (options.cache_directory) {
-    cache = BlobCache::open(*options.cache_directory, HUSHTALLY_VERSION,
+    cache = BlobCache::open(*options.cache_directory, cache_version(),
                             options.threads);
   }
   std::vector<const BlobResult*> results(key_count, nullptr);

@@ -26,6 +26,7 @@ enum class Language : std::uint8_t {
   c,
   cpp,
   objc,
+  go,
   csharp,
   swift,
   other,

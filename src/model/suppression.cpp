@@ -12,6 +12,8 @@ std::string_view name_of(Scope scope) {
       return "file";
     case Scope::block:
       return "block";
+    case Scope::config:
+      return "config";
   }
   return "line";
 }

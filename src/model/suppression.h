@@ -31,8 +31,10 @@ class Tool {
   std::uint8_t row_ = 0;
 };
 
-// What reach a directive has, as its syntax states it.
-enum class Scope : std::uint8_t { line, next_line, file, block };
+// What reach a directive has, as its syntax states it; `config` is a
+// setting of a tool's configuration file, which reaches every file the
+// tool reads with it (or those its `files` patterns name).
+enum class Scope : std::uint8_t { line, next_line, file, block, config };
 
 // How a --diff run judged a suppression: its directive added (or made one
 // by the change), its justification edited, or, for a directive the change
@@ -111,6 +113,10 @@ struct Suppression {
   Scope scope = Scope::line;
   std::vector<std::string> rules;  // empty: every rule of the tool
   std::optional<std::string> reason;
+  // A configuration setting's files, as the tool's own patterns ("tests/**",
+  // a mypy module pattern); empty for every file the configuration covers,
+  // and for every suppression written in a source file.
+  std::vector<std::string> files;
   SharedPath path;  // path text, shared with the file's other records
   std::uint32_t line = 1;
   std::uint32_t end_line = 1;

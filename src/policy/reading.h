@@ -3,12 +3,6 @@
 // where it is wrong and what to write instead.
 #pragma once
 
-// Compiled once, in reading.cpp; no exception crosses a reader.
-#define TOML_HEADER_ONLY 0
-#define TOML_EXCEPTIONS 0
-#define TOML_ENABLE_FORMATTERS 0
-#include <toml++/toml.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +14,7 @@
 #include "policy/config.h"
 #include "util/gitignore.h"
 #include "util/result.h"
+#include "util/toml.h"
 
 namespace hushtally::policy::reading {
 
@@ -43,19 +38,9 @@ struct Where {
   std::string suffix;      // "" at the top; " in rule \"x\"" in a rule
 };
 
-// toml++ 3.3.0 asks whether a character is whitespace through a table
-// that reaches __builtin_unreachable for many code points below U+FFFF ("é"
-// among them), wherever it looks at one outside a string (and, looking
-// ahead for a value's kind, inside one too). So it is handed the text with
-// every code point from U+0080 to U+FFFF moved to plane 15 (U+F0000 on),
-// which its table answers: a code point stays one code point, and lines
-// and columns stay where they are. What it gives back is moved back with
-// `restored`. TOML takes no whitespace beyond space and tab, so nothing is
-// lost. A character already in plane 15 would be taken for a moved one:
-// `unmovable` finds the first, to be refused (one a string's escape makes,
-// "\U000F00E9", comes back moved, as "é").
-std::string moved(std::string_view text);
-std::string restored(std::string_view text);
+// toml++ is handed a text and gives back its strings as util/toml.h says.
+using util::toml_text::moved;
+using util::toml_text::restored;
 std::optional<Position> unmovable(std::string_view text);
 
 Position position_of(const toml::source_region& region);

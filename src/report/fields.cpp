@@ -16,6 +16,14 @@ void write_rules_and_reason(util::JsonWriter& json,
   } else {
     json.null();
   }
+  // A configuration setting's file patterns; absent where it covers every
+  // file, as every comment does.
+  if (!s.files.empty()) {
+    json.key("files");
+    json.begin_array();
+    for (const std::string& pattern : s.files) json.string(pattern);
+    json.end_array();
+  }
 }
 
 void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r) {

@@ -7,7 +7,8 @@
 
 namespace hushtally::report {
 
-// "rules" (an array) and "reason" (null when absent).
+// "rules" (an array) and "reason" (null when absent), then "files" (an
+// array) when the suppression names the files it covers.
 void write_rules_and_reason(util::JsonWriter& json,
                             const model::Suppression& s);
 // "suppressed": {"start_line", "end_line"}, end_line null when open.

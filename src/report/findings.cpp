@@ -30,6 +30,16 @@ std::string finding_message(const model::Suppression& suppression) {
       text += suppression.rules[i];
     }
   }
+  if (!suppression.files.empty()) {
+    text += " in ";
+    for (std::size_t i = 0; i < suppression.files.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += suppression.files[i];
+    }
+  }
+  if (suppression.scope == model::Scope::config) {
+    text += " by configuration";
+  }
   if (is_justified(suppression)) {
     text += ", justified as \"";
     text += *suppression.reason;
@@ -66,6 +76,9 @@ std::string change_sentence(const model::Suppression& suppression) {
     case model::Change::justification_edited:
       return "The change edited its justification.";
     case model::Change::widened:
+      if (suppression.scope == model::Scope::config) {
+        return "The change widened the files it covers.";
+      }
       return "The change widened it by " +
              lines_text(suppression.newly_silenced) + ": it now silences " +
              reach_text(suppression.suppressed) + ".";
@@ -90,6 +103,15 @@ std::string suppression_identity(const model::Suppression& suppression,
   key += ':';
   for (const std::string& rule : suppression.rules) append_field(key, rule);
   append_field(key, util::collapse_whitespace(suppression.raw));
+  // Only a configuration setting names files; other identities stay as
+  // they were.
+  if (!suppression.files.empty()) {
+    key += std::to_string(suppression.files.size());
+    key += ':';
+    for (const std::string& pattern : suppression.files) {
+      append_field(key, pattern);
+    }
+  }
   return key;
 }
 

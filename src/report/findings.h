@@ -37,10 +37,10 @@ bool is_justified(const model::Suppression& suppression);
 
 // What identifies a suppression from one run to the next, whatever line it
 // moves to: `path` (the form the caller keys on), the tool, the scope, the
-// rules and the raw text with its whitespace runs collapsed, so re-indenting
-// a multi-line comment keeps it. Each field is written with its length
-// first, so no two different suppressions share a key. Identical
-// directives in one file share it; `occurrence` tells them apart.
+// rules, the raw text with its whitespace runs collapsed (so re-indenting
+// a multi-line comment keeps it) and a setting's files. Each field is written
+// with its length first, so no two different suppressions share a key.
+// Identical directives in one file share it; `occurrence` tells them apart.
 std::string suppression_identity(const model::Suppression& suppression,
                                  std::string_view path);
 

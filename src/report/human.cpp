@@ -86,13 +86,25 @@ void append_entry(std::string& line, std::string& piece,
   piece += model::name_of(s.scope);
   piece += ')';
   append_piece(line, k_scope, piece, color);
+  if (!s.files.empty()) {
+    piece = "for ";
+    for (std::size_t i = 0; i < s.files.size(); ++i) {
+      if (i > 0) piece += ", ";
+      util::append_line_safe(piece, s.files[i]);
+    }
+    line += ' ';
+    append_piece(line, k_scope, piece, color);
+  }
   if (s.change == model::Change::justification_edited) {
     line += ' ';
     append_piece(line, k_edited, "(justification edited)", color);
   } else if (s.change == model::Change::widened) {
     line += ' ';
     append_piece(line, k_widened,
-                 "(widened by " + lines_text(s.newly_silenced) + ")", color);
+                 s.scope == model::Scope::config
+                     ? std::string("(widened to more files)")
+                     : "(widened by " + lines_text(s.newly_silenced) + ")",
+                 color);
   } else if (s.change == model::Change::covers_added_lines) {
     line += ' ';
     append_piece(line, k_covers,

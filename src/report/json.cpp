@@ -36,8 +36,10 @@ void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
     json.key("change");
     json.string(model::name_of(*s.change));
   }
-  if (s.change == model::Change::widened ||
-      s.change == model::Change::covers_added_lines) {
+  // A setting widens to files, not lines.
+  if ((s.change == model::Change::widened ||
+       s.change == model::Change::covers_added_lines) &&
+      s.scope != model::Scope::config) {
     json.key("newly_silenced");
     json.number(s.newly_silenced);
   }

@@ -215,8 +215,18 @@ void append_entry_line(std::string& out, const Suppression& s,
     }
   }
   out += "**";
+  if (s.scope == Scope::config) {
+    out += " _(configuration";
+    for (std::size_t i = 0; i < s.files.size(); ++i) {
+      out += i == 0 ? " for " : ", ";
+      out += inline_text(s.files[i]);
+    }
+    out += ")_";
+  }
   if (s.change == model::Change::justification_edited) {
     out += " _(justification edited)_";
+  } else if (s.change == model::Change::widened && s.scope == Scope::config) {
+    out += " _(widened to more files)_";
   } else if (s.change == model::Change::widened) {
     out += " _(widened by ";
     out += lines_text(s.newly_silenced);

@@ -17,9 +17,9 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::uint64_t k_version = 1;
-constexpr model::Scope k_scopes[] = {model::Scope::line,
-                                     model::Scope::next_line,
-                                     model::Scope::file, model::Scope::block};
+constexpr model::Scope k_scopes[] = {
+    model::Scope::line, model::Scope::next_line, model::Scope::file,
+    model::Scope::block, model::Scope::config};
 
 void append_field(std::string& key, std::string_view field) {
   key += std::to_string(field.size());
@@ -32,7 +32,8 @@ void append_field(std::string& key, std::string_view field) {
 std::string identity_key(std::string_view path, model::Tool tool,
                          model::Scope scope,
                          const std::vector<std::string>& rules,
-                         std::string_view raw) {
+                         std::string_view raw,
+                         const std::vector<std::string>& files) {
   std::string key;
   append_field(key, path);
   append_field(key, tools::name_of(tool));
@@ -40,16 +41,22 @@ std::string identity_key(std::string_view path, model::Tool tool,
   key += std::to_string(rules.size());
   for (const std::string& rule : rules) append_field(key, rule);
   append_field(key, raw);
+  // Only a configuration setting names files; the keys of the others stay
+  // as they were.
+  if (!files.empty()) {
+    key += std::to_string(files.size());
+    for (const std::string& pattern : files) append_field(key, pattern);
+  }
   return key;
 }
 
 std::string key_of(const BaselineEntry& e) {
-  return identity_key(e.path, e.tool, e.scope, e.rules, e.raw);
+  return identity_key(e.path, e.tool, e.scope, e.rules, e.raw, e.files);
 }
 
 std::string key_of(const model::Suppression& s) {
   return identity_key(s.path, s.tool, s.scope, s.rules,
-                      util::collapse_whitespace(s.raw));
+                      util::collapse_whitespace(s.raw), s.files);
 }
 
 std::optional<model::Scope> scope_named(std::string_view name) {
@@ -97,6 +104,18 @@ util::Result<BaselineEntry, std::string> entry_from(const Json& item) {
     }
     entry.rules.push_back(rule.get<std::string>());
   }
+  if (const auto files = item.find("files"); files != item.end()) {
+    if (!files->is_array()) {
+      return util::fail(std::string("has \"files\" that is not an array"));
+    }
+    for (const Json& pattern : *files) {
+      if (!pattern.is_string()) {
+        return util::fail(
+            std::string("has \"files\" that is not an array of strings"));
+      }
+      entry.files.push_back(pattern.get<std::string>());
+    }
+  }
   entry.path = *path;
   entry.tool = *tool_id;
   entry.scope = *scope_id;
@@ -120,7 +139,8 @@ bool entry_less(const BaselineEntry& a, const BaselineEntry& b) {
     return model::name_of(a.scope) < model::name_of(b.scope);
   }
   if (a.rules != b.rules) return a.rules < b.rules;
-  return a.raw < b.raw;
+  if (a.raw != b.raw) return a.raw < b.raw;
+  return a.files < b.files;
 }
 
 void append_entry_line(std::string& out, const BaselineEntry& e) {
@@ -137,6 +157,14 @@ void append_entry_line(std::string& out, const BaselineEntry& e) {
   }
   out += "], \"raw\": ";
   util::append_json_string(out, e.raw);
+  if (!e.files.empty()) {
+    out += ", \"files\": [";
+    for (std::size_t i = 0; i < e.files.size(); ++i) {
+      if (i > 0) out += ", ";
+      util::append_json_string(out, e.files[i]);
+    }
+    out += ']';
+  }
   out += '}';
 }
 
@@ -149,8 +177,9 @@ struct Counts {
 }  // namespace
 
 BaselineEntry baseline_entry_of(const model::Suppression& s) {
-  return BaselineEntry{s.path, s.tool, s.scope, s.rules,
-                       util::collapse_whitespace(s.raw)};
+  return BaselineEntry{
+      s.path, s.tool, s.scope, s.rules, util::collapse_whitespace(s.raw),
+      s.files};
 }
 
 util::Result<std::vector<BaselineEntry>, std::string> parse_baseline(

@@ -1,6 +1,6 @@
 // A baseline: the suppressions a team has accepted, kept in a file, so that
 // a run reports only the ones that are new. Entries carry no line number: a
-// suppression is the same one while its path, tool, scope, rules and
+// suppression is the same one while its path, tool, scope, rules, files and
 // directive text (whitespace runs taken as one space) stay, wherever the
 // code around it moves. They are counted, so a second identical directive
 // in a file is new.
@@ -24,6 +24,7 @@ struct BaselineEntry {
   model::Scope scope = model::Scope::line;
   std::vector<std::string> rules;
   std::string raw;  // whitespace runs collapsed to one space, trimmed
+  std::vector<std::string> files;  // a configuration setting's patterns
 
   friend bool operator==(const BaselineEntry&, const BaselineEntry&) = default;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "configs/table.h"
 #include "scan/paths.h"
 #include "util/walker.h"
 
@@ -18,9 +19,14 @@ std::optional<DiscoverError> check_root(const NativePath& root) {
   return std::nullopt;
 }
 
+std::span<const util::KeptHidden> kept_hidden(const WalkFilters& filters) {
+  if (filters.configs == tools::ConfigFiles::skip) return {};
+  return configs::kept_hidden();
+}
+
 util::WalkOptions walk_options(const WalkFilters& filters) {
   return util::WalkOptions{util::GitEnvironment::from_process(), filters.hidden,
-                           filters.exclude};
+                           filters.exclude, kept_hidden(filters)};
 }
 
 util::Result<std::vector<NativePath>, DiscoverError> discover(

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/language.h"
+#include "tools/registry.h"
 #include "util/gitignore.h"
 #include "util/result.h"
 #include "util/walker.h"
@@ -25,11 +27,18 @@ struct DiscoverError {
 std::optional<DiscoverError> check_root(const NativePath& root);
 
 // What a walk leaves out besides the ignore files: hidden entries unless
-// `hidden` says to walk them, and what the --exclude patterns match.
+// `hidden` says to walk them (but for the tools' configuration files,
+// which are walked while `configs` says they are read), and what the
+// --exclude patterns match.
 struct WalkFilters {
   util::Hidden hidden = util::Hidden::skip;
   util::IgnoreList exclude = {};  // relative to each given path
+  tools::ConfigFiles configs = tools::ConfigFiles::read;
 };
+
+// The hidden entries a walk with `filters` keeps although it skips hidden
+// ones: the configuration files of the table of them, while they are read.
+std::span<const util::KeptHidden> kept_hidden(const WalkFilters& filters);
 
 // The options the walker takes for these filters, with git's configuration
 // found as this process's environment says.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "configs/table.h"
 #include "scan/language.h"
 #include "scan/order.h"
 #include "scan/paths.h"
@@ -71,6 +72,21 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
   }
 }
 
+// Reads `text` as the configuration file `kind` describes for the tools of
+// `wanted` that read it, into `report`.
+void read_config(const configs::ConfigFileKind& kind,
+                 std::string_view native_path, const model::SharedPath& path,
+                 std::string_view text, const configs::ToolMask& wanted,
+                 Report& report) {
+  const configs::ToolMask reading =
+      configs::tools_reading(kind, native_path, wanted);
+  if (reading.empty()) return;
+  tools::ScanResult found =
+      kind.read(configs::ConfigText{native_path, path, text}, reading);
+  append(report.ignores, std::move(found.suppressions));
+  append(report.errors, std::move(found.problems));
+}
+
 // Fills `file` for a new text, keeping the capacity of its strings and of
 // its extraction; with a filter, only the comments it keeps are recorded.
 void prepare(tools::SourceFile& file, std::string_view native_path,
@@ -91,9 +107,9 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
 // empty.
 std::optional<util::Result<std::string_view, util::FileError>> read_source(
     util::FileReader& reader, const model::NativePath& path, int dirfd,
-    std::string_view name, Language& language) {
+    std::string_view name, Language& language, bool whole) {
   const std::string_view open_as = name.empty() ? std::string_view(path) : name;
-  if (language != Language::other) {
+  if (language != Language::other || whole) {
     return reader.read(open_as, util::Follow::yes, dirfd);
   }
   if (!lacks_extension(path)) return std::nullopt;
@@ -134,15 +150,17 @@ namespace {
 // its extraction: one thread's share of a scan.
 class FileScanner {
  public:
-  explicit FileScanner(const std::vector<const tools::ToolInfo*>& tools)
-      : text_(tools) {}
+  FileScanner(const std::vector<const tools::ToolInfo*>& tools,
+              tools::ConfigFiles configs)
+      : text_(tools, configs) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
   void scan(const model::NativePath& path, Report& into, int dirfd = AT_FDCWD,
             std::string_view name = {}) {
     Language language = language_of(path);
-    const auto content = read_source(reader_, path, dirfd, name, language);
+    const auto content = read_source(reader_, path, dirfd, name, language,
+                                     text_.reads_as_config(path));
     if (!content) return;
     if (!content->ok()) {
       into.errors.push_back({path_text(path), describe(content->error())});
@@ -177,8 +195,8 @@ struct Batch {
 // Takes batches off the queue until it is closed and drained.
 void work(util::BoundedQueue<Batch>& queue,
           const std::vector<const tools::ToolInfo*>& tools,
-          WorkerOutput& output) {
-  FileScanner scanner(tools);
+          tools::ConfigFiles configs, WorkerOutput& output) {
+  FileScanner scanner(tools, configs);
   while (std::optional<Batch> batch = queue.pop()) {
     std::size_t index = batch->first;
     for (const model::NativePath& path : batch->files) {
@@ -276,9 +294,10 @@ Report merge(std::vector<WorkerOutput>& outputs) {
 }
 
 util::Result<Report, DiscoverError> scan_on_this_thread(
-    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools) {
+    const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
+    tools::ConfigFiles configs) {
   Report report;
-  FileScanner scanner(tools);
+  FileScanner scanner(tools, configs);
   const std::optional<DiscoverError> error = feed([&](FoundFile&& found) {
     scanner.scan(found.path, report, found.dirfd, found.name);
   });
@@ -288,7 +307,7 @@ util::Result<Report, DiscoverError> scan_on_this_thread(
 
 util::Result<Report, DiscoverError> scan_on_workers(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
-    unsigned threads) {
+    unsigned threads, tools::ConfigFiles configs) {
   util::BoundedQueue<Batch> queue(threads * k_queue_per_worker);
   std::vector<WorkerOutput> outputs(threads);
   std::exception_ptr failure;
@@ -306,7 +325,7 @@ util::Result<Report, DiscoverError> scan_on_workers(
   for (unsigned i = 0; i < threads; ++i) {
     workers.emplace_back([&, i] {
       try {
-        work(queue, tools, outputs[i]);
+        work(queue, tools, configs, outputs[i]);
       } catch (...) {
         fail_with(std::current_exception());
       }
@@ -338,26 +357,27 @@ util::Result<Report, DiscoverError> scan_on_workers(
 
 util::Result<Report, DiscoverError> scan_feed(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
-    unsigned threads) {
-  auto scanned = threads <= 1 ? scan_on_this_thread(feed, tools)
-                              : scan_on_workers(feed, tools, threads);
+    unsigned threads, tools::ConfigFiles configs) {
+  auto scanned = threads <= 1 ? scan_on_this_thread(feed, tools, configs)
+                              : scan_on_workers(feed, tools, threads, configs);
   if (scanned.ok()) sort_report(scanned.value());
   return scanned;
 }
 
 Report scan_files(const std::vector<model::NativePath>& files,
                   const tools::Selection& selection, unsigned threads) {
-  return scan_files_using(files, tools::select_tools(selection), threads);
+  return scan_files_using(files, tools::select_tools(selection), threads,
+                          selection.configs);
 }
 
 Report scan_files_using(const std::vector<model::NativePath>& files,
                         const std::vector<const tools::ToolInfo*>& tools,
-                        unsigned threads) {
+                        unsigned threads, tools::ConfigFiles configs) {
   const FileFeed feed = [&files](const auto& each) {
     for (const model::NativePath& path : files) each(FoundFile{path});
     return std::optional<DiscoverError>();
   };
-  return std::move(scan_feed(feed, tools, threads).value());
+  return std::move(scan_feed(feed, tools, threads, configs).value());
 }
 
 namespace {
@@ -455,7 +475,7 @@ util::Result<Report, DiscoverError> scan_tree(
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     visitors.emplace_back([&, i](const util::WalkEntry& entry) {
       if (entry.kind != util::EntryKind::file) return;
-      if (!scanners[i]) scanners[i].emplace(tools);
+      if (!scanners[i]) scanners[i].emplace(tools, filters.configs);
       WalkOutput& output = outputs[i];
       Report& report = output.report;
       const model::NativePath path(entry.path);
@@ -484,22 +504,36 @@ util::Result<Report, DiscoverError> scan_tree(
 util::Result<Report, DiscoverError> scan_walk(
     const std::vector<model::NativePath>& paths, const WalkFilters& filters,
     const tools::Selection& selection, unsigned threads) {
+  WalkFilters walked = filters;
+  walked.configs = selection.configs;
   if (paths.size() == 1) {
-    return scan_tree(paths.front(), filters, tools::select_tools(selection),
+    return scan_tree(paths.front(), walked, tools::select_tools(selection),
                      threads);
   }
   // Several roots may reach one file under one spelling, which is scanned
   // once: the list comes first.
-  auto files = discover(paths, filters, threads);
+  auto files = discover(paths, walked, threads);
   if (!files.ok()) return util::fail(std::move(files.error()));
   return scan_files(files.value(), selection, threads);
+}
+
+TextScanner::TextScanner(const std::vector<const tools::ToolInfo*>& tools,
+                         tools::ConfigFiles configs)
+    : tools_(tools) {
+  if (configs == tools::ConfigFiles::read) configs_ = configs::mask_of(tools);
+}
+
+bool TextScanner::reads_as_config(std::string_view native_path) const {
+  return !configs_.empty() && configs::config_kind_of(native_path) != nullptr;
 }
 
 void TextScanner::scan(std::string_view native_path, std::string_view bytes,
                        Language language, Report& into) {
   problem_tools_.clear();
+  const configs::ConfigFileKind* kind =
+      configs_.empty() ? nullptr : configs::config_kind_of(native_path);
   if (language == Language::other) language = language_of(native_path, bytes);
-  if (language == Language::other) return;
+  if (language == Language::other && kind == nullptr) return;
   const auto text = source_text(language, bytes, decoded_);
   if (!text) {
     into.errors.push_back(
@@ -507,9 +541,16 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
     return;
   }
   ++into.files_scanned;
-  const Plan& plan = plan_of(language);
-  prepare(file_, native_path, *text, language, &plan.filter);
-  run_scanners(plan.tools, file_, into, &problem_tools_);
+  if (language != Language::other) {
+    const Plan& plan = plan_of(language);
+    prepare(file_, native_path, *text, language, &plan.filter);
+    run_scanners(plan.tools, file_, into, &problem_tools_);
+  } else {
+    file_.path = path_text(native_path);
+  }
+  if (kind != nullptr) {
+    read_config(*kind, native_path, file_.path, *text, configs_, into);
+  }
 }
 
 const TextScanner::Plan& TextScanner::plan_of(Language language) {
@@ -532,9 +573,16 @@ tools::SourceFile make_source_file(std::string_view native_path,
 Report scan_source(const tools::SourceFile& file,
                    const tools::Selection& selection) {
   Report report;
+  const std::vector<const tools::ToolInfo*> selected =
+      tools::select_tools(selection);
   if (file.language != Language::other) {
-    run_scanners(applying(tools::select_tools(selection), file.language), file,
-                 report);
+    run_scanners(applying(selected, file.language), file, report);
+  }
+  if (selection.configs == tools::ConfigFiles::read) {
+    if (const auto* kind = configs::config_kind_of(file.native_path)) {
+      read_config(*kind, file.native_path, file.path, file.text,
+                  configs::mask_of(selected), report);
+    }
   }
   sort_report(report);
   return report;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "configs/reader.h"
 #include "model/language.h"
 #include "model/suppression.h"
 #include "scan/discovery.h"
@@ -47,9 +48,11 @@ using FileFeed = std::function<std::optional<DiscoverError>(
 // file without an extension, whose first bytes are read for a shebang line
 // and which is read whole only when that names a language; only regular
 // files are read (anything else is an error, never a blocked read).
+// Unless `configs` says to skip them, the tools' configuration files among
+// them (configs/table.h) are read by their readers too.
 util::Result<model::Report, DiscoverError> scan_feed(
     const FileFeed& feed, const std::vector<const tools::ToolInfo*>& tools,
-    unsigned threads);
+    unsigned threads, tools::ConfigFiles configs = tools::ConfigFiles::read);
 
 // Scans `files` in order with the tools `selection` asks for.
 model::Report scan_files(const std::vector<model::NativePath>& files,
@@ -57,9 +60,10 @@ model::Report scan_files(const std::vector<model::NativePath>& files,
                          unsigned threads = 1);
 
 // The same with the tools given; scan_files passes the table's selection.
-model::Report scan_files_using(const std::vector<model::NativePath>& files,
-                               const std::vector<const tools::ToolInfo*>& tools,
-                               unsigned threads = 1);
+model::Report scan_files_using(
+    const std::vector<model::NativePath>& files,
+    const std::vector<const tools::ToolInfo*>& tools, unsigned threads = 1,
+    tools::ConfigFiles configs = tools::ConfigFiles::read);
 
 // Walks `paths` as discover does and scans what it finds while it walks:
 // with one path, `threads` threads read its directories and scan the files
@@ -77,11 +81,18 @@ comments::CommentFilter comment_filter(
 
 // Scans texts that were read some other way (the blobs of a git history,
 // say) as scan_files scans the files it reads, one after another, reusing
-// its buffers and comment filters from one text to the next.
+// its buffers and comment filters from one text to the next. A text whose
+// path names a tool's configuration file is read by its reader too, unless
+// `configs` says to skip them.
 class TextScanner {
  public:
-  explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools)
-      : tools_(tools) {}
+  explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools,
+                       tools::ConfigFiles configs = tools::ConfigFiles::read);
+
+  // Whether the text of a file at `native_path` is read as a tool's
+  // configuration file: it must be read whole although its name may give
+  // no language.
+  bool reads_as_config(std::string_view native_path) const;
 
   // Scans `bytes`, the content of the file at `native_path`, in `language`;
   // other takes it from the head of a path without an extension (a shebang
@@ -109,7 +120,8 @@ class TextScanner {
   const Plan& plan_of(model::Language language);
 
   const std::vector<const tools::ToolInfo*>& tools_;
-  std::string decoded_;  // a Python file's text in its declared encoding
+  configs::ToolMask configs_;  // empty when configuration files are skipped
+  std::string decoded_;        // a Python file's text in its declared encoding
   tools::SourceFile file_;
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,
@@ -126,7 +138,8 @@ tools::SourceFile make_source_file(
     const comments::CommentFilter* filter = nullptr);
 
 // The sorted report for one file already read, by the tools `selection`
-// asks for; nothing when the file's language is other.
+// asks for, its configuration settings too when it is a tool's
+// configuration file; nothing else when the file's language is other.
 model::Report scan_source(const tools::SourceFile& file,
                           const tools::Selection& selection);
 

@@ -4,22 +4,9 @@
 #include "util/walker.h"
 
 namespace hushtally::scan {
-namespace {
-
-bool passes_hidden(std::string_view relative, util::Hidden hidden) {
-  while (!relative.empty()) {
-    const std::size_t slash = relative.find('/');
-    if (util::skips_name(relative.substr(0, slash), hidden)) return false;
-    if (slash == std::string_view::npos) break;
-    relative.remove_prefix(slash + 1);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool walk_reaches_below(std::string_view relative, const WalkFilters& filters) {
-  return passes_hidden(relative, filters.hidden) &&
+  return util::passes_hidden(relative, filters.hidden, kept_hidden(filters)) &&
          !is_excluded_below(relative, filters.exclude);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tools/registry.h"
+#include "util/ini.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -281,19 +282,6 @@ std::vector<std::string> inline_entries(std::string_view options) {
   return entries;
 }
 
-// A boolean as Python's configparser reads one, in any case.
-std::optional<bool> config_boolean(std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower) c = util::ascii_lower(c);
-  if (lower == "1" || lower == "yes" || lower == "true" || lower == "on") {
-    return true;
-  }
-  if (lower == "0" || lower == "no" || lower == "false" || lower == "off") {
-    return false;
-  }
-  return std::nullopt;
-}
-
 // mypy's error codes are lower-case words joined by '-' (a plugin's may
 // hold '_').
 bool is_error_code(std::string_view code) {
@@ -337,7 +325,7 @@ InlineOptions read_inline_options(std::string_view options) {
             : util::trim(std::string_view(entry).substr(equals + 1));
     for (char& c : name) c = c == '-' ? '_' : util::ascii_lower(c);
     if (name == "ignore_errors" || name == "no_ignore_errors") {
-      if (const std::optional<bool> on = config_boolean(value)) {
+      if (const std::optional<bool> on = util::ini_boolean(value)) {
         read.ignore_errors = name == "ignore_errors" ? *on : !*on;
       }
     } else if (name == "disable_error_code") {

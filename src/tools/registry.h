@@ -22,16 +22,21 @@
 #include "tools/cppcheck.h"
 #include "tools/csharp.h"
 #include "tools/eslint.h"
+#include "tools/golangci.h"
+#include "tools/gosec.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
 #include "tools/pmd.h"
 #include "tools/pragmas.h"
 #include "tools/python.h"
 #include "tools/resharper.h"
+#include "tools/revive.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
 #include "tools/shellcheck.h"
+#include "tools/sonarqube.h"
+#include "tools/staticcheck.h"
 #include "tools/swiftlint.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
@@ -131,6 +136,11 @@ inline constexpr CppcheckScanner k_cppcheck;
 inline constexpr GccScanner k_gcc;
 inline constexpr ClangScanner k_clang;
 inline constexpr MsvcScanner k_msvc;
+inline constexpr GolangciScanner k_golangci;
+inline constexpr StaticcheckScanner k_staticcheck;
+inline constexpr GosecScanner k_gosec;
+inline constexpr ReviveScanner k_revive;
+inline constexpr SonarqubeScanner k_sonarqube;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
@@ -170,6 +180,11 @@ inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
 inline constexpr std::string_view k_diagnostic_words[] = {"diagnostic",
                                                           "system_header"};
 inline constexpr std::string_view k_msvc_words[] = {"warning"};
+inline constexpr std::string_view k_golangci_words[] = {"nolint"};
+inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
+inline constexpr std::string_view k_gosec_words[] = {"nosec", "gosec:"};
+inline constexpr std::string_view k_revive_words[] = {"revive:"};
+inline constexpr std::string_view k_sonarqube_words[] = {"nosonar"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
@@ -206,6 +221,9 @@ inline constexpr WholeToolRule k_resharper_whole[] = {
 };
 inline constexpr WholeToolRule k_swiftlint_whole[] = {
     {"all", "every rule"},
+};
+inline constexpr WholeToolRule k_staticcheck_whole[] = {
+    {"*", "every check, as a glob that matches them all"},
 };
 
 // The rows; k_tools numbers them.
@@ -358,6 +376,39 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = k_c_and_cpp,
      .scanner = &k_msvc,
      .text_words = k_msvc_words},
+    {.name = "golangci-lint",
+     .help = "golangci-lint (`//nolint:errcheck // reason`)",
+     .languages = {Language::go},
+     .scanner = &k_golangci,
+     .keywords = k_golangci_words,
+     .starts_directive = is_nolint_directive},
+    {.name = "staticcheck",
+     .help = "staticcheck (`//lint:ignore SA1019 reason`, "
+             "`//lint:file-ignore`)",
+     .languages = {Language::go},
+     .scanner = &k_staticcheck,
+     .keywords = k_staticcheck_words,
+     .whole_tool_rules = k_staticcheck_whole,
+     .starts_directive = is_lint_directive},
+    {.name = "gosec",
+     .help = "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+     .category = Category::security,
+     .languages = {Language::go},
+     .scanner = &k_gosec,
+     .keywords = k_gosec_words,
+     .starts_directive = is_nosec_directive},
+    {.name = "revive",
+     .help = "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+     .languages = {Language::go},
+     .scanner = &k_revive,
+     .keywords = k_revive_words,
+     .starts_directive = is_revive_directive},
+    {.name = "sonarqube",
+     .help = "SonarQube (`// NOSONAR`, in every language)",
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_sonarqube,
+     .keywords = k_sonarqube_words,
+     .starts_directive = is_nosonar_directive},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),
@@ -424,13 +475,19 @@ constexpr bool silences_whole_tool(model::Tool tool, std::string_view rule) {
   return false;
 }
 
+// Whether a run reads the tools' configuration files for the rules their
+// settings switch off, or reports comments and attributes alone.
+enum class ConfigFiles : std::uint8_t { read, skip };
+
 // The tools a run is asked for: every tool `tools` names and every tool of
 // a category `categories` names, together (each option adds tools, as a
 // repeated one does); when both are empty, every tool that runs by
-// default. Order and repeats change nothing.
+// default. Order and repeats change nothing. `configs` says whether their
+// configuration files are read too.
 struct Selection {
   std::vector<model::Tool> tools = {};
   std::vector<Category> categories = {};
+  ConfigFiles configs = ConfigFiles::read;
 
   friend bool operator==(const Selection&, const Selection&) = default;
 };

@@ -34,6 +34,35 @@
 namespace hushtally::util {
 namespace {
 
+// Whether `name`, a hidden name, is one a walk may keep (as a file or as a
+// directory entered for its kept files).
+bool may_keep(std::span<const KeptHidden> kept, std::string_view name) {
+  for (const KeptHidden& entry : kept) {
+    if (entry.directory.empty() ? entry.name == name : entry.directory == name)
+      return true;
+  }
+  return false;
+}
+
+// Whether the walk keeps the entry `name`: in the hidden directory
+// `inside` entered for its kept files (when that is not empty), or else a
+// hidden entry of its own. A directory kept is entered for its files.
+const KeptHidden* kept_entry(std::span<const KeptHidden> kept,
+                             std::string_view inside, std::string_view name,
+                             bool is_dir) {
+  for (const KeptHidden& entry : kept) {
+    if (!inside.empty()) {
+      if (!is_dir && entry.directory == inside && entry.name == name) {
+        return &entry;
+      }
+    } else if (is_dir ? entry.directory == name
+                      : entry.directory.empty() && entry.name == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
 // The buffer directory entries are read into, in 8-byte words (the
 // records' alignment): 32 KiB, as a DIR stream's.
 constexpr std::size_t k_dirents_words = 32 * 1024 / 8;
@@ -211,6 +240,9 @@ struct DirTask {
   // Inside an ignored directory entered for what the index tracks there:
   // only tracked entries are kept.
   bool tracked_only = false;
+  // A hidden directory entered only for the files the walk keeps in it
+  // (KeptHidden): its name, or empty.
+  std::string_view kept_for;
 };
 
 // Files of one directory to visit: [begin, end) of its kept files.
@@ -566,6 +598,11 @@ void Walk::read_directory(std::size_t worker, DirTask& task, Scratch& scratch) {
         break;
     }
     const bool is_dir = kind == EntryKind::directory;
+    const KeptHidden* kept = nullptr;
+    if (!task.kept_for.empty() || skips_name(name, options_.hidden)) {
+      kept = kept_entry(options_.kept_hidden, task.kept_for, name, is_dir);
+      if (kept == nullptr) continue;
+    }
     if (!options_.exclude.empty() &&
         options_.exclude.match(rel, name, is_dir) == IgnoreMatch::ignore) {
       continue;
@@ -601,6 +638,7 @@ void Walk::read_directory(std::size_t worker, DirTask& task, Scratch& scratch) {
     sub.depth = child_depth;
     sub.rules = rules;
     sub.tracked_only = tracked_only;
+    if (kept != nullptr) sub.kept_for = kept->directory;
     pool_.push(worker, std::move(sub));
   }
   // The files last, so this thread takes them first: a directory's files
@@ -675,7 +713,8 @@ std::optional<WalkError> Walk::read_children(int fd, Scratch& scratch,
           markers.ignore = true;
         }
         if (hidden == "." || hidden == ".." ||
-            skips_name(hidden, options_.hidden)) {
+            (skips_name(hidden, options_.hidden) &&
+             !may_keep(options_.kept_hidden, hidden))) {
           continue;
         }
       }
@@ -913,6 +952,24 @@ bool skips_name(std::string_view name, Hidden hidden) {
   // A repository's own store is never source, even when hidden entries are
   // walked.
   return hidden == Hidden::skip || name == ".git" || name == ".jj";
+}
+
+bool passes_hidden(std::string_view relative, Hidden hidden,
+                   std::span<const KeptHidden> kept) {
+  std::string_view inside;
+  while (!relative.empty()) {
+    const std::size_t slash = relative.find('/');
+    const std::string_view name = relative.substr(0, slash);
+    const bool last = slash == std::string_view::npos;
+    if (!inside.empty() || skips_name(name, hidden)) {
+      const KeptHidden* entry = kept_entry(kept, inside, name, !last);
+      if (entry == nullptr) return false;
+      inside = entry->directory;
+    }
+    if (last) break;
+    relative.remove_prefix(slash + 1);
+  }
+  return true;
 }
 
 std::optional<WalkError> walk(std::string_view root, const WalkOptions& options,

@@ -65,10 +65,25 @@ struct WalkError {
 
 enum class Hidden : std::uint8_t { skip, walk };
 
+// A hidden entry a walk that skips hidden ones takes all the same: a file
+// `name` wherever it stands (`.ruff.toml`), or, with a `directory`, a
+// hidden directory of that name entered for its file `name` alone
+// (`.cargo` for `config.toml`): nothing else in it is visited, and nothing
+// below it is walked. The ignore rules and exclude patterns still apply.
+struct KeptHidden {
+  std::string_view directory;  // empty, or a hidden name
+  std::string_view name;
+};
+
 // Whether the walk leaves out an entry of this name wherever it stands
 // below the root: a hidden one (a leading '.') unless `hidden` says to walk
 // them, and a repository's own store (.git, .jj) always.
 bool skips_name(std::string_view name, Hidden hidden);
+
+// Whether a walk with `hidden` and `kept` reaches the entry at `relative`
+// (its '/'-separated names below the root) as far as hidden names go.
+bool passes_hidden(std::string_view relative, Hidden hidden,
+                   std::span<const KeptHidden> kept);
 
 struct WalkOptions {
   GitEnvironment environment;  // where git's configuration is found
@@ -76,6 +91,8 @@ struct WalkOptions {
   // Gitignore patterns for paths relative to the root; an entry they
   // ignore is skipped, a directory with everything below it.
   IgnoreList exclude = {};
+  // Hidden entries walked even when `hidden` says to skip them.
+  std::span<const KeptHidden> kept_hidden = {};
   // How many directories may stay open for the subdirectories still to be
   // read below them; 0 picks a number from the descriptor limit. Beyond it
   // a subdirectory is opened from the root, name by name where its path is

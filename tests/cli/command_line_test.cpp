@@ -625,6 +625,11 @@ const std::vector<std::string> k_value_help_lines = {
     "ignored \"-Wx\"`)",
     "Clang's warning pragmas (`#pragma clang diagnostic ignored \"-Wx\"`)",
     "MSVC's warning pragmas (`#pragma warning(disable: 4996)`)",
+    "golangci-lint (`//nolint:errcheck // reason`)",
+    "staticcheck (`//lint:ignore SA1019 reason`, `//lint:file-ignore`)",
+    "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
+    "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
+    "SonarQube (`// NOSONAR`, in every language)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
@@ -632,7 +637,7 @@ const std::vector<std::string> k_value_help_lines = {
     "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
     "`all`, `All`, `ALL` and `ktlint` for kotlin, `All` for resharper, `all` "
     "for swiftlint, `*` for clang-tidy, `*` for cppcheck, `-Weverything` for "
-    "gcc, `-Weverything` for clang)",
+    "gcc, `-Weverything` for clang, `*` for staticcheck)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -686,6 +691,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "rust, java, spotbugs, pmd, checkstyle, kotlin, "
                        "csharp, resharper, swiftlint, shellcheck, clang-tidy, "
                        "cppcheck, gcc, clang, msvc, "
+                       "golangci-lint, staticcheck, gosec, revive, sonarqube, "
                        "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference_lexer.h"
+#include "support/random_text.h"
 
 namespace hushtally::comments {
 namespace {
@@ -617,7 +618,7 @@ TEST(Extract, EmptyTextAndOtherFilesYieldNothing) {
   for (const Language language :
        {Language::python, Language::rust, Language::javascript,
         Language::typescript, Language::shell, Language::yaml, Language::toml,
-        Language::other}) {
+        Language::go, Language::other}) {
     const Extraction empty = extract("", language);
     EXPECT_TRUE(empty.comments.empty());
     EXPECT_TRUE(empty.attributes.empty());
@@ -872,11 +873,7 @@ std::string random_text(std::mt19937& random, int pieces) {
                                                   "__pragma(",
                                                   "\\\n",
                                                   "_"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
+  return testing::random_pieces(random, pieces, k_pieces);
 }
 
 TEST(Extract, AgreesWithALiteralReadingOfTheRules) {

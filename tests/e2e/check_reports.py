@@ -175,11 +175,17 @@ def json_problems(report):
     for n, entry in enumerate(report["ignores"]):
         keys = list(entry)
         extra = []
+        config = entry.get("scope") == "config"
         if "change" in entry:
             extra = ["change"]
-            if entry["change"] in ("widened", "covers-added-lines"):
+            if entry["change"] in ("widened", "covers-added-lines") and \
+                    not config:
                 extra.append("newly_silenced")
-        if keys != JSON_KEYS + extra:
+        expected = JSON_KEYS + extra
+        # Only a configuration setting names the files it covers.
+        if config and "files" in entry:
+            expected = expected[:5] + ["files"] + expected[5:]
+        if keys != expected:
             yield f"suppression {n}: members {keys}"
         elif entry["category"] not in CATEGORIES:
             yield f"suppression {n}: category {entry['category']!r}"

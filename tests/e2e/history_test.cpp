@@ -341,7 +341,8 @@ TEST_F(HistoryCache, GivesTheSameCountsAndIsReadOnTheNextRun) {
   const Json uncached = history_json();
   const std::string dir = cached("cache-reused");
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
-  history::BlobCache cache = history::BlobCache::open(dir, HUSHTALLY_VERSION);
+  history::BlobCache cache =
+      history::BlobCache::open(dir, history::cache_version(HUSHTALLY_BINARY));
   const history::BlobResult* stored = cache.find(app_key());
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->records.size(), 2u);
@@ -359,7 +360,8 @@ TEST_F(HistoryCache, AnotherVersionsEntryOrADamagedOneIsIgnoredAndRewritten) {
   const std::string dir = cached("cache-doctored");
   EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
   const std::string path =
-      history::BlobCache::open(dir, HUSHTALLY_VERSION).path();
+      history::BlobCache::open(dir, history::cache_version(HUSHTALLY_BINARY))
+          .path();
   const std::string good = read_file(path);
   // The pack with app.py's entry replaced by `entry`.
   const auto with_entry = [&](const std::string& entry) {
@@ -381,12 +383,18 @@ TEST_F(HistoryCache, AnotherVersionsEntryOrADamagedOneIsIgnoredAndRewritten) {
   EXPECT_EQ(read_file(path), good);
   EXPECT_TRUE(std::filesystem::exists(other_path));
 
-  std::string damaged =
-      history::encode_entry(app_key(), fifty(), HUSHTALLY_VERSION);
+  const std::string version = history::cache_version(HUSHTALLY_BINARY);
+  std::string damaged = history::encode_entry(app_key(), fifty(), version);
   damaged[damaged.find("X1")] = 'Y';
   const std::vector<std::pair<const char*, std::string>> doctored = {
       {"an entry of another version",
        with_entry(history::encode_entry(app_key(), fifty(), "0.0.0-another"))},
+      {"an entry naming only this release",
+       with_entry(
+           history::encode_entry(app_key(), fifty(), HUSHTALLY_VERSION))},
+      {"an entry of another build of this release",
+       with_entry(history::encode_entry(
+           app_key(), fifty(), HUSHTALLY_VERSION "+0123456789abcdef"))},
       {"a damaged entry", with_entry(damaged)},
       {"a pack cut short", good.substr(0, good.size() / 2)},
   };

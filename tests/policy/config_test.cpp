@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"whole-file\"]\n",
                 {4, 19},
                 "\"scopes\" in rule \"r\" names no scope \"whole-file\"",
-                "\"line\", \"next-line\", \"file\" or \"block\""},
+                "\"line\", \"next-line\", \"file\", \"block\" or "
+                "\"config\""},
         BadCase{"UnknownChange",
                 "[[rule]]\nname = \"r\"\ndeny = true\nchanges = [\"new\"]\n",
                 {4, 12},

@@ -38,6 +38,8 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"a.hpp", Language::cpp},          {"a.c++", Language::cpp},
       {"m.cppm", Language::cpp},         {"v.m", Language::objc},
       {"v.MM", Language::objc},          {"k.cu", Language::other},
+      {"main.go", Language::go},         {"x_test.GO", Language::go},
+      {"go.mod", Language::other},       {"x.gox", Language::other},
       {"Program.cs", Language::csharp},  {"A.CS", Language::csharp},
       {"s.csx", Language::other},        {"View.swift", Language::swift},
       {"P.Swift", Language::swift},      {"x.swiftx", Language::other},

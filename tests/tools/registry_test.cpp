@@ -35,14 +35,18 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(
-      names(select_tools({})),
-      (std::vector<std::string_view>{
-          "eslint",    "biome",      "ruff",       "typescript", "mypy",
-          "pyright",   "ty",         "rust",       "java",       "spotbugs",
-          "pmd",       "checkstyle", "kotlin",     "csharp",     "resharper",
-          "swiftlint", "shellcheck", "clang-tidy", "cppcheck",   "gcc",
-          "clang",     "msvc",       "wordwarden"}));
+  EXPECT_EQ(names(select_tools({})),
+            (std::vector<std::string_view>{
+                "eslint",     "biome",         "ruff",
+                "typescript", "mypy",          "pyright",
+                "ty",         "rust",          "java",
+                "spotbugs",   "pmd",           "checkstyle",
+                "kotlin",     "csharp",        "resharper",
+                "swiftlint",  "shellcheck",    "clang-tidy",
+                "cppcheck",   "gcc",           "clang",
+                "msvc",       "golangci-lint", "staticcheck",
+                "gosec",      "revive",        "sonarqube",
+                "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -91,23 +95,33 @@ TEST(Applies, FollowsTheLanguage) {
     std::vector<std::string_view> tools;
   };
   const Row rows[] = {
-      {Language::javascript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::typescript, {"eslint", "biome", "typescript", "wordwarden"}},
-      {Language::python, {"ruff", "mypy", "pyright", "ty", "wordwarden"}},
-      {Language::rust, {"rust", "wordwarden"}},
-      {Language::shell, {"shellcheck", "wordwarden"}},
-      {Language::yaml, {"wordwarden"}},
-      {Language::toml, {"wordwarden"}},
-      {Language::java, {"java", "spotbugs", "pmd", "checkstyle", "wordwarden"}},
-      {Language::kotlin, {"kotlin", "wordwarden"}},
-      {Language::scala, {"wordwarden"}},
+      {Language::javascript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::typescript,
+       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+      {Language::python,
+       {"ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"}},
+      {Language::rust, {"rust", "sonarqube", "wordwarden"}},
+      {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
+      {Language::yaml, {"sonarqube", "wordwarden"}},
+      {Language::toml, {"sonarqube", "wordwarden"}},
+      {Language::java,
+       {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
+      {Language::kotlin, {"kotlin", "sonarqube", "wordwarden"}},
+      {Language::scala, {"sonarqube", "wordwarden"}},
       {Language::c,
-       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
       {Language::cpp,
-       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "wordwarden"}},
-      {Language::objc, {"clang-tidy", "gcc", "clang", "wordwarden"}},
-      {Language::csharp, {"csharp", "resharper", "wordwarden"}},
-      {Language::swift, {"swiftlint", "wordwarden"}},
+       {"clang-tidy", "cppcheck", "gcc", "clang", "msvc", "sonarqube",
+        "wordwarden"}},
+      {Language::objc,
+       {"clang-tidy", "gcc", "clang", "sonarqube", "wordwarden"}},
+      {Language::go,
+       {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+        "wordwarden"}},
+      {Language::csharp, {"csharp", "resharper", "sonarqube", "wordwarden"}},
+      {Language::swift, {"swiftlint", "sonarqube", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -124,6 +138,8 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("rust"), "clippy::all"));
   EXPECT_TRUE(silences_whole_tool(tool_id("biome"), "lint"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("staticcheck"), "*"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("staticcheck"), "SA*"));
   EXPECT_FALSE(silences_whole_tool(tool_id("biome"), "warnings"));
   EXPECT_FALSE(silences_whole_tool(tool_id("rust"), "clippy::pedantic"));
   EXPECT_FALSE(silences_whole_tool(tool_id("eslint"), "lint"));

@@ -507,6 +507,61 @@ TEST(Walk, IgnoreFilesNeverHideTrackedFiles) {
                        "pkg/.gitignore", "pkg/gen/kept.py", "plain.py"}));
 }
 
+constexpr KeptHidden k_kept[] = {
+    {"", ".ruff.toml"}, {".cargo", "config.toml"}, {".config", "shellcheckrc"}};
+
+TEST(Walk, KeepsTheHiddenNamesItIsGivenAndNothingBesideThem) {
+  TempTree tree({{".ruff.toml", ""},
+                 {"sub/.ruff.toml", ""},
+                 {".other.toml", ""},
+                 {".ruff.toml.d/x.toml", ""},
+                 {".cargo/config.toml", ""},
+                 {".cargo/other.toml", ""},
+                 {".cargo/deeper/config.toml", ""},
+                 {"crate/.cargo/config.toml", ""},
+                 {".config/shellcheckrc", ""},
+                 {".config/.ruff.toml", ""},
+                 {"ignored/.ruff.toml", ""},
+                 {".ignore", "ignored/\n"}});
+  std::vector<std::string> files;
+  WalkOptions options;
+  options.kept_hidden = k_kept;
+  const auto error =
+      walk(tree.root().string(), options, [&](const WalkEntry& e) {
+        if (e.kind == EntryKind::file) {
+          files.emplace_back(e.path.substr(tree.root().string().size() + 1));
+        }
+      });
+  ASSERT_FALSE(error) << error->message;
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{
+                ".cargo/config.toml", ".config/shellcheckrc", ".ruff.toml",
+                "crate/.cargo/config.toml", "sub/.ruff.toml"}));
+}
+
+TEST(PassesHidden, AgreesWithTheWalk) {
+  const struct {
+    const char* relative;
+    Hidden hidden;
+    bool passes;
+  } rows[] = {
+      {"src/a.py", Hidden::skip, true},
+      {"src/.a.py", Hidden::skip, false},
+      {"src/.ruff.toml", Hidden::skip, true},
+      {".cargo/config.toml", Hidden::skip, true},
+      {".cargo/other.toml", Hidden::skip, false},
+      {".cargo/deeper/config.toml", Hidden::skip, false},
+      {".ruff.toml/x", Hidden::skip, false},
+      {".cargo/other.toml", Hidden::walk, true},
+      {".git/config.toml", Hidden::walk, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.relative);
+    EXPECT_EQ(passes_hidden(row.relative, row.hidden, k_kept), row.passes);
+  }
+}
+
 TEST(Walk, WorktreesAndSubmodulesReadTheirOwnIndex) {
   const hushtally::testing::HermeticGit hermetic;
   TempTree tree({{"sub/.gitignore", "*.py\n"},

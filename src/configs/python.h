@@ -1,0 +1,33 @@
+// The Python tools' configuration: Ruff (`ruff.toml`, `.ruff.toml`,
+// `[tool.ruff]`), mypy (`mypy.ini`, `.mypy.ini`, `[tool.mypy]`, `setup.cfg`),
+// Pyright (`[tool.pyright]`) and ty (`ty.toml`, `[tool.ty]`).
+//
+// Ruff: each code of `ignore` and `extend-ignore`, at the top or under
+// `lint`, and of each pattern's list in `per-file-ignores` and
+// `extend-per-file-ignores` (the pattern in `files`); `ALL` is every rule.
+// mypy: `ignore_errors` (every error), `disable_error_code` (each code),
+// `ignore_missing_imports` (import-not-found and import-untyped) and
+// `follow_imports` skip or silent (every error of the modules it reaches),
+// globally or for the module patterns of an override or a [mypy-PATTERN]
+// section. Pyright: each `reportX` set to false or "none",
+// `typeCheckingMode = "off"` and the `ignore` paths. ty: each rule set to
+// "ignore" under `rules`, and under an override's `rules` for its
+// `include` (and `!`-marked `exclude`) patterns.
+#pragma once
+
+#include "configs/reader.h"
+
+namespace hushtally::configs {
+
+tools::ScanResult read_pyproject(const ConfigText& file,
+                                 const ToolMask& wanted);
+// ruff.toml and .ruff.toml: Ruff's settings at the top of the file.
+tools::ScanResult read_ruff_toml(const ConfigText& file,
+                                 const ToolMask& wanted);
+// ty.toml: ty's settings at the top of the file.
+tools::ScanResult read_ty_toml(const ConfigText& file, const ToolMask& wanted);
+// mypy.ini, .mypy.ini and setup.cfg: [mypy] and [mypy-PATTERN] sections
+// (the others are not mypy's, but the whole file must be INI).
+tools::ScanResult read_mypy_ini(const ConfigText& file, const ToolMask& wanted);
+
+}  // namespace hushtally::configs

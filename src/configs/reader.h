@@ -1,0 +1,89 @@
+// What every reader of a tool's configuration file is handed and gives
+// back, and the helpers readers share. A configuration suppression is a
+// setting that switches a rule (or a whole tool) off for the files the
+// configuration covers: one record per rule switched off, at the place the
+// rule (or, for a setting that is itself the switch, its key) is written.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comments/lexer.h"
+#include "model/suppression.h"
+#include "tools/registry.h"
+#include "tools/scanner.h"
+
+namespace hushtally::configs {
+
+// One configuration file's text, valid UTF-8, with the names its records
+// carry; views, valid while the reader runs.
+struct ConfigText {
+  std::string_view native_path;
+  model::SharedPath path;  // path text
+  std::string_view text;
+};
+
+// The tools whose settings a reader is asked for. A reader reads nothing of
+// a tool outside the mask: no record, and no problem with its settings.
+class ToolMask {
+ public:
+  ToolMask() = default;
+  ToolMask(std::initializer_list<model::Tool> tools) {
+    for (const model::Tool tool : tools) add(tool);
+  }
+  void add(model::Tool tool) { bits_.set(tool.row()); }
+  void remove(model::Tool tool) { bits_.reset(tool.row()); }
+  bool contains(model::Tool tool) const { return bits_.test(tool.row()); }
+  bool empty() const { return bits_.none(); }
+
+ private:
+  std::bitset<256> bits_;
+};
+
+// A reader: the file's configuration suppressions, in file order, and the
+// problems that kept it from reading them (text that is not the format,
+// a setting of the wrong type), each naming its line and column. It never
+// fails otherwise and never reads another file.
+using ConfigReader = tools::ScanResult (*)(const ConfigText& file,
+                                           const ToolMask& wanted);
+
+// A record of `tool` at `line`:`column` of `file`: scope config, its own
+// line as extent and as what it silences in this file. The caller sets
+// rules, files, raw, reason and end_line.
+model::Suppression config_suppression(model::Tool tool, const ConfigText& file,
+                                      std::uint32_t line, std::uint32_t column);
+
+// A problem of `file` at a place: "line 3, column 7: {message}".
+model::ScanError config_problem(const ConfigText& file, std::uint32_t line,
+                                std::uint32_t column, std::string_view message);
+
+// The comments of a configuration file by line, for the justifications: a
+// setting's reason is the comment that ends its line, or else the comments
+// that stand alone on the lines right above it (joined, each trimmed).
+class Justifications {
+ public:
+  // From the comments a lexer found (every comment, no filter).
+  static Justifications from(const comments::Extraction& extraction);
+
+  // A comment ending `line` (after code), or standing alone on it.
+  void add(std::uint32_t line, std::string_view text, bool own_line);
+
+  // The reason for a setting written on `line`; absent when there is none.
+  std::optional<std::string> reason_for(std::uint32_t line) const;
+
+ private:
+  struct Entry {
+    std::uint32_t line = 0;
+    std::string_view text;
+    bool own_line = false;
+  };
+  const Entry* at(std::uint32_t line) const;
+  std::vector<Entry> entries_;  // by line
+};
+
+}  // namespace hushtally::configs

@@ -1,0 +1,2 @@
+#!/bin/sh
+eval "$1" # NOSONAR

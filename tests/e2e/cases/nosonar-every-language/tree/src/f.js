@@ -1,0 +1,4 @@
+export function f(a) {
+  /* NOSONAR */ return a == null;
+}
+const s = "// NOSONAR";

@@ -1,0 +1,1 @@
+let x: any = 1; // NOSONAR

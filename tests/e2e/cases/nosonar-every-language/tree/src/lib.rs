@@ -1,0 +1,7 @@
+fn main() {
+    /*
+     * unsafe is fine here.
+     * NOSONAR
+     */
+    unsafe {}
+}

@@ -1,0 +1,5 @@
+package main
+
+func main() {
+	panic("x") // NOSONAR: the process must stop
+}
