@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,20 +126,8 @@ std::string line_after(std::string_view text, std::string_view label) {
 
 // The key and version an entry names, as the run would look it up.
 std::pair<history::BlobKey, std::string> named_in(std::string_view entry) {
-  const std::string blob = line_after(entry, "\nblob ");
-  const std::size_t space = blob.find(' ');
-  history::BlobKey key{blob.substr(0, space), model::Language::other};
-  unsigned number = 0;
-  if (space != std::string::npos) {
-    const char* begin = blob.data() + space + 1;
-    const char* end = blob.data() + blob.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, number);
-    if (ec == std::errc() && ptr == end &&
-        number <= static_cast<unsigned>(model::Language::other)) {
-      key.language = static_cast<model::Language>(number);
-    }
-  }
-  return {key, line_after(entry, "\nversion ")};
+  return {history::key_named_in(entry).value_or(history::BlobKey{}),
+          line_after(entry, "\nversion ")};
 }
 
 void check_cache(std::string_view data, Checker& check) {

@@ -19,10 +19,13 @@ history::HistoryOptions options_of(const Cli& cli) {
   options.every = cli.history_every;
   options.cache_directory = cli.history_cache;
   options.paths = cli.paths;
+  const tools::ConfigFiles configs = cli.no_config_suppressions
+                                         ? tools::ConfigFiles::skip
+                                         : tools::ConfigFiles::read;
   options.filters =
       scan::WalkFilters{cli.hidden ? util::Hidden::walk : util::Hidden::skip,
-                        exclude_patterns(cli)};
-  options.tally.selection = {cli.tools, cli.categories};
+                        exclude_patterns(cli), configs};
+  options.tally.selection = {cli.tools, cli.categories, configs};
   options.tally.only = cli.only;
   options.tally.today = judging_day(cli);
   options.tally.roots.assign(cli.paths.begin(), cli.paths.end());

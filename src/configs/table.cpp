@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,24 +57,37 @@ std::span<const util::KeptHidden> kept_hidden() {
 
 ToolMask tools_reading(const ConfigFileKind& kind, std::string_view native_path,
                        const ToolMask& wanted) {
-  ToolMask mask;
   const std::size_t slash = native_path.rfind('/');
   const std::string directory(slash == std::string_view::npos
                                   ? std::string_view()
                                   : native_path.substr(0, slash + 1));
+  return tools_reading(kind, wanted, [&directory](std::string_view winner) {
+    const std::string sibling = directory + std::string(winner);
+    return ::access(sibling.c_str(), F_OK) == 0;
+  });
+}
+
+ToolMask tools_reading(const ConfigFileKind& kind, const ToolMask& wanted,
+                       const std::function<bool(std::string_view)>& beside) {
+  ToolMask mask;
   for (const ConfigTool& entry : kind.tools) {
     if (!wanted.contains(entry.tool)) continue;
-    bool yields = false;
-    for (const std::string_view winner : entry.yields_to) {
-      const std::string sibling = directory + std::string(winner);
-      if (::access(sibling.c_str(), F_OK) == 0) {
-        yields = true;
-        break;
-      }
+    if (std::none_of(entry.yields_to.begin(), entry.yields_to.end(), beside)) {
+      mask.add(entry.tool);
     }
-    if (!yields) mask.add(entry.tool);
   }
   return mask;
+}
+
+bool is_winning_name(std::string_view name) {
+  for (const ConfigFileKind& kind : k_config_files) {
+    for (const ConfigTool& entry : kind.tools) {
+      for (const std::string_view winner : entry.yields_to) {
+        if (winner == name) return true;
+      }
+    }
+  }
+  return false;
 }
 
 ToolMask mask_of(const std::vector<const tools::ToolInfo*>& tools) {

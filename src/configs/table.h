@@ -6,6 +6,7 @@
 // nothing else names a configuration file.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -163,6 +164,15 @@ std::span<const util::KeptHidden> kept_hidden();
 // `native_path`: those with a winning file beside it are left out.
 ToolMask tools_reading(const ConfigFileKind& kind, std::string_view native_path,
                        const ToolMask& wanted);
+
+// The same where the file's directory is not on disk (a commit's tree):
+// `beside(name)` says whether it holds an entry of that name.
+ToolMask tools_reading(const ConfigFileKind& kind, const ToolMask& wanted,
+                       const std::function<bool(std::string_view)>& beside);
+
+// Whether some tool of the table leaves a file for one of this name beside
+// it: a name whose coming or going changes what the files beside it say.
+bool is_winning_name(std::string_view name);
 
 // The mask of the tools a run asks for.
 ToolMask mask_of(const std::vector<const tools::ToolInfo*>& tools);

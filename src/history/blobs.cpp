@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "configs/table.h"
 #include "scan/expiry.h"
 #include "scan/filter.h"
 #include "scan/language.h"
@@ -53,14 +54,38 @@ class BlobScanner {
     report_.files_scanned = 0;
     // A file without an extension whose name names no language: its head
     // may, as the walk reads it.
-    model::Language language = keys_[blob.index].language;
-    if (language == model::Language::other) {
-      language = scan::language_of_head(*blob.bytes);
-    }
-    if (language != model::Language::other) {
-      text_.scan(k_blob_name, *blob.bytes, language, report_);
+    const BlobKey& key = keys_[blob.index];
+    if (key.config != 0) {
+      scan_config(key, *blob.bytes);
+    } else {
+      model::Language language = key.language;
+      if (language == model::Language::other) {
+        language = scan::language_of_head(*blob.bytes);
+      }
+      if (language != model::Language::other) {
+        text_.scan(k_blob_name, *blob.bytes, language, report_);
+      }
     }
     results_[blob.index] = result_of(report_, text_.problem_tools());
+  }
+
+  // A configuration file, read whole whatever its name says of a language
+  // (as the walk reads it), under a name of its row: the name tells the
+  // scan only whether the head may name a language, which every name of a
+  // row with one `*` tells alike.
+  void scan_config(const BlobKey& key, std::string_view bytes) {
+    const configs::ConfigFileKind& kind =
+        configs::k_config_files[key.config - 1];
+    configs::ToolMask reading;
+    for (std::size_t i = 0; i < kind.tools.size(); ++i) {
+      if ((key.config_tools >> i & 1U) != 0) reading.add(kind.tools[i].tool);
+    }
+    name_.assign(kind.directory);
+    if (!name_.empty()) name_ += '/';
+    for (const char c : kind.name) {
+      if (c != '*') name_ += c;
+    }
+    text_.scan_config(name_, bytes, key.language, kind, reading, report_);
   }
 
   // Once the scanner is done: the first blob git lacked, unless an earlier
@@ -75,6 +100,7 @@ class BlobScanner {
   scan::TextScanner text_;
   model::Report report_;
   std::optional<std::string> missing_;
+  std::string name_;
 };
 
 // Which blobs each git process reads: all of a group's in one process, in

@@ -22,10 +22,16 @@ namespace hushtally::history {
 
 // A blob as a file of one language class (see language_class): `other`
 // takes the language from the content's head (a shebang line, a mode
-// line, a declaration).
+// line, a declaration). A blob at a tool's configuration file's name is
+// also read as that file, by the tools that read it where it stands (a
+// file beside it may win for one): what it says depends on both.
 struct BlobKey {
   std::string id;
   model::Language language = model::Language::other;
+  // 1 + the row of configs::k_config_files the blob is read as; 0: none.
+  std::uint16_t config = 0;
+  // The tools of that row that read it, one bit per entry of its tools.
+  std::uint32_t config_tools = 0;
   friend bool operator==(const BlobKey&, const BlobKey&) = default;
   friend auto operator<=>(const BlobKey&, const BlobKey&) = default;
 };
@@ -33,7 +39,9 @@ struct BlobKey {
 struct BlobKeyHash {
   std::size_t operator()(const BlobKey& key) const {
     return std::hash<std::string>()(key.id) ^
-           static_cast<std::size_t>(key.language);
+           (static_cast<std::size_t>(key.language) |
+            static_cast<std::size_t>(key.config) << 8U |
+            static_cast<std::size_t>(key.config_tools) << 24U);
   }
 };
 

@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
+#include "configs/table.h"
 #include "tools/registry.h"
 #include "util/file.h"
 #include "util/hash.h"
@@ -25,6 +27,38 @@ constexpr std::string_view k_check = "check ";
 
 std::string language_number(model::Language language) {
   return std::to_string(static_cast<unsigned>(language));
+}
+
+// How a key says what configuration file its blob is read as: "-" for
+// none, else the row's directory and name and the bits of its tools that
+// read it. By name, not by row number, so that a row added to the table
+// leaves the others' entries good.
+std::string config_words(const BlobKey& key) {
+  if (key.config == 0 || key.config > std::size(configs::k_config_files)) {
+    return "-";
+  }
+  const configs::ConfigFileKind& kind = configs::k_config_files[key.config - 1];
+  std::string words(kind.directory);
+  words += '/';
+  words += kind.name;
+  words += ' ';
+  words += std::to_string(key.config_tools);
+  return words;
+}
+
+// The row `words` (as config_words writes them, without the bits) names;
+// 0 for "-", nothing for a row the table lacks.
+std::optional<std::uint16_t> config_row(std::string_view words) {
+  if (words == "-") return 0;
+  for (std::size_t i = 0; i < std::size(configs::k_config_files); ++i) {
+    const configs::ConfigFileKind& kind = configs::k_config_files[i];
+    if (words.size() == kind.directory.size() + 1 + kind.name.size() &&
+        words.starts_with(kind.directory) &&
+        words[kind.directory.size()] == '/' && words.ends_with(kind.name)) {
+      return static_cast<std::uint16_t>(i + 1);
+    }
+  }
+  return std::nullopt;
 }
 
 void append_sized(std::string& out, std::string_view bytes) {
@@ -117,39 +151,15 @@ std::optional<BlobRecord> read_record(Cursor& in) {
   return record;
 }
 
-// The key an entry names on its "blob" line, unchecked.
-std::optional<BlobKey> key_of(std::string_view entry) {
-  constexpr std::string_view k_blob = "\nblob ";
-  const std::size_t at = entry.find(k_blob);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = entry.substr(at + k_blob.size());
-  rest = rest.substr(0, rest.find('\n'));
-  const std::size_t space = rest.find(' ');
-  unsigned language = 0;
-  const std::string_view number = space == std::string_view::npos
-                                      ? std::string_view()
-                                      : rest.substr(space + 1);
-  const auto [ptr, ec] =
-      std::from_chars(number.data(), number.data() + number.size(), language);
-  if (number.empty() || ec != std::errc() ||
-      ptr != number.data() + number.size() ||
-      language > static_cast<unsigned>(model::Language::other)) {
-    return std::nullopt;
-  }
-  return BlobKey{std::string(rest.substr(0, space)),
-                 static_cast<model::Language>(language)};
-}
-
 std::optional<BlobResult> read_body(std::string_view body, const BlobKey& key,
                                     std::string_view version) {
   Cursor in(body);
   in.literal(k_magic);
   in.literal("version ");
   const bool same_version = in.word() == version;
-  in.literal("blob ");
-  const bool same_blob =
-      in.word() == key.id && in.word() == language_number(key.language);
-  if (!in.ok() || !same_version || !same_blob) return std::nullopt;
+  in.literal("blob " + key.id + ' ' + language_number(key.language) + ' ' +
+             config_words(key) + '\n');
+  if (!in.ok() || !same_version) return std::nullopt;
   BlobResult result;
   in.literal("scanned ");
   result.scanned = in.number() == 1;
@@ -206,12 +216,42 @@ std::optional<int> write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// On its "blob" line: "blob <id> <language> -", or with a configuration
+// file's row and tools in place of the "-". A line of another shape (one
+// without them, as earlier builds wrote) names none.
+std::optional<BlobKey> key_named_in(std::string_view entry) {
+  constexpr std::string_view k_blob = "\nblob ";
+  const std::size_t at = entry.find(k_blob);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = entry.substr(at + k_blob.size());
+  const std::size_t end = rest.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  Cursor in(rest.substr(0, end + 1));
+  BlobKey key;
+  key.id = std::string(in.word());
+  const std::size_t language = in.number();
+  const auto row = config_row(in.word());
+  if (row && *row != 0) {
+    const std::size_t tools = in.number();
+    if (tools > UINT32_MAX) return std::nullopt;
+    key.config_tools = static_cast<std::uint32_t>(tools);
+  }
+  if (!in.ok() || !in.at_end() || !row ||
+      language > static_cast<std::size_t>(model::Language::other)) {
+    return std::nullopt;
+  }
+  key.language = static_cast<model::Language>(language);
+  key.config = *row;
+  return key;
+}
+
 std::string encode_entry(const BlobKey& key, const BlobResult& result,
                          std::string_view version) {
   std::string text(k_magic);
   text += "version ";
   text += version;
-  text += "\nblob " + key.id + ' ' + language_number(key.language) + '\n';
+  text += "\nblob " + key.id + ' ' + language_number(key.language) + ' ' +
+          config_words(key) + '\n';
   text += result.scanned ? "scanned 1\n" : "scanned 0\n";
   text += "records " + std::to_string(result.records.size()) + '\n';
   for (const BlobRecord& record : result.records) {
@@ -326,7 +366,7 @@ BlobCache BlobCache::open(std::string directory, std::string version,
       read.entries.size());
   const auto decode_share = [&](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < read.entries.size(); i += step) {
-      auto key = key_of(read.entries[i]);
+      auto key = key_named_in(read.entries[i]);
       if (!key) continue;
       auto result = decode_entry(read.entries[i], *key, cache.version_);
       if (result) decoded[i].emplace(std::move(*key), std::move(*result));

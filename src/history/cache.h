@@ -70,6 +70,9 @@ struct PackEntries {
 };
 PackEntries entries_of(std::string_view pack);
 
+// The key an entry's content names, unchecked; nothing when it names none.
+std::optional<BlobKey> key_named_in(std::string_view entry);
+
 // The content of the entry for `key` as `version` writes it.
 std::string encode_entry(const BlobKey& key, const BlobResult& result,
                          std::string_view version);

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
+#include "configs/table.h"
 #include "history/blobs.h"
 #include "history/cache.h"
 #include "history/select.h"
+#include "scan/language.h"
 #include "scan/paths.h"
+#include "tools/registry.h"
 
 namespace hushtally::history {
 namespace {
@@ -45,38 +50,67 @@ struct CommitPoint {
 struct PathEntry {
   std::optional<model::Language> language;
   std::vector<std::uint32_t> files;  // numbers in the TreeTally
+  // The tool's configuration file it is, if any, and then the directory it
+  // stands in ("" or ending in '/') and the blob it holds now (empty: none),
+  // since a file coming or going beside it changes who reads it.
+  const configs::ConfigFileKind* config = nullptr;
+  std::string directory;
+  std::string blob;
 };
+
+static_assert(
+    [] {
+      for (const configs::ConfigFileKind& kind : configs::k_config_files) {
+        if (kind.tools.size() > 32) return false;
+      }
+      return std::size(configs::k_config_files) < UINT16_MAX;
+    }(),
+    "a blob key numbers the configuration rows and their tools");
+
+std::string_view directory_of(std::string_view top_path) {
+  const std::size_t slash = top_path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view()
+                                         : top_path.substr(0, slash + 1);
+}
+
+std::string_view name_of(std::string_view top_path) {
+  return top_path.substr(directory_of(top_path).size());
+}
 
 // Turns the commits' entries into changes of numbered paths and blob keys,
 // dropping the paths no walk reads.
 class Index {
  public:
+  // `configs`: the tools whose configuration files are read (none with
+  // --no-config-suppressions).
   Index(const std::vector<Root>& roots, const scan::WalkFilters& filters,
-        TreeTally& tally)
+        const configs::ToolMask& configs, TreeTally& tally)
       : roots_(roots),
         filters_(filters),
+        configs_(configs),
         tally_(tally),
         held_(roots.size(), false) {}
 
-  // The change `entry` makes; its blob id is taken, not copied.
-  std::optional<Change> change_of(TreeEntry& entry) {
-    const auto [found, added] = path_ids_.try_emplace(
-        entry.path, static_cast<std::uint32_t>(paths_.size()));
-    if (added) paths_.push_back(read_path(entry.path));
-    const std::uint32_t id = found->second;
-    const PathEntry& path = paths_[id];
-    if (path.files.empty()) return std::nullopt;
-    if (entry.kind != EntryKind::regular_file || !path.language) {
-      return Change{id, k_none};
+  // The changes a commit's `entries` make, into `changes`; their blob ids
+  // are taken, not copied.
+  void changes_of(std::vector<TreeEntry>& entries,
+                  std::vector<Change>& changes) {
+    // Which files stand beside a configuration file decides which tools
+    // read it: the whole commit's first.
+    std::vector<std::string_view> moved;  // directories where one came or went
+    if (!configs_.empty()) {
+      for (const TreeEntry& entry : entries) note_winner(entry, moved);
     }
-    const auto [key, new_key] =
-        key_ids_.try_emplace(BlobKey{std::move(entry.blob), *path.language},
-                             static_cast<std::uint32_t>(keys_.size()));
-    if (new_key) {
-      keys_.push_back(&key->first);
-      key_paths_.push_back(id);
+    for (TreeEntry& entry : entries) {
+      if (auto change = change_of(entry)) changes.push_back(*change);
     }
-    return Change{id, key->second};
+    for (const std::string_view directory : moved) {
+      const auto found = yielding_.find(std::string(directory));
+      if (found == yielding_.end()) continue;
+      for (const std::uint32_t id : found->second) {
+        if (!paths_[id].blob.empty()) changes.push_back(Change{id, key_of(id)});
+      }
+    }
   }
 
   std::size_t key_count() const { return keys_.size(); }
@@ -95,23 +129,115 @@ class Index {
   }
 
  private:
-  PathEntry read_path(const std::string& top_path) {
+  // The change `entry` makes.
+  std::optional<Change> change_of(TreeEntry& entry) {
+    const auto [found, added] = path_ids_.try_emplace(
+        entry.path, static_cast<std::uint32_t>(paths_.size()));
+    if (added) read_path(entry.path, found->second);
+    const std::uint32_t id = found->second;
+    PathEntry& path = paths_[id];
+    if (path.files.empty()) return std::nullopt;
+    if (entry.kind != EntryKind::regular_file || !path.language) {
+      path.blob.clear();
+      return Change{id, k_none};
+    }
+    if (path.config != nullptr) {
+      path.blob = std::move(entry.blob);
+      return Change{id, key_of(id)};
+    }
+    return Change{id,
+                  key_id(BlobKey{std::move(entry.blob), *path.language}, id)};
+  }
+
+  // The number of `wanted`, first seen at the path `path`.
+  std::uint32_t key_id(BlobKey&& wanted, std::uint32_t path) {
+    const auto [key, new_key] = key_ids_.try_emplace(
+        std::move(wanted), static_cast<std::uint32_t>(keys_.size()));
+    if (new_key) {
+      keys_.push_back(&key->first);
+      key_paths_.push_back(path);
+    }
+    return key->second;
+  }
+
+  // The key of the configuration file `id` as it stands now: its blob, read
+  // by the tools of the run that no file beside it takes from it.
+  std::uint32_t key_of(std::uint32_t id) {
+    const PathEntry& path = paths_[id];
+    const configs::ToolMask reading = configs::tools_reading(
+        *path.config, configs_, [&](std::string_view winner) {
+          std::string sibling = path.directory;
+          sibling += winner;
+          return winners_.contains(sibling);
+        });
+    BlobKey key{path.blob, *path.language,
+                static_cast<std::uint16_t>(
+                    1 + (path.config - std::begin(configs::k_config_files)))};
+    for (std::size_t i = 0; i < path.config->tools.size(); ++i) {
+      if (reading.contains(path.config->tools[i].tool)) {
+        key.config_tools |= 1U << i;
+      }
+    }
+    return key_id(std::move(key), id);
+  }
+
+  // Keeps `winners_` as the tree stands once `entry` is in, and notes the
+  // directory of a file that came or went there.
+  void note_winner(const TreeEntry& entry,
+                   std::vector<std::string_view>& moved) {
+    if (!configs::is_winning_name(name_of(entry.path))) return;
+    const bool was = entry.before_kind != EntryKind::none;
+    const bool is = entry.kind != EntryKind::none;
+    if (is) {
+      winners_.insert(entry.path);
+    } else {
+      winners_.erase(entry.path);
+    }
+    const std::string_view directory = directory_of(entry.path);
+    if (was != is &&
+        std::find(moved.begin(), moved.end(), directory) == moved.end()) {
+      moved.push_back(directory);
+    }
+  }
+
+  void read_path(const std::string& top_path, std::uint32_t id) {
     for (std::size_t i = 0; i < roots_.size(); ++i) {
       if (!held_[i]) held_[i] = holds(roots_[i], top_path);
     }
     PathEntry entry;
     const std::vector<model::NativePath> walked =
         walked_paths(top_path, roots_, filters_);
-    if (!walked.empty()) entry.language = language_class(walked.front());
+    if (!walked.empty()) {
+      entry.language = language_class(walked.front());
+      entry.config =
+          configs_.empty() ? nullptr : configs::config_kind_of(walked.front());
+    }
+    if (entry.config != nullptr) {
+      // Read whole, whatever its name says of a language, as the walk does.
+      entry.language = scan::language_of(walked.front());
+      entry.directory = directory_of(top_path);
+      if (std::any_of(entry.config->tools.begin(), entry.config->tools.end(),
+                      [](const configs::ConfigTool& tool) {
+                        return !tool.yields_to.empty();
+                      })) {
+        yielding_[entry.directory].push_back(id);
+      }
+    }
     for (const model::NativePath& native : walked) {
       entry.files.push_back(tally_.add_file(scan::path_text(native)));
     }
-    return entry;
+    paths_.push_back(std::move(entry));
   }
 
   const std::vector<Root>& roots_;
   const scan::WalkFilters& filters_;
+  const configs::ToolMask& configs_;
   TreeTally& tally_;
+  // The paths of the tree now whose names win over a file beside them.
+  std::unordered_set<std::string> winners_;
+  // The configuration files some file beside them may win over, by the
+  // directory they stand in.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> yielding_;
   std::vector<bool> held_;
   std::vector<PathEntry> paths_;
   std::unordered_map<std::string, std::uint32_t> path_ids_;
@@ -207,7 +333,11 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
   const std::vector<bool> is_point = points_of(times, options.every);
 
   TreeTally tally(options.tally);
-  Index index(roots.value(), options.filters, tally);
+  const configs::ToolMask configs =
+      options.filters.configs == tools::ConfigFiles::read
+          ? configs::mask_of(tools::select_tools(options.tally.selection))
+          : configs::ToolMask{};
+  Index index(roots.value(), options.filters, configs, tally);
   std::vector<CommitPoint> commits;
   commits.reserve(logged.size());
   for (std::size_t i = 0; i < logged.size(); ++i) {
@@ -217,10 +347,7 @@ util::Result<HistoryReport, diff::GitError> read_suppression_history(
                       commit.author_time,
                       {},
                       is_point[i]};
-    for (TreeEntry& entry : commit.changes) {
-      if (auto change = index.change_of(entry))
-        point.changes.push_back(*change);
-    }
+    index.changes_of(commit.changes, point.changes);
     commit.changes = {};
     commits.push_back(std::move(point));
   }

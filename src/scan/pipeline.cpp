@@ -73,18 +73,25 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Reads `text` as the configuration file `kind` describes for the tools of
-// `wanted` that read it, into `report`.
-void read_config(const configs::ConfigFileKind& kind,
-                 std::string_view native_path, const model::SharedPath& path,
-                 std::string_view text, const configs::ToolMask& wanted,
-                 Report& report) {
-  const configs::ToolMask reading =
-      configs::tools_reading(kind, native_path, wanted);
+// `reading`, into `report`.
+void read_config_for(const configs::ConfigFileKind& kind,
+                     std::string_view native_path,
+                     const model::SharedPath& path, std::string_view text,
+                     const configs::ToolMask& reading, Report& report) {
   if (reading.empty()) return;
   tools::ScanResult found =
       kind.read(configs::ConfigText{native_path, path, text}, reading);
   append(report.ignores, std::move(found.suppressions));
   append(report.errors, std::move(found.problems));
+}
+
+// The same for the tools of `wanted` that read it where it is on disk.
+void read_config(const configs::ConfigFileKind& kind,
+                 std::string_view native_path, const model::SharedPath& path,
+                 std::string_view text, const configs::ToolMask& wanted,
+                 Report& report) {
+  read_config_for(kind, native_path, path, text,
+                  configs::tools_reading(kind, native_path, wanted), report);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -529,9 +536,23 @@ bool TextScanner::reads_as_config(std::string_view native_path) const {
 
 void TextScanner::scan(std::string_view native_path, std::string_view bytes,
                        Language language, Report& into) {
+  scan_as(native_path, bytes, language,
+          configs_.empty() ? nullptr : configs::config_kind_of(native_path),
+          nullptr, into);
+}
+
+void TextScanner::scan_config(std::string_view native_path,
+                              std::string_view bytes, Language language,
+                              const configs::ConfigFileKind& kind,
+                              const configs::ToolMask& reading, Report& into) {
+  scan_as(native_path, bytes, language, &kind, &reading, into);
+}
+
+void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
+                          Language language,
+                          const configs::ConfigFileKind* kind,
+                          const configs::ToolMask* reading, Report& into) {
   problem_tools_.clear();
-  const configs::ConfigFileKind* kind =
-      configs_.empty() ? nullptr : configs::config_kind_of(native_path);
   if (language == Language::other) language = language_of(native_path, bytes);
   if (language == Language::other && kind == nullptr) return;
   const auto text = source_text(language, bytes, decoded_);
@@ -548,8 +569,10 @@ void TextScanner::scan(std::string_view native_path, std::string_view bytes,
   } else {
     file_.path = path_text(native_path);
   }
-  if (kind != nullptr) {
+  if (kind != nullptr && reading == nullptr) {
     read_config(*kind, native_path, file_.path, *text, configs_, into);
+  } else if (kind != nullptr) {
+    read_config_for(*kind, native_path, file_.path, *text, *reading, into);
   }
 }
 

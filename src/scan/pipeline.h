@@ -23,6 +23,10 @@
 #include "tools/scanner.h"
 #include "util/result.h"
 
+namespace hushtally::configs {
+struct ConfigFileKind;
+}  // namespace hushtally::configs
+
 namespace hushtally::scan {
 
 // A file to scan. While the feed's callback runs, `dirfd` may be the
@@ -103,6 +107,15 @@ class TextScanner {
   void scan(std::string_view native_path, std::string_view bytes,
             model::Language language, model::Report& into);
 
+  // The same for a text read as the configuration file `kind` by the tools
+  // of `reading`, whatever its path names and whatever stands beside it
+  // on disk: for a file of a commit's tree, whose caller knows which tools
+  // read it there.
+  void scan_config(std::string_view native_path, std::string_view bytes,
+                   model::Language language,
+                   const configs::ConfigFileKind& kind,
+                   const configs::ToolMask& reading, model::Report& into);
+
   // The tool whose scanner reported each of the errors the last scan
   // added, in their order; an error of the text itself has none.
   const std::vector<model::Tool>& problem_tools() const {
@@ -118,6 +131,10 @@ class TextScanner {
     std::vector<const tools::ToolInfo*> tools;
   };
   const Plan& plan_of(model::Language language);
+  // `reading` nothing: the tools of `configs_` that read it where it is.
+  void scan_as(std::string_view native_path, std::string_view bytes,
+               model::Language language, const configs::ConfigFileKind* kind,
+               const configs::ToolMask* reading, model::Report& into);
 
   const std::vector<const tools::ToolInfo*>& tools_;
   configs::ToolMask configs_;  // empty when configuration files are skipped

@@ -19,6 +19,7 @@
 #include "support/run_binary.h"
 #include "support/temp_tree.h"
 #include "tools/registry.h"
+#include "util/hash.h"
 
 namespace hushtally {
 namespace {
@@ -205,11 +206,11 @@ Json counts_of(const Json& totals) {
   return counts;
 }
 
-// The history, built once for every test of the process, and a worktree
+// A history, built once for every test of the process, and a worktree
 // to check its commits out in.
 struct Shared {
-  Shared() {
-    build_history(repo.root());
+  explicit Shared(void (*build)(const std::filesystem::path&)) {
+    build(repo.root());
     git(repo.root(), {"worktree", "add", "-q", "--detach",
                       (checkout.root() / "wt").string(), "HEAD"});
     std::istringstream lines(
@@ -223,20 +224,21 @@ struct Shared {
 };
 
 Shared& shared() {
-  static Shared instance;
+  static Shared instance(build_history);
   return instance;
 }
 
 class HistoryOfARepository : public ::testing::Test {
  protected:
-  const std::filesystem::path& repo() { return shared().repo.root(); }
+  virtual Shared& history() { return shared(); }
+  const std::filesystem::path& repo() { return history().repo.root(); }
 
   // The full scan of `commit` checked out, with `args`, from `cwd` below
   // the top of the checkout.
-  static Json scan_checkout(const std::string& commit,
-                            const std::vector<std::string>& args,
-                            const std::string& cwd) {
-    const std::filesystem::path work = shared().checkout.root() / "wt";
+  Json scan_checkout(const std::string& commit,
+                     const std::vector<std::string>& args,
+                     const std::string& cwd) {
+    const std::filesystem::path work = history().checkout.root() / "wt";
     git(work, {"checkout", "-q", "--detach", "-f", commit});
     std::vector<std::string> full = {"--stats", "--format", "json",
                                      "--stats-limit", "0"};
@@ -248,37 +250,41 @@ class HistoryOfARepository : public ::testing::Test {
   }
 
   // Every `step`-th commit, the newest first, is checked out and compared.
-  void expect_commits_agree(const std::vector<std::string>& args,
+  // Returns the history's points, newest first.
+  Json expect_commits_agree(const std::vector<std::string>& args,
                             const std::string& cwd = ".", int step = 1) {
-    std::vector<std::string> history = {
-        "--history", std::to_string(k_commits), "--format",
-        "json",      "--stats-limit",           "0"};
-    history.insert(history.end(), args.begin(), args.end());
-    const BinaryRun run = run_in(repo() / cwd, history);
+    const int commits = static_cast<int>(history().commits.size());
+    std::vector<std::string> command = {
+        "--history", std::to_string(commits), "--format",
+        "json",      "--stats-limit",         "0"};
+    command.insert(command.end(), args.begin(), args.end());
+    const BinaryRun run = run_in(repo() / cwd, command);
     const Json points = parse(run)["points"];
-    ASSERT_EQ(points.size(), static_cast<std::size_t>(k_commits))
+    EXPECT_EQ(points.size(), static_cast<std::size_t>(commits))
         << ::testing::PrintToString(run);
-    ASSERT_EQ(shared().commits.size(), static_cast<std::size_t>(k_commits));
+    if (points.size() != static_cast<std::size_t>(commits)) return points;
     bool any_error = false;
-    for (int i = 0; i < k_commits; ++i) {
+    for (int i = 0; i < commits; ++i) {
       const Json& point = points[static_cast<std::size_t>(i)];
       any_error = any_error || point["errors"].get<int>() > 0;
       if (i % step != 0) continue;
-      const std::string commit = shared().commits[static_cast<std::size_t>(i)];
-      ASSERT_EQ(point["commit"], commit);
-      SCOPED_TRACE("commit " + std::to_string(k_commits - i) + " of " +
-                   std::to_string(k_commits) + ", " + commit);
+      const std::string commit = history().commits[static_cast<std::size_t>(i)];
+      EXPECT_EQ(point["commit"], commit);
+      SCOPED_TRACE("commit " + std::to_string(commits - i) + " of " +
+                   std::to_string(commits) + ", " + commit);
       const Json full = scan_checkout(commit, args, cwd);
       EXPECT_EQ(counts_of(point).dump(2), counts_of(full).dump(2));
     }
     EXPECT_EQ(run.status, any_error ? 2 : 0) << run.err;
+    return points;
   }
 
   testing::HermeticGit hermetic_;
 };
 
 TEST_F(HistoryOfARepository, EveryCommitCountsAsAFullScanOfIt) {
-  expect_commits_agree({});
+  EXPECT_EQ(expect_commits_agree({}).size(),
+            static_cast<std::size_t>(k_commits));
 }
 
 TEST_F(HistoryOfARepository, WithPathsFiltersAndKinds) {
@@ -296,6 +302,13 @@ TEST_F(HistoryOfARepository, FromASubdirectory) {
   expect_commits_agree({"--as-of", "2019-12-31", ".", "../web"}, "src", 3);
 }
 
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // The cache of the same history: reused, ignored when it is another
 // version's or damaged, rewritten then.
 class HistoryCache : public HistoryOfARepository {
@@ -310,13 +323,6 @@ class HistoryCache : public HistoryOfARepository {
   }
 
   std::string cached(const std::string& dir) { return (repo() / dir).string(); }
-
-  static std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
   // The newest src/app.py, as the cache keys it.
   history::BlobKey app_key() {
@@ -404,6 +410,141 @@ TEST_F(HistoryCache, AnotherVersionsEntryOrADamagedOneIsIgnoredAndRewritten) {
     EXPECT_EQ(history_json({"--history-cache", dir}), uncached);
     EXPECT_EQ(read_file(path), good);
   }
+}
+
+// Releases that add, widen, hand over and remove the settings of linters'
+// configuration files: a file that wins over another for a tool comes and
+// goes beside it while the other stays as it is.
+void build_config_history(const std::filesystem::path& dir) {
+  Builder b(dir);
+  b.write("src/app.py", k_python);
+  b.write(
+      "pyproject.toml",
+      "[tool.ruff]\n# long lines in the data tables\nignore = [\"E501\"]\n");
+  b.commit("a rule off");
+  b.write("pyproject.toml",
+          "[tool.ruff]\nignore = [\"E501\", \"F401\"]\n"
+          "[tool.ruff.lint.per-file-ignores]\n\"tests/**\" = [\"S101\"]\n"
+          "[tool.mypy]\nignore_errors = true\n");
+  b.write(".shellcheckrc", "disable=SC2086\n");
+  b.commit("widened");
+  b.write("ruff.toml", "extend-ignore = [\"D100\"]\n");
+  b.write("mypy.ini", "[mypy]\ndisable_error_code = misc\n");
+  b.commit("files that win over pyproject.toml");
+  b.remove("ruff.toml");
+  b.commit("ruff reads pyproject.toml again");
+  b.write("Cargo.toml", "[lints.clippy]\ntoo_many_arguments = \"allow\"\n");
+  b.write(".cargo/config.toml",
+          "[build]\nrustflags = [\"-A\", \"dead_code\"]\n");
+  b.write(".config/shellcheckrc", "disable=SC2034\n");
+  b.write("sub/pyproject.toml", "[tool.ruff]\nignore = [\"ALL\"]\n");
+  b.write("sub/.ruff.toml", "ignore = [\"E7\"]\n");
+  b.commit("more tools, and a directory of its own");
+  b.write("Cargo.toml", "[lints.clippy\n");
+  b.commit("a manifest that is not TOML");
+  b.write("Cargo.toml", "[package]\nname = \"x\"\n");
+  b.write("pyproject.toml", "[tool.ruff]\nignore = []\n");
+  b.remove(".shellcheckrc");
+  b.remove("sub/.ruff.toml");
+  b.commit("narrowed and removed");
+  b.link("ruff.toml", "pyproject.toml");
+  b.commit("a link that wins");
+}
+
+Shared& config_history() {
+  static Shared instance(build_config_history);
+  return instance;
+}
+
+class HistoryOfConfigurations : public HistoryOfARepository {
+ protected:
+  Shared& history() override { return config_history(); }
+
+  static int tool_total(const Json& point, const std::string& tool) {
+    for (const Json& entry : point["tools"]) {
+      if (entry["tool"] == tool) return entry["total"].get<int>();
+    }
+    return 0;
+  }
+};
+
+TEST_F(HistoryOfConfigurations, EveryCommitCountsAsAFullScanOfIt) {
+  const Json points = expect_commits_agree({});
+  ASSERT_EQ(points.size(), 8u);
+  // Newest first: the comment's noqa, and the settings ruff reads. The
+  // settings of ruff.toml stand in for pyproject.toml's while it is there.
+  const std::vector<int> ruff = {2, 2, 5, 5, 4, 2, 4, 2};
+  for (std::size_t i = 0; i < ruff.size(); ++i) {
+    EXPECT_EQ(tool_total(points[i], "ruff"), ruff[i]) << "point " << i;
+  }
+  EXPECT_EQ(tool_total(points[3], "rust"), 2);
+  // The comment's type: ignore, and the setting mypy.ini does not yet hide.
+  EXPECT_EQ(tool_total(points[6], "mypy"), 2);
+}
+
+TEST_F(HistoryOfConfigurations, WithoutConfigurationsAndWithSomeTools) {
+  const Json without = expect_commits_agree({"--no-config-suppressions"});
+  ASSERT_FALSE(without.empty());
+  ASSERT_EQ(without.size(), 8u);
+  EXPECT_EQ(tool_total(without[6], "ruff"), 1);
+  EXPECT_EQ(tool_total(without[6], "shellcheck"), 0);
+  expect_commits_agree({"--tool", "mypy", "--tool", "shellcheck"});
+  // A file --exclude leaves out still wins over the one beside it.
+  expect_commits_agree({"--exclude", "ruff.toml", "--exclude", "sub/"});
+}
+
+TEST_F(HistoryOfConfigurations, CacheEntriesOfAnEarlierShapeAreNotBelieved) {
+  const auto run = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--history",     "8", "--format", "json",
+                                     "--stats-limit", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const BinaryRun ran = run_in(repo(), args);
+    // 2 for the manifest that is not TOML, when manifests are read.
+    const bool comments = extra.back() == "--no-config-suppressions";
+    EXPECT_EQ(ran.status, comments ? 0 : 2) << ran.err;
+    return parse(ran);
+  };
+  const std::string dir = (repo() / "cache").string();
+  const Json fresh = run({"--history-cache", dir});
+  const Json fresh_comments = run({"--no-config-suppressions"});
+  const std::string version = history::cache_version(HUSHTALLY_BINARY);
+  const std::string path = history::BlobCache::open(dir, version).path();
+  const std::string good = read_file(path);
+  std::string id = git(repo(), {"rev-parse", "HEAD:pyproject.toml"});
+  id.pop_back();
+  // The newest pyproject.toml's entry as a build that keyed blobs by
+  // language alone wrote it, holding fifty suppressions: its "blob" line
+  // lacks the configuration file the blob is read as.
+  std::vector<std::string> entries;
+  bool found = false;
+  for (const std::string_view kept : history::entries_of(good).entries) {
+    const std::size_t at = kept.find("\nblob " + id + " ");
+    const std::size_t end = kept.find('\n', at + 1);
+    const bool config = at != std::string_view::npos &&
+                        kept.substr(at, end - at).find(" /pyproject.toml ") !=
+                            std::string_view::npos;
+    if (!config) {
+      entries.emplace_back(kept);
+      continue;
+    }
+    found = true;
+    // "blob <id> <language>", the words after them dropped.
+    const std::size_t language = kept.find(' ', at + 7 + id.size());
+    std::string body(kept.substr(0, language));
+    body += "\nscanned 1\nrecords 50\n";
+    for (int i = 0; i < 50; ++i) body += "ruff 1 0 - 1 2:X1\n";
+    body += "errors 0\n";
+    entries.push_back(body + "check " + util::xxh3_128_hex(body) + "\n");
+  }
+  ASSERT_TRUE(found) << good;
+  const std::string doctored = history::pack_of(entries);
+  std::ofstream(path, std::ios::binary) << doctored;
+  EXPECT_EQ(run({"--history-cache", dir}), fresh);
+  EXPECT_EQ(read_file(path), good);
+  // Nor is it taken for the blob read as a text alone, which it names.
+  std::ofstream(path, std::ios::binary) << doctored;
+  EXPECT_EQ(run({"--history-cache", dir, "--no-config-suppressions"}),
+            fresh_comments);
 }
 
 }  // namespace

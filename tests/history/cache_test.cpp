@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "configs/table.h"
 #include "support/temp_tree.h"
 #include "tools/registry.h"
 
@@ -67,6 +68,38 @@ TEST(CacheEntry, IsIgnoredWhenNotWholeOrNotThisOnes) {
   // Another version's entry, checksum and all, claiming other counts.
   std::string other = encode_entry(k_key, BlobResult{}, "0.0.1");
   EXPECT_FALSE(decode_entry(other, k_key, "1.2.3"));
+}
+
+// The blob of k_key read as a pyproject.toml by two of its tools.
+const BlobKey k_config{k_key.id, model::Language::toml, 1, 0b101};
+
+TEST(CacheEntry, NamesTheConfigurationFileItsBlobIsReadAs) {
+  ASSERT_EQ(configs::k_config_files[0].name, "pyproject.toml");
+  const std::string text = encode_entry(k_config, awkward_result(), "1.2.3");
+  EXPECT_EQ(decode_entry(text, k_config, "1.2.3"), awkward_result());
+  BlobKey plain = k_config;
+  plain.config = 0;
+  plain.config_tools = 0;
+  BlobKey other_tools = k_config;
+  other_tools.config_tools = 0b100;
+  BlobKey other_file = k_config;
+  other_file.config = 2;
+  for (const BlobKey& key : {plain, other_tools, other_file}) {
+    EXPECT_FALSE(decode_entry(text, key, "1.2.3"));
+  }
+  // Each is its own entry of the pack.
+  TempTree tree;
+  const std::string dir = (tree / "cache").string();
+  BlobCache cache = BlobCache::open(dir, "1.2.3");
+  cache.add(k_config, awkward_result());
+  cache.add(plain, BlobResult{});
+  ASSERT_EQ(cache.save(), std::nullopt);
+  const BlobCache again = BlobCache::open(dir, "1.2.3");
+  ASSERT_NE(again.find(k_config), nullptr);
+  EXPECT_EQ(*again.find(k_config), awkward_result());
+  ASSERT_NE(again.find(plain), nullptr);
+  EXPECT_EQ(*again.find(plain), BlobResult{});
+  EXPECT_EQ(again.find(other_tools), nullptr);
 }
 
 const BlobKey k_other{std::string(40, 'b'), model::Language::rust};
