@@ -5,13 +5,17 @@
 #include "checker.h"
 #include "checks.h"
 #include "cli/configuration.h"
+#include "comments/lexer.h"
+#include "configs/js_module.h"
 #include "configs/table.h"
 #include "policy/config.h"
 #include "policy/judge.h"
 #include "scan/pipeline.h"
 #include "util/ini.h"
+#include "util/jsonc.h"
 #include "util/text.h"
 #include "util/writer.h"
+#include "util/yaml_values.h"
 
 namespace hushtally::fuzz {
 namespace {
@@ -140,11 +144,66 @@ void check_tool_configs(Checker& check, std::string_view data) {
   check.about("");
 }
 
+// Every key and value of a tree the JSON, YAML or JavaScript readers made
+// lies in the text, and an unread value says what it is.
+void expect_placed(Checker& check, const std::vector<std::uint32_t>& lengths,
+                   const util::jsonc::Value& value) {
+  check.expect(inside(lengths, value.at.line, value.at.column),
+               "a value is placed in the text");
+  check.expect(value.kind != util::jsonc::Kind::unread || !value.text.empty(),
+               "an unread value says what it is");
+  for (const util::jsonc::Value& item : value.items) {
+    expect_placed(check, lengths, item);
+  }
+  for (const util::jsonc::Member& member : value.members) {
+    check.expect(inside(lengths, member.at.line, member.at.column),
+                 "a key is placed in the text");
+    expect_placed(check, lengths, member.value);
+  }
+}
+
+void check_value_trees(Checker& check, std::string_view data) {
+  if (!util::is_valid_utf8(data)) return;
+  const std::vector<std::uint32_t> lengths = line_lengths(data);
+  check.about("jsonc");
+  const auto json =
+      util::jsonc::parse(data, {.comments = true, .trailing_commas = true});
+  if (json.ok()) {
+    expect_placed(check, lengths, json.value().root);
+    for (const util::jsonc::Comment& comment : json.value().comments) {
+      check.expect(inside(lengths, comment.at.line, comment.at.column),
+                   "a comment is placed in the text");
+    }
+    const auto strict = util::jsonc::parse(data, {});
+    check.expect(strict.ok() || !json.value().comments.empty() ||
+                     strict.error().message == "a trailing comma",
+                 "what JSON with comments takes and JSON refuses holds a "
+                 "comment or a trailing comma");
+  } else {
+    check.expect(inside(lengths, json.error().at.line, json.error().at.column),
+                 "the JSON error is placed in the text");
+  }
+  check.about("yaml");
+  const auto yaml = util::parse_yaml(data);
+  if (yaml.ok()) expect_placed(check, lengths, yaml.value());
+  check.about("javascript");
+  const comments::Extraction lexed =
+      comments::extract(data, model::Language::typescript);
+  const configs::JsModule module = configs::read_js_module(data, lexed);
+  expect_placed(check, lengths, module.exported);
+  for (const util::jsonc::Error& changed : module.changed) {
+    check.expect(inside(lengths, changed.at.line, changed.at.column),
+                 "a change of a constant is placed in the text");
+  }
+  check.about("");
+}
+
 }  // namespace
 
 Verdict check_config(std::string_view data) {
   Checker check;
   check_tool_configs(check, data);
+  check_value_trees(check, data);
   auto config = policy::parse_config(data);
   if (!config.ok()) {
     const policy::ConfigError& error = config.error();

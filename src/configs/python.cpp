@@ -167,6 +167,47 @@ void read_mypy(TomlFile& file) {
 
 // --- Pyright ---
 
+// A `reportX` level; false and "none" switch the rule off for `files`.
+void read_pyright_report(TomlFile& file, const std::string& name,
+                         const toml::node& node, const std::string& written,
+                         TomlPlace at, const std::vector<std::string>& files) {
+  const auto* flag = node.as_boolean();
+  const auto* text = node.as_string();
+  if (flag == nullptr && text == nullptr) {
+    file.wrong_type(node, written,
+                    "a boolean or \"none\", \"information\", "
+                    "\"warning\" or \"error\"");
+    return;
+  }
+  if ((flag != nullptr && !flag->get()) ||
+      (text != nullptr && restored(text->get()) == "none")) {
+    model::Suppression& record = file.add(
+        k_pyright, at, at.line, written + " = " + toml_value_text(node));
+    record.rules = {name};
+    record.files = files;
+  }
+}
+
+// An execution environment may set the rules' levels for the files under
+// its root.
+void read_pyright_environments(TomlFile& file, const toml::node& node,
+                               const std::string& written) {
+  const toml::array* list = node.as_array();
+  if (list == nullptr) return;
+  for (const toml::node& element : *list) {
+    const toml::table* environment = element.as_table();
+    if (environment == nullptr) continue;
+    const auto* root = environment->get_as<std::string>("root");
+    if (root == nullptr) continue;
+    for (const auto& [key, value] : *environment) {
+      const std::string name = restored(key.str());
+      if (!name.starts_with("report")) continue;
+      read_pyright_report(file, name, value, append_key(written, name),
+                          place_of(key.source()), {restored(root->get())});
+    }
+  }
+}
+
 void read_pyright(TomlFile& file) {
   const toml::table* top =
       file.table_at(nullptr, {"tool", "pyright"}, "tool.pyright");
@@ -177,18 +218,9 @@ void read_pyright(TomlFile& file) {
     const TomlPlace at = place_of(key.source());
     const std::string raw = written + " = " + toml_value_text(node);
     if (name.starts_with("report")) {
-      const auto* flag = node.as_boolean();
-      const auto* text = node.as_string();
-      if (flag == nullptr && text == nullptr) {
-        file.wrong_type(node, written,
-                        "a boolean or \"none\", \"information\", "
-                        "\"warning\" or \"error\"");
-        continue;
-      }
-      if ((flag != nullptr && !flag->get()) ||
-          (text != nullptr && restored(text->get()) == "none")) {
-        file.add(k_pyright, at, at.line, raw).rules = {name};
-      }
+      read_pyright_report(file, name, node, written, at, {});
+    } else if (name == "executionEnvironments") {
+      read_pyright_environments(file, node, written);
     } else if (name == "typeCheckingMode") {
       const auto* text = node.as_string();
       if (text == nullptr) {

@@ -1,6 +1,7 @@
 // The Python tools' configuration: Ruff (`ruff.toml`, `.ruff.toml`,
 // `[tool.ruff]`), mypy (`mypy.ini`, `.mypy.ini`, `[tool.mypy]`, `setup.cfg`),
-// Pyright (`[tool.pyright]`) and ty (`ty.toml`, `[tool.ty]`).
+// Pyright (`pyrightconfig.json`, `[tool.pyright]`) and ty (`ty.toml`,
+// `[tool.ty]`).
 //
 // Ruff: each code of `ignore` and `extend-ignore`, at the top or under
 // `lint`, and of each pattern's list in `per-file-ignores` and
@@ -9,7 +10,8 @@
 // `ignore_missing_imports` (import-not-found and import-untyped) and
 // `follow_imports` skip or silent (every error of the modules it reaches),
 // globally or for the module patterns of an override or a [mypy-PATTERN]
-// section. Pyright: each `reportX` set to false or "none",
+// section. Pyright: each `reportX` set to false or "none" (in an
+// execution environment, for its root),
 // `typeCheckingMode = "off"` and the `ignore` paths. ty: each rule set to
 // "ignore" under `rules`, and under an override's `rules` for its
 // `include` (and `!`-marked `exclude`) patterns.
@@ -29,5 +31,9 @@ tools::ScanResult read_ty_toml(const ConfigText& file, const ToolMask& wanted);
 // mypy.ini, .mypy.ini and setup.cfg: [mypy] and [mypy-PATTERN] sections
 // (the others are not mypy's, but the whole file must be INI).
 tools::ScanResult read_mypy_ini(const ConfigText& file, const ToolMask& wanted);
+// pyrightconfig.json: the same Pyright settings as [tool.pyright], in JSON
+// with comments.
+tools::ScanResult read_pyrightconfig(const ConfigText& file,
+                                     const ToolMask& wanted);
 
 }  // namespace hushtally::configs

@@ -26,6 +26,9 @@ struct ConfigText {
   std::string_view native_path;
   model::SharedPath path;  // path text
   std::string_view text;
+  // The directory the scan walks, outside which a reader follows no other
+  // file (a tsconfig's base); empty: the current directory.
+  std::string_view root = {};
 };
 
 // The tools whose settings a reader is asked for. A reader reads nothing of

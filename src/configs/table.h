@@ -10,10 +10,13 @@
 #include <span>
 #include <string_view>
 
+#include "configs/biome.h"
+#include "configs/eslint.h"
 #include "configs/python.h"
 #include "configs/reader.h"
 #include "configs/rust.h"
 #include "configs/shellcheck.h"
+#include "configs/typescript.h"
 #include "tools/registry.h"
 #include "util/walker.h"
 
@@ -48,6 +51,8 @@ inline constexpr std::string_view k_ruff_winners_of_pyproject[] = {".ruff.toml",
 inline constexpr std::string_view k_ruff_winners_of_ruff_toml[] = {
     ".ruff.toml"};
 inline constexpr std::string_view k_ty_winners_of_pyproject[] = {"ty.toml"};
+inline constexpr std::string_view k_pyright_winners_of_pyproject[] = {
+    "pyrightconfig.json"};
 inline constexpr std::string_view k_mypy_winners_of_dot_ini[] = {"mypy.ini"};
 inline constexpr std::string_view k_mypy_winners_of_shared[] = {"mypy.ini",
                                                                 ".mypy.ini"};
@@ -58,15 +63,14 @@ inline constexpr std::string_view k_shellcheck_winners[] = {".shellcheckrc"};
 inline constexpr ConfigTool k_pyproject_tools[] = {
     {tool_id("ruff"), k_ruff_winners_of_pyproject},
     {tool_id("mypy"), k_mypy_winners_of_shared},
-    // pyrightconfig.json wins over [tool.pyright]; until it is read, the
-    // table in pyproject.toml is reported all the same.
-    {tool_id("pyright")},
+    {tool_id("pyright"), k_pyright_winners_of_pyproject},
     {tool_id("ty"), k_ty_winners_of_pyproject},
 };
 inline constexpr ConfigTool k_ruff_toml_tools[] = {
     {tool_id("ruff"), k_ruff_winners_of_ruff_toml}};
 inline constexpr ConfigTool k_dot_ruff_toml_tools[] = {{tool_id("ruff")}};
 inline constexpr ConfigTool k_ty_toml_tools[] = {{tool_id("ty")}};
+inline constexpr ConfigTool k_pyrightconfig_tools[] = {{tool_id("pyright")}};
 inline constexpr ConfigTool k_mypy_ini_tools[] = {{tool_id("mypy")}};
 inline constexpr ConfigTool k_dot_mypy_ini_tools[] = {
     {tool_id("mypy"), k_mypy_winners_of_dot_ini}};
@@ -78,6 +82,42 @@ inline constexpr ConfigTool k_cargo_config_toml_tools[] = {
 inline constexpr ConfigTool k_shellcheck_tools[] = {{tool_id("shellcheck")}};
 inline constexpr ConfigTool k_shellcheckrc_tools[] = {
     {tool_id("shellcheck"), k_shellcheck_winners}};
+
+// ESLint takes the first flat config of this order, and of the legacy files
+// the first of theirs.
+inline constexpr std::string_view k_eslint_flat_order[] = {
+    "eslint.config.js", "eslint.config.mjs", "eslint.config.cjs",
+    "eslint.config.ts", "eslint.config.mts", "eslint.config.cts"};
+inline constexpr std::string_view k_eslintrc_order[] = {
+    ".eslintrc.js",   ".eslintrc.cjs", ".eslintrc.yaml", ".eslintrc.yml",
+    ".eslintrc.json", ".eslintrc",     "package.json"};
+template <std::size_t N>
+constexpr std::span<const std::string_view> before(
+    const std::string_view (&order)[N], std::size_t n) {
+  return std::span<const std::string_view>(order, n);
+}
+inline constexpr ConfigTool k_eslint_flat_tools[] = {
+    {tool_id("eslint"), before(k_eslint_flat_order, 0)},
+    {tool_id("eslint"), before(k_eslint_flat_order, 1)},
+    {tool_id("eslint"), before(k_eslint_flat_order, 2)},
+    {tool_id("eslint"), before(k_eslint_flat_order, 3)},
+    {tool_id("eslint"), before(k_eslint_flat_order, 4)},
+    {tool_id("eslint"), before(k_eslint_flat_order, 5)},
+};
+inline constexpr ConfigTool k_eslintrc_tools[] = {
+    {tool_id("eslint"), before(k_eslintrc_order, 0)},
+    {tool_id("eslint"), before(k_eslintrc_order, 1)},
+    {tool_id("eslint"), before(k_eslintrc_order, 2)},
+    {tool_id("eslint"), before(k_eslintrc_order, 3)},
+    {tool_id("eslint"), before(k_eslintrc_order, 4)},
+    {tool_id("eslint"), before(k_eslintrc_order, 5)},
+    {tool_id("eslint"), before(k_eslintrc_order, 6)},
+};
+inline constexpr std::string_view k_biome_winners_of_jsonc[] = {"biome.json"};
+inline constexpr ConfigTool k_biome_json_tools[] = {{tool_id("biome")}};
+inline constexpr ConfigTool k_biome_jsonc_tools[] = {
+    {tool_id("biome"), k_biome_winners_of_jsonc}};
+inline constexpr ConfigTool k_typescript_tools[] = {{tool_id("typescript")}};
 }  // namespace detail
 
 // Rows are tried in order; the first whose name and directory match is
@@ -93,6 +133,9 @@ inline constexpr ConfigFileKind k_config_files[] = {
      .tools = detail::k_dot_ruff_toml_tools,
      .read = read_ruff_toml},
     {.name = "ty.toml", .tools = detail::k_ty_toml_tools, .read = read_ty_toml},
+    {.name = "pyrightconfig.json",
+     .tools = detail::k_pyrightconfig_tools,
+     .read = read_pyrightconfig},
     {.name = "mypy.ini",
      .tools = detail::k_mypy_ini_tools,
      .read = read_mypy_ini},
@@ -131,6 +174,54 @@ inline constexpr ConfigFileKind k_config_files[] = {
      .directory = ".config",
      .tools = detail::k_shellcheckrc_tools,
      .read = read_shellcheckrc},
+    {.name = "eslint.config.js",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(0, 1),
+     .read = read_eslint_flat},
+    {.name = "eslint.config.mjs",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(1, 1),
+     .read = read_eslint_flat},
+    {.name = "eslint.config.cjs",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(2, 1),
+     .read = read_eslint_flat},
+    {.name = "eslint.config.ts",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(3, 1),
+     .read = read_eslint_flat},
+    {.name = "eslint.config.mts",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(4, 1),
+     .read = read_eslint_flat},
+    {.name = "eslint.config.cts",
+     .tools = std::span(detail::k_eslint_flat_tools).subspan(5, 1),
+     .read = read_eslint_flat},
+    {.name = ".eslintrc.js",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(0, 1),
+     .read = read_eslintrc_js},
+    {.name = ".eslintrc.cjs",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(1, 1),
+     .read = read_eslintrc_js},
+    {.name = ".eslintrc.yaml",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(2, 1),
+     .read = read_eslintrc_yaml},
+    {.name = ".eslintrc.yml",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(3, 1),
+     .read = read_eslintrc_yaml},
+    {.name = ".eslintrc.json",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(4, 1),
+     .read = read_eslintrc_json},
+    {.name = ".eslintrc",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(5, 1),
+     .read = read_eslintrc_json},
+    {.name = "package.json",
+     .tools = std::span(detail::k_eslintrc_tools).subspan(6, 1),
+     .read = read_package_json},
+    {.name = "biome.json",
+     .tools = detail::k_biome_json_tools,
+     .read = read_biome_json},
+    {.name = "biome.jsonc",
+     .tools = detail::k_biome_jsonc_tools,
+     .read = read_biome_jsonc},
+    {.name = "tsconfig*.json",
+     .tools = detail::k_typescript_tools,
+     .read = read_tsconfig},
 };
 
 static_assert(

@@ -73,14 +73,16 @@ void run_scanners(const std::vector<const tools::ToolInfo*>& tools,
 }
 
 // Reads `text` as the configuration file `kind` describes for the tools of
-// `reading`, into `report`.
+// `reading`, into `report`; `root` is the scan's root, for the readers that
+// follow a file's references inside the tree.
 void read_config_for(const configs::ConfigFileKind& kind,
                      std::string_view native_path,
                      const model::SharedPath& path, std::string_view text,
-                     const configs::ToolMask& reading, Report& report) {
+                     const configs::ToolMask& reading, Report& report,
+                     std::string_view root = {}) {
   if (reading.empty()) return;
   tools::ScanResult found =
-      kind.read(configs::ConfigText{native_path, path, text}, reading);
+      kind.read(configs::ConfigText{native_path, path, text, root}, reading);
   append(report.ignores, std::move(found.suppressions));
   append(report.errors, std::move(found.problems));
 }
@@ -89,9 +91,10 @@ void read_config_for(const configs::ConfigFileKind& kind,
 void read_config(const configs::ConfigFileKind& kind,
                  std::string_view native_path, const model::SharedPath& path,
                  std::string_view text, const configs::ToolMask& wanted,
-                 Report& report) {
+                 Report& report, std::string_view root = {}) {
   read_config_for(kind, native_path, path, text,
-                  configs::tools_reading(kind, native_path, wanted), report);
+                  configs::tools_reading(kind, native_path, wanted), report,
+                  root);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -158,8 +161,8 @@ namespace {
 class FileScanner {
  public:
   FileScanner(const std::vector<const tools::ToolInfo*>& tools,
-              tools::ConfigFiles configs)
-      : text_(tools, configs) {}
+              tools::ConfigFiles configs, std::string_view root = {})
+      : text_(tools, configs, root) {}
 
   // Opens the file as `name` in `dirfd` when a name is given (see
   // FoundFile).
@@ -482,7 +485,7 @@ util::Result<Report, DiscoverError> scan_tree(
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     visitors.emplace_back([&, i](const util::WalkEntry& entry) {
       if (entry.kind != util::EntryKind::file) return;
-      if (!scanners[i]) scanners[i].emplace(tools, filters.configs);
+      if (!scanners[i]) scanners[i].emplace(tools, filters.configs, root);
       WalkOutput& output = outputs[i];
       Report& report = output.report;
       const model::NativePath path(entry.path);
@@ -525,8 +528,8 @@ util::Result<Report, DiscoverError> scan_walk(
 }
 
 TextScanner::TextScanner(const std::vector<const tools::ToolInfo*>& tools,
-                         tools::ConfigFiles configs)
-    : tools_(tools) {
+                         tools::ConfigFiles configs, std::string_view root)
+    : tools_(tools), root_(root) {
   if (configs == tools::ConfigFiles::read) configs_ = configs::mask_of(tools);
 }
 
@@ -570,9 +573,10 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
     file_.path = path_text(native_path);
   }
   if (kind != nullptr && reading == nullptr) {
-    read_config(*kind, native_path, file_.path, *text, configs_, into);
+    read_config(*kind, native_path, file_.path, *text, configs_, into, root_);
   } else if (kind != nullptr) {
-    read_config_for(*kind, native_path, file_.path, *text, *reading, into);
+    read_config_for(*kind, native_path, file_.path, *text, *reading, into,
+                    root_);
   }
 }
 

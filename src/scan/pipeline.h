@@ -90,8 +90,11 @@ comments::CommentFilter comment_filter(
 // `configs` says to skip them.
 class TextScanner {
  public:
+  // `root`: the directory a walk started from, within which a
+  // configuration file's bases are followed (empty: the current directory).
   explicit TextScanner(const std::vector<const tools::ToolInfo*>& tools,
-                       tools::ConfigFiles configs = tools::ConfigFiles::read);
+                       tools::ConfigFiles configs = tools::ConfigFiles::read,
+                       std::string_view root = {});
 
   // Whether the text of a file at `native_path` is read as a tool's
   // configuration file: it must be read whole although its name may give
@@ -138,7 +141,8 @@ class TextScanner {
 
   const std::vector<const tools::ToolInfo*>& tools_;
   configs::ToolMask configs_;  // empty when configuration files are skipped
-  std::string decoded_;        // a Python file's text in its declared encoding
+  std::string root_;
+  std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,

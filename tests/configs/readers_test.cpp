@@ -7,6 +7,7 @@
 #include "configs/rust.h"
 #include "configs/shellcheck.h"
 #include "configs/table.h"
+#include "support/config_records.h"
 #include "tools/registry.h"
 
 namespace hushtally::configs {
@@ -27,31 +28,10 @@ std::string described(ConfigReader read, const std::string& path,
                       const ToolMask& wanted = every_tool()) {
   const tools::ScanResult found =
       read(ConfigText{path, model::SharedPath(path), text}, wanted);
-  std::string out;
-  for (const model::Suppression& s : found.suppressions) {
-    EXPECT_EQ(s.scope, model::Scope::config);
-    out += std::string(tools::name_of(s.tool)) + " " + std::to_string(s.line) +
-           ":" + std::to_string(s.column);
-    for (const std::string& rule : s.rules) out += " " + rule;
-    if (s.rules.empty()) out += " *";
-    for (const std::string& pattern : s.files) out += " [" + pattern + "]";
-    if (s.reason) out += " -- " + *s.reason;
-    out += "\n";
-  }
-  for (const model::ScanError& problem : found.problems) {
-    out += "! " + problem.message + "\n";
-  }
-  return out;
+  return testing::describe_config_records(found, {.tool = true});
 }
 
-struct ReaderCase {
-  const char* name;
-  ConfigReader read;
-  const char* path;
-  const char* text;
-  const char* expected;
-  friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
-};
+using ReaderCase = testing::ConfigReaderCase;
 
 class Readers : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -111,6 +91,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "ignore = [\"gen\"]\n",
                    "pyright 2:1 reportMissingImports\npyright 3:1 reportX\n"
                    "pyright 7:11 * [gen]\n"},
+        ReaderCase{"PyrightEnvironments", read_pyproject, "pyproject.toml",
+                   "[tool.pyright]\n[[tool.pyright.executionEnvironments]]\n"
+                   "root = \"scripts\"\nreportMissingImports = \"none\"\n"
+                   "reportX = \"error\"\n"
+                   "[[tool.pyright.executionEnvironments]]\n"
+                   "reportY = false\n",
+                   "pyright 4:1 reportMissingImports [scripts]\n"},
+        ReaderCase{"PyrightJson", read_pyrightconfig, "pyrightconfig.json",
+                   "{\n  // generated stubs lie\n"
+                   "  \"reportMissingImports\": false,\n"
+                   "  \"reportX\": \"none\", \"reportY\": \"warning\",\n"
+                   "  \"reportZ\": true, \"typeCheckingMode\": \"off\",\n"
+                   "  \"ignore\": [\"gen\", \"vendor/**\",],\n}\n",
+                   "pyright 3:3 reportMissingImports -- generated stubs lie\n"
+                   "pyright 4:3 reportX\npyright 5:20 *\n"
+                   "pyright 6:14 * [gen]\npyright 6:21 * [vendor/**]\n"},
+        ReaderCase{
+            "PyrightJsonEnvironments", read_pyrightconfig, "pyrightconfig.json",
+            "{\"executionEnvironments\": [\n"
+            "  {\"root\": \"scripts\", \"reportMissingImports\": false,\n"
+            "   \"reportPrivateUsage\": \"error\"},\n"
+            "  {\"reportOptionalMemberAccess\": false}]}\n",
+            "pyright 2:23 reportMissingImports [scripts]\n"},
+        ReaderCase{
+            "PyrightJsonWrongTypes", read_pyrightconfig, "pyrightconfig.json",
+            "{\"reportA\": 0, \"ignore\": \"gen\",\n"
+            " \"typeCheckingMode\": \"strict\"}\n",
+            "! line 1, column 13: `reportA` is 0, where the tool takes a "
+            "boolean or \"none\", \"information\", \"warning\" or "
+            "\"error\"\n"
+            "! line 1, column 26: `ignore` is \"gen\", where the tool "
+            "takes an array of paths\n"},
+        ReaderCase{"PyrightJsonMalformed", read_pyrightconfig,
+                   "pyrightconfig.json", "{\"reportA\": false\n",
+                   "! line 1, column 1: not JSON with comments: object never "
+                   "closed\n"},
         ReaderCase{"Ty", read_ty_toml, "ty.toml",
                    "[rules]\na = \"ignore\"\nb = \"warn\"\n[[overrides]]\n"
                    "include = [\"t/**\"]\nexclude = [\"t/x.py\"]\n"
@@ -181,6 +197,7 @@ TEST(ConfigTable, FindsARowByNameAndDirectory) {
       {"crate/config.toml", nullptr},
       {".cargo/config", "config"},
       {"home/.config/shellcheckrc", "shellcheckrc"},
+      {"svc/pyrightconfig.json", "pyrightconfig.json"},
       {"x/pyproject.toml.bak", nullptr},
   };
   for (const auto& row : rows) {

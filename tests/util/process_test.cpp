@@ -93,7 +93,9 @@ TEST(RunCommand, AChildThatStopsReadingItsInputIsNoError) {
 }
 
 TEST(RunCommand, StreamsStandardOutputInPieces) {
-  Command command = shell("head -c 1000000 /dev/zero; printf end");
+  // More than a pipe holds (1 MiB at most here), so however late the reader
+  // comes, the output cannot arrive in one read.
+  Command command = shell("head -c 3000000 /dev/zero; printf end");
   std::string joined;
   std::size_t pieces = 0;
   command.on_output = [&](std::string_view piece) {
@@ -104,7 +106,7 @@ TEST(RunCommand, StreamsStandardOutputInPieces) {
   EXPECT_TRUE(done.succeeded());
   EXPECT_EQ(done.out, "");
   EXPECT_GT(pieces, 1u);
-  EXPECT_TRUE(joined == std::string(1000000, '\0') + "end");
+  EXPECT_TRUE(joined == std::string(3000000, '\0') + "end");
 }
 
 TEST(RunCommand, RemovesAndAddsEnvironmentVariables) {

@@ -1,0 +1,3 @@
+module.exports = {
+  rules: { "react/prop-types": "off" },
+};
