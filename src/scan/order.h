@@ -125,8 +125,13 @@ std::vector<T> merge_blocks(std::vector<RecordBlocks<T>>& lists,
   const auto later = [&less](const Cursor& a, const Cursor& b) {
     const T& x = (*a.block)[a.at];
     const T& y = (*b.block)[b.at];
-    if (less(y, x)) return true;
-    if (less(x, y)) return false;
+    // An order that compares three ways is asked once, not twice.
+    if constexpr (requires { less.compare(x, y); }) {
+      if (const int c = less.compare(x, y); c != 0) return c > 0;
+    } else {
+      if (less(y, x)) return true;
+      if (less(x, y)) return false;
+    }
     return b.rank < a.rank;
   };
   std::make_heap(cursors.begin(), cursors.end(), later);

@@ -414,10 +414,13 @@ class WalkOrder {
 
   bool operator()(const model::Suppression& a,
                   const model::Suppression& b) const {
-    if (const int c = compare_suppressions(a, b); c != 0) return c < 0;
-    if (a.path.same_text(b.path)) return false;
-    return compare_path_components(native(a.path.str()), native(b.path.str())) <
-           0;
+    return compare(a, b) < 0;
+  }
+  // Negative, zero or positive: the merge asks once, not both ways.
+  int compare(const model::Suppression& a, const model::Suppression& b) const {
+    if (const int c = compare_suppressions(a, b); c != 0) return c;
+    if (a.path.same_text(b.path)) return 0;
+    return compare_path_components(native(a.path.str()), native(b.path.str()));
   }
 
  private:

@@ -1,5 +1,9 @@
 #include "util/color.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hushtally::util {
 namespace {
 
@@ -8,6 +12,36 @@ constexpr unsigned char k_bel = 0x07;
 
 bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
+}
+
+// Whether `text` holds nothing either function below would change: no
+// control but the tab, no DEL, and no 0xC2 (the lead byte of the C1
+// controls). Checked many bytes at a time, as almost every text is plain.
+bool is_plain_line(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i last_control = _mm_set1_epi8(0x1f);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i del = _mm_set1_epi8(0x7f);
+  const __m128i c1_lead = _mm_set1_epi8(static_cast<char>(0xc2));
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i control =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, tab),
+                         _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
+    const __m128i other =
+        _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, c1_lead));
+    if (_mm_movemask_epi8(_mm_or_si128(control, other)) != 0) return false;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0xC2) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -103,7 +137,8 @@ std::string strip_escapes(std::string_view text) {
 
 void append_terminal_safe(std::string& out, std::string_view text) {
   // C1 controls are U+0080..U+009F, encoded as C2 80..C2 9F.
-  if (text.find_first_of("\x1b\xc2") == std::string_view::npos) {
+  if (is_plain_line(text) ||
+      text.find_first_of("\x1b\xc2") == std::string_view::npos) {
     out += text;
     return;
   }
@@ -120,6 +155,10 @@ void append_terminal_safe(std::string& out, std::string_view text) {
 }
 
 void append_line_safe(std::string& out, std::string_view text) {
+  if (is_plain_line(text)) {
+    out += text;
+    return;
+  }
   const std::size_t start = out.size();
   append_terminal_safe(out, text);
   for (std::size_t i = start; i < out.size(); ++i) {

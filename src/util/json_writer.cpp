@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hushtally::util {
 namespace {
 
@@ -14,15 +18,41 @@ bool is_plain(char c) {
   return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
 }
 
+// Where the first byte at or after `i` that needs an escape is, or the size.
+std::size_t next_escape(std::string_view text, std::size_t i) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: controls (unsigned, so bytes of UTF-8
+  // sequences pass), quotes and backslashes.
+  const __m128i last_control = _mm_set1_epi8(0x1f);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (i + 16 <= text.size()) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v),
+        _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0)
+      return i + static_cast<std::size_t>(
+                     __builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && is_plain(text[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
   // Most text needs no escape: it is appended in runs, not byte by byte.
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = next_escape(text, 0); i < text.size();
+       i = next_escape(text, i + 1)) {
     const char c = text[i];
-    if (is_plain(c)) continue;
     out.append(text, start, i - start);
     start = i + 1;
     switch (c) {

@@ -136,5 +136,31 @@ TEST(MergeBlocks, GivesTheStableSortOfAllLists) {
   EXPECT_TRUE(merge_blocks(none, by_key, 2).empty());
 }
 
+// An order that also compares three ways is merged by that comparison,
+// with the same stability.
+TEST(MergeBlocks, ThreeWayOrderKeepsListOrderAmongEquals) {
+  struct ByKey {
+    bool operator()(const std::pair<int, int>& a,
+                    const std::pair<int, int>& b) const {
+      return compare(a, b) < 0;
+    }
+    int compare(const std::pair<int, int>& a,
+                const std::pair<int, int>& b) const {
+      return a.first < b.first ? -1 : a.first > b.first ? 1 : 0;
+    }
+  };
+  std::vector<RecordBlocks<std::pair<int, int>>> lists(2);
+  std::vector<std::pair<int, int>> joined;
+  for (int list = 0; list < 2; ++list) {
+    for (int i = 0; i < 9000; ++i) {
+      const std::pair<int, int> record{(i / 500) % 7, list * 100000 + i};
+      lists[static_cast<std::size_t>(list)].push(std::pair(record));
+      joined.push_back(record);
+    }
+  }
+  std::stable_sort(joined.begin(), joined.end(), ByKey{});
+  EXPECT_EQ(merge_blocks(lists, ByKey{}, 2), joined);
+}
+
 }  // namespace
 }  // namespace hushtally::scan

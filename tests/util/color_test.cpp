@@ -97,6 +97,26 @@ TEST(LineSafe, ReplacesLineBreaksAndControlsButTabs) {
                    "a\nb\rc\td\x01\x7f\x1b[31me\xc2\x85"
                    "f");
   EXPECT_EQ(out, "keep\na\uFFFDb\uFFFDc\td\uFFFD\uFFFDef");
+  // Longer texts are checked many bytes at a time: what needs replacing is
+  // found in any place, and other bytes at or above 0x80 pass.
+  const struct {
+    std::string input;
+    std::string expected;
+  } rows[] = {
+      {"src/very/long/path/\xe2\x80\x94/file.py\t",
+       "src/very/long/path/"
+       "\xe2\x80\x94/file.py\t"},
+      {"0123456789abcdef0123456789\n", "0123456789abcdef0123456789\uFFFD"},
+      {"0123456789abcde\x7f tail past the first block",
+       "0123456789abcde\uFFFD tail past the first block"},
+      {"0123456789abcdef\xc2\x85 tail past the first block",
+       "0123456789abcdef tail past the first block"},
+  };
+  for (const auto& row : rows) {
+    out.clear();
+    append_line_safe(out, row.input);
+    EXPECT_EQ(out, row.expected) << row.input;
+  }
 }
 
 TEST(ColorWriter, PassesOrStripsAcrossWrites) {

@@ -22,6 +22,13 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlsOnly) {
       {std::string("\x00\x01\x1b\x1f", 4), "\"\\u0000\\u0001\\u001b\\u001f\""},
       {"/ \x7f \xc3\xa9 \xe2\x80\xa6", "\"/ \x7f \xc3\xa9 \xe2\x80\xa6\""},
       {"", "\"\""},
+      // Longer than one block of the fast scan: escapes on either side of
+      // a block's edge, and bytes above 0x7f throughout, which are plain.
+      {"0123456789abcde\"\\\x1f\xff\x80\xc3\xa9 tail past the block\n",
+       "\"0123456789abcde\\\"\\\\\\u001f\xff\x80\xc3\xa9 tail past the "
+       "block\\n\""},
+      {std::string(40, '\xe9') + '\t' + std::string(17, '\x7f'),
+       '"' + std::string(40, '\xe9') + "\\t" + std::string(17, '\x7f') + '"'},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
