@@ -23,7 +23,8 @@ unset RIPGREP_CONFIG_PATH GIT_CONFIG_GLOBAL GIT_DIR GIT_WORK_TREE HUSHTALLY_PHAS
 globs=() c=
 for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml toml \
   java kt kts scala c h cc cpp cxx c++ hh hpp hxx h++ ipp inl tpp ixx cppm m mm go \
-  cs swift; do
+  rb rbi rake gemspec ru jbuilder podspec thor \
+  php phtml php3 php4 php5 php7 php8 phps inc cs swift; do
   glob=
   for ((k = 0; k < ${#ext}; k++)); do
     c=${ext:k:1}
@@ -31,8 +32,13 @@ for ext in py pyi pyw rs js jsx mjs cjs ts tsx mts cts sh bash zsh ksh yml yaml 
   done
   globs+=(--type-add "scan:*.$glob")
 done
+# Whole names that give a language.
+for name in Rakefile Gemfile Guardfile Podfile Vagrantfile Capfile Brewfile \
+  Dangerfile Fastfile Berksfile; do
+  globs+=(--type-add "scan:$name")
+done
 # A type lets hidden files back in; a glob that only excludes does not
 # override anything else.
 globs+=(-tscan --glob '!.*')
-pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|@Suppress|NOPMD|CHECKSTYLE|NOLINT|cppcheck-suppress|diagnostic +ignored|system_header|pragma +warning|nolint|lint:(file-)?ignore|#nosec|gosec:disable|revive:disable|NOSONAR|SuppressMessage|ReSharper|swiftlint:'
+pattern='noqa|eslint-disable|@ts-(ignore|expect-error|nocheck)|biome-ignore|type: *ignore|mypy:|pyright:|ty: *ignore|shellcheck +disable|allow\(|expect\(|wordwarden:|@Suppress|NOPMD|CHECKSTYLE|NOLINT|cppcheck-suppress|diagnostic +ignored|system_header|pragma +warning|nolint|lint:(file-)?ignore|#nosec|gosec:disable|revive:disable|NOSONAR|rubocop|standard|typed:|phpcs:|@codingStandards|@phpstan-ignore|@psalm-suppress|SuppressMessage|ReSharper|swiftlint:'
 

@@ -6,7 +6,8 @@ not report: a differential against the simplest scanner there is.
          (TREE defaults to /work/corpora/mixed)
 
 The candidates are the lines that, stripped, start with a comment marker
-(`#`, `//`, `/*`) followed by a directive of a tool that reads that language,
+(`#`, `//`, `/*`, and `*` on a line of a PHP doc comment) followed by a
+directive of a tool that reads that language,
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
 attributes whose first line names allow( or expect(; in C, C++ and
 Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
@@ -16,13 +17,13 @@ or MSVC pragma that silences (`#pragma GCC diagnostic ignored`,
 `_Pragma("` and `__pragma(` operators). The files searched are
 every regular file under TREE whose path has no hidden component, which is:
   - a file with an extension hushtally scans, or
+  - a file with one of the whole names that give a language (Rakefile), or
   - a file with no extension whose first line is a shebang naming sh, bash,
-    dash, zsh, ksh or python (hushtally does not scan those by extension
-    alone, so their directives count as missed).
+    dash, zsh, ksh, python, ruby or php.
 Ignore files are not honoured: a directive in an ignored file is a miss too.
 A candidate is reported when hushtally, run as `hushtally --format json .`
-from TREE, reports a suppression of that tool at that path and line (a block
-comment or an attribute spanning lines is reported at its first line).
+from TREE, reports a suppression of that tool at that path whose lines
+(`line` to `end_line`) hold that line.
 Files that are not valid UTF-8 are counted apart: hushtally reports them as
 errors and scans nothing in them.
 
@@ -52,8 +53,16 @@ EXTENSIONS = {
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
     "go": "go",
+    "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
+    "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
+    "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
+    "php7": "php", "php8": "php", "phps": "php", "inc": "php",
     "cs": "csharp", "swift": "swift",
 }
+# Whole names that give a language.
+NAMES = {name: "ruby" for name in (
+    "Rakefile", "Gemfile", "Guardfile", "Podfile", "Vagrantfile", "Capfile",
+    "Brewfile", "Dangerfile", "Fastfile", "Berksfile")}
 
 # Directives by tool, each written as what follows the comment marker.
 DIRECTIVES = {
@@ -76,6 +85,14 @@ DIRECTIVES = {
     # revive:enable ends a region reported where it starts.
     "revive": r"revive:disable",
     "sonarqube": r"[^\n]*NOSONAR",
+    # enable and pop end regions, and push with no `-` disables nothing.
+    "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
+    "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
+    "sorbet": r"typed:[ ]*ignore(?=[ \r\n]|$)",
+    "phpcs": r"(?:@?(?i:phpcs):(?i:ignore|disable)|"
+             r"@codingStandardsIgnore(?:Start|Line|File))",
+    "phpstan": r"@phpstan-ignore",
+    "psalm": r"@psalm-suppress\b",
 }
 
 # The C family's tools whose candidates are no comment: clang-tidy's NOLINT
@@ -104,6 +121,8 @@ TOOLS_BY_LANGUAGE = {
     "c": ["cppcheck", "sonarqube", "wordwarden"],
     "go": ["golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
            "wordwarden"],
+    "ruby": ["rubocop", "standard", "sorbet", "sonarqube", "wordwarden"],
+    "php": ["phpcs", "phpstan", "psalm", "sonarqube", "wordwarden"],
     "csharp": ["sonarqube", "wordwarden"],
     "swift": ["sonarqube", "wordwarden"],
 }
@@ -119,6 +138,9 @@ MARKERS = {
     "scala": r"(?://|/\*)",
     "c": r"(?://|/\*)",
     "go": r"(?://|/\*)",
+    "ruby": r"#",
+    # A doc comment's lines start with `*`.
+    "php": r"(?://|#|/\*|\*)",
     "csharp": r"(?://|/\*)",
     "swift": r"(?://|/\*)",
 }
@@ -126,7 +148,8 @@ ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
              "cppcheck", "gcc", "clang", "msvc", "golangci-lint",
-             "staticcheck", "gosec", "revive", "sonarqube", "wordwarden"]
+             "staticcheck", "gosec", "revive", "sonarqube", "rubocop",
+             "standard", "sorbet", "phpcs", "phpstan", "psalm", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -204,6 +227,8 @@ PATTERNS = {language: language_pattern(language) for language in MARKERS}
 SHEBANG = re.compile(rb"#![ \t]*(\S+)([^\n]*)")
 SHELLS = re.compile(r"(?:sh|bash|dash|zsh|ksh)")
 PYTHONS = re.compile(r"python(?:[0-9][0-9.]*)?")
+RUBIES = re.compile(r"(?:ruby(?:[0-9][0-9.]*)?|jruby)")
+PHPS = re.compile(r"php(?:[0-9][0-9.]*)?")
 
 
 def shebang_language(first_bytes):
@@ -223,6 +248,10 @@ def shebang_language(first_bytes):
         return "shell"
     if PYTHONS.fullmatch(name):
         return "python"
+    if RUBIES.fullmatch(name):
+        return "ruby"
+    if PHPS.fullmatch(name):
+        return "php"
     return None
 
 
@@ -238,6 +267,9 @@ def candidate_files(tree):
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
             relative = os.path.relpath(path, tree)
+            if name in NAMES:
+                yield relative, NAMES[name], False
+                continue
             dot = name.rfind(".")
             if dot > 0:
                 language = EXTENSIONS.get(name[dot + 1:].lower())
@@ -289,7 +321,9 @@ def main():
     reported = set()
     totals = collections.Counter()
     for ignore in report["ignores"]:
-        reported.add((ignore["tool"], normal(ignore["path"]), ignore["line"]))
+        # A comment over several lines holds its directive on any of them.
+        for line in range(ignore["line"], ignore["end_line"] + 1):
+            reported.add((ignore["tool"], normal(ignore["path"]), line))
         totals[ignore["tool"]] += 1
     error_paths = {normal(e["path"]) for e in report["errors"]}
 
@@ -343,7 +377,8 @@ def main():
           f"{len(report['ignores'])} ignores, {len(report['errors'])} errors)")
     print(f"candidate files: {sum(files.values())}, of which extensionless "
           f"shebang scripts: {sum(shebang_files.values())} "
-          f"(shell {shebang_files['shell']}, python {shebang_files['python']})")
+          f"(shell {shebang_files['shell']}, python {shebang_files['python']}, "
+          f"ruby {shebang_files['ruby']}, php {shebang_files['php']})")
     print(f"{'tool':<11} {'candidates':>10} {'reported':>9} {'missed':>7} "
           f"{'in shebang':>10} {'hushtally total':>15}")
     for tool in ALL_TOOLS:

@@ -12,7 +12,8 @@
 // show up as a different file set, not be copied here. What it does:
 // - hidden entries (names starting with '.') are skipped, the root is not;
 // - symbolic links below the root are never followed;
-// - only files with a scanned extension (compared lower-cased) are read;
+// - only files with a scanned extension (compared lower-cased) or a name
+//   that gives a language (Rakefile) are read;
 // - .ignore files apply everywhere, .gitignore and .git/info/exclude only
 //   inside a repository (a directory with a .git or .jj entry, or below
 //   one), and .ignore rules win over git ones; ignore files of the root's
@@ -135,16 +136,25 @@ int verdict(const Level* levels, bool git, const std::string& abs,
 }
 
 bool scanned_extension(std::string_view name) {
+  // Whole names that give a language.
+  static const char* const names[] = {
+      "Rakefile", "Gemfile",  "Guardfile",  "Podfile",  "Vagrantfile",
+      "Capfile",  "Brewfile", "Dangerfile", "Fastfile", "Berksfile"};
+  for (const char* n : names)
+    if (name == n) return true;
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   static const char* const known[] = {
-      "py",   "pyi",  "pyw", "rs",  "js",    "jsx", "mjs",  "cjs", "ts",
-      "tsx",  "mts",  "cts", "sh",  "bash",  "zsh", "ksh",  "yml", "yaml",
-      "toml", "java", "kt",  "kts", "scala", "c",   "h",    "cc",  "cpp",
-      "cxx",  "c++",  "hh",  "hpp", "hxx",   "h++", "ipp",  "inl", "tpp",
-      "ixx",  "cppm", "m",   "mm",  "go",    "cs",  "swift"};
+      "py",   "pyi",  "pyw",   "rs",   "js",      "jsx",  "mjs",      "cjs",
+      "ts",   "tsx",  "mts",   "cts",  "sh",      "bash", "zsh",      "ksh",
+      "yml",  "yaml", "toml",  "java", "kt",      "kts",  "scala",    "c",
+      "h",    "cc",   "cpp",   "cxx",  "c++",     "hh",   "hpp",      "hxx",
+      "h++",  "ipp",  "inl",   "tpp",  "ixx",     "cppm", "m",        "mm",
+      "go",   "rb",   "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec",
+      "thor", "php",  "phtml", "php3", "php4",    "php5", "php7",     "php8",
+      "phps", "inc",  "cs",    "swift"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

@@ -36,8 +36,9 @@ constexpr Language k_languages[] = {
     Language::typescript, Language::shell, Language::yaml,
     Language::toml,       Language::java,  Language::kotlin,
     Language::scala,      Language::c,     Language::cpp,
-    Language::objc,       Language::go,    Language::csharp,
-    Language::swift,      Language::other,
+    Language::objc,       Language::go,    Language::other,
+    Language::ruby,       Language::php,   Language::csharp,
+    Language::swift,
 };
 
 std::string_view file_name_for(Language language) {
@@ -70,6 +71,10 @@ std::string_view file_name_for(Language language) {
       return "fuzz.m";
     case Language::go:
       return "fuzz.go";
+    case Language::ruby:
+      return "fuzz.rb";
+    case Language::php:
+      return "fuzz.php";
     case Language::csharp:
       return "Fuzz.cs";
     case Language::swift:
@@ -130,6 +135,12 @@ bool should_apply(Tool tool, Language language) {
   }
   if (name == "cppcheck" || name == "msvc") {
     return language == Language::c || language == Language::cpp;
+  }
+  if (name == "rubocop" || name == "standard" || name == "sorbet") {
+    return language == Language::ruby;
+  }
+  if (name == "phpcs" || name == "phpstan" || name == "psalm") {
+    return language == Language::php;
   }
   return false;
 }
@@ -262,8 +273,12 @@ void ScanCheck::comment(const Comment& c) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
-    const std::size_t marker = is_slash_language(language_) ? 2 : 1;
-    check_.expect(c.raw.starts_with(is_slash_language(language_) ? "//" : "#"),
+    // PHP has both markers.
+    const bool slashes =
+        is_slash_language(language_) ||
+        (language_ == Language::php && c.raw.starts_with("//"));
+    const std::size_t marker = slashes ? 2 : 1;
+    check_.expect(c.raw.starts_with(slashes ? "//" : "#"),
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
@@ -281,7 +296,7 @@ void ScanCheck::comment(const Comment& c) {
     // After it comes the end of the text or the line break that ends it:
     // in JavaScript LF, CR, U+2028 or U+2029, in Python LF or CR, elsewhere
     // a line feed, which carriage returns may precede; in shell, one inside
-    // a backquoted command ends at its backquote.
+    // a backquoted command ends at its backquote, in PHP at a closing tag.
     const bool script =
         language_ == Language::javascript || language_ == Language::typescript;
     const bool python = language_ == Language::python;
@@ -295,7 +310,8 @@ void ScanCheck::comment(const Comment& c) {
     } else {
       const std::size_t after = rest.find_first_not_of('\r');
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
-                 (language_ == Language::shell && rest[after] == '`');
+                 (language_ == Language::shell && rest[after] == '`') ||
+                 (language_ == Language::php && rest.substr(after, 2) == "?>");
     }
     check_.expect(at_break, "a line comment runs to its line's end");
     const bool inner_break =
@@ -307,9 +323,17 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment holds no line break of its language");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
+  } else if (language_ == Language::ruby) {
+    check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
+                      (offset == 0 || text_[offset - 1] == '\n'),
+                  "a Ruby document starts with =begin at a line's start");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a Ruby document ends after its last character");
   } else {
-    check_.expect(is_slash_language(language_) && c.raw.starts_with("/*"),
-                  "a block comment starts with /* in a slash language");
+    check_.expect(
+        (is_slash_language(language_) || language_ == Language::php) &&
+            c.raw.starts_with("/*"),
+        "a block comment starts with /* in a slash language");
     std::string_view body = c.raw.substr(2);
     if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
     check_.expect(c.text == body, "text is raw without /* and */");
@@ -510,9 +534,9 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
-  if (language_ == Language::go) {
+  if (language_ == Language::go || language_ == Language::php) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "Go has no attributes");
+    check_.expect(found.attributes.empty(), "Go and PHP have no attributes");
     puncts(found.puncts);
     return;
   }
@@ -521,7 +545,7 @@ void ScanCheck::extraction(const Extraction& found) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
                   "only Rust, Java, Kotlin, C and C# have attributes, and "
-                  "Rust, Java, Kotlin, C# and Go puncts");
+                  "Rust, Java, Kotlin, C#, Go and PHP puncts");
     return;
   }
   consumed_ = 0;

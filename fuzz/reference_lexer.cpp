@@ -163,6 +163,12 @@ class ReferenceLexer {
       case Language::go:
         run_go();
         break;
+      case Language::ruby:
+        out = reference_lex_ruby(text);
+        break;
+      case Language::php:
+        out = reference_lex_php(text);
+        break;
       case Language::other:
         break;
     }

@@ -57,6 +57,10 @@ struct Lexed {
 // What the rules give for `text` (valid UTF-8) in `language`.
 Lexed reference_lex(std::string_view text, model::Language language);
 
+// The same for Ruby and PHP (reference_scripts.cpp).
+Lexed reference_lex_ruby(std::string_view text);
+Lexed reference_lex_php(std::string_view text);
+
 // The lexer's own result in the same form.
 Lexed lexed_from(const comments::Extraction& extraction);
 

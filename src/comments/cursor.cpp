@@ -223,6 +223,19 @@ void Cursor::continued_line_comment(std::size_t marker) {
   i_ = end;
 }
 
+void Cursor::delimited_comment(std::size_t end, std::size_t text_from,
+                               std::size_t text_to) {
+  Opening opening = open_comment();
+  for (std::size_t j = text_.find('\n', i_); j < end;
+       j = text_.find('\n', j + 1)) {
+    line_feed_at(j);
+  }
+  if (!records(opening, end)) return;
+  Comment& comment = add_comment(opening, end, CommentKind::block);
+  comment.text = text_.substr(text_from, text_to - text_from);
+  i_ = end;
+}
+
 std::size_t Cursor::continued_line_end(std::size_t from) {
   std::size_t j = from;
   for (;;) {

@@ -190,6 +190,16 @@ class Cursor {
   }
   // A backslash and the character it escapes, a line feed too.
   void backslash_pair();
+  // Inside a string, past the line feed or the backslash pair at `j`,
+  // counting the line feed (an escaped one too).
+  std::size_t past_feed_or_escape(std::size_t j) {
+    if (text_[j] == '\n') {
+      line_feed_at(j);
+      return j + 1;
+    }
+    if (peek(j + 1) == '\n') line_feed_at(j + 1);
+    return j + 2;
+  }
 
   // The line comment at the cursor, whose marker is `marker` bytes long,
   // up to the line break that ends it (left for the caller), or to
@@ -214,6 +224,11 @@ class Cursor {
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.
   void continued_line_comment(std::size_t marker);
+  // The block comment from the cursor to `end`, which its language's own
+  // delimiters mark (Ruby's `=begin` and `=end` lines): its text is
+  // [text_from, text_to) of the text. The cursor moves to `end`.
+  void delimited_comment(std::size_t end, std::size_t text_from,
+                         std::size_t text_to);
 
   // The end of the line from `from` on (its line feed, or the end of the
   // text), passing over and counting each line feed that a backslash right

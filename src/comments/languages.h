@@ -17,7 +17,9 @@
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
+#include "comments/php.h"
 #include "comments/python.h"
+#include "comments/ruby.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
 #include "comments/swift.h"
@@ -129,6 +131,22 @@ inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
 inline constexpr std::string_view k_objc_modes[] = {"objc"};
 inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
 inline constexpr std::string_view k_go_extensions[] = {"go"};
+// Ruby's own files and the DSL files RuboCop reads as Ruby.
+inline constexpr std::string_view k_ruby_extensions[] = {
+    "rb", "rbi", "rake", "gemspec", "ru", "jbuilder", "podspec", "thor"};
+inline constexpr std::string_view k_ruby_file_names[] = {
+    "Rakefile", "Gemfile",  "Guardfile",  "Podfile",  "Vagrantfile",
+    "Capfile",  "Brewfile", "Dangerfile", "Fastfile", "Berksfile"};
+inline constexpr Interpreter k_ruby_interpreters[] = {{"ruby", true},
+                                                      {"jruby"}};
+inline constexpr std::string_view k_ruby_modes[] = {"ruby", "enh-ruby",
+                                                    "ruby-ts"};
+inline constexpr std::string_view k_ruby_vim_filetypes[] = {"ruby"};
+inline constexpr std::string_view k_php_extensions[] = {
+    "php", "phtml", "php3", "php4", "php5", "php7", "php8", "phps", "inc"};
+inline constexpr Interpreter k_php_interpreters[] = {{"php", true}};
+inline constexpr std::string_view k_php_modes[] = {"php", "php-ts"};
+inline constexpr std::string_view k_php_vim_filetypes[] = {"php"};
 inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
 inline constexpr std::string_view k_swift_extensions[] = {"swift"};
 inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
@@ -219,6 +237,23 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "go",
      .extensions = detail::k_go_extensions,
      .lex = lex_go},
+    {.id = model::Language::ruby,
+     .name = "ruby",
+     .fence = "ruby",
+     .extensions = detail::k_ruby_extensions,
+     .file_names = detail::k_ruby_file_names,
+     .interpreters = detail::k_ruby_interpreters,
+     .emacs_modes = detail::k_ruby_modes,
+     .vim_filetypes = detail::k_ruby_vim_filetypes,
+     .lex = lex_ruby},
+    {.id = model::Language::php,
+     .name = "php",
+     .fence = "php",
+     .extensions = detail::k_php_extensions,
+     .interpreters = detail::k_php_interpreters,
+     .emacs_modes = detail::k_php_modes,
+     .vim_filetypes = detail::k_php_vim_filetypes,
+     .lex = lex_php},
     {.id = model::Language::csharp,
      .name = "csharp",
      .fence = "csharp",

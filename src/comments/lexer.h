@@ -24,7 +24,8 @@
 // closing backquote); a `${...}` has none of its own. `((` opens arithmetic,
 // where `<<` is a shift, up to its `))` on whatever line.
 // Comments inside a Rust attribute are comments too, and lie within the
-// attribute's raw text.
+// attribute's raw text. Ruby's and PHP's literals are as ruby.h and php.h
+// say; a Ruby `=begin` ... `=end` document is a block comment.
 #pragma once
 
 #include <array>
@@ -96,7 +97,7 @@ struct CommandBreak {
 struct Extraction {
   std::vector<Comment> comments;
   std::vector<Attribute> attributes;  // in text order, where a family
-  std::vector<Punct> puncts;          // records them (today Rust)
+  std::vector<Punct> puncts;          // records them (Rust, PHP)
   std::vector<CommandBreak> breaks;   // Shell only
 };
 

@@ -27,6 +27,8 @@ enum class Language : std::uint8_t {
   cpp,
   objc,
   go,
+  ruby,
+  php,
   csharp,
   swift,
   other,

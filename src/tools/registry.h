@@ -26,16 +26,21 @@
 #include "tools/gosec.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
+#include "tools/phpcs.h"
+#include "tools/phpstan.h"
 #include "tools/pmd.h"
 #include "tools/pragmas.h"
+#include "tools/psalm.h"
 #include "tools/python.h"
 #include "tools/resharper.h"
 #include "tools/revive.h"
+#include "tools/rubocop.h"
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
 #include "tools/shellcheck.h"
 #include "tools/sonarqube.h"
+#include "tools/sorbet.h"
 #include "tools/staticcheck.h"
 #include "tools/swiftlint.h"
 #include "tools/typescript.h"
@@ -141,6 +146,12 @@ inline constexpr StaticcheckScanner k_staticcheck;
 inline constexpr GosecScanner k_gosec;
 inline constexpr ReviveScanner k_revive;
 inline constexpr SonarqubeScanner k_sonarqube;
+inline constexpr RubocopScanner k_rubocop;
+inline constexpr StandardScanner k_standard;
+inline constexpr SorbetScanner k_sorbet;
+inline constexpr PhpcsScanner k_phpcs;
+inline constexpr PhpstanScanner k_phpstan;
+inline constexpr PsalmScanner k_psalm;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
@@ -185,6 +196,13 @@ inline constexpr std::string_view k_staticcheck_words[] = {"lint:"};
 inline constexpr std::string_view k_gosec_words[] = {"nosec", "gosec:"};
 inline constexpr std::string_view k_revive_words[] = {"revive:"};
 inline constexpr std::string_view k_sonarqube_words[] = {"nosonar"};
+inline constexpr std::string_view k_rubocop_words[] = {"rubocop"};
+inline constexpr std::string_view k_standard_words[] = {"standard"};
+inline constexpr std::string_view k_sorbet_words[] = {"typed:"};
+inline constexpr std::string_view k_phpcs_words[] = {"phpcs:",
+                                                     "@codingStandards"};
+inline constexpr std::string_view k_phpstan_words[] = {"@phpstan-ignore"};
+inline constexpr std::string_view k_psalm_words[] = {"@psalm-suppress"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
@@ -409,6 +427,40 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_sonarqube,
      .keywords = k_sonarqube_words,
      .starts_directive = is_nosonar_directive},
+    {.name = "rubocop",
+     .help = "RuboCop (`# rubocop:disable Style/Foo`, `rubocop:todo`, \u2026)",
+     .languages = {Language::ruby},
+     .scanner = &k_rubocop,
+     .keywords = k_rubocop_words},
+    {.name = "standard",
+     .help = "Standard Ruby (`# standard:disable Style/Foo`)",
+     .languages = {Language::ruby},
+     .scanner = &k_standard,
+     .keywords = k_standard_words},
+    {.name = "sorbet",
+     .help = "Sorbet (its `# typed: ignore` sigil)",
+     .category = Category::type,
+     .languages = {Language::ruby},
+     .scanner = &k_sorbet,
+     .text_words = k_sorbet_words},
+    {.name = "phpcs",
+     .help = "PHP_CodeSniffer (`// phpcs:ignore`, `phpcs:disable`, \u2026)",
+     .languages = {Language::php},
+     .scanner = &k_phpcs,
+     .keywords = k_phpcs_words},
+    {.name = "phpstan",
+     .help = "PHPStan (`// @phpstan-ignore id`, `@phpstan-ignore-line`, "
+             "\u2026)",
+     .category = Category::type,
+     .languages = {Language::php},
+     .scanner = &k_phpstan,
+     .keywords = k_phpstan_words},
+    {.name = "psalm",
+     .help = "Psalm (`/** @psalm-suppress IssueType */`)",
+     .category = Category::type,
+     .languages = {Language::php},
+     .scanner = &k_psalm,
+     .keywords = k_psalm_words},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

@@ -692,6 +692,7 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "csharp, resharper, swiftlint, shellcheck, clang-tidy, "
                        "cppcheck, gcc, clang, msvc, "
                        "golangci-lint, staticcheck, gosec, revive, sonarqube, "
+                       "rubocop, standard, sorbet, phpcs, phpstan, psalm, "
                        "wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
@@ -763,7 +764,8 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "through env (python: python with or without a "
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
-                       "ksh; swift: swift)."))
+                       "ksh; ruby: ruby with or without a version, jruby; "
+                       "php: php with or without a version; swift: swift)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

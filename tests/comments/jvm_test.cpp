@@ -24,7 +24,7 @@ std::vector<Expected> comments_of(std::string_view text, Language language) {
   return fuzz::lexed_from(extract(text, language)).comments;
 }
 
-using testing::LexCase;
+using LexCase = testing::LanguageLexCase;
 
 class JvmComments : public ::testing::TestWithParam<LexCase> {};
 

@@ -18,7 +18,7 @@ using model::Language;
 constexpr CommentKind L = CommentKind::line;
 constexpr CommentKind B = CommentKind::block;
 
-using testing::LexCase;
+using LexCase = testing::LanguageLexCase;
 
 class SwiftComments : public ::testing::TestWithParam<LexCase> {};
 

@@ -22,12 +22,14 @@
 namespace hushtally::testing {
 
 // The comments `text` holds in `language`, as a table of cases names them.
-struct LexCase {
+struct LanguageLexCase {
   const char* name;
   model::Language language;
   std::string_view text;
   std::vector<fuzz::LexedComment> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const LanguageLexCase& c, std::ostream* os) {
+    *os << c.name;
+  }
 };
 
 // The raw texts of the comments of `text` a filter of `keywords` keeps.

@@ -46,6 +46,8 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
                 "cppcheck",   "gcc",           "clang",
                 "msvc",       "golangci-lint", "staticcheck",
                 "gosec",      "revive",        "sonarqube",
+                "rubocop",    "standard",      "sorbet",
+                "phpcs",      "phpstan",       "psalm",
                 "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
@@ -58,11 +60,13 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
 TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
-      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty"}));
+      (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
+                                     "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck"}));
+                                           "ty", "shellcheck", "sorbet",
+                                           "phpstan", "psalm"}));
   // A category no tool is of selects none, not every tool.
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
 }
@@ -120,6 +124,9 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::go,
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "wordwarden"}},
+      {Language::ruby,
+       {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
+      {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
       {Language::csharp, {"csharp", "resharper", "sonarqube", "wordwarden"}},
       {Language::swift, {"swiftlint", "sonarqube", "wordwarden"}},
       {Language::other, {}},
