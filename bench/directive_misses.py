@@ -30,6 +30,10 @@ from TREE, reports a suppression of that tool at that path whose lines
 Files that are not valid UTF-8 are counted apart: hushtally reports them as
 errors and scans nothing in them.
 
+Prettier is reported only when asked for: pass every category
+(--hushtally-arg=--category --hushtally-arg=lint, and so on for type,
+security, coverage and format) to count its directives too.
+
 With --list the missed lines follow the table, as path:line: text, to be
 sorted out by hand: a directive inside a string, a docstring or test
 fixture text is rightly not reported; anything else is a fault.
@@ -56,6 +60,8 @@ EXTENSIONS = {
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
     "go": "go",
+    "css": "css", "scss": "scss", "less": "scss", "sass": "scss",
+    "vue": "component", "svelte": "component", "astro": "component",
     "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
@@ -63,6 +69,7 @@ EXTENSIONS = {
     "dockerfile": "dockerfile", "containerfile": "dockerfile",
     "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
     "md": "markdown", "markdown": "markdown", "sql": "sql",
+    "cs": "csharp", "swift": "swift",
 }
 # Whole names that give a language.
 NAMES = {name: "ruby" for name in (
@@ -98,6 +105,14 @@ DIRECTIVES = {
     # revive:enable ends a region reported where it starts.
     "revive": r"revive:disable",
     "sonarqube": r"[^\n]*NOSONAR",
+    "oxlint": r"oxlint-disable(?:-next-line|-line)?\b",
+    "deno": r"deno-lint-ignore(?:-file)?\b",
+    # the enable forms end regions reported where they start.
+    "tslint": r"tslint:disable\b",
+    "istanbul": r"istanbul[ \t]+ignore\b",
+    "prettier": r"prettier-ignore\b",
+    "stylelint": r"stylelint-disable(?:-next-line|-line)?\b",
+    "svelte": r"svelte-ignore\b",
     # enable and pop end regions, and push with no `-` disables nothing.
     "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
     "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
@@ -148,7 +163,12 @@ RAW_BY_LANGUAGE = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+           "istanbul", "prettier", "sonarqube", "wordwarden"],
+    "css": ["stylelint", "prettier", "sonarqube", "wordwarden"],
+    "scss": ["stylelint", "prettier", "sonarqube", "wordwarden"],
+    "component": ["eslint", "typescript", "biome", "oxlint", "stylelint",
+                  "svelte", "prettier", "sonarqube", "wordwarden"],
     "python": ["ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
                "pyre", "sonarqube", "wordwarden"],
     "shell": ["shellcheck", "sonarqube", "wordwarden"],
@@ -167,9 +187,14 @@ TOOLS_BY_LANGUAGE = {
     "hcl": ["tflint", "sonarqube", "wordwarden"],
     "markdown": ["sonarqube", "wordwarden"],
     "sql": ["sqlfluff", "sonarqube", "wordwarden"],
+    "csharp": ["sonarqube", "wordwarden"],
+    "swift": ["sonarqube", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
+    "css": r"/\*",
+    "scss": r"(?://|/\*)",
+    "component": r"(?://|/\*|<!--)",
     "rust": r"(?://|/\*)",
     "python": r"#",
     "shell": r"#",
@@ -187,15 +212,23 @@ MARKERS = {
     "hcl": r"(?:#|//|/\*)",
     "markdown": r"<!--",
     "sql": r"(?:--|/\*)",
+    "csharp": r"(?://|/\*)",
+    "swift": r"(?://|/\*)",
 }
-ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "pylint", "bandit", "coverage", "pyre",
+ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+             "istanbul", "c8", "prettier", "stylelint", "svelte",
+             "ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+             "pyre",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
              "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
              "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
              "hadolint", "tflint", "yamllint", "ansible-lint", "sqlfluff",
              "wordwarden", *RAW_DIRECTIVES]
+             "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
+             "cppcheck", "gcc", "clang", "msvc", "golangci-lint",
+             "staticcheck", "gosec", "revive", "sonarqube", "rubocop",
+             "standard", "sorbet", "phpcs", "phpstan", "psalm", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -204,9 +237,19 @@ RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
 
 
+# C#'s SuppressMessage attribute under each of its names, up to its `(`.
+SUPPRESS_MESSAGE = (r"(?:global::)?(?:[\w.]+\.)?(?:Unconditional)?"
+                    r"SuppressMessage(?:Attribute)?[ \t]*\(")
+
 # Annotations and trailing markers, found anywhere in a line (annotations
 # stand before parameters and after modifiers, NOPMD trails code).
 ANYWHERE = {
+    # c8 reads raw lines, after code too; stop and enable end regions
+    # reported where they start.
+    "js": {
+        "c8": r"/\* (?:[cv|]8 ignore (?:next|start)|"
+              r"(?:c8|v8|node:coverage) ignore next|node:coverage disable)",
+    },
     "java": {
         "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
         "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"
@@ -218,6 +261,20 @@ ANYWHERE = {
     "kotlin": {
         "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
                   r"[ \t]*\(",
+    },
+    # A pragma line, and SuppressMessage in an attribute section (its
+    # ReSharper category is ReSharper's, as its comments are).
+    "csharp": {
+        "csharp": r"(?:#[ \t]*pragma[ \t]+warning[ \t]+disable\b|"
+                  r"[\[,][ \t]*(?:\w+[ \t]*:[ \t]*)?" + SUPPRESS_MESSAGE +
+                  r"(?![ \t]*\"ReSharper\"))",
+        "resharper": r"(?://[ \t]*ReSharper[ \t]+disable\b|"
+                     r"[\[,][ \t]*" + SUPPRESS_MESSAGE +
+                     r"(?=[ \t]*\"ReSharper\"))",
+    },
+    # Only `//` comments count, and not `///` ones.
+    "swift": {
+        "swiftlint": r"(?<!/)//(?:(?!/)|//)[^\n]*?swiftlint:disable",
     },
 }
 

@@ -33,14 +33,17 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,     Language::javascript,
-    Language::typescript, Language::shell,    Language::yaml,
-    Language::toml,       Language::java,     Language::kotlin,
-    Language::scala,      Language::c,        Language::cpp,
-    Language::objc,       Language::go,       Language::other,
-    Language::ruby,       Language::php,      Language::dockerfile,
-    Language::hcl,        Language::markdown, Language::sql,
-    Language::notebook,
+    Language::python,     Language::rust,   Language::javascript,
+    Language::typescript, Language::shell,  Language::yaml,
+    Language::toml,       Language::java,   Language::kotlin,
+    Language::scala,      Language::c,      Language::cpp,
+    Language::objc,       Language::go,     Language::css,
+    Language::scss,       Language::less,   Language::sass,
+    Language::vue,        Language::svelte, Language::astro,
+    Language::other,      Language::ruby,   Language::php,
+    Language::notebook,   Language::csharp, Language::swift,
+    Language::dockerfile, Language::hcl,    Language::markdown,
+    Language::sql,
 };
 
 std::string_view file_name_for(Language language) {
@@ -73,6 +76,20 @@ std::string_view file_name_for(Language language) {
       return "fuzz.m";
     case Language::go:
       return "fuzz.go";
+    case Language::css:
+      return "fuzz.css";
+    case Language::scss:
+      return "fuzz.scss";
+    case Language::less:
+      return "fuzz.less";
+    case Language::sass:
+      return "fuzz.sass";
+    case Language::vue:
+      return "Fuzz.vue";
+    case Language::svelte:
+      return "Fuzz.svelte";
+    case Language::astro:
+      return "fuzz.astro";
     case Language::ruby:
       return "fuzz.rb";
     case Language::php:
@@ -87,6 +104,10 @@ std::string_view file_name_for(Language language) {
       return "fuzz.sql";
     case Language::notebook:
       return "fuzz.ipynb";
+    case Language::csharp:
+      return "Fuzz.cs";
+    case Language::swift:
+      return "Fuzz.swift";
     case Language::other:
       return "fuzz.txt";
   }
@@ -102,7 +123,18 @@ bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
          language == Language::kotlin || language == Language::scala ||
-         language == Language::go || is_c_family(language);
+         language == Language::go || is_c_family(language) ||
+         language == Language::csharp || language == Language::swift;
+}
+
+bool is_style_language(Language language) {
+  return language == Language::css || language == Language::scss ||
+         language == Language::less || language == Language::sass;
+}
+
+bool is_component(Language language) {
+  return language == Language::vue || language == Language::svelte ||
+         language == Language::astro;
 }
 
 // The languages whose annotations are attributes.
@@ -112,7 +144,7 @@ bool has_annotations(Language language) {
 
 // The markers a line comment of `language` may open with.
 std::vector<std::string_view> line_markers(Language language) {
-  if (is_slash_language(language)) return {"//"};
+  if (is_slash_language(language) || is_style_language(language)) return {"//"};
   if (language == Language::hcl) return {"#", "//"};
   if (language == Language::sql) return {"--", "#"};
   if (language == Language::markdown) return {};
@@ -124,8 +156,9 @@ std::vector<std::string_view> line_markers(Language language) {
 // language without block comments.
 std::optional<std::pair<std::string_view, std::string_view>> block_markers(
     Language language) {
-  if (is_slash_language(language) || language == Language::hcl ||
-      language == Language::sql || language == Language::php) {
+  if (is_slash_language(language) || is_style_language(language) ||
+      language == Language::hcl || language == Language::sql ||
+      language == Language::php) {
     return std::pair<std::string_view, std::string_view>{"/*", "*/"};
   }
   if (language == Language::markdown) {
@@ -137,9 +170,24 @@ std::optional<std::pair<std::string_view, std::string_view>> block_markers(
 // Which tools may look at a file of `language`.
 bool should_apply(Tool tool, Language language) {
   const std::string_view name = tools::name_of(tool);
-  if (name == "eslint" || name == "biome" || name == "typescript") {
-    return language == Language::javascript || language == Language::typescript;
+  const bool script =
+      language == Language::javascript || language == Language::typescript;
+  if (name == "eslint" || name == "biome" || name == "typescript" ||
+      name == "oxlint") {
+    return script || is_component(language);
   }
+  if (name == "deno" || name == "tslint" || name == "istanbul" ||
+      name == "c8") {
+    return script;
+  }
+  if (name == "stylelint") {
+    return is_style_language(language) || is_component(language);
+  }
+  if (name == "prettier") {
+    return script || is_component(language) || language == Language::yaml ||
+           (is_style_language(language) && language != Language::sass);
+  }
+  if (name == "svelte") return language == Language::svelte;
   if (name == "ruff" || name == "mypy" || name == "pyright" || name == "ty" ||
       name == "pylint" || name == "bandit" || name == "coverage" ||
       name == "pyre") {
@@ -167,6 +215,10 @@ bool should_apply(Tool tool, Language language) {
       name == "detect-secrets" || name == "trufflehog") {
     return language != Language::other;
   }
+  if (name == "csharp" || name == "resharper") {
+    return language == Language::csharp;
+  }
+  if (name == "swiftlint") return language == Language::swift;
   if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
       name == "revive") {
     return language == Language::go;
@@ -275,9 +327,11 @@ class ScanCheck {
   // at (line, column); returns its offset.
   std::size_t placed(std::string_view view, std::uint32_t line,
                      std::uint32_t column);
-  void comment(const Comment& c);
+  void comment(const Comment& c, Language language);
+  void part(const comments::Part& p);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void pragma(const Attribute& a);
+  void section(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -289,6 +343,7 @@ class ScanCheck {
   Positions positions_;
   Checker check_;
   std::size_t consumed_ = 0;  // where the last comment or attribute ended
+  std::size_t part_end_ = std::string_view::npos;  // of the part being read
 };
 
 std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
@@ -306,7 +361,7 @@ std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
   return offset;
 }
 
-void ScanCheck::comment(const Comment& c) {
+void ScanCheck::comment(const Comment& c, Language language) {
   const std::size_t offset = placed(c.raw, c.line, c.column);
   if (check_.failed()) return;
   check_.expect(offset >= consumed_,
@@ -316,9 +371,10 @@ void ScanCheck::comment(const Comment& c) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
+    // PHP has both markers, HCL and SQL two of their own.
     std::size_t marker = 0;
-    for (const std::string_view m : line_markers(language_)) {
-      if (c.raw.starts_with(m)) marker = m.size();
+    for (const std::string_view m : line_markers(language)) {
+      if (c.raw.starts_with(m)) marker = std::max(marker, m.size());
     }
     check_.expect(marker > 0, "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
@@ -339,9 +395,10 @@ void ScanCheck::comment(const Comment& c) {
     // a line feed, which carriage returns may precede; in shell, one inside
     // a backquoted command ends at its backquote, in PHP at a closing tag.
     const bool script =
-        language_ == Language::javascript || language_ == Language::typescript;
-    const bool python = language_ == Language::python;
+        language == Language::javascript || language == Language::typescript;
+    const bool python = language == Language::python;
     const std::string_view rest = text_.substr(offset + c.raw.size());
+    // In a part, at the part's end too (`<style>// a</style>`).
     bool at_break = rest.empty() || rest[0] == '\n';
     if (script) {
       at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
@@ -351,9 +408,10 @@ void ScanCheck::comment(const Comment& c) {
     } else {
       const std::size_t after = rest.find_first_not_of('\r');
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
-                 (language_ == Language::shell && rest[after] == '`') ||
-                 (language_ == Language::php && rest.substr(after, 2) == "?>");
+                 (language == Language::shell && rest[after] == '`') ||
+                 (language == Language::php && rest.substr(after, 2) == "?>");
     }
+    at_break = at_break || offset + c.raw.size() == part_end_;
     check_.expect(at_break, "a line comment runs to its line's end");
     const bool inner_break =
         (script && (c.raw.find('\r') != std::string_view::npos ||
@@ -364,23 +422,34 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment holds no line break of its language");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
-  } else if (language_ == Language::ruby) {
+  } else if (is_component(language)) {
+    check_.expect(c.raw.starts_with("<!--") && lies_within(c.text, c.raw) &&
+                      offset_in(c.text, c.raw) == 4,
+                  "an HTML comment starts with <!-- and its text after it");
+    const std::string_view closer =
+        c.raw.substr(std::min(c.raw.size(), 4 + c.text.size()));
+    check_.expect(closer.empty() || closer == "-->" || closer == "--!>" ||
+                      closer == ">" || closer == "->",
+                  "an HTML comment's text runs to its closer");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a block comment ends after its last character");
+  } else if (language == Language::ruby) {
     check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
                       (offset == 0 || text_[offset - 1] == '\n'),
                   "a Ruby document starts with =begin at a line's start");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a Ruby document ends after its last character");
   } else {
-    const auto markers = block_markers(language_);
+    const auto markers = block_markers(language);
     check_.expect(markers && c.raw.starts_with(markers->first),
                   "a block comment starts with its language's opener");
     if (!markers || check_.failed()) return;
     const auto [open, close] = *markers;
     std::string_view body = c.raw.substr(open.size());
     // HTML's `<!-->` closes where it opens.
-    if (language_ == Language::markdown && body.starts_with(">")) {
+    if (language == Language::markdown && body.starts_with(">")) {
       body = {};
-    } else if (language_ == Language::markdown && body.starts_with("->")) {
+    } else if (language == Language::markdown && body.starts_with("->")) {
       body = {};
     } else if (c.raw.size() >= open.size() + close.size() &&
                c.raw.ends_with(close)) {
@@ -414,6 +483,10 @@ void ScanCheck::attribute(const Attribute& a,
         "an annotation is its text after the @");
     return;
   }
+  if (language_ == Language::csharp) {
+    section(a);
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -444,6 +517,13 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
+}
+
+// A C# attribute section, its text inside the brackets.
+void ScanCheck::section(const Attribute& a) {
+  check_.expect(!a.inner && a.raw.size() >= 2 && a.raw.back() == ']' &&
+                    a.text == a.raw.substr(1, a.raw.size() - 2),
+                "a section is its text in brackets");
 }
 
 // A C pragma: a `#pragma` line, whose text follows the word and runs to its
@@ -538,7 +618,8 @@ bool stands_at(std::string_view text, std::size_t offset, char ch) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
-  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+  const std::string_view kinds = language_ == Language::vue      ? ">"
+                                 : language_ == Language::rust   ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
                                  : language_ == Language::go  ? "()[]{};,:\nc"
                                  : language_ == Language::hcl ? "{}"
@@ -566,7 +647,7 @@ void ScanCheck::extraction(const Extraction& found) {
   std::size_t index = 0;
   for (const Comment& c : found.comments) {
     check_.about("comment " + std::to_string(index++));
-    comment(c);
+    comment(c, language_);
     if (check_.failed()) return;
   }
   check_.about("extraction");
@@ -574,6 +655,26 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  std::size_t parts_end = 0;
+  for (const comments::Part& p : found.parts) {
+    check_.about("part at byte " + std::to_string(p.offset));
+    check_.expect(is_component(language_) && p.offset >= parts_end,
+                  "parts are a component's, in text order, apart");
+    parts_end = p.offset + p.size;
+    part(p);
+    if (check_.failed()) return;
+    for (const Comment& c : found.comments) {
+      const std::size_t at = offset_in(c.raw, text_);
+      check_.expect(at + c.raw.size() <= p.offset || at >= parts_end,
+                    "no comment of the host lies in a part");
+    }
+  }
+  if (language_ == Language::vue) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "a component has no attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ == Language::go || language_ == Language::hcl ||
       language_ == Language::php) {
     check_.about("extraction");
@@ -583,18 +684,19 @@ void ScanCheck::extraction(const Extraction& found) {
     return;
   }
   if (language_ != Language::rust && !has_annotations(language_) &&
-      !is_c_family(language_)) {
+      !is_c_family(language_) && language_ != Language::csharp) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java, Kotlin and C have attributes, and Rust, "
-                  "Java, Kotlin, Go and HCL puncts");
+                  "only Rust, Java, Kotlin, C and C# have attributes, and "
+                  "Rust, Java, Kotlin, C#, Go, HCL and PHP puncts");
     return;
   }
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    if (is_c_family(language_)) {
+    if (is_c_family(language_) ||
+        (language_ == Language::csharp && a.raw.starts_with('#'))) {
       pragma(a);
     } else {
       attribute(a, found.comments);
@@ -621,6 +723,39 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
   }
   breaks(found.breaks);
+}
+
+void ScanCheck::part(const comments::Part& p) {
+  check_.expect(p.offset + p.size <= text_.size() &&
+                    positions_.is_boundary(p.offset) &&
+                    positions_.is_boundary(p.offset + p.size),
+                "a part lies in the text at code point boundaries");
+  if (check_.failed()) return;
+  check_.expect(positions_.at(p.offset) == Position{p.line, p.column},
+                "a part starts at its position");
+  check_.expect(is_slash_language(p.language) || is_style_language(p.language),
+                "a part is in a script or style language");
+  Extraction placed;
+  comments::extract_part(text_, p, placed);
+  const std::size_t saved = consumed_;
+  consumed_ = p.offset;
+  part_end_ = p.offset + p.size;
+  for (const Comment& c : placed.comments) {
+    comment(c, p.language);
+    if (check_.failed()) return;
+    check_.expect(offset_in(c.raw, text_) + c.raw.size() <= p.offset + p.size,
+                  "a part's comment lies in it");
+  }
+  consumed_ = saved;
+  part_end_ = std::string_view::npos;
+  const Lexed alone = reference_lex(text_.substr(p.offset, p.size), p.language);
+  check_.expect(std::equal(alone.comments.begin(), alone.comments.end(),
+                           placed.comments.begin(), placed.comments.end(),
+                           [](const LexedComment& a, const Comment& b) {
+                             return a.raw == b.raw && a.text == b.text &&
+                                    a.kind == b.kind;
+                           }),
+                "a part's comments are those of its text read alone");
 }
 
 void ScanCheck::breaks(const std::vector<comments::CommandBreak>& found) {
@@ -716,14 +851,16 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text, and
-    // so do the directives on the lines of one Biome block comment and the
-    // actions of one pylint pragma (`disable=a, disable-next=b`).
+    // The allow/expect lists of one cfg_attr share its place and text, as
+    // the SuppressMessage attributes of one C# section do, and so do the
+    // directives on the lines of one Biome block comment and the actions of
+    // one pylint pragma (`disable=a, disable-next=b`).
     const bool same_source =
         previous != nullptr && Position{s.line, s.column} == last &&
         s.raw == previous->raw &&
         (tool == tools::tool_id("biome") || tool == tools::tool_id("pylint") ||
-         (tool == tools::tool_id("rust") &&
+         ((tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
+           tool == tools::tool_id("resharper")) &&
           s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
@@ -768,6 +905,28 @@ Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check,
                           found.suppressions.end());
     result.errors.insert(result.errors.end(), found.problems.begin(),
                          found.problems.end());
+  }
+  // Each part, as the pipeline scans it, by the tools that read it.
+  for (const comments::Part& part : file.extraction.parts) {
+    tools::SourceFile in_part;
+    in_part.native_path = file.native_path;
+    in_part.path = file.path;
+    in_part.text = file.text;
+    in_part.part = file.text.substr(part.offset, part.size);
+    in_part.language = part.language;
+    comments::extract_part(file.text, part, in_part.extraction);
+    for (const tools::ToolInfo* tool : tools::select_tools(selection)) {
+      if (!tools::reads_part(*tool, file.language, part.language)) continue;
+      tools::ScanResult found = tool->scanner->scan(in_part);
+      if (check != nullptr) {
+        check->checker().about(std::string(tool->name) + " in a part");
+        check->suppressions(tool->id, in_part, found.suppressions);
+      }
+      result.ignores.insert(result.ignores.end(), found.suppressions.begin(),
+                            found.suppressions.end());
+      result.errors.insert(result.errors.end(), found.problems.begin(),
+                           found.problems.end());
+    }
   }
   return result;
 }

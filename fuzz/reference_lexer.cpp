@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "comments/languages.h"
 #include "reference_infra.h"
 #include "util/text.h"
 
@@ -159,8 +160,31 @@ class ReferenceLexer {
       case Language::objc:
         run_c();
         break;
+      case Language::csharp:
+        run_csharp();
+        break;
+      case Language::swift:
+        run_swift();
+        break;
       case Language::go:
         run_go();
+        break;
+      case Language::css:
+        run_css(false, false, false);
+        break;
+      case Language::scss:
+        run_css(true, true, false);
+        break;
+      case Language::less:
+        run_css(true, false, false);
+        break;
+      case Language::sass:
+        run_css(true, true, true);
+        break;
+      case Language::vue:
+      case Language::svelte:
+      case Language::astro:
+        run_component(language);
         break;
       case Language::ruby:
         out = reference_lex_ruby(text);
@@ -952,6 +976,472 @@ class ReferenceLexer {
     }
   }
 
+  // C#: a string's form, as its holes need it to be taken up again.
+  struct CsForm {
+    std::size_t quotes = 1;  // 3 or more: raw
+    std::size_t braces = 0;  // 0: no holes
+    bool verbatim = false;
+    bool lines = false;
+  };
+  struct CsHole {
+    CsForm form;
+    std::size_t depth = 0;
+  };
+  static bool is_cs_space(char32_t c) {
+    return c == U' ' || (c >= U'\t' && c <= U'\r');
+  }
+  static bool is_ascii_letter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  }
+  std::size_t run_of(char32_t c, std::size_t k) const {
+    std::size_t end = k;
+    while (end < chars_.size() && at(end) == c) ++end;
+    return end - k;
+  }
+  std::size_t line_end_from(std::size_t k) const {
+    while (k < chars_.size() && at(k) != U'\n') ++k;
+    return k;
+  }
+  void consume_to(std::size_t k) {
+    while (i_ < k) consume();
+  }
+  // A string's text after its opening, up to its end or a hole's code.
+  void cs_text(const CsForm& form) {
+    code_seen_ = true;
+    const bool raw = form.quotes >= 3;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!form.lines) return;
+        consume();
+      } else if (c == U'\\') {
+        consume();
+        if (!raw && !form.verbatim && i_ < chars_.size() && at(i_) != U'\n') {
+          consume();
+        }
+      } else if (c == U'{' && form.braces > 0) {
+        if (!raw) {
+          if (at(i_ + 1) == U'{') {
+            consume_to(i_ + 2);
+            continue;
+          }
+          consume();
+          cs_holes_.push_back({form, 0});
+          return;
+        }
+        const std::size_t run = run_of(U'{', i_);
+        consume_to(i_ + run);
+        if (run >= form.braces) {
+          cs_holes_.push_back({form, 0});
+          return;
+        }
+      } else if (c == U'"') {
+        if (raw) {
+          const std::size_t run = run_of(U'"', i_);
+          consume_to(i_ + run);
+          if (run >= form.quotes) return;
+        } else if (form.verbatim && at(i_ + 1) == U'"') {
+          consume_to(i_ + 2);
+        } else {
+          consume();
+          return;
+        }
+      } else {
+        consume();
+      }
+    }
+  }
+  void cs_raw(std::size_t quotes, std::size_t braces) {
+    consume_to(i_ + quotes);
+    std::size_t k = i_;
+    while (k < chars_.size() && at(k) != U'\n' && is_cs_space(at(k))) ++k;
+    cs_text({quotes, braces, false, k >= chars_.size() || at(k) == U'\n'});
+  }
+  std::u32string_view cs_directive_name(std::size_t hash) const {
+    std::size_t k = hash + 1;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    std::size_t end = k;
+    while (end < chars_.size() && is_ascii_letter(at(end))) ++end;
+    return std::u32string_view(chars_.data() + k, end - k);
+  }
+  // The rest of a directive line: strings to the next quote on it, and a
+  // `//` comment.
+  void cs_directive_tokens(std::size_t line_end, bool attribute) {
+    while (i_ < line_end) {
+      if (at(i_) == U'"') {
+        std::size_t close = i_ + 1;
+        while (close < line_end && at(close) != U'"') ++close;
+        consume_to(std::min(close + 1, line_end));
+      } else if (follows(U"//")) {
+        line_comment(2, attribute && blank_);
+      } else {
+        consume();
+      }
+    }
+  }
+  void cs_directive() {
+    cs_section_ = false;
+    const std::size_t start = i_;
+    const std::size_t line_end = line_end_from(i_);
+    const std::u32string_view name = cs_directive_name(i_);
+    const std::size_t after_name =
+        static_cast<std::size_t>(name.data() - chars_.data()) + name.size();
+    if (at(i_ + 1) == U'!' || at(i_ + 1) == U':' || name == U"region" ||
+        name == U"endregion" || name == U"error" || name == U"warning") {
+      consume_to(line_end);
+    } else if (name == U"pragma") {
+      LexedAttribute a{"", "", line_, column_, 0, 0, false};
+      consume_to(after_name);
+      cs_directive_tokens(line_end, true);
+      std::size_t end = line_end;
+      while (end > start && at(end - 1) == U'\r') --end;
+      a.raw = bytes(start, end);
+      a.text = bytes(after_name, end);
+      a.end_line = line_;
+      a.end_column = column_ - static_cast<std::uint32_t>(line_end - end);
+      out.attributes.push_back(a);
+    } else {
+      consume_to(after_name);
+      cs_directive_tokens(line_end, false);
+    }
+    code_seen_ = true;
+    cs_trivia_.push_back({start, i_});
+    if (name != U"if") return;
+    std::u32string_view condition(chars_.data() + after_name,
+                                  line_end - after_name);
+    condition = condition.substr(0, condition.find(U"//"));
+    while (!condition.empty() && is_cs_space(condition.front())) {
+      condition.remove_prefix(1);
+    }
+    while (!condition.empty() && is_cs_space(condition.back())) {
+      condition.remove_suffix(1);
+    }
+    if (condition != U"false") return;
+    // Nothing of the section is read but the directives that end it.
+    int depth = 0;
+    while (i_ < chars_.size()) {
+      consume();  // the line feed
+      std::size_t k = i_;
+      while (k < chars_.size() && at(k) != U'\n' && is_cs_space(at(k))) ++k;
+      if (at(k) == U'#') {
+        const std::u32string_view inner = cs_directive_name(k);
+        if (inner == U"if") {
+          ++depth;
+        } else if (inner == U"endif" || inner == U"else" || inner == U"elif") {
+          if (depth == 0) {
+            code_seen_ = false;
+            cs_trivia_.push_back({start, i_});
+            return;
+          }
+          if (inner == U"endif") --depth;
+        }
+      }
+      consume_to(line_end_from(i_));
+    }
+    cs_trivia_.push_back({start, i_});
+  }
+  std::size_t cs_back_over_space(std::size_t k) const {
+    while (k > 0 && is_cs_space(at(k - 1))) --k;
+    return k;
+  }
+  // The end of a comment or directive span, without trailing whitespace.
+  std::size_t cs_trimmed_end(const std::pair<std::size_t, std::size_t>& span) {
+    std::size_t end = span.second;
+    while (end > span.first && is_cs_space(at(end - 1))) --end;
+    return end;
+  }
+  bool cs_section_may_open() {
+    std::size_t j = i_ + 1;
+    while (j < chars_.size() && is_cs_space(at(j))) ++j;
+    const char32_t first = at(j);
+    if (j >= chars_.size()) return false;
+    if (first == U'@') {
+      if (!is_ascii_letter(at(j + 1)) && at(j + 1) != U'_') return false;
+    } else if (!is_ascii_letter(first) && first != U'_' && first < 0x80) {
+      return false;
+    }
+    std::size_t k = cs_back_over_space(i_);
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& span : cs_trivia_) {
+        if (cs_trimmed_end(span) == k && span.first < k) {
+          k = cs_back_over_space(span.first);
+          moved = true;
+          break;
+        }
+      }
+    }
+    if (k == 0 || k == cs_section_end_) return true;
+    return is_one_of(at(k - 1), U";{}(,<");
+  }
+  bool cs_starts_line(std::size_t k) const {
+    while (k > 0 && at(k - 1) != U'\n' && is_cs_space(at(k - 1))) --k;
+    return k == 0 || at(k - 1) == U'\n';
+  }
+  bool cs_section_follows(std::size_t k) const {
+    for (;;) {
+      while (k < chars_.size() && is_cs_space(at(k))) ++k;
+      if (k >= chars_.size()) return true;
+      if (follows(U"//", k) || (at(k) == U'#' && cs_starts_line(k))) {
+        k = line_end_from(k);
+      } else if (follows(U"/*", k)) {
+        k += 2;
+        while (k < chars_.size() && !follows(U"*/", k)) ++k;
+        if (k >= chars_.size()) return true;
+        k += 2;
+      } else {
+        break;
+      }
+    }
+    const char32_t c = at(k);
+    return c == U'[' || c == U'_' || c == U'@' || is_ascii_letter(c) ||
+           c >= 0x80;
+  }
+  void cs_punct(char32_t c) { jvm_punct(c); }
+
+  void run_csharp() {
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      const bool in_hole = !cs_holes_.empty();
+      if (follows(U"/*") || follows(U"//")) {
+        const std::size_t start = i_;
+        if (at(i_ + 1) == U'*') {
+          block_comment(false, !code_seen_);
+        } else {
+          line_comment(2, !code_seen_);
+        }
+        code_seen_ = true;
+        cs_trivia_.push_back({start, i_});
+      } else if (c == U'\n') {
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        const std::size_t run = run_of(U'"', i_);
+        if (run >= 3) {
+          cs_raw(run, 0);
+        } else if (run == 2) {
+          consume_to(i_ + 2);
+          code_seen_ = true;
+        } else {
+          skip_string(U"\"", true, true);
+          code_seen_ = true;
+        }
+      } else if (c == U'\'') {
+        jvm_char_literal();
+        code_seen_ = true;
+      } else if (follows(U"@\"")) {
+        consume_to(i_ + 2);
+        cs_text({1, 0, true, true});
+      } else if (follows(U"@$\"") || follows(U"$@\"")) {
+        consume_to(i_ + 3);
+        cs_text({1, 1, true, true});
+      } else if (c == U'$') {
+        const std::size_t dollars = run_of(U'$', i_);
+        const std::size_t quotes = run_of(U'"', i_ + dollars);
+        consume_to(i_ + dollars);
+        if (quotes >= 3) {
+          cs_raw(quotes, dollars);
+        } else if (quotes >= 1 && dollars == 1) {
+          consume();
+          cs_text({1, 1, false, false});
+        } else {
+          code_seen_ = true;
+        }
+      } else if (c == U'#' && !code_seen_) {
+        cs_directive();
+      } else if (c == U'[') {
+        if (in_hole) {
+          ++cs_holes_.back().depth;
+        } else if (cs_section_) {
+          ++cs_section_depth_;
+        } else if (cs_section_may_open()) {
+          cs_section_ = true;
+          cs_section_depth_ = 1;
+          cs_section_start_ = i_;
+          cs_section_at_ = {line_, column_};
+          cs_section_puncts_ = out.puncts.size();
+        }
+        cs_punct(c);
+        consume();
+        code_seen_ = true;
+      } else if (c == U']') {
+        if (in_hole) {
+          if (cs_holes_.back().depth > 0) --cs_holes_.back().depth;
+        } else if (cs_section_ && --cs_section_depth_ == 0) {
+          cs_section_ = false;
+          if (cs_section_follows(i_ + 1)) {
+            out.puncts.resize(cs_section_puncts_);
+            consume();
+            out.attributes.push_back(
+                {bytes(cs_section_start_, i_),
+                 bytes(cs_section_start_ + 1, i_ - 1), cs_section_at_.first,
+                 cs_section_at_.second, line_, column_, false});
+            cs_section_end_ = i_;
+            code_seen_ = true;
+            continue;
+          }
+        }
+        cs_punct(c);
+        consume();
+        code_seen_ = true;
+      } else if (c == U'}' && in_hole && cs_holes_.back().depth == 0) {
+        const CsForm form = cs_holes_.back().form;
+        cs_holes_.pop_back();
+        consume();
+        for (std::size_t taken = 1;
+             form.quotes >= 3 && taken < form.braces && at(i_) == U'}';
+             ++taken) {
+          consume();
+        }
+        cs_text(form);
+      } else if (c == U':' && in_hole && cs_holes_.back().depth == 0 &&
+                 at(i_ + 1) != U':' && (i_ == 0 || at(i_ - 1) != U':')) {
+        // A hole's format, to its `}`.
+        code_seen_ = true;
+        const bool lines = cs_holes_.back().form.lines;
+        consume();
+        while (i_ < chars_.size() && at(i_) != U'}') {
+          if (at(i_) == U'\n' && !lines) {
+            cs_holes_.pop_back();
+            break;
+          }
+          consume();
+        }
+      } else {
+        if (in_hole && is_one_of(c, U"([{")) ++cs_holes_.back().depth;
+        if (in_hole && is_one_of(c, U")]}") && cs_holes_.back().depth > 0) {
+          --cs_holes_.back().depth;
+        }
+        if (is_one_of(c, U"(){};,") || (c == U'=' && bare_equals())) {
+          cs_punct(c);
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
+      }
+    }
+  }
+
+  // Swift: an open interpolation's string (its hashes, whether it spans
+  // lines) and the parentheses open in its code.
+  struct SwiftHole {
+    std::size_t hashes = 0;
+    bool lines = false;
+    std::size_t depth = 0;
+  };
+  bool hashes_at(std::size_t k, std::size_t count) const {
+    for (std::size_t n = 0; n < count; ++n) {
+      if (at(k + n) != U'#') return false;
+    }
+    return true;
+  }
+  void swift_text(std::size_t hashes, bool lines) {
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!lines) return;
+        consume();
+      } else if (c == U'\\' && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        if (at(i_) == U'(') {
+          consume();
+          swift_holes_.push_back({hashes, lines, 0});
+          return;
+        }
+        if (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'"' && lines && follows(U"\"\"\"") &&
+                 hashes_at(i_ + 3, hashes)) {
+        consume_to(i_ + 3 + hashes);
+        return;
+      } else if (c == U'"' && !lines && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        return;
+      } else {
+        consume();
+      }
+    }
+  }
+  void swift_string(std::size_t hashes) {
+    consume_to(i_ + hashes);
+    const bool lines = follows(U"\"\"\"");
+    consume_to(i_ + (lines ? 3 : 1));
+    swift_text(hashes, lines);
+  }
+  void swift_regex(std::size_t hashes) {
+    consume_to(i_ + hashes);
+    std::size_t k = i_ + 1;
+    while (at(k) == U' ' || at(k) == U'\t' || at(k) == U'\r') ++k;
+    const bool lines = k >= chars_.size() || at(k) == U'\n';
+    consume();
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n' && !lines) return;
+      if (c == U'\\') {
+        consume();
+        if (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'/' && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        return;
+      } else {
+        consume();
+      }
+    }
+  }
+
+  void run_swift() {
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (follows(U"/*")) {
+        block_comment(true, !code_seen_);
+        code_seen_ = true;
+      } else if (follows(U"//")) {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        while (!swift_holes_.empty() && !swift_holes_.back().lines) {
+          swift_holes_.pop_back();
+        }
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        swift_string(0);
+      } else if (c == U'#') {
+        const std::size_t hashes = run_of(U'#', i_);
+        const std::size_t after = i_ + hashes;
+        if (at(after) == U'"') {
+          swift_string(hashes);
+        } else if (at(after) == U'/' && at(after + 1) != U'/' &&
+                   at(after + 1) != U'*') {
+          swift_regex(hashes);
+        } else {
+          consume_to(after);
+          code_seen_ = true;
+        }
+      } else if (c == U'`') {
+        backticks();
+        code_seen_ = true;
+      } else if (c == U'(' && !swift_holes_.empty()) {
+        ++swift_holes_.back().depth;
+        consume();
+        code_seen_ = true;
+      } else if (c == U')' && !swift_holes_.empty()) {
+        consume();
+        if (swift_holes_.back().depth == 0) {
+          const SwiftHole hole = swift_holes_.back();
+          swift_holes_.pop_back();
+          swift_text(hole.hashes, hole.lines);
+        } else {
+          --swift_holes_.back().depth;
+          code_seen_ = true;
+        }
+      } else {
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
+      }
+    }
+  }
+
   void punct(char c, std::uint32_t line, std::uint32_t column) {
     out.puncts += c;
     out.puncts += std::to_string(line) + ':' + std::to_string(column) + ' ';
@@ -1249,6 +1739,541 @@ class ReferenceLexer {
       consume();
     }
   }
+
+  // CSS, SCSS, Less and Sass: `/* */`, `//` but in CSS, strings ending at
+  // their quote or a line feed (SCSS and Sass: `#{...}` inside is code),
+  // an unquoted url(...) to its ')' or the line's end, and in Sass a `/*`
+  // that no `*/` closes before the lines indented below it end.
+  void run_css(bool line_comments, bool interpolation, bool sass) {
+    std::vector<std::pair<char32_t, int>> open;  // quote, braces in code
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (!open.empty() && c == U'{') {
+        ++open.back().second;
+        consume();
+      } else if (!open.empty() && c == U'}') {
+        if (open.back().second > 0) {
+          --open.back().second;
+          consume();
+        } else {
+          const char32_t quote = open.back().first;
+          open.pop_back();
+          consume();
+          css_string(quote, interpolation, open);
+        }
+      } else if (follows(U"/*")) {
+        if (!sass || !sass_comment()) block_comment(false, blank_);
+      } else if (line_comments && follows(U"//")) {
+        line_comment(2, blank_);
+      } else if (c == U'"' || c == U'\'') {
+        consume();
+        css_string(c, interpolation, open);
+      } else if (c == U'(' && after_url()) {
+        consume();
+        std::size_t k = i_;
+        while (at(k) == U' ' || at(k) == U'\t') ++k;
+        if (at(k) == U'"' || at(k) == U'\'') continue;
+        while (i_ < chars_.size() && at(i_) != U')' && at(i_) != U'\n') {
+          if (at(i_) == U'\\' && i_ + 1 < chars_.size() &&
+              at(i_ + 1) != U'\n') {
+            consume();
+          }
+          consume();
+        }
+        if (at(i_) == U')') consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  bool after_url() const {
+    if (i_ < 3) return false;
+    const auto lower = [&](std::size_t k) {
+      const char32_t ch = at(k);
+      return ch >= U'A' && ch <= U'Z' ? ch + 32 : ch;
+    };
+    if (lower(i_ - 3) != U'u' || lower(i_ - 2) != U'r' ||
+        lower(i_ - 1) != U'l') {
+      return false;
+    }
+    if (i_ == 3) return true;
+    const char32_t before = at(i_ - 4);
+    const bool name = before >= 0x80 || before == U'-' || before == U'_' ||
+                      (before >= U'a' && before <= U'z') ||
+                      (before >= U'A' && before <= U'Z') ||
+                      (before >= U'0' && before <= U'9');
+    return !name;
+  }
+  // The rest of a string after its opening quote.
+  void css_string(char32_t quote, bool interpolation,
+                  std::vector<std::pair<char32_t, int>>& open) {
+    blank_ = false;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') return;
+      if (c == U'\\') {
+        consume();
+        if (i_ < chars_.size()) consume();
+      } else if (interpolation && follows(U"#{")) {
+        consume();
+        consume();
+        open.push_back({quote, 0});
+        return;
+      } else {
+        consume();
+        if (c == quote) return;
+      }
+    }
+  }
+  // A Sass `/*` that ends with the lines indented below its line's start,
+  // recorded; false when a `*/` closes it there first.
+  bool sass_comment() {
+    std::size_t indent = 0;
+    while (at(line_start_ + indent) == U' ' ||
+           at(line_start_ + indent) == U'\t') {
+      ++indent;
+    }
+    std::size_t k = i_ + 2;
+    std::size_t end = 0;
+    for (;;) {
+      while (k < chars_.size() && at(k) != U'\n') {
+        if (follows(U"*/", k)) return false;
+        ++k;
+      }
+      end = k;
+      while (end > i_ + 2 && at(end - 1) == U'\r') --end;
+      if (k >= chars_.size()) break;
+      std::size_t next = k + 1;
+      bool deeper = false;
+      for (;;) {
+        std::size_t content = next;
+        while (at(content) == U' ' || at(content) == U'\t') ++content;
+        if (content >= chars_.size()) break;
+        if (at(content) == U'\n' ||
+            (at(content) == U'\r' && at(content + 1) == U'\n')) {
+          while (at(content) != U'\n') ++content;
+          next = content + 1;
+          continue;
+        }
+        deeper = content - next > indent;
+        break;
+      }
+      if (!deeper) break;
+      k = next;
+    }
+    const std::size_t begin = i_;
+    LexedComment comment{"",    "", line_, column_, 0, 0, CommentKind::block,
+                         blank_};
+    while (i_ < end) consume();
+    comment.raw = bytes(begin, i_);
+    comment.text = comment.raw.substr(2);
+    comment.end_line = line_;
+    comment.end_column = column_;
+    out.comments.push_back(comment);
+    last_comment_end_ = i_;
+    return true;
+  }
+
+  // Components: see comments/components.h.
+  bool is_component_space(char32_t c) const {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
+  }
+  static bool is_tag_byte_char(char32_t c) {
+    return c >= 0x80 || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'0' && c <= U'9') || c == U'-' || c == U'_' || c == U':' ||
+           c == U'.';
+  }
+  std::string lower_of(std::size_t from, std::size_t to) const {
+    std::string s;
+    for (std::size_t k = from; k < to; ++k) {
+      const char32_t c = at(k);
+      if (c >= 0x80) {
+        s += bytes(k, k + 1);
+      } else {
+        s += c >= U'A' && c <= U'Z' ? static_cast<char>(c + 32)
+                                    : static_cast<char>(c);
+      }
+    }
+    return s;
+  }
+  void skip_past_char(char32_t closer) {
+    while (i_ < chars_.size() && at(i_) != closer) consume();
+    if (i_ < chars_.size()) consume();
+  }
+  void run_component(Language language) {
+    host_ = language;
+    if (language == Language::vue) {
+      vue_top_level();
+      return;
+    }
+    if (language == Language::astro) astro_front_matter();
+    component_markup(false);
+  }
+  void vue_top_level() {
+    while (i_ < chars_.size()) {
+      if (at(i_) != U'<') {
+        consume();
+        continue;
+      }
+      if (!is_ascii_letter(at(i_ + 1))) {
+        std::size_t depth = 0;
+        component_angle(false, depth);
+        continue;
+      }
+      const RefTag tag = component_tag();
+      if (!tag.self_closing) {
+        if (tag.name == "template" && (!tag.has_lang || tag.lang == "html")) {
+          if (!component_markup(true)) return;
+        } else {
+          component_content(tag);
+        }
+      }
+      if (i_ > 0 && at(i_ - 1) == U'>') {
+        out.puncts += '>';
+        out.puncts +=
+            std::to_string(line_) + ':' + std::to_string(column_ - 1) + ' ';
+      }
+    }
+  }
+  bool component_markup(bool in_template) {
+    std::size_t depth = 1;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'{' && host_ != Language::vue) {
+        component_expression();
+      } else if (c == U'{' && at(i_ + 1) == U'{') {
+        while (i_ < chars_.size() && !follows(U"}}", i_)) consume();
+        if (i_ < chars_.size()) {
+          consume();
+          consume();
+        }
+      } else if (c == U'<') {
+        component_angle(in_template, depth);
+        if (in_template && depth == 0) return true;
+      } else {
+        consume();
+      }
+    }
+    return false;
+  }
+  void component_angle(bool in_template, std::size_t& depth) {
+    if (follows(U"<!--")) {
+      html_comment_ref();
+      return;
+    }
+    const char32_t next = at(i_ + 1);
+    if (next == U'!' || next == U'?') {
+      skip_past_char(U'>');
+      return;
+    }
+    if (next == U'/' && is_ascii_letter(at(i_ + 2))) {
+      std::size_t k = i_ + 2;
+      while (k < chars_.size() && is_tag_byte_char(at(k))) ++k;
+      const std::string name = lower_of(i_ + 2, k);
+      skip_past_char(U'>');
+      if (in_template && name == "template") --depth;
+      return;
+    }
+    if (!is_ascii_letter(next)) {
+      consume();
+      return;
+    }
+    const RefTag tag = component_tag();
+    if (tag.self_closing) return;
+    const bool script = tag.name == "script";
+    const bool style = tag.name == "style";
+    static const std::string k_raw[] = {"textarea", "title",   "xmp",
+                                        "iframe",   "noembed", "noframes"};
+    const bool raw = std::find(std::begin(k_raw), std::end(k_raw), tag.name) !=
+                     std::end(k_raw);
+    if ((script || style) && !in_template) {
+      component_content(tag);
+    } else if (script || style || raw) {
+      skip_raw(tag.name);
+      skip_past_char(U'>');
+    } else if (in_template && tag.name == "template") {
+      ++depth;
+    }
+  }
+  void html_comment_ref() {
+    const std::size_t begin = i_;
+    LexedComment c{"", "", line_, column_, 0, 0, CommentKind::block, blank_};
+    std::size_t end = chars_.size();
+    std::size_t closer = 0;
+    if (at(i_ + 4) == U'>') {
+      end = i_ + 5;
+      closer = 1;
+    } else if (at(i_ + 4) == U'-' && at(i_ + 5) == U'>') {
+      end = i_ + 6;
+      closer = 2;
+    } else {
+      for (std::size_t k = i_ + 4; k + 1 < chars_.size(); ++k) {
+        if (at(k) != U'-' || at(k + 1) != U'-') continue;
+        if (at(k + 2) == U'>') {
+          end = k + 3;
+          closer = 3;
+          break;
+        }
+        if (at(k + 2) == U'!' && at(k + 3) == U'>') {
+          end = k + 4;
+          closer = 4;
+          break;
+        }
+      }
+    }
+    while (i_ < end) consume();
+    c.raw = bytes(begin, i_);
+    const std::size_t body = c.raw.size() - 4;
+    c.text = c.raw.substr(4, body - std::min(closer, body));
+    c.end_line = line_;
+    c.end_column = column_;
+    out.comments.push_back(c);
+  }
+  struct RefTag {
+    std::string name;  // lower-cased
+    bool has_lang = false;
+    std::string lang;
+    bool has_type = false;
+    std::string type;
+    bool only_src = true;
+    bool self_closing = false;
+  };
+  RefTag component_tag() {
+    RefTag tag;
+    consume();
+    const std::size_t start = i_;
+    while (i_ < chars_.size() && is_tag_byte_char(at(i_))) consume();
+    tag.name = lower_of(start, i_);
+    for (;;) {
+      while (i_ < chars_.size() && is_component_space(at(i_))) consume();
+      if (i_ >= chars_.size()) return tag;
+      const char32_t c = at(i_);
+      if (c == U'>') {
+        consume();
+        return tag;
+      }
+      if (c == U'/' && at(i_ + 1) == U'>') {
+        consume();
+        consume();
+        tag.self_closing = true;
+        return tag;
+      }
+      if (c == U'{' && host_ != Language::vue) {
+        tag.only_src = false;
+        component_expression();
+        continue;
+      }
+      const std::size_t name_start = i_;
+      while (i_ < chars_.size() && !is_component_space(at(i_)) &&
+             at(i_) != U'>' && at(i_) != U'=' &&
+             !(at(i_) == U'/' && at(i_ + 1) == U'>')) {
+        consume();
+      }
+      if (i_ == name_start) consume();
+      const std::string name = lower_of(name_start, i_);
+      if (name != "src") tag.only_src = false;
+      std::size_t k = i_;
+      while (at(k) == U' ' || at(k) == U'\t') ++k;
+      if (k < chars_.size() && at(k) == U'=') {
+        while (i_ <= k) consume();
+        component_value(tag, name);
+      } else if (name == "lang") {
+        tag.has_lang = true;
+        tag.lang.clear();
+      }
+    }
+  }
+  void component_value(RefTag& tag, const std::string& name) {
+    while (at(i_) == U' ' || at(i_) == U'\t') consume();
+    std::string value;
+    if (at(i_) == U'"' || at(i_) == U'\'') {
+      const char32_t quote = at(i_);
+      consume();
+      const std::size_t start = i_;
+      while (i_ < chars_.size() && at(i_) != quote) {
+        if (at(i_) == U'{' && host_ == Language::svelte) {
+          component_expression();
+        } else {
+          consume();
+        }
+      }
+      value = lower_of(start, i_);
+      if (i_ < chars_.size()) consume();
+    } else if (at(i_) == U'{' && host_ != Language::vue) {
+      component_expression();
+      return;
+    } else {
+      const std::size_t start = i_;
+      while (i_ < chars_.size() && !is_component_space(at(i_)) &&
+             at(i_) != U'>') {
+        consume();
+      }
+      value = lower_of(start, i_);
+    }
+    if (name == "lang") {
+      tag.has_lang = true;
+      tag.lang = value;
+    }
+    if (name == "type") {
+      tag.has_type = true;
+      tag.type = value;
+    }
+  }
+  // Where `</name` (followed by a space, `>`, `/` or the end) starts.
+  std::size_t raw_end(const std::string& name) const {
+    for (std::size_t k = i_; k + 1 < chars_.size(); ++k) {
+      if (at(k) != U'<' || at(k + 1) != U'/') continue;
+      if (lower_of(k + 2, std::min(k + 2 + name.size(), chars_.size())) !=
+          name) {
+        continue;
+      }
+      const std::size_t after = k + 2 + name.size();
+      if (after >= chars_.size() || is_component_space(at(after)) ||
+          at(after) == U'>' || at(after) == U'/') {
+        return k;
+      }
+    }
+    return chars_.size();
+  }
+  void skip_raw(const std::string& name) {
+    const std::size_t end = raw_end(name);
+    while (i_ < end) consume();
+  }
+  void component_content(const RefTag& tag) {
+    const std::size_t end = raw_end(tag.name);
+    std::string language;
+    if (tag.name == "script") {
+      const std::string& lang = tag.lang;
+      const std::string& type = tag.type;
+      if (tag.has_lang) {
+        language = lang == "ts" || lang == "tsx" || lang == "typescript" ? "ts"
+                   : lang == "js" || lang == "jsx" || lang == "javascript"
+                       ? "js"
+                       : "";
+      } else if (tag.has_type &&
+                 (type == "text/typescript" || type == "text/ts" ||
+                  type == "application/typescript")) {
+        language = "ts";
+      } else if (tag.has_type && !type.empty() && type != "module" &&
+                 type != "text/javascript" &&
+                 type != "application/javascript" && type != "text/babel" &&
+                 type != "text/jsx") {
+        language = "";
+      } else {
+        language = host_ == Language::astro && tag.only_src ? "ts" : "js";
+      }
+    } else if (tag.name == "style") {
+      std::string lang = tag.lang;
+      bool has = tag.has_lang;
+      if (!has && tag.has_type && tag.type.starts_with("text/")) {
+        lang = tag.type.substr(5);
+        has = true;
+      }
+      language = !has || lang == "css" || lang == "postcss" || lang == "pcss"
+                     ? "css"
+                 : lang == "scss" ? "scss"
+                 : lang == "sass" ? "sass"
+                 : lang == "less" ? "less"
+                                  : "";
+    }
+    if (!language.empty() && end > i_) {
+      out.parts += language + '@' + std::to_string(line_) + ':' +
+                   std::to_string(column_) + '+' +
+                   std::to_string(offsets_[end] - offsets_[i_]) + ' ';
+    }
+    while (i_ < end) consume();
+    skip_past_char(U'>');
+  }
+  void component_expression() {
+    std::vector<bool> braces{true};
+    consume();
+    bool in_template = false;
+    while (i_ < chars_.size() && !braces.empty()) {
+      const char32_t c = at(i_);
+      if (in_template) {
+        if (c == U'\\') {
+          consume();
+          if (i_ < chars_.size()) consume();
+        } else if (c == U'$' && at(i_ + 1) == U'{') {
+          braces.push_back(true);
+          in_template = false;
+          consume();
+          consume();
+        } else {
+          if (c == U'`') in_template = false;
+          consume();
+        }
+        continue;
+      }
+      if (c == U'{') {
+        braces.push_back(false);
+        consume();
+      } else if (c == U'}') {
+        in_template = braces.size() > 1 && braces.back();
+        braces.pop_back();
+        consume();
+      } else if (c == U'`') {
+        in_template = true;
+        consume();
+      } else if (follows(U"//")) {
+        while (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (follows(U"/*")) {
+        consume();
+        consume();
+        while (i_ < chars_.size() && !follows(U"*/", i_)) consume();
+        if (i_ < chars_.size()) {
+          consume();
+          consume();
+        }
+      } else if (c == U'"' || c == U'\'') {
+        const char32_t quote = c;
+        consume();
+        while (i_ < chars_.size() && at(i_) != quote && at(i_) != U'\n') {
+          if (at(i_) == U'\\') consume();
+          if (i_ < chars_.size()) consume();
+        }
+        if (at(i_) == quote) consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  std::size_t fence_end_at(std::size_t k) const {
+    if (!follows(U"---", k)) return std::u32string::npos;
+    k += 3;
+    while (at(k) == U' ' || at(k) == U'\t' || at(k) == U'\r') ++k;
+    return k >= chars_.size() || at(k) == U'\n' ? k : std::u32string::npos;
+  }
+  void astro_front_matter() {
+    std::size_t open = 0;
+    while (open < chars_.size() && is_component_space(at(open))) ++open;
+    const std::size_t open_end = fence_end_at(open);
+    if (open_end == std::u32string::npos) return;
+    while (i_ < std::min(open_end + 1, chars_.size())) consume();
+    const std::size_t start = i_;
+    const std::uint32_t start_line = line_;
+    const std::uint32_t start_column = column_;
+    std::size_t line = start;
+    std::size_t close_end = std::u32string::npos;
+    while (line < chars_.size()) {
+      std::size_t content = line;
+      while (at(content) == U' ' || at(content) == U'\t') ++content;
+      close_end = fence_end_at(content);
+      if (close_end != std::u32string::npos) break;
+      while (line < chars_.size() && at(line) != U'\n') ++line;
+      if (line < chars_.size()) ++line;
+    }
+    if (line > start) {
+      out.parts += "ts@" + std::to_string(start_line) + ':' +
+                   std::to_string(start_column) + '+' +
+                   std::to_string(offsets_[line] - offsets_[start]) + ' ';
+    }
+    while (i_ < line) consume();
+    if (close_end != std::u32string::npos) {
+      while (i_ < close_end) consume();
+    }
+  }
+  Language host_ = Language::other;
 
   void run_hash(bool triple, bool single_escapes, bool boundary,
                 bool yaml_quotes, bool heredocs, bool expansions) {
@@ -1626,6 +2651,17 @@ class ReferenceLexer {
   // Kotlin and Scala: each open interpolation's string (triple-quoted or
   // not) and the braces open in its code.
   std::vector<std::pair<bool, int>> interpolations_;
+  // C#: the holes open, innermost last; the comments and directive lines
+  // read (each with what it spans); the attribute section being read.
+  std::vector<CsHole> cs_holes_;
+  std::vector<std::pair<std::size_t, std::size_t>> cs_trivia_;
+  bool cs_section_ = false;
+  std::size_t cs_section_depth_ = 0;
+  std::size_t cs_section_start_ = 0;
+  std::pair<std::uint32_t, std::uint32_t> cs_section_at_;
+  std::size_t cs_section_puncts_ = 0;
+  std::size_t cs_section_end_ = std::u32string::npos;
+  std::vector<SwiftHole> swift_holes_;  // Swift's open interpolations
 
   // C: the `#pragma` line open, and whether a #define is.
   bool pragma_open_ = false;
@@ -1663,6 +2699,15 @@ Lexed lexed_from(const comments::Extraction& extraction) {
   }
   for (const comments::CommandBreak& b : extraction.breaks) {
     lexed.breaks += std::to_string(b.line) + (b.after_body ? "b " : " ");
+  }
+  for (const comments::Part& p : extraction.parts) {
+    lexed.parts += std::string(p.language == model::Language::typescript ? "ts"
+                               : p.language == model::Language::javascript
+                                   ? "js"
+                                   : comments::info_of(p.language).name) +
+                   '@' + std::to_string(p.line) + ':' +
+                   std::to_string(p.column) + '+' + std::to_string(p.size) +
+                   ' ';
   }
   for (const comments::LooseHash& h : extraction.loose_hashes) {
     lexed.hashes +=

@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "comments/c_family.h"
+#include "comments/components.h"
+#include "comments/csharp.h"
+#include "comments/css.h"
 #include "comments/dockerfile.h"
 #include "comments/go.h"
 #include "comments/hcl.h"
@@ -25,6 +28,7 @@
 #include "comments/rust.h"
 #include "comments/shell.h"
 #include "comments/sql.h"
+#include "comments/swift.h"
 #include "comments/yaml.h"
 #include "model/language.h"
 
@@ -133,6 +137,13 @@ inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
 inline constexpr std::string_view k_objc_modes[] = {"objc"};
 inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
 inline constexpr std::string_view k_go_extensions[] = {"go"};
+inline constexpr std::string_view k_css_extensions[] = {"css"};
+inline constexpr std::string_view k_scss_extensions[] = {"scss"};
+inline constexpr std::string_view k_less_extensions[] = {"less"};
+inline constexpr std::string_view k_sass_extensions[] = {"sass"};
+inline constexpr std::string_view k_vue_extensions[] = {"vue"};
+inline constexpr std::string_view k_svelte_extensions[] = {"svelte"};
+inline constexpr std::string_view k_astro_extensions[] = {"astro"};
 // Ruby's own files and the DSL files RuboCop reads as Ruby.
 inline constexpr std::string_view k_ruby_extensions[] = {
     "rb", "rbi", "rake", "gemspec", "ru", "jbuilder", "podspec", "thor"};
@@ -161,6 +172,9 @@ inline constexpr std::string_view k_hcl_extensions[] = {"tf", "tfvars", "hcl"};
 inline constexpr std::string_view k_markdown_extensions[] = {"md", "markdown"};
 inline constexpr std::string_view k_sql_extensions[] = {"sql"};
 inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
+inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
+inline constexpr std::string_view k_swift_extensions[] = {"swift"};
+inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -248,6 +262,43 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "go",
      .extensions = detail::k_go_extensions,
      .lex = lex_go},
+    {.id = model::Language::css,
+     .name = "css",
+     .fence = "css",
+     .extensions = detail::k_css_extensions,
+     .lex = lex_css},
+    {.id = model::Language::scss,
+     .name = "scss",
+     .fence = "scss",
+     .extensions = detail::k_scss_extensions,
+     .lex = lex_scss},
+    {.id = model::Language::less,
+     .name = "less",
+     .fence = "less",
+     .extensions = detail::k_less_extensions,
+     .lex = lex_less},
+    {.id = model::Language::sass,
+     .name = "sass",
+     .fence = "sass",
+     .extensions = detail::k_sass_extensions,
+     .lex = lex_sass},
+    // A component's lexer records its markup's comments and the parts in
+    // other languages, which the scan lexes apart (Extraction::parts).
+    {.id = model::Language::vue,
+     .name = "vue",
+     .fence = "vue",
+     .extensions = detail::k_vue_extensions,
+     .lex = lex_vue},
+    {.id = model::Language::svelte,
+     .name = "svelte",
+     .fence = "svelte",
+     .extensions = detail::k_svelte_extensions,
+     .lex = lex_svelte},
+    {.id = model::Language::astro,
+     .name = "astro",
+     .fence = "astro",
+     .extensions = detail::k_astro_extensions,
+     .lex = lex_astro},
     {.id = model::Language::ruby,
      .name = "ruby",
      .fence = "ruby",
@@ -295,6 +346,17 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "json",
      .extensions = detail::k_notebook_extensions,
      .lex = lex_python},
+    {.id = model::Language::csharp,
+     .name = "csharp",
+     .fence = "csharp",
+     .extensions = detail::k_csharp_extensions,
+     .lex = lex_csharp},
+    {.id = model::Language::swift,
+     .name = "swift",
+     .fence = "swift",
+     .extensions = detail::k_swift_extensions,
+     .interpreters = detail::k_swift_interpreters,
+     .lex = lex_swift},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

@@ -27,6 +27,13 @@ enum class Language : std::uint8_t {
   cpp,
   objc,
   go,
+  css,
+  scss,
+  less,
+  sass,
+  vue,
+  svelte,
+  astro,
   ruby,
   php,
   dockerfile,
@@ -34,6 +41,8 @@ enum class Language : std::uint8_t {
   markdown,
   sql,
   notebook,
+  csharp,
+  swift,
   other,
 };
 

@@ -20,6 +20,10 @@ class OpenRegions {
  public:
   // Adds `s` to `found` as a region from its line on, and opens it.
   void open(std::vector<model::Suppression>& found, model::Suppression s);
+  // Opens a region for the suppression just added to `found`.
+  void open(const std::vector<model::Suppression>& found) {
+    open_.push_back(found.size() - 1);
+  }
   // An enable naming `enabled` (none: every rule) on `line` ends each region
   // all of whose rules it names (compared with `same`, or exactly); a
   // region of every rule needs an enable of every rule.

@@ -599,6 +599,17 @@ const std::vector<std::string> k_value_help_lines = {
     "Biome (`// biome-ignore lint/\xe2\x80\xa6`)",
     "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)",
     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
+    "oxlint (`// oxlint-disable-next-line`, \xe2\x80\xa6; its "
+    "`eslint-disable` forms are ESLint's records)",
+    "Deno's linter (`// deno-lint-ignore`, `// deno-lint-ignore-file`)",
+    "TSLint (`// tslint:disable-next-line:rule`, \xe2\x80\xa6)",
+    "stylelint (`/* stylelint-disable-next-line rule */`, \xe2\x80\xa6)",
+    "The Svelte compiler (`<!-- svelte-ignore a11y_\xe2\x80\xa6 -->`, "
+    "`// svelte-ignore`)",
+    "istanbul, nyc and Jest's coverage (`/* istanbul ignore next */`)",
+    "c8, v8 and Node's coverage (`/* c8 ignore next */`, "
+    "`/* v8 ignore start */`, \xe2\x80\xa6)",
+    "Prettier (`// prettier-ignore`, `<!-- prettier-ignore -->`)",
     "mypy (`# type: ignore`)",
     "Pyright (`# pyright: ignore`)",
     "ty (`# ty: ignore`)",
@@ -618,6 +629,10 @@ const std::vector<std::string> k_value_help_lines = {
     "`// SUPPRESS CHECKSTYLE Name`)",
     "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
     "`@file:Suppress(\xe2\x80\xa6)`)",
+    "The C# compiler and its analyzers (`#pragma warning disable CS0168`, "
+    "`[SuppressMessage(\"Category\", \"CA1822\")]`)",
+    "ReSharper and Rider (`// ReSharper disable once Name`)",
+    "SwiftLint (`// swiftlint:disable:next rule`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \xe2\x80\xa6 "
     "`NOLINTEND`)",
@@ -649,10 +664,10 @@ const std::vector<std::string> k_value_help_lines = {
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `all` for pylint, "
     "`warnings` and `clippy::all` for rust, `all`, `ALL` and `PMD` for java, "
-    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `*` for "
-    "clang-tidy, `*` for cppcheck, `-Weverything` for gcc, `-Weverything` for "
-    "clang, `*` for staticcheck, `all` for tflint, `*` for tfsec, `*` for "
-    "trivy)",
+    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `All` for "
+    "resharper, `all` for swiftlint, `*` for clang-tidy, `*` for cppcheck, "
+    "`-Weverything` for gcc, `-Weverything` for clang, `*` for staticcheck, "
+    "`all` for tflint, `*` for tfsec, `*` for trivy)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -702,10 +717,12 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "unjustified, blanket, expired"));
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
-                       "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "pylint, bandit, coverage, pyre, rust, java, spotbugs, "
-                       "pmd, checkstyle, kotlin, shellcheck, clang-tidy, "
-                       "cppcheck, gcc, clang, msvc, golangci-lint, "
+                       "eslint, biome, ruff, typescript, oxlint, deno, tslint, "
+                       "stylelint, svelte, istanbul, c8, prettier, mypy, "
+                       "pyright, ty, pylint, bandit, coverage, pyre, rust, "
+                       "java, spotbugs, pmd, checkstyle, kotlin, csharp, "
+                       "resharper, swiftlint, shellcheck, "
+                       "clang-tidy, cppcheck, gcc, clang, msvc, golangci-lint, "
                        "staticcheck, gosec, revive, sonarqube, rubocop, "
                        "standard, sorbet, phpcs, phpstan, psalm, hadolint, "
                        "tflint, tfsec, trivy, checkov, yamllint, ansible-lint, "
@@ -782,7 +799,7 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
                        "ksh; ruby: ruby with or without a version, jruby; "
-                       "php: php with or without a version)."))
+                       "php: php with or without a version; swift: swift)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

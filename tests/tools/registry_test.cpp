@@ -36,19 +36,35 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
-            (std::vector<std::string_view>{
-                "eslint",       "biome",          "ruff",       "typescript",
-                "mypy",         "pyright",        "ty",         "pylint",
-                "bandit",       "coverage",       "pyre",       "rust",
-                "java",         "spotbugs",       "pmd",        "checkstyle",
-                "kotlin",       "shellcheck",     "clang-tidy", "cppcheck",
-                "gcc",          "clang",          "msvc",       "golangci-lint",
-                "staticcheck",  "gosec",          "revive",     "sonarqube",
-                "rubocop",      "standard",       "sorbet",     "phpcs",
-                "phpstan",      "psalm",          "hadolint",   "tflint",
-                "tfsec",        "trivy",          "checkov",    "yamllint",
-                "ansible-lint", "markdownlint",   "sqlfluff",   "semgrep",
-                "gitleaks",     "detect-secrets", "trufflehog", "wordwarden"}));
+            (std::vector<std::string_view>{"eslint",       "biome",
+                                           "ruff",         "typescript",
+                                           "oxlint",       "deno",
+                                           "tslint",       "stylelint",
+                                           "svelte",       "istanbul",
+                                           "c8",           "mypy",
+                                           "pyright",      "ty",
+                                           "pylint",       "bandit",
+                                           "coverage",     "pyre",
+                                           "rust",         "java",
+                                           "spotbugs",     "pmd",
+                                           "checkstyle",   "kotlin",
+                                           "csharp",       "resharper",
+                                           "swiftlint",    "shellcheck",
+                                           "clang-tidy",   "cppcheck",
+                                           "gcc",          "clang",
+                                           "msvc",         "golangci-lint",
+                                           "staticcheck",  "gosec",
+                                           "revive",       "sonarqube",
+                                           "rubocop",      "standard",
+                                           "sorbet",       "phpcs",
+                                           "phpstan",      "psalm",
+                                           "hadolint",     "tflint",
+                                           "tfsec",        "trivy",
+                                           "checkov",      "yamllint",
+                                           "ansible-lint", "markdownlint",
+                                           "sqlfluff",     "semgrep",
+                                           "gitleaks",     "detect-secrets",
+                                           "trufflehog",   "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -68,7 +84,9 @@ TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
                                            "ty", "pyre", "shellcheck", "sorbet",
                                            "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
-            (std::vector<std::string_view>{"coverage"}));
+            (std::vector<std::string_view>{"istanbul", "c8", "coverage"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::format}})),
+            std::vector<std::string_view>{"prettier"});
   // A category no tool is of selects none, not every tool.
   const ToolInfo lint_only[] = {k_tools[0]};
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}, lint_only).empty());
@@ -93,7 +111,8 @@ TEST(SelectTools, LeavesOutWhatRunsOnlyWhenAskedFor) {
 
 TEST(SelectTools, SharesTheTable) {
   EXPECT_EQ(select_tools({}), select_tools({}));
-  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(), &k_tools[6]);
+  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(),
+            &k_tools[tool_id("ty").row()]);
 }
 
 TEST(Applies, FollowsTheLanguage) {
@@ -104,11 +123,13 @@ TEST(Applies, FollowsTheLanguage) {
   // Checkov, Semgrep and the secret detectors read every file.
   const Row rows[] = {
       {Language::javascript,
-       {"eslint", "biome", "typescript", "sonarqube", "checkov", "semgrep",
-        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::typescript,
-       {"eslint", "biome", "typescript", "sonarqube", "checkov", "semgrep",
-        "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::python,
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
         "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
@@ -120,8 +141,9 @@ TEST(Applies, FollowsTheLanguage) {
        {"shellcheck", "sonarqube", "checkov", "semgrep", "gitleaks",
         "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::yaml,
-       {"sonarqube", "tfsec", "trivy", "checkov", "yamllint", "ansible-lint",
-        "semgrep", "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
+       {"prettier", "sonarqube", "tfsec", "trivy", "checkov", "yamllint",
+        "ansible-lint", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
+        "wordwarden"}},
       {Language::toml,
        {"sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
         "trufflehog", "wordwarden"}},
@@ -161,6 +183,30 @@ TEST(Applies, FollowsTheLanguage) {
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "checkov", "semgrep", "gitleaks", "detect-secrets", "trufflehog",
         "wordwarden"}},
+      {Language::css,
+       {"stylelint", "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::scss,
+       {"stylelint", "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::less,
+       {"stylelint", "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::sass,
+       {"stylelint", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::vue,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
+      {Language::svelte,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "svelte",
+        "prettier", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::astro,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
+        "trufflehog", "wordwarden"}},
       {Language::ruby,
        {"sonarqube", "rubocop", "standard", "sorbet", "checkov", "semgrep",
         "gitleaks", "detect-secrets", "trufflehog", "wordwarden"}},
@@ -171,6 +217,12 @@ TEST(Applies, FollowsTheLanguage) {
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
         "sonarqube", "checkov", "semgrep", "gitleaks", "detect-secrets",
         "trufflehog", "wordwarden"}},
+      {Language::csharp,
+       {"csharp", "resharper", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
+      {Language::swift,
+       {"swiftlint", "sonarqube", "checkov", "semgrep", "gitleaks",
+        "detect-secrets", "trufflehog", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -201,6 +253,9 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("trivy"), "*"));
   EXPECT_TRUE(silences_whole_tool(tool_id("tfsec"), "*"));
   EXPECT_TRUE(silences_whole_tool(tool_id("tflint"), "all"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("resharper"), "All"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("swiftlint"), "all"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("swiftlint"), "All"));
 }
 
 }  // namespace
