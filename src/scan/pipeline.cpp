@@ -79,10 +79,11 @@ void read_config_for(const configs::ConfigFileKind& kind,
                      std::string_view native_path,
                      const model::SharedPath& path, std::string_view text,
                      const configs::ToolMask& reading, Report& report,
-                     std::string_view root = {}) {
+                     std::string_view root,
+                     const configs::OtherFiles* others) {
   if (reading.empty()) return;
-  tools::ScanResult found =
-      kind.read(configs::ConfigText{native_path, path, text, root}, reading);
+  tools::ScanResult found = kind.read(
+      configs::ConfigText{native_path, path, text, root, others}, reading);
   append(report.ignores, std::move(found.suppressions));
   append(report.errors, std::move(found.problems));
 }
@@ -91,10 +92,11 @@ void read_config_for(const configs::ConfigFileKind& kind,
 void read_config(const configs::ConfigFileKind& kind,
                  std::string_view native_path, const model::SharedPath& path,
                  std::string_view text, const configs::ToolMask& wanted,
-                 Report& report, std::string_view root = {}) {
+                 Report& report, std::string_view root,
+                 const configs::OtherFiles* others) {
   read_config_for(kind, native_path, path, text,
                   configs::tools_reading(kind, native_path, wanted), report,
-                  root);
+                  root, others);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -576,10 +578,12 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
     file_.path = path_text(native_path);
   }
   if (kind != nullptr && reading == nullptr) {
-    read_config(*kind, native_path, file_.path, *text, configs_, into, root_);
+    read_config(*kind, native_path, file_.path, *text, configs_, into, root_,
+                &configs::disk_files());
   } else if (kind != nullptr) {
+    // A text of a commit's tree stands alone: the disk holds other files.
     read_config_for(*kind, native_path, file_.path, *text, *reading, into,
-                    root_);
+                    root_, nullptr);
   }
 }
 
@@ -601,7 +605,8 @@ tools::SourceFile make_source_file(std::string_view native_path,
 }
 
 Report scan_source(const tools::SourceFile& file,
-                   const tools::Selection& selection) {
+                   const tools::Selection& selection,
+                   const configs::OtherFiles* others) {
   Report report;
   const std::vector<const tools::ToolInfo*> selected =
       tools::select_tools(selection);
@@ -611,7 +616,7 @@ Report scan_source(const tools::SourceFile& file,
   if (selection.configs == tools::ConfigFiles::read) {
     if (const auto* kind = configs::config_kind_of(file.native_path)) {
       read_config(*kind, file.native_path, file.path, file.text,
-                  configs::mask_of(selected), report);
+                  configs::mask_of(selected), report, {}, others);
     }
   }
   sort_report(report);
