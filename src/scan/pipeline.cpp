@@ -94,9 +94,22 @@ void read_config(const configs::ConfigFileKind& kind,
                  std::string_view text, const configs::ToolMask& wanted,
                  Report& report, std::string_view root,
                  const configs::OtherFiles* others) {
-  read_config_for(kind, native_path, path, text,
-                  configs::tools_reading(kind, native_path, wanted), report,
-                  root, others);
+  // Which sibling wins is asked where the text came from: a revision's
+  // tree, or none for a text that stands alone.
+  const configs::ToolMask reading =
+      others == &configs::disk_files()
+          ? configs::tools_reading(kind, native_path, wanted)
+          : configs::tools_reading(
+                kind, wanted, [&](std::string_view winner) {
+                  if (others == nullptr) return false;
+                  const std::string sibling = configs::absolute_path(
+                      configs::joined_path(configs::directory_of(native_path),
+                                           winner));
+                  return others->read(sibling, nullptr) !=
+                         configs::OtherFiles::Found::missing;
+                });
+  read_config_for(kind, native_path, path, text, reading, report, root,
+                  others);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
