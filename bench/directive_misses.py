@@ -73,6 +73,10 @@ DIRECTIVES = {
     "mypy": r"(?:type:[ \t]*ignore\b|mypy:)",
     "pyright": r"pyright:[ \t]*(?:ignore\b|report\w+[ \t]*=[ \t]*(?:false|none)\b)",
     "ty": r"ty:[ \t]*ignore\b",
+    "pylint": r"pylint:[ \t]*(?:disable|enable-msg|disable-msg|skip-file|disable-all)",
+    "bandit": r"nosec",
+    "coverage": r"(?:pragma|PRAGMA)[:\s]?\s*(?:no|NO)\s*(?:cover|COVER|branch|BRANCH)",
+    "pyre": r"(?i:pyre-(?:ignore|fixme))",
     "shellcheck": r"shellcheck[ \t][^\n]*\bdisable=",
     # ignore-end closes a block reported where it starts.
     "wordwarden": r"wordwarden:[ \t]*ignore(?!-end)",
@@ -109,7 +113,8 @@ C_LINE_DIRECTIVES = {
 
 TOOLS_BY_LANGUAGE = {
     "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
-    "python": ["ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"],
+    "python": ["ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+               "pyre", "sonarqube", "wordwarden"],
     "shell": ["shellcheck", "sonarqube", "wordwarden"],
     "rust": ["sonarqube", "wordwarden"],
     "yaml": ["sonarqube", "wordwarden"],
@@ -140,6 +145,7 @@ MARKERS = {
     "php": r"(?://|#|/\*|\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
+             "pylint", "bandit", "coverage", "pyre",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
              "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",

@@ -154,7 +154,7 @@ bool scanned_extension(std::string_view name) {
       "h++",  "ipp",  "inl",   "tpp",  "ixx",     "cppm", "m",        "mm",
       "go",   "rb",   "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec",
       "thor", "php",  "phtml", "php3", "php4",    "php5", "php7",     "php8",
-      "phps", "inc"};
+      "phps", "inc",  "ipynb"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

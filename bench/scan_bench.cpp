@@ -18,6 +18,7 @@
 
 #include "comments/keywords.h"
 #include "comments/lexer.h"
+#include "comments/python_blocks.h"
 #include "scan/language.h"
 #include "scan/pipeline.h"
 #include "util/text.h"
@@ -308,6 +309,22 @@ void lex(benchmark::State& state, Language language) {
   lex_text(state, source(language), language);
 }
 
+// The statements and blocks of a Python text, read to its end, as pylint,
+// bandit and coverage.py ask for them where a directive stands at the end.
+void read_blocks(benchmark::State& state, const std::string& text) {
+  const auto last = static_cast<std::uint32_t>(
+      std::count(text.begin(), text.end(), '\n') + 1);
+  for (auto _ : state) {
+    const comments::PythonBlocks blocks(text);
+    benchmark::DoNotOptimize(blocks.statement_at(last));
+  }
+  count_bytes(state, text.size());
+}
+
+void python_blocks(benchmark::State& state) {
+  read_blocks(state, source(Language::python));
+}
+
 // The UTF-8 check every file goes through before it is lexed: on a
 // generated source (ASCII but for a few characters), and on text where
 // most characters take two to four bytes.
@@ -455,6 +472,11 @@ const bool k_files_registered = [] {
         [&text, language, name](benchmark::State& state) {
           scan_named_text(state, name, text, language);
         });
+    if (language == Language::python) {
+      benchmark::RegisterBenchmark(
+          ("python_blocks/" + label).c_str(),
+          [&text](benchmark::State& state) { read_blocks(state, text); });
+    }
   }
   return true;
 }();
@@ -473,6 +495,7 @@ BENCHMARK_CAPTURE(lex, yaml, Language::yaml);
 BENCHMARK_CAPTURE(lex, toml, Language::toml);
 BENCHMARK_CAPTURE(lex, cpp, Language::cpp);
 BENCHMARK_CAPTURE(lex, go, Language::go);
+BENCHMARK(python_blocks);
 BENCHMARK_CAPTURE(scan_text, python, Language::python);
 BENCHMARK_CAPTURE(scan_text, typescript, Language::typescript);
 BENCHMARK_CAPTURE(scan_text, rust, Language::rust);

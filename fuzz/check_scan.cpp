@@ -12,6 +12,7 @@
 #include "model/suppression.h"
 #include "reference_lexer.h"
 #include "scan/language.h"
+#include "scan/notebook.h"
 #include "scan/order.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
@@ -37,7 +38,7 @@ constexpr Language k_languages[] = {
     Language::toml,       Language::java,  Language::kotlin,
     Language::scala,      Language::c,     Language::cpp,
     Language::objc,       Language::go,    Language::other,
-    Language::ruby,       Language::php,
+    Language::ruby,       Language::php,   Language::notebook,
 };
 
 std::string_view file_name_for(Language language) {
@@ -74,6 +75,8 @@ std::string_view file_name_for(Language language) {
       return "fuzz.rb";
     case Language::php:
       return "fuzz.php";
+    case Language::notebook:
+      return "fuzz.ipynb";
     case Language::other:
       return "fuzz.txt";
   }
@@ -103,8 +106,10 @@ bool should_apply(Tool tool, Language language) {
   if (name == "eslint" || name == "biome" || name == "typescript") {
     return language == Language::javascript || language == Language::typescript;
   }
-  if (name == "ruff" || name == "mypy" || name == "pyright" || name == "ty") {
-    return language == Language::python;
+  if (name == "ruff" || name == "mypy" || name == "pyright" || name == "ty" ||
+      name == "pylint" || name == "bandit" || name == "coverage" ||
+      name == "pyre") {
+    return language == Language::python || language == Language::notebook;
   }
   if (name == "rust") return language == Language::rust;
   if (name == "shellcheck") return language == Language::shell;
@@ -591,7 +596,13 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
     check_.expect(s.suppressed == model::SuppressedRange{1, std::nullopt},
                   "a file scope covers the whole file");
   }
-  if (s.scope == model::Scope::block && tool == tools::tool_id("rust")) {
+  if (s.scope == model::Scope::block && (tool == tools::tool_id("pylint") ||
+                                         tool == tools::tool_id("coverage"))) {
+    // pylint starts a definition's block at its header, coverage.py a
+    // clause at its first line (or decorator).
+    check_.expect(s.suppressed.start_line <= s.line,
+                  "a block starts at or before its directive's line");
+  } else if (s.scope == model::Scope::block && tool == tools::tool_id("rust")) {
     // An inner attribute covers the item it stands in, which holds it.
     check_.expect(
         s.suppressed.start_line <= s.line &&
@@ -639,13 +650,14 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
                  std::to_string(index++));
     suppression(s, tool, file);
     // The allow/expect lists of one cfg_attr share its place and text, and
-    // so do the directives on the lines of one Biome block comment.
-    const bool same_source = previous != nullptr &&
-                             Position{s.line, s.column} == last &&
-                             s.raw == previous->raw &&
-                             (tool == tools::tool_id("biome") ||
-                              (tool == tools::tool_id("rust") &&
-                               s.suppressed == previous->suppressed));
+    // so do the directives on the lines of one Biome block comment and the
+    // actions of one pylint pragma (`disable=a, disable-next=b`).
+    const bool same_source =
+        previous != nullptr && Position{s.line, s.column} == last &&
+        s.raw == previous->raw &&
+        (tool == tools::tool_id("biome") || tool == tools::tool_id("pylint") ||
+         (tool == tools::tool_id("rust") &&
+          s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||
                       same_source,
@@ -726,6 +738,46 @@ bool same_puncts(const std::vector<Punct>& a, const std::vector<Punct>& b) {
 
 }  // namespace
 
+// A notebook: it reads, or it is an error of the file and nothing else;
+// what is found in its code stands in the notebook's text.
+Verdict check_notebook(std::string_view text) {
+  Checker check;
+  const tools::SourceFile file = scan::make_source_file("fuzz.ipynb", text);
+  const model::Report report = scan::scan_source(file, {});
+  const auto book = scan::Notebook::read(text);
+  check.about("notebook");
+  check.expect(book.ok() == report.errors.empty(),
+               "a notebook that does not read is an error, and only then");
+  if (!book.ok()) {
+    check.expect(report.ignores.empty() && report.errors.size() == 1,
+                 "a text that is no notebook gives one error and nothing else");
+    return std::move(check).verdict();
+  }
+  check.expect(util::is_valid_utf8(book.value().script()),
+               "a notebook's code is UTF-8");
+  const Positions positions(text);
+  std::size_t index = 0;
+  for (const Suppression& s : report.ignores) {
+    check.about("suppression " + std::to_string(index++));
+    check.expect(
+        s.cell && s.cell->cell >= 1 && s.cell->line >= 1 && s.cell->column >= 1,
+        "it has its cell, line and column in the cell");
+    check.expect(positions.offset_of(s.line, s.column).has_value(),
+                 "its line and column lie in the notebook's text");
+    check.expect(s.end_line >= s.line, "end_line >= line");
+    check.expect(s.suppressed.start_line >= 1 &&
+                     (!s.suppressed.end_line ||
+                      *s.suppressed.end_line >= s.suppressed.start_line),
+                 "suppressed is a range of the file's lines");
+    if (check.failed()) break;
+  }
+  check.about("notebook");
+  check.expect(std::is_sorted(report.ignores.begin(), report.ignores.end(),
+                              scan::suppression_less),
+               "the report is sorted");
+  return std::move(check).verdict();
+}
+
 Verdict check_scan(std::string_view data) {
   if (data.empty()) return std::nullopt;
   const Language language =
@@ -733,6 +785,7 @@ Verdict check_scan(std::string_view data) {
   const std::string_view text = data.substr(1);
   // The pipeline reports such a file as an error and never lexes it.
   if (!util::is_valid_utf8(text)) return std::nullopt;
+  if (language == Language::notebook) return check_notebook(text);
 
   const tools::SourceFile file =
       scan::make_source_file(file_name_for(language), text);

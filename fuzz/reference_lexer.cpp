@@ -116,12 +116,16 @@ class ReferenceLexer {
       chars_.push_back(util::decode_at(text, pos));
     }
     offsets_.push_back(text.size());
-    if (language == Language::python) line_breaks_ = U"\n\r";
+    if (language == Language::python || language == Language::notebook) {
+      line_breaks_ = U"\n\r";
+      loose_hashes_ = true;
+    }
     if (language == Language::javascript || language == Language::typescript) {
       line_breaks_ = U"\n\r\u2028\u2029";
     }
     switch (language) {
       case Language::python:
+      case Language::notebook:
         run_hash(true, true, false, false, false, false);
         break;
       case Language::toml:
@@ -205,6 +209,10 @@ class ReferenceLexer {
                    bool ends_at_line_feed = false) {
     for (std::size_t k = 0; k < delimiter.size(); ++k) consume();
     while (i_ < chars_.size()) {
+      if (at(i_) == U'#' ||
+          (escapes && at(i_) == U'\\' && at(i_ + 1) == U'#')) {
+        loose_hash(at(i_) == U'#' ? i_ : i_ + 1);
+      }
       if (escapes && at(i_) == U'\\') {
         consume();
         if (i_ < chars_.size()) consume();
@@ -216,6 +224,13 @@ class ReferenceLexer {
       } else {
         consume();
       }
+    }
+  }
+  // Python: a '#' that starts no comment, in a string or after a backslash.
+  void loose_hash(std::size_t k) {
+    if (loose_hashes_) {
+      out.hashes +=
+          std::to_string(offsets_[k]) + ':' + std::to_string(line_) + ' ';
     }
   }
   void line_comment(std::size_t marker, bool own_line,
@@ -1291,6 +1306,7 @@ class ReferenceLexer {
         line_comment(1, !code_seen_);
         code_seen_ = true;
       } else if (c == U'\\') {
+        if (at(i_ + 1) == U'#') loose_hash(i_ + 1);
         consume();
         if (i_ < chars_.size()) consume();
         code_seen_ = true;
@@ -1553,6 +1569,7 @@ class ReferenceLexer {
   Shared<char32_t> chars_;
   Shared<std::size_t> offsets_;         // byte offset of each code point
   std::u32string line_breaks_ = U"\n";  // what ends a line comment
+  bool loose_hashes_ = false;           // recorded: Python's
   std::size_t i_ = 0;
   std::uint32_t line_ = 1;
   std::uint32_t column_ = 1;
@@ -1639,6 +1656,10 @@ Lexed lexed_from(const comments::Extraction& extraction) {
   }
   for (const comments::CommandBreak& b : extraction.breaks) {
     lexed.breaks += std::to_string(b.line) + (b.after_body ? "b " : " ");
+  }
+  for (const comments::LooseHash& h : extraction.loose_hashes) {
+    lexed.hashes +=
+        std::to_string(h.offset) + ':' + std::to_string(h.line) + ' ';
   }
   return lexed;
 }

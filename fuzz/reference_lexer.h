@@ -44,12 +44,14 @@ struct LexedAttribute {
 };
 
 // An extraction as owned copies; puncts written "(1:5 ;2:3 ", command
-// breaks "3 5b " (the line each ends, and "b" after here-document bodies).
+// breaks "3 5b " (the line each ends, and "b" after here-document bodies),
+// loose hashes "17:2 40:3 " (offset and line).
 struct Lexed {
   std::vector<LexedComment> comments;
   std::vector<LexedAttribute> attributes;
   std::string puncts;
   std::string breaks;
+  std::string hashes;
 
   friend bool operator==(const Lexed&, const Lexed&) = default;
 };

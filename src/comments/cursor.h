@@ -177,16 +177,23 @@ class Cursor {
   // Just after the string whose delimiter (one or, with `Triple`, three
   // `Quote`s) opens at `open`, or the end of the text when it is
   // unterminated. With `EndsAtLineFeed` an unescaped line feed ends it
-  // too, left unconsumed.
-  template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed = false>
+  // too, left unconsumed. With `Hashes` each '#' in it is recorded as a
+  // loose hash.
+  template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed = false,
+            bool Hashes = false>
   std::size_t string_end(std::size_t open);
   // A string that three quotes open is triple-quoted (Python, TOML).
-  template <char Quote, bool Escapes>
+  template <char Quote, bool Escapes, bool Hashes = false>
   std::size_t single_or_triple_end(std::size_t open) {
     if (peek(open + 1) == Quote && peek(open + 2) == Quote) {
-      return string_end<Quote, Escapes, true>(open);
+      return string_end<Quote, Escapes, true, false, Hashes>(open);
     }
-    return string_end<Quote, Escapes, false>(open);
+    return string_end<Quote, Escapes, false, false, Hashes>(open);
+  }
+  // Records the '#' at `offset`, on the current line, that starts no
+  // comment.
+  void loose_hash(std::size_t offset) {
+    out_.loose_hashes.push_back({offset, util::saturate_u32(line_)});
   }
   // A backslash and the character it escapes, a line feed too.
   void backslash_pair();
@@ -418,10 +425,14 @@ inline void Cursor::skip_plain() {
   i_ = S::next(text_, i);
 }
 
-template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed>
+template <char Quote, bool Escapes, bool Triple, bool EndsAtLineFeed,
+          bool Hashes>
 std::size_t Cursor::string_end(std::size_t open) {
-  using Ends =
+  using Plain =
       std::conditional_t<Escapes, Stops<Quote, '\\', '\n'>, Stops<Quote, '\n'>>;
+  using WithHashes = std::conditional_t<Escapes, Stops<Quote, '\\', '\n', '#'>,
+                                        Stops<Quote, '\n', '#'>>;
+  using Ends = std::conditional_t<Hashes, WithHashes, Plain>;
   std::size_t j = open + (Triple ? 3 : 1);
   for (;;) {
     j = Ends::next(text_, j);
@@ -431,10 +442,14 @@ std::size_t Cursor::string_end(std::size_t open) {
       if (EndsAtLineFeed) return j;
       line_feed_at(j);
       ++j;
+    } else if (Hashes && c == '#') {
+      loose_hash(j);
+      ++j;
     } else if (Escapes && c == '\\') {
       // The escaped character may be the delimiter or a line feed; of a
       // multi-byte one only continuation bytes remain, which match nothing.
       if (peek(j + 1) == '\n') line_feed_at(j + 1);
+      if (Hashes && peek(j + 1) == '#') loose_hash(j + 1);
       j += 2;
     } else if (!Triple) {
       return j + 1;

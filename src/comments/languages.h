@@ -145,6 +145,7 @@ inline constexpr std::string_view k_php_extensions[] = {
 inline constexpr Interpreter k_php_interpreters[] = {{"php", true}};
 inline constexpr std::string_view k_php_modes[] = {"php", "php-ts"};
 inline constexpr std::string_view k_php_vim_filetypes[] = {"php"};
+inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -249,6 +250,14 @@ inline constexpr LanguageInfo k_languages[] = {
      .emacs_modes = detail::k_php_modes,
      .vim_filetypes = detail::k_php_vim_filetypes,
      .lex = lex_php},
+    // A Jupyter notebook is scanned as the Python of its code cells, which
+    // the scan takes out of its JSON (scan/notebook.h); its excerpts show
+    // the file itself.
+    {.id = model::Language::notebook,
+     .name = "notebook",
+     .fence = "json",
+     .extensions = detail::k_notebook_extensions,
+     .lex = lex_python},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

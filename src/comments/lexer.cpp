@@ -10,6 +10,7 @@ void extract_into(std::string_view text, model::Language language,
   out.attributes.clear();
   out.puncts.clear();
   out.breaks.clear();
+  out.loose_hashes.clear();
   // Most files hold no keyword at all; one search finds that far sooner
   // than lexing does.
   if (filter != nullptr && filter->passes_over(text)) return;

@@ -94,11 +94,21 @@ struct CommandBreak {
                             // here-document bodies
 };
 
+// Python: a '#' that starts no comment, inside a string or escaped by a
+// backslash in code. Every other '#' starts or stands in a comment, so a
+// tool that looks for `# word` in raw lines, strings included (coverage.py
+// and Pyre do), finds its candidates among these and the comments.
+struct LooseHash {
+  std::size_t offset = 0;  // in the text
+  std::uint32_t line = 1;
+};
+
 struct Extraction {
   std::vector<Comment> comments;
-  std::vector<Attribute> attributes;  // in text order, where a family
-  std::vector<Punct> puncts;          // records them (Rust, PHP)
-  std::vector<CommandBreak> breaks;   // Shell only
+  std::vector<Attribute> attributes;    // in text order, where a family
+  std::vector<Punct> puncts;            // records them (Rust, PHP)
+  std::vector<CommandBreak> breaks;     // Shell only
+  std::vector<LooseHash> loose_hashes;  // Python only, in text order
 };
 
 // Which comments a caller needs: those whose raw text holds one of its

@@ -12,7 +12,8 @@ using HashStops = lexing::Stops<'\n', '"', '\'', '#', '\\'>;
 enum class SingleQuotes : bool { escape, literal };
 
 // Python ends a line, and so a comment, at a lone CR too; TOML does not.
-template <SingleQuotes Single, lexing::LineBreaks Breaks>
+// Python's lexer records its loose hashes; TOML's tools need none.
+template <SingleQuotes Single, lexing::LineBreaks Breaks, bool Hashes>
 class HashStringLexer : lexing::Cursor {
  public:
   using Cursor::Cursor;
@@ -30,17 +31,19 @@ class HashStringLexer : lexing::Cursor {
         new_line();
         break;
       case '"':
-        i_ = single_or_triple_end<'"', true>(i_);
+        i_ = single_or_triple_end<'"', true, Hashes>(i_);
         code_seen_ = true;
         break;
       case '\'':
-        i_ = single_or_triple_end<'\'', Single == SingleQuotes::escape>(i_);
+        i_ = single_or_triple_end<'\'', Single == SingleQuotes::escape, Hashes>(
+            i_);
         code_seen_ = true;
         break;
       case '#':
         line_comment<Breaks>(1);
         break;
       default:  // a backslash
+        if (Hashes && peek(i_ + 1) == '#') loose_hash(i_ + 1);
         backslash_pair();
         break;
     }
@@ -51,14 +54,14 @@ class HashStringLexer : lexing::Cursor {
 
 void lex_python(std::string_view text, Extraction& out,
                 const CommentFilter* filter) {
-  HashStringLexer<SingleQuotes::escape, lexing::LineBreaks::python>(text, out,
-                                                                    filter)
+  HashStringLexer<SingleQuotes::escape, lexing::LineBreaks::python, true>(
+      text, out, filter)
       .run();
 }
 
 void lex_toml(std::string_view text, Extraction& out,
               const CommentFilter* filter) {
-  HashStringLexer<SingleQuotes::literal, lexing::LineBreaks::line_feed>(
+  HashStringLexer<SingleQuotes::literal, lexing::LineBreaks::line_feed, false>(
       text, out, filter)
       .run();
 }

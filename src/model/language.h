@@ -29,6 +29,7 @@ enum class Language : std::uint8_t {
   go,
   ruby,
   php,
+  notebook,
   other,
 };
 

@@ -108,6 +108,17 @@ struct SuppressedRange {
                          const SuppressedRange&) = default;
 };
 
+// Where a suppression found in a notebook stands among its cells, as Ruff
+// reports it: the cell (1-based, counting every cell) and the line and
+// column (code points) within the cell's source.
+struct CellPosition {
+  std::uint32_t cell = 1;
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+
+  friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
 struct Suppression {
   Tool tool;
   Scope scope = Scope::line;
@@ -131,6 +142,9 @@ struct Suppression {
   // fingerprint's key): 0 for the first. Set only for the formats that
   // fingerprint.
   std::uint32_t occurrence = 0;
+  // In a notebook: its place in the cells. Its line, end_line, column and
+  // suppressed lines are then those of the notebook file.
+  std::optional<CellPosition> cell;
 
   friend bool operator==(const Suppression&, const Suppression&) = default;
 };

@@ -40,4 +40,16 @@ void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r) {
   json.end_object();
 }
 
+void write_cell(util::JsonWriter& json, const model::CellPosition& cell) {
+  json.key("cell");
+  json.begin_object();
+  json.key("number");
+  json.number(cell.cell);
+  json.key("line");
+  json.number(cell.line);
+  json.key("column");
+  json.number(cell.column);
+  json.end_object();
+}
+
 }  // namespace hushtally::report

@@ -13,5 +13,7 @@ void write_rules_and_reason(util::JsonWriter& json,
                             const model::Suppression& s);
 // "suppressed": {"start_line", "end_line"}, end_line null when open.
 void write_suppressed(util::JsonWriter& json, const model::SuppressedRange& r);
+// "cell": {"number", "line", "column"}, a notebook's place as Ruff gives it.
+void write_cell(util::JsonWriter& json, const model::CellPosition& cell);
 
 }  // namespace hushtally::report

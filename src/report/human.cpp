@@ -64,9 +64,19 @@ void append_entry(std::string& line, std::string& piece,
   util::append_line_safe(piece, s.path);
   lead_path_at_line_start(piece, 0);
   piece += ':';
-  append_number(piece, s.line);
-  piece += ':';
-  append_number(piece, s.column);
+  // A notebook's place is Ruff's: the cell, then the line within it.
+  if (s.cell) {
+    piece += "cell ";
+    append_number(piece, s.cell->cell);
+    piece += ':';
+    append_number(piece, s.cell->line);
+    piece += ':';
+    append_number(piece, s.cell->column);
+  } else {
+    append_number(piece, s.line);
+    piece += ':';
+    append_number(piece, s.column);
+  }
   append_piece(line, k_location, piece, color);
   line += ' ';
   append_piece(line, k_tool, tools::name_of(s.tool), color);

@@ -32,6 +32,7 @@ void write_suppression(util::JsonWriter& json, const model::Suppression& s) {
   json.key("raw");
   json.string(s.raw);
   write_suppressed(json, s.suppressed);
+  if (s.cell) write_cell(json, *s.cell);
   if (s.change) {
     json.key("change");
     json.string(model::name_of(*s.change));

@@ -175,18 +175,29 @@ std::string inline_text(std::string_view text) {
 
 void append_location(std::string& out, const Suppression& s, const Links& links,
                      const Locations& locations) {
+  // A notebook's place is its cell's and line's in it; a link still goes
+  // to the line of the file.
+  const auto append_place = [&s](std::string& spot) {
+    spot += ':';
+    if (s.cell) {
+      spot += "cell ";
+      append_number(spot, s.cell->cell);
+      spot += ':';
+      append_number(spot, s.cell->line);
+    } else {
+      append_number(spot, s.line);
+    }
+  };
   if (!links.repo) {
     std::string spot = one_line(s.path);
-    spot += ':';
-    append_number(spot, s.line);
+    append_place(spot);
     append_code_span(out, spot);
     return;
   }
   // The link and its text name the file as the code host does.
   const std::string host_path = locations.of(s.path);
   std::string spot = host_path;
-  spot += ':';
-  append_number(spot, s.line);
+  append_place(spot);
   out += '[';
   out += inline_text(spot);
   out += "](";

@@ -14,6 +14,7 @@
 
 #include "configs/table.h"
 #include "scan/language.h"
+#include "scan/notebook.h"
 #include "scan/order.h"
 #include "scan/paths.h"
 #include "scan/source_text.h"
@@ -119,9 +120,32 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
              const comments::CommentFilter* filter = nullptr) {
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
-  file.text = text;
+  file.new_text(text);
   file.language = language;
   comments::extract_into(text, language, file.extraction, filter);
+}
+
+// Runs `tools` over the code of the notebook `json` and places what they
+// find in the notebook; a text that is no notebook is an error of the file.
+// False for that error.
+bool scan_notebook(const std::vector<const tools::ToolInfo*>& tools,
+                   tools::SourceFile& file, std::string_view native_path,
+                   std::string_view json, const comments::CommentFilter* filter,
+                   Report& report,
+                   std::vector<model::Tool>* problem_tools = nullptr) {
+  const auto book = Notebook::read(json);
+  if (!book.ok()) {
+    report.errors.push_back(
+        {path_text(native_path), "not a valid notebook: " + book.error()});
+    return false;
+  }
+  prepare(file, native_path, book.value().script(), Language::notebook, filter);
+  const std::size_t first = report.ignores.size();
+  run_scanners(tools, file, report, problem_tools);
+  for (std::size_t i = first; i < report.ignores.size(); ++i) {
+    book.value().place(report.ignores[i]);
+  }
+  return true;
 }
 
 // The content of a file of a known language. A file without an extension
@@ -582,6 +606,15 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
         {path_text(native_path), "stream did not contain valid UTF-8"});
     return;
   }
+  if (language == Language::notebook) {
+    // No tool's configuration file is a notebook.
+    const Plan& plan = plan_of(language);
+    if (scan_notebook(plan.tools, file_, native_path, *text, &plan.filter, into,
+                      &problem_tools_)) {
+      ++into.files_scanned;
+    }
+    return;
+  }
   ++into.files_scanned;
   if (language != Language::other) {
     const Plan& plan = plan_of(language);
@@ -613,7 +646,11 @@ tools::SourceFile make_source_file(std::string_view native_path,
                                    std::string_view text,
                                    const comments::CommentFilter* filter) {
   tools::SourceFile file;
-  prepare(file, native_path, text, language_of(native_path, text), filter);
+  const Language language = language_of(native_path, text);
+  // A notebook's JSON is no code: scan_source takes its cells out.
+  prepare(file, native_path, language == Language::notebook ? "" : text,
+          language, filter);
+  file.new_text(text);
   return file;
 }
 
@@ -623,7 +660,11 @@ Report scan_source(const tools::SourceFile& file,
   Report report;
   const std::vector<const tools::ToolInfo*> selected =
       tools::select_tools(selection);
-  if (file.language != Language::other) {
+  if (file.language == Language::notebook) {
+    tools::SourceFile code;
+    (void)scan_notebook(applying(selected, file.language), code,
+                        file.native_path, file.text, nullptr, report);
+  } else if (file.language != Language::other) {
     run_scanners(applying(selected, file.language), file, report);
   }
   if (selection.configs == tools::ConfigFiles::read) {

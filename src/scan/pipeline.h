@@ -153,17 +153,19 @@ class TextScanner {
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive
 // the result; a native path without an extension takes its language from
 // the text's shebang line. With a filter its extraction holds only what the
-// filter keeps.
+// filter keeps. A notebook's extraction is empty: scan_source takes its
+// code out of the JSON.
 tools::SourceFile make_source_file(
     std::string_view native_path, std::string_view text,
     const comments::CommentFilter* filter = nullptr);
 
 // The sorted report for one file already read, by the tools `selection`
 // asks for, its configuration settings too when it is a tool's
-// configuration file; nothing else when the file's language is other.
-// A configuration's bases are read from `others`; with none, the text
-// stands alone (one from git, or from no file at all) and no other file
-// is read.
+// configuration file; nothing else when the file's language is other. A
+// notebook's suppressions are placed in the notebook, and a text that is
+// none is an error of the report. A configuration's bases are read from
+// `others`; with none, the text stands alone (one from git, or from no
+// file at all) and no other file is read.
 model::Report scan_source(const tools::SourceFile& file,
                           const tools::Selection& selection,
                           const configs::OtherFiles* others = nullptr);

@@ -526,8 +526,80 @@ std::vector<CommentSegment> split_segments(const comments::Comment& comment) {
 }
 
 bool starts_directive(std::string_view body) {
-  return is_ruff_directive(body) || is_mypy_directive(body) ||
-         is_pyright_directive(body) || is_ty_directive(body);
+  for (const ToolInfo& tool : k_tools) {
+    if (tool.starts_directive != nullptr &&
+        tool.languages.contains(model::Language::python) &&
+        tool.starts_directive(body)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t directive_hash(std::string_view text) {
+  for (std::size_t at = text.find('#'); at != k_none;
+       at = text.find('#', at + 1)) {
+    if (starts_directive(text.substr(at + 1))) return at;
+  }
+  return text.size();
+}
+
+std::optional<HashLine> HashLines::next() {
+  const std::string_view text = file_.text;
+  const std::vector<comments::Comment>& comments = file_.extraction.comments;
+  const std::vector<comments::LooseHash>& hashes =
+      file_.extraction.loose_hashes;
+  const auto offset_of = [&](const comments::Comment& comment) {
+    return static_cast<std::size_t>(comment.raw.data() - text.data());
+  };
+  for (;;) {
+    const std::size_t comment =
+        comment_ < comments.size() ? offset_of(comments[comment_]) : k_none;
+    const std::size_t hash =
+        hash_ < hashes.size() ? hashes[hash_].offset : k_none;
+    if (comment == k_none && hash == k_none) return std::nullopt;
+    const bool from_comment = comment < hash;
+    if ((from_comment ? comment : hash) < passed_) {
+      // On a line already given.
+      from_comment ? ++comment_ : ++hash_;
+      continue;
+    }
+    HashLine line;
+    std::size_t stop = 0;
+    if (from_comment) {
+      // A comment runs to its line's break.
+      const comments::Comment& found = comments[comment_];
+      line.tail = found.raw;
+      line.number = found.line;
+      line.comment = &found;
+      stop = comment + found.raw.size();
+      ++comment_;
+    } else {
+      stop = hash;
+      while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r') {
+        ++stop;
+      }
+      line.tail = text.substr(hash, stop - hash);
+      line.number = hashes[hash_].line;
+      ++hash_;
+      // A comment after it on the line holds the rest.
+      if (comment < stop) line.comment = &comments[comment_];
+    }
+    passed_ = stop + 1;
+    return line;
+  }
+}
+
+HashLines::Whole HashLines::whole(std::string_view tail) const {
+  const std::string_view text = file_.text;
+  const auto at = static_cast<std::size_t>(tail.data() - text.data());
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') {
+    --start;
+  }
+  std::size_t feed_start = start;
+  while (feed_start > 0 && text[feed_start - 1] != '\n') --feed_start;
+  return {text.substr(start, at + tail.size() - start), start, feed_start};
 }
 
 std::optional<NoqaMatch> match_noqa(std::string_view text) {

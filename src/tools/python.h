@@ -48,9 +48,49 @@ class SegmentReader {
 // Every segment of `comment`, in the order of their '#'.
 std::vector<CommentSegment> split_segments(const comments::Comment& comment);
 
-// Whether `body` (everything after a '#') begins a directive of Ruff, mypy,
-// Pyright or ty.
+// Whether `body` (everything after a '#') begins a directive of a tool
+// that reads Python: Ruff, mypy, Pyright, ty, pylint, bandit, ...
 bool starts_directive(std::string_view body);
+
+// The offset in `text` of the first '#' that begins such a directive;
+// text.size() when none does. A justification written after a directive
+// ends there.
+std::size_t directive_hash(std::string_view text);
+
+// A line of a Python text (Python breaks lines at LF, CR LF and a lone CR)
+// that holds a loose hash or a recorded comment. A tool that looks for
+// `# word` in raw lines, strings included, as coverage.py and Pyre do, can
+// find one only on such a line, and after its first such '#', once the
+// word is among the tool's keywords: the '#' starts or stands in a comment
+// that holds the word, which the lexer records, or it is a loose hash.
+struct HashLine {
+  std::string_view tail;     // from that first '#' to the line break
+  std::uint32_t number = 1;  // of the line feed's line it is in
+  const comments::Comment* comment = nullptr;  // the recorded one on it
+};
+
+// The hash lines of a file in text order, each once.
+class HashLines {
+ public:
+  explicit HashLines(const SourceFile& file) : file_(file) {}
+  // The next one; nothing after the last.
+  std::optional<HashLine> next();
+
+  // The whole of a line that `tail` ends: its text and offset, and where
+  // its line feed's line starts, which columns count from.
+  struct Whole {
+    std::string_view text;
+    std::size_t start = 0;
+    std::size_t feed_start = 0;
+  };
+  Whole whole(std::string_view tail) const;
+
+ private:
+  const SourceFile& file_;
+  std::size_t comment_ = 0;  // the next comment not yet passed
+  std::size_t hash_ = 0;     // and loose hash
+  std::size_t passed_ = 0;   // the text before it holds no more lines
+};
 
 struct NoqaMatch {
   bool file_level = false;  // the "ruff: noqa" or "flake8: noqa" form

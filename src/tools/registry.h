@@ -16,9 +16,11 @@
 
 #include "model/language.h"
 #include "model/suppression.h"
+#include "tools/bandit.h"
 #include "tools/biome.h"
 #include "tools/checkstyle.h"
 #include "tools/clang_tidy.h"
+#include "tools/coverage.h"
 #include "tools/cppcheck.h"
 #include "tools/eslint.h"
 #include "tools/golangci.h"
@@ -30,6 +32,8 @@
 #include "tools/pmd.h"
 #include "tools/pragmas.h"
 #include "tools/psalm.h"
+#include "tools/pylint.h"
+#include "tools/pyre.h"
 #include "tools/python.h"
 #include "tools/revive.h"
 #include "tools/rubocop.h"
@@ -123,6 +127,10 @@ inline constexpr TypescriptScanner k_typescript;
 inline constexpr MypyScanner k_mypy;
 inline constexpr PyrightScanner k_pyright;
 inline constexpr TyScanner k_ty;
+inline constexpr PylintScanner k_pylint;
+inline constexpr BanditScanner k_bandit;
+inline constexpr CoverageScanner k_coverage;
+inline constexpr PyreScanner k_pyre;
 inline constexpr RustScanner k_rust;
 inline constexpr JavaScanner k_java;
 inline constexpr SpotbugsScanner k_spotbugs;
@@ -151,7 +159,9 @@ inline constexpr WordwardenScanner k_wordwarden;
 using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
-inline constexpr model::LanguageSet k_python{Language::python};
+// A notebook's code cells are Python.
+inline constexpr model::LanguageSet k_python{Language::python,
+                                             Language::notebook};
 inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
                                                Language::objc};
 // cppcheck and MSVC read no Objective-C.
@@ -164,6 +174,12 @@ inline constexpr std::string_view k_typescript_words[] = {"@ts-"};
 inline constexpr std::string_view k_mypy_words[] = {"type:", "mypy:"};
 inline constexpr std::string_view k_pyright_words[] = {"pyright:", "type:"};
 inline constexpr std::string_view k_ty_words[] = {"ty:"};
+inline constexpr std::string_view k_pylint_words[] = {"pylint:"};
+inline constexpr std::string_view k_bandit_words[] = {"nosec"};
+// coverage.py and Pyre read raw lines; the comment is recorded where there
+// is one, for the words after the pragma.
+inline constexpr std::string_view k_coverage_words[] = {"pragma"};
+inline constexpr std::string_view k_pyre_words[] = {"pyre-"};
 inline constexpr std::string_view k_rust_words[] = {"allow", "expect"};
 inline constexpr std::string_view k_java_words[] = {"SuppressWarnings"};
 inline constexpr std::string_view k_spotbugs_words[] = {"SuppressFBWarnings",
@@ -205,6 +221,9 @@ inline constexpr WholeToolRule k_cppcheck_whole[] = {
 };
 inline constexpr WholeToolRule k_diagnostic_whole[] = {
     {"-Weverything", "every warning, as Clang reads it"},
+};
+inline constexpr WholeToolRule k_pylint_whole[] = {
+    {"all", "every pylint message"},
 };
 inline constexpr WholeToolRule k_rust_whole[] = {
     {"warnings", "every lint that would warn, clippy's included"},
@@ -275,6 +294,35 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_ty,
      .keywords = k_ty_words,
      .starts_directive = is_ty_directive},
+    {.name = "pylint",
+     .help = "pylint (`# pylint: disable=\u2026`, `disable-next`, `skip-file`)",
+     .languages = k_python,
+     .scanner = &k_pylint,
+     .keywords = k_pylint_words,
+     .whole_tool_rules = k_pylint_whole,
+     .starts_directive = is_pylint_directive},
+    {.name = "bandit",
+     .help = "bandit (`# nosec`, `# nosec B602`)",
+     .category = Category::security,
+     .languages = k_python,
+     .scanner = &k_bandit,
+     .keywords = k_bandit_words,
+     .starts_directive = is_bandit_directive},
+    {.name = "coverage",
+     .help = "coverage.py (`# pragma: no cover`, `# pragma: no branch`)",
+     .category = Category::coverage,
+     .languages = k_python,
+     .scanner = &k_coverage,
+     .keywords = k_coverage_words,
+     .starts_directive = is_coverage_directive},
+    {.name = "pyre",
+     .help = "Pyre (`# pyre-ignore[N]`, `# pyre-fixme[N]`, "
+             "`# pyre-ignore-all-errors`)",
+     .category = Category::type,
+     .languages = k_python,
+     .scanner = &k_pyre,
+     .keywords = k_pyre_words,
+     .starts_directive = is_pyre_directive},
     {.name = "rust",
      .help = "The Rust compiler and clippy (`#[allow(\u2026)]`, "
              "`#[expect(\u2026)]`)",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comments/lexer.h"
+#include "comments/python_blocks.h"
 #include "model/language.h"
 #include "model/suppression.h"
 
@@ -21,6 +22,22 @@ struct SourceFile {
                            // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
+
+  // The statements of `text` read as Python, built when a scanner first
+  // asks and shared by the scanners of the file (pylint, bandit and
+  // coverage.py all scope by them).
+  const comments::PythonBlocks& python_blocks() const {
+    if (!blocks_) blocks_.emplace(text);
+    return *blocks_;
+  }
+  // Forgets them, for a new text in the same record.
+  void new_text(std::string_view content) {
+    text = content;
+    blocks_.reset();
+  }
+
+ private:
+  mutable std::optional<comments::PythonBlocks> blocks_;
 };
 
 // What one tool found in one file: its suppressions in the tool's order,

@@ -602,6 +602,11 @@ const std::vector<std::string> k_value_help_lines = {
     "mypy (`# type: ignore`)",
     "Pyright (`# pyright: ignore`)",
     "ty (`# ty: ignore`)",
+    "pylint (`# pylint: disable=\xe2\x80\xa6`, `disable-next`, `skip-file`)",
+    "bandit (`# nosec`, `# nosec B602`)",
+    "coverage.py (`# pragma: no cover`, `# pragma: no branch`)",
+    "Pyre (`# pyre-ignore[N]`, `# pyre-fixme[N]`, "
+    "`# pyre-ignore-all-errors`)",
     "The Rust compiler and clippy (`#[allow(\xe2\x80\xa6)]`, "
     "`#[expect(\xe2\x80\xa6)]`)",
     "javac, Error Prone, Checkstyle, PMD and SonarJava "
@@ -629,11 +634,11 @@ const std::vector<std::string> k_value_help_lines = {
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
-    "or a name that stands for them all (`lint` for biome, `warnings` and "
-    "`clippy::all` for rust, `all`, `ALL` and `PMD` for java, `warnings`, "
-    "`all`, `All`, `ALL` and `ktlint` for kotlin, `*` for clang-tidy, `*` "
-    "for cppcheck, `-Weverything` for gcc, `-Weverything` for clang, `*` for "
-    "staticcheck)",
+    "or a name that stands for them all (`lint` for biome, `all` for pylint, "
+    "`warnings` and `clippy::all` for rust, `all`, `ALL` and `PMD` for java, "
+    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `*` for "
+    "clang-tidy, `*` for cppcheck, `-Weverything` for gcc, `-Weverything` for "
+    "clang, `*` for staticcheck)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -684,11 +689,11 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
                        "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "rust, java, spotbugs, pmd, checkstyle, kotlin, "
-                       "shellcheck, clang-tidy, cppcheck, gcc, clang, msvc, "
-                       "golangci-lint, staticcheck, gosec, revive, sonarqube, "
-                       "rubocop, standard, sorbet, phpcs, phpstan, psalm, "
-                       "wordwarden"));
+                       "pylint, bandit, coverage, pyre, rust, java, spotbugs, "
+                       "pmd, checkstyle, kotlin, shellcheck, clang-tidy, "
+                       "cppcheck, gcc, clang, msvc, golangci-lint, "
+                       "staticcheck, gosec, revive, sonarqube, rubocop, "
+                       "standard, sorbet, phpcs, phpstan, psalm, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

@@ -890,6 +890,7 @@ TEST(Extract, AgreesWithALiteralReadingOfTheRules) {
       ASSERT_EQ(lexed.comments, reference.comments);
       ASSERT_EQ(lexed.attributes, reference.attributes);
       ASSERT_EQ(lexed.puncts, reference.puncts);
+      ASSERT_EQ(lexed.hashes, reference.hashes);
     }
   }
 }

@@ -176,8 +176,13 @@ def json_problems(report):
         keys = list(entry)
         extra = []
         config = entry.get("scope") == "config"
+        if "cell" in entry:
+            extra.append("cell")
+            if list(entry["cell"]) != ["number", "line", "column"] or not all(
+                    isinstance(v, int) and v > 0 for v in entry["cell"].values()):
+                yield f"suppression {n}: cell {entry['cell']!r}"
         if "change" in entry:
-            extra = ["change"]
+            extra.append("change")
             if entry["change"] in ("widened", "covers-added-lines") and \
                     not config:
                 extra.append("newly_silenced")

@@ -35,16 +35,17 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 }
 
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
-  EXPECT_EQ(
-      names(select_tools({})),
-      (std::vector<std::string_view>{
-          "eslint",      "biome",      "ruff",   "typescript", "mypy",
-          "pyright",     "ty",         "rust",   "java",       "spotbugs",
-          "pmd",         "checkstyle", "kotlin", "shellcheck", "clang-tidy",
-          "cppcheck",    "gcc",        "clang",  "msvc",       "golangci-lint",
-          "staticcheck", "gosec",      "revive", "sonarqube",  "rubocop",
-          "standard",    "sorbet",     "phpcs",  "phpstan",    "psalm",
-          "wordwarden"}));
+  EXPECT_EQ(names(select_tools({})),
+            (std::vector<std::string_view>{
+                "eslint",      "biome",      "ruff",       "typescript",
+                "mypy",        "pyright",    "ty",         "pylint",
+                "bandit",      "coverage",   "pyre",       "rust",
+                "java",        "spotbugs",   "pmd",        "checkstyle",
+                "kotlin",      "shellcheck", "clang-tidy", "cppcheck",
+                "gcc",         "clang",      "msvc",       "golangci-lint",
+                "staticcheck", "gosec",      "revive",     "sonarqube",
+                "rubocop",     "standard",   "sorbet",     "phpcs",
+                "phpstan",     "psalm",      "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -57,14 +58,17 @@ TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
   EXPECT_EQ(
       names(select_tools({{}, {Category::type}})),
       (std::vector<std::string_view>{"typescript", "mypy", "pyright", "ty",
-                                     "sorbet", "phpstan", "psalm"}));
+                                     "pyre", "sorbet", "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools(
                 {{tool_id("shellcheck"), tool_id("ty")}, {Category::type}})),
             (std::vector<std::string_view>{"typescript", "mypy", "pyright",
-                                           "ty", "shellcheck", "sorbet",
+                                           "ty", "pyre", "shellcheck", "sorbet",
                                            "phpstan", "psalm"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
+            (std::vector<std::string_view>{"coverage"}));
   // A category no tool is of selects none, not every tool.
-  EXPECT_TRUE(select_tools({{}, {Category::coverage}}).empty());
+  const ToolInfo lint_only[] = {k_tools[0]};
+  EXPECT_TRUE(select_tools({{}, {Category::coverage}}, lint_only).empty());
 }
 
 // A formatter's rows are left out until a tool or a category asks for them.
@@ -100,7 +104,8 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::typescript,
        {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
       {Language::python,
-       {"ruff", "mypy", "pyright", "ty", "sonarqube", "wordwarden"}},
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "sonarqube", "wordwarden"}},
       {Language::rust, {"rust", "sonarqube", "wordwarden"}},
       {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
       {Language::yaml, {"sonarqube", "wordwarden"}},
@@ -123,6 +128,9 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::ruby,
        {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
       {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
+      {Language::notebook,
+       {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
+        "sonarqube", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {

@@ -9,6 +9,7 @@
 #include "scan/language.h"
 #include "scan/pipeline.h"
 #include "tools/registry.h"
+#include "tools/suppression_line.h"
 #include "util/text.h"
 
 namespace hushtally::tools {
@@ -94,17 +95,7 @@ std::vector<std::string> scan_shell(std::string_view text) {
   std::vector<std::string> out;
   for (const model::Suppression& s :
        ShellcheckScanner().scan(file).suppressions) {
-    std::string line = std::to_string(s.line) + ":" + std::to_string(s.column) +
-                       " " + std::string(model::name_of(s.scope)) + " " +
-                       std::to_string(s.suppressed.start_line) + "..";
-    if (s.suppressed.end_line) line += std::to_string(*s.suppressed.end_line);
-    line += " [";
-    for (std::size_t i = 0; i < s.rules.size(); ++i) {
-      line += (i == 0 ? "" : ", ") + s.rules[i];
-    }
-    line += "]";
-    if (s.reason) line += " \"" + *s.reason + "\"";
-    out.push_back(line);
+    out.push_back(testing::suppression_line(s));
   }
   return out;
 }

@@ -1,0 +1,3 @@
+# pylint: skip-file
+# pyre-ignore-all-errors
+import os  # pylint: disable=unused-import
