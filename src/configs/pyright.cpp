@@ -72,7 +72,6 @@ void read_environments(const Value& list, Recorder& recorder) {
   }
 }
 
-
 void read_settings(const std::vector<Member>& members, Recorder& recorder) {
   for (const Member& member : members) {
     if (member.key == "executionEnvironments") {
@@ -115,8 +114,8 @@ Value json_of(const toml::node& node) {
 // Whether Pyright reads `path` where it is, so that it reports itself.
 bool reads_itself(const std::string& path) {
   const ConfigFileKind* kind = config_kind_of(path);
-  return kind != nullptr && (kind->read == read_pyrightconfig ||
-                             kind->read == read_pyproject);
+  return kind != nullptr &&
+         (kind->read == read_pyrightconfig || kind->read == read_pyproject);
 }
 
 // Reads a chain of bases, nearest first, keeping what each sets that no
@@ -137,8 +136,9 @@ class Chain {
               std::string& problem) {
     const std::string path = absolute_path(joined_path(directory, name));
     if (!is_inside(root_, path)) {
-      problem = "the base is outside the tree, so what it sets could not be "
-                "read";
+      problem =
+          "the base is outside the tree, so what it sets could not be "
+          "read";
       return false;
     }
     if (std::find(seen_.begin(), seen_.end(), path) != seen_.end()) {
@@ -231,9 +231,9 @@ void read_extends(const ConfigText& file, const Value& top,
   }
   if (extends == nullptr) return;
   if (extends->value.kind != Kind::string) {
-    recorder.problem(extends->value.at,
-                     "`extends` is " + render(extends->value) +
-                         ", where the tool takes a path");
+    recorder.problem(extends->value.at, "`extends` is " +
+                                            render(extends->value) +
+                                            ", where the tool takes a path");
     return;
   }
   PyrightInherited inherited =

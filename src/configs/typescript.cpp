@@ -54,7 +54,8 @@ class Chain {
   Chain(const ConfigText& file, Recorder& recorder)
       : recorder_(recorder),
         others_(file.others),
-        root_(absolute_path(file.root.empty() ? std::string_view(".") : file.root)) {
+        root_(absolute_path(file.root.empty() ? std::string_view(".")
+                                              : file.root)) {
     seen_.push_back(absolute_path(file.native_path));
   }
 
@@ -167,8 +168,8 @@ class Chain {
     std::optional<util::jsonc::Document> parsed;
     if (resolved->found == OtherFiles::Found::text &&
         util::is_valid_utf8(text)) {
-      auto document = util::jsonc::parse(
-          text, {.comments = true, .trailing_commas = true});
+      auto document =
+          util::jsonc::parse(text, {.comments = true, .trailing_commas = true});
       if (document.ok()) parsed = std::move(document.value());
     }
     if (!parsed) {

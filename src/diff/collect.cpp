@@ -307,7 +307,8 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
     }
     ++report.files_scanned;
     const tools::SourceFile file = scan::make_source_file(path, *text);
-    model::Report one = scan::scan_source(file, selection, diff.new_files.get());
+    model::Report one =
+        scan::scan_source(file, selection, diff.new_files.get());
     report.ignores.insert(report.ignores.end(),
                           std::make_move_iterator(one.ignores.begin()),
                           std::make_move_iterator(one.ignores.end()));

@@ -80,8 +80,7 @@ void read_config_for(const configs::ConfigFileKind& kind,
                      std::string_view native_path,
                      const model::SharedPath& path, std::string_view text,
                      const configs::ToolMask& reading, Report& report,
-                     std::string_view root,
-                     const configs::OtherFiles* others) {
+                     std::string_view root, const configs::OtherFiles* others) {
   if (reading.empty()) return;
   tools::ScanResult found = kind.read(
       configs::ConfigText{native_path, path, text, root, others}, reading);
@@ -100,17 +99,15 @@ void read_config(const configs::ConfigFileKind& kind,
   const configs::ToolMask reading =
       others == &configs::disk_files()
           ? configs::tools_reading(kind, native_path, wanted)
-          : configs::tools_reading(
-                kind, wanted, [&](std::string_view winner) {
-                  if (others == nullptr) return false;
-                  const std::string sibling = configs::absolute_path(
-                      configs::joined_path(configs::directory_of(native_path),
-                                           winner));
-                  return others->read(sibling, nullptr) !=
-                         configs::OtherFiles::Found::missing;
-                });
-  read_config_for(kind, native_path, path, text, reading, report, root,
-                  others);
+          : configs::tools_reading(kind, wanted, [&](std::string_view winner) {
+              if (others == nullptr) return false;
+              const std::string sibling =
+                  configs::absolute_path(configs::joined_path(
+                      configs::directory_of(native_path), winner));
+              return others->read(sibling, nullptr) !=
+                     configs::OtherFiles::Found::missing;
+            });
+  read_config_for(kind, native_path, path, text, reading, report, root, others);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of

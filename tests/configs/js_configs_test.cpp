@@ -285,10 +285,9 @@ TEST(TsconfigExtends, AFileThatStandsAloneReadsNoBase) {
   const std::string text =
       "{\"extends\": [\"./base.json\", \"./gone.json\"],\n"
       " \"compilerOptions\": {\"noImplicitAny\": false}}";
-  const tools::ScanResult found =
-      read_tsconfig(ConfigText{path, model::SharedPath(path), text, root,
-                               nullptr},
-                    k_js_tools);
+  const tools::ScanResult found = read_tsconfig(
+      ConfigText{path, model::SharedPath(path), text, root, nullptr},
+      k_js_tools);
   EXPECT_EQ(testing::describe_config_records(found, {.raw = true}),
             "2:22 noImplicitAny `compilerOptions.noImplicitAny = false`\n");
   EXPECT_NE(described(read_tsconfig, path, text, root).find("skipLibCheck"),
@@ -329,16 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[dist/**/*] [!dist/keep.js]"},
         IgnoresCase{"ChildDirectoryIgnored", "['dist/*', '!dist/sub/k.js']",
                     "[dist/*]"},
-        IgnoresCase{"DeepDirectoryIgnored",
-                    "['dist/**/*', '!dist/sub/k.js']", "[dist/**/*]"},
+        IgnoresCase{"DeepDirectoryIgnored", "['dist/**/*', '!dist/sub/k.js']",
+                    "[dist/**/*]"},
         IgnoresCase{"DirectoryBroughtBackFirst",
                     "['dist/*', '!dist/sub/', '!dist/sub/k.js']",
                     "[dist/*] [!dist/sub/] [!dist/sub/k.js]"},
         IgnoresCase{"ParentBroughtBack",
                     "['dist/**', '!dist/', '!dist/keep.js']",
                     "[dist/**] [!dist/] [!dist/keep.js]"},
-        IgnoresCase{"GlobInTheDirectoryKept",
-                    "['dist/**/*', '!dist/**/k.js']",
+        IgnoresCase{"GlobInTheDirectoryKept", "['dist/**/*', '!dist/**/k.js']",
                     "[dist/**/*] [!dist/**/k.js]"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -255,14 +255,12 @@ TEST(PyrightExtends, AFileThatStandsAloneReadsNoBase) {
   testing::TempTree tree(
       {{"base.json", "{\"reportX\": false}"}, {"main.py", ""}});
   const std::string root = tree.root().string();
-  const std::string text =
-      "{\"extends\": \"gone.json\", \"reportY\": false}";
-  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
-                         text, nullptr),
+  const std::string text = "{\"extends\": \"gone.json\", \"reportY\": false}";
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json", text,
+                         nullptr),
             "1:26 reportY `reportY = false`\n");
   EXPECT_EQ(pyright_read(read_pyproject, root, "pyproject.toml",
-                         "[tool.pyright]\nextends = \"base.json\"\n",
-                         nullptr),
+                         "[tool.pyright]\nextends = \"base.json\"\n", nullptr),
             "");
 }
 

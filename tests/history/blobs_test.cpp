@@ -119,11 +119,13 @@ TEST_F(Blobs, AConfigurationReadsNoBaseFromTheWorkTree) {
   const hushtally::testing::ScopedCwd cwd(tree_.root());
   auto scanned = scan({key}, 1);
   ASSERT_TRUE(scanned.ok()) << scanned.error().message;
-  const BlobResult want{
-      true,
-      {{tools::tool_id("typescript"), false, false, std::nullopt,
-        {"strictNullChecks"}}},
-      {}};
+  const BlobResult want{true,
+                        {{tools::tool_id("typescript"),
+                          false,
+                          false,
+                          std::nullopt,
+                          {"strictNullChecks"}}},
+                        {}};
   EXPECT_EQ(scanned.value(), std::vector<BlobResult>{want});
 }
 
