@@ -27,6 +27,10 @@ from TREE, reports a suppression of that tool at that path whose lines
 Files that are not valid UTF-8 are counted apart: hushtally reports them as
 errors and scans nothing in them.
 
+Prettier is reported only when asked for: pass every category
+(--hushtally-arg=--category --hushtally-arg=lint, and so on for type,
+security, coverage and format) to count its directives too.
+
 With --list the missed lines follow the table, as path:line: text, to be
 sorted out by hand: a directive inside a string, a docstring or test
 fixture text is rightly not reported; anything else is a fault.
@@ -53,6 +57,8 @@ EXTENSIONS = {
                             "hxx", "h++", "ipp", "inl", "tpp", "ixx", "cppm",
                             "m", "mm")},
     "go": "go",
+    "css": "css", "scss": "scss", "less": "scss", "sass": "scss",
+    "vue": "component", "svelte": "component", "astro": "component",
     "rb": "ruby", "rbi": "ruby", "rake": "ruby", "gemspec": "ruby",
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
@@ -88,6 +94,14 @@ DIRECTIVES = {
     # revive:enable ends a region reported where it starts.
     "revive": r"revive:disable",
     "sonarqube": r"[^\n]*NOSONAR",
+    "oxlint": r"oxlint-disable(?:-next-line|-line)?\b",
+    "deno": r"deno-lint-ignore(?:-file)?\b",
+    # the enable forms end regions reported where they start.
+    "tslint": r"tslint:disable\b",
+    "istanbul": r"istanbul[ \t]+ignore\b",
+    "prettier": r"prettier-ignore\b",
+    "stylelint": r"stylelint-disable(?:-next-line|-line)?\b",
+    "svelte": r"svelte-ignore\b",
     # enable and pop end regions, and push with no `-` disables nothing.
     "rubocop": r"rubocop[ \t]*:[ \t]*(?:disable|todo)\b",
     "standard": r"standard[ \t]*:[ \t]*(?:disable|todo)\b",
@@ -112,7 +126,12 @@ C_LINE_DIRECTIVES = {
 }
 
 TOOLS_BY_LANGUAGE = {
-    "js": ["eslint", "typescript", "biome", "sonarqube", "wordwarden"],
+    "js": ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+           "istanbul", "prettier", "sonarqube", "wordwarden"],
+    "css": ["stylelint", "prettier", "sonarqube", "wordwarden"],
+    "scss": ["stylelint", "prettier", "sonarqube", "wordwarden"],
+    "component": ["eslint", "typescript", "biome", "oxlint", "stylelint",
+                  "svelte", "prettier", "sonarqube", "wordwarden"],
     "python": ["ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
                "pyre", "sonarqube", "wordwarden"],
     "shell": ["shellcheck", "sonarqube", "wordwarden"],
@@ -130,6 +149,9 @@ TOOLS_BY_LANGUAGE = {
 }
 MARKERS = {
     "js": r"(?://|/\*)",
+    "css": r"/\*",
+    "scss": r"(?://|/\*)",
+    "component": r"(?://|/\*|<!--)",
     "rust": r"(?://|/\*)",
     "python": r"#",
     "shell": r"#",
@@ -144,8 +166,10 @@ MARKERS = {
     # A doc comment's lines start with `*`.
     "php": r"(?://|#|/\*|\*)",
 }
-ALL_TOOLS = ["eslint", "typescript", "biome", "ruff", "mypy", "pyright", "ty",
-             "pylint", "bandit", "coverage", "pyre",
+ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
+             "istanbul", "c8", "prettier", "stylelint", "svelte",
+             "ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
+             "pyre",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
              "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
              "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
@@ -162,6 +186,12 @@ RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
 # Annotations and trailing markers, found anywhere in a line (annotations
 # stand before parameters and after modifiers, NOPMD trails code).
 ANYWHERE = {
+    # c8 reads raw lines, after code too; stop and enable end regions
+    # reported where they start.
+    "js": {
+        "c8": r"/\* (?:[cv|]8 ignore (?:next|start)|"
+              r"(?:c8|v8|node:coverage) ignore next|node:coverage disable)",
+    },
     "java": {
         "java": r"@[ \t]*(?:java\.lang\.)?SuppressWarnings[ \t\r\n]*\(",
         "spotbugs": r"@[ \t]*(?:[\w.]+\.)?(?:\w*SuppressFBWarnings\b|"

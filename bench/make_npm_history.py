@@ -89,6 +89,9 @@ def git(repo, *args, env=None):
 
 
 def main():
+    # An option is never a directory: it would start the download there.
+    if not 2 <= len(sys.argv) <= 3 or sys.argv[1].startswith("-"):
+        sys.exit("usage: make_npm_history.py WORK_DIR [COMMITS]")
     work = pathlib.Path(sys.argv[1]).resolve()
     commits = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     tarballs = work / "tarballs"

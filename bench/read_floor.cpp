@@ -147,14 +147,15 @@ bool scanned_extension(std::string_view name) {
   std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   static const char* const known[] = {
-      "py",   "pyi",  "pyw",   "rs",   "js",      "jsx",  "mjs",      "cjs",
-      "ts",   "tsx",  "mts",   "cts",  "sh",      "bash", "zsh",      "ksh",
-      "yml",  "yaml", "toml",  "java", "kt",      "kts",  "scala",    "c",
-      "h",    "cc",   "cpp",   "cxx",  "c++",     "hh",   "hpp",      "hxx",
-      "h++",  "ipp",  "inl",   "tpp",  "ixx",     "cppm", "m",        "mm",
-      "go",   "rb",   "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec",
-      "thor", "php",  "phtml", "php3", "php4",    "php5", "php7",     "php8",
-      "phps", "inc",  "ipynb"};
+      "py",  "pyi",   "pyw",  "rs",      "js",   "jsx",      "mjs",     "cjs",
+      "ts",  "tsx",   "mts",  "cts",     "sh",   "bash",     "zsh",     "ksh",
+      "yml", "yaml",  "toml", "java",    "kt",   "kts",      "scala",   "c",
+      "h",   "cc",    "cpp",  "cxx",     "c++",  "hh",       "hpp",     "hxx",
+      "h++", "ipp",   "inl",  "tpp",     "ixx",  "cppm",     "m",       "mm",
+      "go",  "css",   "scss", "less",    "sass", "vue",      "svelte",  "astro",
+      "rb",  "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec", "thor",
+      "php", "phtml", "php3", "php4",    "php5", "php7",     "php8",    "phps",
+      "inc", "ipynb"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

@@ -33,12 +33,15 @@ using model::Suppression;
 using model::Tool;
 
 constexpr Language k_languages[] = {
-    Language::python,     Language::rust,  Language::javascript,
-    Language::typescript, Language::shell, Language::yaml,
-    Language::toml,       Language::java,  Language::kotlin,
-    Language::scala,      Language::c,     Language::cpp,
-    Language::objc,       Language::go,    Language::other,
-    Language::ruby,       Language::php,   Language::notebook,
+    Language::python,     Language::rust,   Language::javascript,
+    Language::typescript, Language::shell,  Language::yaml,
+    Language::toml,       Language::java,   Language::kotlin,
+    Language::scala,      Language::c,      Language::cpp,
+    Language::objc,       Language::go,     Language::css,
+    Language::scss,       Language::less,   Language::sass,
+    Language::vue,        Language::svelte, Language::astro,
+    Language::other,      Language::ruby,   Language::php,
+    Language::notebook,
 };
 
 std::string_view file_name_for(Language language) {
@@ -71,6 +74,20 @@ std::string_view file_name_for(Language language) {
       return "fuzz.m";
     case Language::go:
       return "fuzz.go";
+    case Language::css:
+      return "fuzz.css";
+    case Language::scss:
+      return "fuzz.scss";
+    case Language::less:
+      return "fuzz.less";
+    case Language::sass:
+      return "fuzz.sass";
+    case Language::vue:
+      return "Fuzz.vue";
+    case Language::svelte:
+      return "Fuzz.svelte";
+    case Language::astro:
+      return "fuzz.astro";
     case Language::ruby:
       return "fuzz.rb";
     case Language::php:
@@ -95,6 +112,16 @@ bool is_slash_language(Language language) {
          language == Language::go || is_c_family(language);
 }
 
+bool is_style_language(Language language) {
+  return language == Language::css || language == Language::scss ||
+         language == Language::less || language == Language::sass;
+}
+
+bool is_component(Language language) {
+  return language == Language::vue || language == Language::svelte ||
+         language == Language::astro;
+}
+
 // The languages whose annotations are attributes.
 bool has_annotations(Language language) {
   return language == Language::java || language == Language::kotlin;
@@ -103,9 +130,24 @@ bool has_annotations(Language language) {
 // Which tools may look at a file of `language`.
 bool should_apply(Tool tool, Language language) {
   const std::string_view name = tools::name_of(tool);
-  if (name == "eslint" || name == "biome" || name == "typescript") {
-    return language == Language::javascript || language == Language::typescript;
+  const bool script =
+      language == Language::javascript || language == Language::typescript;
+  if (name == "eslint" || name == "biome" || name == "typescript" ||
+      name == "oxlint") {
+    return script || is_component(language);
   }
+  if (name == "deno" || name == "tslint" || name == "istanbul" ||
+      name == "c8") {
+    return script;
+  }
+  if (name == "stylelint") {
+    return is_style_language(language) || is_component(language);
+  }
+  if (name == "prettier") {
+    return script || is_component(language) || language == Language::yaml ||
+           (is_style_language(language) && language != Language::sass);
+  }
+  if (name == "svelte") return language == Language::svelte;
   if (name == "ruff" || name == "mypy" || name == "pyright" || name == "ty" ||
       name == "pylint" || name == "bandit" || name == "coverage" ||
       name == "pyre") {
@@ -226,7 +268,8 @@ class ScanCheck {
   // at (line, column); returns its offset.
   std::size_t placed(std::string_view view, std::uint32_t line,
                      std::uint32_t column);
-  void comment(const Comment& c);
+  void comment(const Comment& c, Language language);
+  void part(const comments::Part& p);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void pragma(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
@@ -240,6 +283,7 @@ class ScanCheck {
   Positions positions_;
   Checker check_;
   std::size_t consumed_ = 0;  // where the last comment or attribute ended
+  std::size_t part_end_ = std::string_view::npos;  // of the part being read
 };
 
 std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
@@ -257,7 +301,7 @@ std::size_t ScanCheck::placed(std::string_view view, std::uint32_t line,
   return offset;
 }
 
-void ScanCheck::comment(const Comment& c) {
+void ScanCheck::comment(const Comment& c, Language language) {
   const std::size_t offset = placed(c.raw, c.line, c.column);
   if (check_.failed()) return;
   check_.expect(offset >= consumed_,
@@ -268,11 +312,11 @@ void ScanCheck::comment(const Comment& c) {
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
     // PHP has both markers.
-    const bool slashes =
-        is_slash_language(language_) ||
-        (language_ == Language::php && c.raw.starts_with("//"));
-    const std::size_t marker = slashes ? 2 : 1;
-    check_.expect(c.raw.starts_with(slashes ? "//" : "#"),
+    const bool slash = is_slash_language(language) ||
+                       is_style_language(language) ||
+                       (language == Language::php && c.raw.starts_with("//"));
+    const std::size_t marker = slash ? 2 : 1;
+    check_.expect(c.raw.starts_with(slash ? "//" : "#"),
                   "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
@@ -292,9 +336,10 @@ void ScanCheck::comment(const Comment& c) {
     // a line feed, which carriage returns may precede; in shell, one inside
     // a backquoted command ends at its backquote, in PHP at a closing tag.
     const bool script =
-        language_ == Language::javascript || language_ == Language::typescript;
-    const bool python = language_ == Language::python;
+        language == Language::javascript || language == Language::typescript;
+    const bool python = language == Language::python;
     const std::string_view rest = text_.substr(offset + c.raw.size());
+    // In a part, at the part's end too (`<style>// a</style>`).
     bool at_break = rest.empty() || rest[0] == '\n';
     if (script) {
       at_break = at_break || rest[0] == '\r' || rest.starts_with("\u2028") ||
@@ -304,9 +349,10 @@ void ScanCheck::comment(const Comment& c) {
     } else {
       const std::size_t after = rest.find_first_not_of('\r');
       at_break = after == std::string_view::npos || rest[after] == '\n' ||
-                 (language_ == Language::shell && rest[after] == '`') ||
-                 (language_ == Language::php && rest.substr(after, 2) == "?>");
+                 (language == Language::shell && rest[after] == '`') ||
+                 (language == Language::php && rest.substr(after, 2) == "?>");
     }
+    at_break = at_break || offset + c.raw.size() == part_end_;
     check_.expect(at_break, "a line comment runs to its line's end");
     const bool inner_break =
         (script && (c.raw.find('\r') != std::string_view::npos ||
@@ -317,17 +363,28 @@ void ScanCheck::comment(const Comment& c) {
                   "a line comment holds no line break of its language");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a line comment ends after its last character kept");
-  } else if (language_ == Language::ruby) {
+  } else if (is_component(language)) {
+    check_.expect(c.raw.starts_with("<!--") && lies_within(c.text, c.raw) &&
+                      offset_in(c.text, c.raw) == 4,
+                  "an HTML comment starts with <!-- and its text after it");
+    const std::string_view closer =
+        c.raw.substr(std::min(c.raw.size(), 4 + c.text.size()));
+    check_.expect(closer.empty() || closer == "-->" || closer == "--!>" ||
+                      closer == ">" || closer == "->",
+                  "an HTML comment's text runs to its closer");
+    check_.expect(Position{c.end_line, c.end_column} == end,
+                  "a block comment ends after its last character");
+  } else if (language == Language::ruby) {
     check_.expect(c.raw.starts_with("=begin") && lies_within(c.text, c.raw) &&
                       (offset == 0 || text_[offset - 1] == '\n'),
                   "a Ruby document starts with =begin at a line's start");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a Ruby document ends after its last character");
   } else {
-    check_.expect(
-        (is_slash_language(language_) || language_ == Language::php) &&
-            c.raw.starts_with("/*"),
-        "a block comment starts with /* in a slash language");
+    check_.expect((is_slash_language(language) || is_style_language(language) ||
+                   language == Language::php) &&
+                      c.raw.starts_with("/*"),
+                  "a block comment starts with /* in a slash language");
     std::string_view body = c.raw.substr(2);
     if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
     check_.expect(c.text == body, "text is raw without /* and */");
@@ -482,7 +539,8 @@ bool stands_at(std::string_view text, std::size_t offset, char ch) {
 }
 
 void ScanCheck::puncts(const std::vector<Punct>& found) {
-  const std::string_view kinds = language_ == Language::rust     ? "()[]{};"
+  const std::string_view kinds = language_ == Language::vue      ? ">"
+                                 : language_ == Language::rust   ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
                                  : language_ == Language::go ? "()[]{};,:\nc"
                                                              : "()[]{};,=";
@@ -509,7 +567,7 @@ void ScanCheck::extraction(const Extraction& found) {
   std::size_t index = 0;
   for (const Comment& c : found.comments) {
     check_.about("comment " + std::to_string(index++));
-    comment(c);
+    comment(c, language_);
     if (check_.failed()) return;
   }
   check_.about("extraction");
@@ -517,6 +575,26 @@ void ScanCheck::extraction(const Extraction& found) {
                 "the lexer gives what the rules read one step at a time do");
   own_line_comments_found(found.comments);
   if (check_.failed()) return;
+  std::size_t parts_end = 0;
+  for (const comments::Part& p : found.parts) {
+    check_.about("part at byte " + std::to_string(p.offset));
+    check_.expect(is_component(language_) && p.offset >= parts_end,
+                  "parts are a component's, in text order, apart");
+    parts_end = p.offset + p.size;
+    part(p);
+    if (check_.failed()) return;
+    for (const Comment& c : found.comments) {
+      const std::size_t at = offset_in(c.raw, text_);
+      check_.expect(at + c.raw.size() <= p.offset || at >= parts_end,
+                    "no comment of the host lies in a part");
+    }
+  }
+  if (language_ == Language::vue) {
+    check_.about("extraction");
+    check_.expect(found.attributes.empty(), "a component has no attributes");
+    puncts(found.puncts);
+    return;
+  }
   if (language_ == Language::go || language_ == Language::php) {
     check_.about("extraction");
     check_.expect(found.attributes.empty(), "Go and PHP have no attributes");
@@ -562,6 +640,39 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
   }
   breaks(found.breaks);
+}
+
+void ScanCheck::part(const comments::Part& p) {
+  check_.expect(p.offset + p.size <= text_.size() &&
+                    positions_.is_boundary(p.offset) &&
+                    positions_.is_boundary(p.offset + p.size),
+                "a part lies in the text at code point boundaries");
+  if (check_.failed()) return;
+  check_.expect(positions_.at(p.offset) == Position{p.line, p.column},
+                "a part starts at its position");
+  check_.expect(is_slash_language(p.language) || is_style_language(p.language),
+                "a part is in a script or style language");
+  Extraction placed;
+  comments::extract_part(text_, p, placed);
+  const std::size_t saved = consumed_;
+  consumed_ = p.offset;
+  part_end_ = p.offset + p.size;
+  for (const Comment& c : placed.comments) {
+    comment(c, p.language);
+    if (check_.failed()) return;
+    check_.expect(offset_in(c.raw, text_) + c.raw.size() <= p.offset + p.size,
+                  "a part's comment lies in it");
+  }
+  consumed_ = saved;
+  part_end_ = std::string_view::npos;
+  const Lexed alone = reference_lex(text_.substr(p.offset, p.size), p.language);
+  check_.expect(std::equal(alone.comments.begin(), alone.comments.end(),
+                           placed.comments.begin(), placed.comments.end(),
+                           [](const LexedComment& a, const Comment& b) {
+                             return a.raw == b.raw && a.text == b.text &&
+                                    a.kind == b.kind;
+                           }),
+                "a part's comments are those of its text read alone");
 }
 
 void ScanCheck::breaks(const std::vector<comments::CommandBreak>& found) {
@@ -701,6 +812,28 @@ Scanned run_scanners(const tools::SourceFile& file, ScanCheck* check,
                           found.suppressions.end());
     result.errors.insert(result.errors.end(), found.problems.begin(),
                          found.problems.end());
+  }
+  // Each part, as the pipeline scans it, by the tools that read it.
+  for (const comments::Part& part : file.extraction.parts) {
+    tools::SourceFile in_part;
+    in_part.native_path = file.native_path;
+    in_part.path = file.path;
+    in_part.text = file.text;
+    in_part.part = file.text.substr(part.offset, part.size);
+    in_part.language = part.language;
+    comments::extract_part(file.text, part, in_part.extraction);
+    for (const tools::ToolInfo* tool : tools::select_tools(selection)) {
+      if (!tools::reads_part(*tool, file.language, part.language)) continue;
+      tools::ScanResult found = tool->scanner->scan(in_part);
+      if (check != nullptr) {
+        check->checker().about(std::string(tool->name) + " in a part");
+        check->suppressions(tool->id, in_part, found.suppressions);
+      }
+      result.ignores.insert(result.ignores.end(), found.suppressions.begin(),
+                            found.suppressions.end());
+      result.errors.insert(result.errors.end(), found.problems.begin(),
+                           found.problems.end());
+    }
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "comments/languages.h"
 #include "util/text.h"
 
 namespace hushtally::fuzz {
@@ -160,6 +161,23 @@ class ReferenceLexer {
         break;
       case Language::go:
         run_go();
+        break;
+      case Language::css:
+        run_css(false, false, false);
+        break;
+      case Language::scss:
+        run_css(true, true, false);
+        break;
+      case Language::less:
+        run_css(true, false, false);
+        break;
+      case Language::sass:
+        run_css(true, true, true);
+        break;
+      case Language::vue:
+      case Language::svelte:
+      case Language::astro:
+        run_component(language);
         break;
       case Language::ruby:
         out = reference_lex_ruby(text);
@@ -1243,6 +1261,544 @@ class ReferenceLexer {
     }
   }
 
+  // CSS, SCSS, Less and Sass: `/* */`, `//` but in CSS, strings ending at
+  // their quote or a line feed (SCSS and Sass: `#{...}` inside is code),
+  // an unquoted url(...) to its ')' or the line's end, and in Sass a `/*`
+  // that no `*/` closes before the lines indented below it end.
+  void run_css(bool line_comments, bool interpolation, bool sass) {
+    std::vector<std::pair<char32_t, int>> open;  // quote, braces in code
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (!open.empty() && c == U'{') {
+        ++open.back().second;
+        consume();
+      } else if (!open.empty() && c == U'}') {
+        if (open.back().second > 0) {
+          --open.back().second;
+          consume();
+        } else {
+          const char32_t quote = open.back().first;
+          open.pop_back();
+          consume();
+          css_string(quote, interpolation, open);
+        }
+      } else if (follows(U"/*")) {
+        if (!sass || !sass_comment()) block_comment(false, blank_);
+      } else if (line_comments && follows(U"//")) {
+        line_comment(2, blank_);
+      } else if (c == U'"' || c == U'\'') {
+        consume();
+        css_string(c, interpolation, open);
+      } else if (c == U'(' && after_url()) {
+        consume();
+        std::size_t k = i_;
+        while (at(k) == U' ' || at(k) == U'\t') ++k;
+        if (at(k) == U'"' || at(k) == U'\'') continue;
+        while (i_ < chars_.size() && at(i_) != U')' && at(i_) != U'\n') {
+          if (at(i_) == U'\\' && i_ + 1 < chars_.size() &&
+              at(i_ + 1) != U'\n') {
+            consume();
+          }
+          consume();
+        }
+        if (at(i_) == U')') consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  bool after_url() const {
+    if (i_ < 3) return false;
+    const auto lower = [&](std::size_t k) {
+      const char32_t ch = at(k);
+      return ch >= U'A' && ch <= U'Z' ? ch + 32 : ch;
+    };
+    if (lower(i_ - 3) != U'u' || lower(i_ - 2) != U'r' ||
+        lower(i_ - 1) != U'l') {
+      return false;
+    }
+    if (i_ == 3) return true;
+    const char32_t before = at(i_ - 4);
+    const bool name = before >= 0x80 || before == U'-' || before == U'_' ||
+                      (before >= U'a' && before <= U'z') ||
+                      (before >= U'A' && before <= U'Z') ||
+                      (before >= U'0' && before <= U'9');
+    return !name;
+  }
+  // The rest of a string after its opening quote.
+  void css_string(char32_t quote, bool interpolation,
+                  std::vector<std::pair<char32_t, int>>& open) {
+    blank_ = false;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') return;
+      if (c == U'\\') {
+        consume();
+        if (i_ < chars_.size()) consume();
+      } else if (interpolation && follows(U"#{")) {
+        consume();
+        consume();
+        open.push_back({quote, 0});
+        return;
+      } else {
+        consume();
+        if (c == quote) return;
+      }
+    }
+  }
+  // A Sass `/*` that ends with the lines indented below its line's start,
+  // recorded; false when a `*/` closes it there first.
+  bool sass_comment() {
+    std::size_t indent = 0;
+    while (at(line_start_ + indent) == U' ' ||
+           at(line_start_ + indent) == U'\t') {
+      ++indent;
+    }
+    std::size_t k = i_ + 2;
+    std::size_t end = 0;
+    for (;;) {
+      while (k < chars_.size() && at(k) != U'\n') {
+        if (follows(U"*/", k)) return false;
+        ++k;
+      }
+      end = k;
+      while (end > i_ + 2 && at(end - 1) == U'\r') --end;
+      if (k >= chars_.size()) break;
+      std::size_t next = k + 1;
+      bool deeper = false;
+      for (;;) {
+        std::size_t content = next;
+        while (at(content) == U' ' || at(content) == U'\t') ++content;
+        if (content >= chars_.size()) break;
+        if (at(content) == U'\n' ||
+            (at(content) == U'\r' && at(content + 1) == U'\n')) {
+          while (at(content) != U'\n') ++content;
+          next = content + 1;
+          continue;
+        }
+        deeper = content - next > indent;
+        break;
+      }
+      if (!deeper) break;
+      k = next;
+    }
+    const std::size_t begin = i_;
+    LexedComment comment{"",    "", line_, column_, 0, 0, CommentKind::block,
+                         blank_};
+    while (i_ < end) consume();
+    comment.raw = bytes(begin, i_);
+    comment.text = comment.raw.substr(2);
+    comment.end_line = line_;
+    comment.end_column = column_;
+    out.comments.push_back(comment);
+    last_comment_end_ = i_;
+    return true;
+  }
+
+  // Components: see comments/components.h.
+  bool is_component_space(char32_t c) const {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
+  }
+  static bool is_tag_byte_char(char32_t c) {
+    return c >= 0x80 || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'0' && c <= U'9') || c == U'-' || c == U'_' || c == U':' ||
+           c == U'.';
+  }
+  static bool is_ascii_letter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  }
+  std::string lower_of(std::size_t from, std::size_t to) const {
+    std::string s;
+    for (std::size_t k = from; k < to; ++k) {
+      const char32_t c = at(k);
+      if (c >= 0x80) {
+        s += bytes(k, k + 1);
+      } else {
+        s += c >= U'A' && c <= U'Z' ? static_cast<char>(c + 32)
+                                    : static_cast<char>(c);
+      }
+    }
+    return s;
+  }
+  void skip_past_char(char32_t closer) {
+    while (i_ < chars_.size() && at(i_) != closer) consume();
+    if (i_ < chars_.size()) consume();
+  }
+  void run_component(Language language) {
+    host_ = language;
+    if (language == Language::vue) {
+      vue_top_level();
+      return;
+    }
+    if (language == Language::astro) astro_front_matter();
+    component_markup(false);
+  }
+  void vue_top_level() {
+    while (i_ < chars_.size()) {
+      if (at(i_) != U'<') {
+        consume();
+        continue;
+      }
+      if (!is_ascii_letter(at(i_ + 1))) {
+        std::size_t depth = 0;
+        component_angle(false, depth);
+        continue;
+      }
+      const RefTag tag = component_tag();
+      if (!tag.self_closing) {
+        if (tag.name == "template" && (!tag.has_lang || tag.lang == "html")) {
+          if (!component_markup(true)) return;
+        } else {
+          component_content(tag);
+        }
+      }
+      if (i_ > 0 && at(i_ - 1) == U'>') {
+        out.puncts += '>';
+        out.puncts +=
+            std::to_string(line_) + ':' + std::to_string(column_ - 1) + ' ';
+      }
+    }
+  }
+  bool component_markup(bool in_template) {
+    std::size_t depth = 1;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'{' && host_ != Language::vue) {
+        component_expression();
+      } else if (c == U'{' && at(i_ + 1) == U'{') {
+        while (i_ < chars_.size() && !follows(U"}}", i_)) consume();
+        if (i_ < chars_.size()) {
+          consume();
+          consume();
+        }
+      } else if (c == U'<') {
+        component_angle(in_template, depth);
+        if (in_template && depth == 0) return true;
+      } else {
+        consume();
+      }
+    }
+    return false;
+  }
+  void component_angle(bool in_template, std::size_t& depth) {
+    if (follows(U"<!--")) {
+      html_comment_ref();
+      return;
+    }
+    const char32_t next = at(i_ + 1);
+    if (next == U'!' || next == U'?') {
+      skip_past_char(U'>');
+      return;
+    }
+    if (next == U'/' && is_ascii_letter(at(i_ + 2))) {
+      std::size_t k = i_ + 2;
+      while (k < chars_.size() && is_tag_byte_char(at(k))) ++k;
+      const std::string name = lower_of(i_ + 2, k);
+      skip_past_char(U'>');
+      if (in_template && name == "template") --depth;
+      return;
+    }
+    if (!is_ascii_letter(next)) {
+      consume();
+      return;
+    }
+    const RefTag tag = component_tag();
+    if (tag.self_closing) return;
+    const bool script = tag.name == "script";
+    const bool style = tag.name == "style";
+    static const std::string k_raw[] = {"textarea", "title",   "xmp",
+                                        "iframe",   "noembed", "noframes"};
+    const bool raw = std::find(std::begin(k_raw), std::end(k_raw), tag.name) !=
+                     std::end(k_raw);
+    if ((script || style) && !in_template) {
+      component_content(tag);
+    } else if (script || style || raw) {
+      skip_raw(tag.name);
+      skip_past_char(U'>');
+    } else if (in_template && tag.name == "template") {
+      ++depth;
+    }
+  }
+  void html_comment_ref() {
+    const std::size_t begin = i_;
+    LexedComment c{"", "", line_, column_, 0, 0, CommentKind::block, blank_};
+    std::size_t end = chars_.size();
+    std::size_t closer = 0;
+    if (at(i_ + 4) == U'>') {
+      end = i_ + 5;
+      closer = 1;
+    } else if (at(i_ + 4) == U'-' && at(i_ + 5) == U'>') {
+      end = i_ + 6;
+      closer = 2;
+    } else {
+      for (std::size_t k = i_ + 4; k + 1 < chars_.size(); ++k) {
+        if (at(k) != U'-' || at(k + 1) != U'-') continue;
+        if (at(k + 2) == U'>') {
+          end = k + 3;
+          closer = 3;
+          break;
+        }
+        if (at(k + 2) == U'!' && at(k + 3) == U'>') {
+          end = k + 4;
+          closer = 4;
+          break;
+        }
+      }
+    }
+    while (i_ < end) consume();
+    c.raw = bytes(begin, i_);
+    const std::size_t body = c.raw.size() - 4;
+    c.text = c.raw.substr(4, body - std::min(closer, body));
+    c.end_line = line_;
+    c.end_column = column_;
+    out.comments.push_back(c);
+  }
+  struct RefTag {
+    std::string name;  // lower-cased
+    bool has_lang = false;
+    std::string lang;
+    bool has_type = false;
+    std::string type;
+    bool only_src = true;
+    bool self_closing = false;
+  };
+  RefTag component_tag() {
+    RefTag tag;
+    consume();
+    const std::size_t start = i_;
+    while (i_ < chars_.size() && is_tag_byte_char(at(i_))) consume();
+    tag.name = lower_of(start, i_);
+    for (;;) {
+      while (i_ < chars_.size() && is_component_space(at(i_))) consume();
+      if (i_ >= chars_.size()) return tag;
+      const char32_t c = at(i_);
+      if (c == U'>') {
+        consume();
+        return tag;
+      }
+      if (c == U'/' && at(i_ + 1) == U'>') {
+        consume();
+        consume();
+        tag.self_closing = true;
+        return tag;
+      }
+      if (c == U'{' && host_ != Language::vue) {
+        tag.only_src = false;
+        component_expression();
+        continue;
+      }
+      const std::size_t name_start = i_;
+      while (i_ < chars_.size() && !is_component_space(at(i_)) &&
+             at(i_) != U'>' && at(i_) != U'=' &&
+             !(at(i_) == U'/' && at(i_ + 1) == U'>')) {
+        consume();
+      }
+      if (i_ == name_start) consume();
+      const std::string name = lower_of(name_start, i_);
+      if (name != "src") tag.only_src = false;
+      std::size_t k = i_;
+      while (at(k) == U' ' || at(k) == U'\t') ++k;
+      if (k < chars_.size() && at(k) == U'=') {
+        while (i_ <= k) consume();
+        component_value(tag, name);
+      } else if (name == "lang") {
+        tag.has_lang = true;
+        tag.lang.clear();
+      }
+    }
+  }
+  void component_value(RefTag& tag, const std::string& name) {
+    while (at(i_) == U' ' || at(i_) == U'\t') consume();
+    std::string value;
+    if (at(i_) == U'"' || at(i_) == U'\'') {
+      const char32_t quote = at(i_);
+      consume();
+      const std::size_t start = i_;
+      while (i_ < chars_.size() && at(i_) != quote) {
+        if (at(i_) == U'{' && host_ == Language::svelte) {
+          component_expression();
+        } else {
+          consume();
+        }
+      }
+      value = lower_of(start, i_);
+      if (i_ < chars_.size()) consume();
+    } else if (at(i_) == U'{' && host_ != Language::vue) {
+      component_expression();
+      return;
+    } else {
+      const std::size_t start = i_;
+      while (i_ < chars_.size() && !is_component_space(at(i_)) &&
+             at(i_) != U'>') {
+        consume();
+      }
+      value = lower_of(start, i_);
+    }
+    if (name == "lang") {
+      tag.has_lang = true;
+      tag.lang = value;
+    }
+    if (name == "type") {
+      tag.has_type = true;
+      tag.type = value;
+    }
+  }
+  // Where `</name` (followed by a space, `>`, `/` or the end) starts.
+  std::size_t raw_end(const std::string& name) const {
+    for (std::size_t k = i_; k + 1 < chars_.size(); ++k) {
+      if (at(k) != U'<' || at(k + 1) != U'/') continue;
+      if (lower_of(k + 2, std::min(k + 2 + name.size(), chars_.size())) !=
+          name) {
+        continue;
+      }
+      const std::size_t after = k + 2 + name.size();
+      if (after >= chars_.size() || is_component_space(at(after)) ||
+          at(after) == U'>' || at(after) == U'/') {
+        return k;
+      }
+    }
+    return chars_.size();
+  }
+  void skip_raw(const std::string& name) {
+    const std::size_t end = raw_end(name);
+    while (i_ < end) consume();
+  }
+  void component_content(const RefTag& tag) {
+    const std::size_t end = raw_end(tag.name);
+    std::string language;
+    if (tag.name == "script") {
+      const std::string& lang = tag.lang;
+      const std::string& type = tag.type;
+      if (tag.has_lang) {
+        language = lang == "ts" || lang == "tsx" || lang == "typescript" ? "ts"
+                   : lang == "js" || lang == "jsx" || lang == "javascript"
+                       ? "js"
+                       : "";
+      } else if (tag.has_type &&
+                 (type == "text/typescript" || type == "text/ts" ||
+                  type == "application/typescript")) {
+        language = "ts";
+      } else if (tag.has_type && !type.empty() && type != "module" &&
+                 type != "text/javascript" &&
+                 type != "application/javascript" && type != "text/babel" &&
+                 type != "text/jsx") {
+        language = "";
+      } else {
+        language = host_ == Language::astro && tag.only_src ? "ts" : "js";
+      }
+    } else if (tag.name == "style") {
+      std::string lang = tag.lang;
+      bool has = tag.has_lang;
+      if (!has && tag.has_type && tag.type.starts_with("text/")) {
+        lang = tag.type.substr(5);
+        has = true;
+      }
+      language = !has || lang == "css" || lang == "postcss" || lang == "pcss"
+                     ? "css"
+                 : lang == "scss" ? "scss"
+                 : lang == "sass" ? "sass"
+                 : lang == "less" ? "less"
+                                  : "";
+    }
+    if (!language.empty() && end > i_) {
+      out.parts += language + '@' + std::to_string(line_) + ':' +
+                   std::to_string(column_) + '+' +
+                   std::to_string(offsets_[end] - offsets_[i_]) + ' ';
+    }
+    while (i_ < end) consume();
+    skip_past_char(U'>');
+  }
+  void component_expression() {
+    std::vector<bool> braces{true};
+    consume();
+    bool in_template = false;
+    while (i_ < chars_.size() && !braces.empty()) {
+      const char32_t c = at(i_);
+      if (in_template) {
+        if (c == U'\\') {
+          consume();
+          if (i_ < chars_.size()) consume();
+        } else if (c == U'$' && at(i_ + 1) == U'{') {
+          braces.push_back(true);
+          in_template = false;
+          consume();
+          consume();
+        } else {
+          if (c == U'`') in_template = false;
+          consume();
+        }
+        continue;
+      }
+      if (c == U'{') {
+        braces.push_back(false);
+        consume();
+      } else if (c == U'}') {
+        in_template = braces.size() > 1 && braces.back();
+        braces.pop_back();
+        consume();
+      } else if (c == U'`') {
+        in_template = true;
+        consume();
+      } else if (follows(U"//")) {
+        while (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (follows(U"/*")) {
+        consume();
+        consume();
+        while (i_ < chars_.size() && !follows(U"*/", i_)) consume();
+        if (i_ < chars_.size()) {
+          consume();
+          consume();
+        }
+      } else if (c == U'"' || c == U'\'') {
+        const char32_t quote = c;
+        consume();
+        while (i_ < chars_.size() && at(i_) != quote && at(i_) != U'\n') {
+          if (at(i_) == U'\\') consume();
+          if (i_ < chars_.size()) consume();
+        }
+        if (at(i_) == quote) consume();
+      } else {
+        consume();
+      }
+    }
+  }
+  std::size_t fence_end_at(std::size_t k) const {
+    if (!follows(U"---", k)) return std::u32string::npos;
+    k += 3;
+    while (at(k) == U' ' || at(k) == U'\t' || at(k) == U'\r') ++k;
+    return k >= chars_.size() || at(k) == U'\n' ? k : std::u32string::npos;
+  }
+  void astro_front_matter() {
+    std::size_t open = 0;
+    while (open < chars_.size() && is_component_space(at(open))) ++open;
+    const std::size_t open_end = fence_end_at(open);
+    if (open_end == std::u32string::npos) return;
+    while (i_ < std::min(open_end + 1, chars_.size())) consume();
+    const std::size_t start = i_;
+    const std::uint32_t start_line = line_;
+    const std::uint32_t start_column = column_;
+    std::size_t line = start;
+    std::size_t close_end = std::u32string::npos;
+    while (line < chars_.size()) {
+      std::size_t content = line;
+      while (at(content) == U' ' || at(content) == U'\t') ++content;
+      close_end = fence_end_at(content);
+      if (close_end != std::u32string::npos) break;
+      while (line < chars_.size() && at(line) != U'\n') ++line;
+      if (line < chars_.size()) ++line;
+    }
+    if (line > start) {
+      out.parts += "ts@" + std::to_string(start_line) + ':' +
+                   std::to_string(start_column) + '+' +
+                   std::to_string(offsets_[line] - offsets_[start]) + ' ';
+    }
+    while (i_ < line) consume();
+    if (close_end != std::u32string::npos) {
+      while (i_ < close_end) consume();
+    }
+  }
+  Language host_ = Language::other;
+
   void run_hash(bool triple, bool single_escapes, bool boundary,
                 bool yaml_quotes, bool heredocs, bool expansions) {
     while (i_ < chars_.size()) {
@@ -1656,6 +2212,15 @@ Lexed lexed_from(const comments::Extraction& extraction) {
   }
   for (const comments::CommandBreak& b : extraction.breaks) {
     lexed.breaks += std::to_string(b.line) + (b.after_body ? "b " : " ");
+  }
+  for (const comments::Part& p : extraction.parts) {
+    lexed.parts += std::string(p.language == model::Language::typescript ? "ts"
+                               : p.language == model::Language::javascript
+                                   ? "js"
+                                   : comments::info_of(p.language).name) +
+                   '@' + std::to_string(p.line) + ':' +
+                   std::to_string(p.column) + '+' + std::to_string(p.size) +
+                   ' ';
   }
   for (const comments::LooseHash& h : extraction.loose_hashes) {
     lexed.hashes +=

@@ -51,6 +51,7 @@ struct Lexed {
   std::vector<LexedAttribute> attributes;
   std::string puncts;
   std::string breaks;
+  std::string parts;  // "ts@2:9+40 " for each part: language, place, bytes
   std::string hashes;
 
   friend bool operator==(const Lexed&, const Lexed&) = default;

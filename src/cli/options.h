@@ -196,8 +196,8 @@ inline constexpr OptionSpec k_options[] = {
      "--hidden",
      "",
      "",
-     "Walk hidden files and directories too (never .git). The --diff "
-     "change takes every changed file anyway",
+     "Walk hidden files and directories too (never .git or .jj). The "
+     "--diff change takes every changed file anyway",
      "",
      {}},
     {OptionId::no_config_suppressions,
@@ -420,9 +420,9 @@ inline constexpr OptionSpec k_options[] = {
      "--history-cache",
      "",
      "DIR",
-     "Keep what each file's content was found to hold in this directory, one "
-     "small file per content and hushtally version, so that later --history "
-     "runs scan only what is new. Safe to delete",
+     "Keep what each file's content was found to hold in this directory, in "
+     "one pack file per hushtally version, so that later --history runs "
+     "scan only what is new. Safe to delete",
      "",
      {},
      false,

@@ -221,7 +221,8 @@ class Cursor {
   // that is not so continued. Its end position is on that line.
   void continued_line_comment(std::size_t marker);
   // The block comment from the cursor to `end`, which its language's own
-  // delimiters mark (Ruby's `=begin` and `=end` lines): its text is
+  // delimiters mark (Ruby's `=begin` and `=end` lines, an HTML comment's
+  // `<!--` and `-->`, a Sass comment's indentation): its text is
   // [text_from, text_to) of the text. The cursor moves to `end`.
   void delimited_comment(std::size_t end, std::size_t text_from,
                          std::size_t text_to);

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "comments/c_family.h"
+#include "comments/components.h"
+#include "comments/css.h"
 #include "comments/go.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
@@ -129,6 +131,13 @@ inline constexpr std::string_view k_objc_extensions[] = {"m", "mm"};
 inline constexpr std::string_view k_objc_modes[] = {"objc"};
 inline constexpr std::string_view k_objc_vim_filetypes[] = {"objc", "objcpp"};
 inline constexpr std::string_view k_go_extensions[] = {"go"};
+inline constexpr std::string_view k_css_extensions[] = {"css"};
+inline constexpr std::string_view k_scss_extensions[] = {"scss"};
+inline constexpr std::string_view k_less_extensions[] = {"less"};
+inline constexpr std::string_view k_sass_extensions[] = {"sass"};
+inline constexpr std::string_view k_vue_extensions[] = {"vue"};
+inline constexpr std::string_view k_svelte_extensions[] = {"svelte"};
+inline constexpr std::string_view k_astro_extensions[] = {"astro"};
 // Ruby's own files and the DSL files RuboCop reads as Ruby.
 inline constexpr std::string_view k_ruby_extensions[] = {
     "rb", "rbi", "rake", "gemspec", "ru", "jbuilder", "podspec", "thor"};
@@ -233,6 +242,43 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "go",
      .extensions = detail::k_go_extensions,
      .lex = lex_go},
+    {.id = model::Language::css,
+     .name = "css",
+     .fence = "css",
+     .extensions = detail::k_css_extensions,
+     .lex = lex_css},
+    {.id = model::Language::scss,
+     .name = "scss",
+     .fence = "scss",
+     .extensions = detail::k_scss_extensions,
+     .lex = lex_scss},
+    {.id = model::Language::less,
+     .name = "less",
+     .fence = "less",
+     .extensions = detail::k_less_extensions,
+     .lex = lex_less},
+    {.id = model::Language::sass,
+     .name = "sass",
+     .fence = "sass",
+     .extensions = detail::k_sass_extensions,
+     .lex = lex_sass},
+    // A component's lexer records its markup's comments and the parts in
+    // other languages, which the scan lexes apart (Extraction::parts).
+    {.id = model::Language::vue,
+     .name = "vue",
+     .fence = "vue",
+     .extensions = detail::k_vue_extensions,
+     .lex = lex_vue},
+    {.id = model::Language::svelte,
+     .name = "svelte",
+     .fence = "svelte",
+     .extensions = detail::k_svelte_extensions,
+     .lex = lex_svelte},
+    {.id = model::Language::astro,
+     .name = "astro",
+     .fence = "astro",
+     .extensions = detail::k_astro_extensions,
+     .lex = lex_astro},
     {.id = model::Language::ruby,
      .name = "ruby",
      .fence = "ruby",

@@ -94,6 +94,17 @@ struct CommandBreak {
                             // here-document bodies
 };
 
+// A part of the text written in another language, which that language's
+// lexer reads and its tools scan: a component's `<script>` and `<style>`
+// blocks, Astro's front matter.
+struct Part {
+  model::Language language = model::Language::other;
+  std::size_t offset = 0;  // in the text
+  std::size_t size = 0;
+  std::uint32_t line = 1;  // of its first byte
+  std::uint32_t column = 1;
+};
+
 // Python: a '#' that starts no comment, inside a string or escaped by a
 // backslash in code. Every other '#' starts or stands in a comment, so a
 // tool that looks for `# word` in raw lines, strings included (coverage.py
@@ -108,6 +119,7 @@ struct Extraction {
   std::vector<Attribute> attributes;    // in text order, where a family
   std::vector<Punct> puncts;            // records them (Rust, PHP)
   std::vector<CommandBreak> breaks;     // Shell only
+  std::vector<Part> parts;              // in text order, none overlapping
   std::vector<LooseHash> loose_hashes;  // Python only, in text order
 };
 
@@ -148,5 +160,11 @@ Extraction extract(std::string_view text, model::Language language);
 // only the comments it keeps, and nothing for a text it passes over.
 void extract_into(std::string_view text, model::Language language,
                   Extraction& out, const CommentFilter* filter = nullptr);
+
+// The records of `part`, a part of `text` that extract_into found, as its
+// language's lexer gives them, placed in `text`: their lines, columns and
+// offsets are those of the whole text. Reuses `out` as extract_into does.
+void extract_part(std::string_view text, const Part& part, Extraction& out,
+                  const CommentFilter* filter = nullptr);
 
 }  // namespace hushtally::comments

@@ -118,8 +118,37 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   file.native_path.assign(native_path);
   file.path = path_text(native_path);
   file.new_text(text);
+  file.part = {};
   file.language = language;
   comments::extract_into(text, language, file.extraction, filter);
+}
+
+// Fills `into` for one part of `file`, as prepare does for a file: the
+// same paths and text, the part's language and its records.
+void prepare_part(tools::SourceFile& into, const tools::SourceFile& file,
+                  const comments::Part& part,
+                  const comments::CommentFilter* filter) {
+  into.native_path.assign(file.native_path);
+  into.path = file.path;
+  into.new_text(file.text);
+  into.part = file.text.substr(part.offset, part.size);
+  into.language = part.language;
+  comments::extract_part(file.text, part, into.extraction, filter);
+}
+
+// Scans each part of `file` (prepared) with the tools `plan_of(part)`
+// gives, reusing `into`.
+template <typename PlanOf>
+void scan_parts(const tools::SourceFile& file, tools::SourceFile& into,
+                Report& report, std::vector<model::Tool>* problem_tools,
+                PlanOf plan_of) {
+  for (const comments::Part& part : file.extraction.parts) {
+    const auto [filter, listed] = plan_of(part.language);
+    const std::vector<const tools::ToolInfo*>& tools = listed.get();
+    if (tools.empty()) continue;
+    prepare_part(into, file, part, filter);
+    run_scanners(tools, into, report, problem_tools);
+  }
 }
 
 // Runs `tools` over the code of the notebook `json` and places what they
@@ -169,16 +198,30 @@ std::optional<util::Result<std::string_view, util::FileError>> read_source(
 
 }  // namespace
 
+std::vector<const tools::ToolInfo*> reading_part(
+    const std::vector<const tools::ToolInfo*>& tools, Language host,
+    Language part) {
+  std::vector<const tools::ToolInfo*> found;
+  for (const tools::ToolInfo* tool : tools) {
+    if (tools::reads_part(*tool, host, part)) found.push_back(tool);
+  }
+  return found;
+}
+
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, Language language) {
+  return comment_filter(applying(tools, language));
+}
+
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools) {
   std::vector<std::string_view> keywords;
   // The words without which a text has nothing for any of these tools;
-  // none when some tool gives none, and no word at all when no tool reads
-  // the language.
+  // none when some tool gives none, and no word at all when there is no
+  // tool.
   std::vector<std::string_view> signs;
   bool signed_by_all = true;
   for (const tools::ToolInfo* tool : tools) {
-    if (!tool->languages.contains(language)) continue;
     keywords.insert(keywords.end(), tool->keywords.begin(),
                     tool->keywords.end());
     signs.insert(signs.end(), tool->keywords.begin(), tool->keywords.end());
@@ -617,6 +660,10 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
     const Plan& plan = plan_of(language);
     prepare(file_, native_path, *text, language, &plan.filter);
     run_scanners(plan.tools, file_, into, &problem_tools_);
+    scan_parts(file_, part_, into, &problem_tools_, [&](Language part) {
+      const Plan& of_part = part_plan_of(language, part);
+      return std::pair(&of_part.filter, std::cref(of_part.tools));
+    });
   } else {
     file_.path = path_text(native_path);
   }
@@ -637,6 +684,17 @@ const TextScanner::Plan& TextScanner::plan_of(Language language) {
         Plan{comment_filter(tools_, language), applying(tools_, language)});
   }
   return *made;
+}
+
+const TextScanner::Plan& TextScanner::part_plan_of(Language host,
+                                                   Language part) {
+  for (const PartPlan& made : part_plans_) {
+    if (made.host == host && made.part == part) return made.plan;
+  }
+  std::vector<const tools::ToolInfo*> tools = reading_part(tools_, host, part);
+  comments::CommentFilter filter = comment_filter(tools);
+  part_plans_.push_back({host, part, {std::move(filter), std::move(tools)}});
+  return part_plans_.back().plan;
 }
 
 tools::SourceFile make_source_file(std::string_view native_path,
@@ -663,6 +721,13 @@ Report scan_source(const tools::SourceFile& file,
                         file.native_path, file.text, nullptr, report);
   } else if (file.language != Language::other) {
     run_scanners(applying(selected, file.language), file, report);
+    tools::SourceFile part_file;
+    std::vector<const tools::ToolInfo*> part_tools;
+    scan_parts(file, part_file, report, nullptr, [&](Language part) {
+      part_tools = reading_part(selected, file.language, part);
+      return std::pair(static_cast<const comments::CommentFilter*>(nullptr),
+                       std::cref(part_tools));
+    });
   }
   if (selection.configs == tools::ConfigFiles::read) {
     if (const auto* kind = configs::config_kind_of(file.native_path)) {

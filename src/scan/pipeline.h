@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +84,16 @@ util::Result<model::Report, DiscoverError> scan_walk(
 comments::CommentFilter comment_filter(
     const std::vector<const tools::ToolInfo*>& tools, model::Language language);
 
+// The comments all of `tools` can act on.
+comments::CommentFilter comment_filter(
+    const std::vector<const tools::ToolInfo*>& tools);
+
+// The tools of `tools` that scan a part in `part` of a file in `host`
+// (tools::reads_part), in order.
+std::vector<const tools::ToolInfo*> reading_part(
+    const std::vector<const tools::ToolInfo*>& tools, model::Language host,
+    model::Language part);
+
 // Scans texts that were read some other way (the blobs of a git history,
 // say) as scan_files scans the files it reads, one after another, reusing
 // its buffers and comment filters from one text to the next. A text whose
@@ -138,16 +149,25 @@ class TextScanner {
   void scan_as(std::string_view native_path, std::string_view bytes,
                model::Language language, const configs::ConfigFileKind* kind,
                const configs::ToolMask* reading, model::Report& into);
+  // The plan for the parts in `part` of a text in `host`.
+  const Plan& part_plan_of(model::Language host, model::Language part);
+  struct PartPlan {
+    model::Language host;
+    model::Language part;
+    Plan plan;
+  };
 
   const std::vector<const tools::ToolInfo*>& tools_;
   configs::ToolMask configs_;  // empty when configuration files are skipped
   std::string root_;
   std::string decoded_;  // a Python file's text in its declared encoding
   tools::SourceFile file_;
+  tools::SourceFile part_;  // the part of file_ being scanned
   std::vector<model::Tool> problem_tools_;
   std::array<std::optional<Plan>,
              static_cast<std::size_t>(model::Language::other) + 1>
       plans_;
+  std::deque<PartPlan> part_plans_;  // few: stable references suffice
 };
 
 // Builds the SourceFile for `text`, which must be valid UTF-8 and outlive

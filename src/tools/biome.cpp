@@ -188,7 +188,7 @@ class FileScan {
 
  private:
   bool leads(const Comment& comment) {
-    if (!first_token_) first_token_ = script::first_token(file_.text);
+    if (!first_token_) first_token_ = script::first_token_in(file_);
     return script::start_of(file_, comment) < *first_token_;
   }
 

@@ -142,6 +142,76 @@ void close_regions(std::vector<model::Suppression>& found,
   open.resize(kept);
 }
 
+// eslint-plugin-vue's and eslint-plugin-svelte's reading of an HTML
+// comment: the description cut off at `\s-{2,}\s`, then
+// ^\s*(eslint-(?:en|dis)able|eslint-disable(?:-next)?-line)(?:\s+|$), the
+// line forms only in a comment on one line, and rules `[^\s,]+` apart by
+// commas or whitespace.
+std::optional<EslintDirective> parse_markup(const comments::Comment& comment) {
+  const std::string_view text = comment.text;
+  const std::optional<Separator> separator = find_separator(text);
+  const std::string_view directive = util::trim_start(
+      text.substr(0, separator ? separator->start : text.size()));
+  for (const Keyword& keyword : k_keywords) {
+    if (!directive.starts_with(keyword.text)) continue;
+    std::string_view rest = directive.substr(keyword.text.size());
+    if (!rest.empty() && !util::starts_with_whitespace(rest)) continue;
+    const bool line_form = keyword.kind == EslintKind::disable_line ||
+                           keyword.kind == EslintKind::disable_next_line;
+    if (line_form && comment.end_line != comment.line) return std::nullopt;
+    EslintDirective found;
+    found.kind = keyword.kind;
+    while (!rest.empty()) {
+      std::size_t start = 0;
+      while (start < rest.size() &&
+             (rest[start] == ',' || is_space_byte(rest[start]))) {
+        ++start;
+      }
+      std::size_t end = start;
+      while (end < rest.size() && rest[end] != ',' &&
+             !is_space_byte(rest[end])) {
+        ++end;
+      }
+      const std::string_view rule = rest.substr(start, end - start);
+      if (!rule.empty() && std::find(found.rules.begin(), found.rules.end(),
+                                     rule) == found.rules.end()) {
+        found.rules.emplace_back(rule);
+      }
+      rest.remove_prefix(end);
+    }
+    if (separator) found.reason = normalize_reason(text.substr(separator->end));
+    return found;
+  }
+  return std::nullopt;
+}
+
+// Where a region that an HTML comment of a component opens ends, as the
+// plugins end it: in Vue at the end of the top-level element that ends
+// next (the template, for a comment in it), in Svelte at the next script's
+// opening tag; absent for the end of the file.
+std::optional<std::uint32_t> markup_region_end(
+    const SourceFile& file, const comments::Comment& comment) {
+  const std::size_t at = script::start_of(file, comment);
+  if (file.language == model::Language::vue) {
+    for (const comments::Punct& end : file.extraction.puncts) {
+      if (end.offset > at) return end.line;
+    }
+    return std::nullopt;
+  }
+  for (const comments::Part& part : file.extraction.parts) {
+    if (part.offset > at && (part.language == model::Language::javascript ||
+                             part.language == model::Language::typescript)) {
+      return part.line;
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_markup(model::Language language) {
+  return language == model::Language::vue ||
+         language == model::Language::svelte;
+}
+
 }  // namespace
 
 std::optional<EslintDirective> parse_eslint(std::string_view text,
@@ -160,13 +230,25 @@ bool is_eslint_directive(std::string_view text) {
 }
 
 ScanResult EslintScanner::scan(const SourceFile& file) const {
+  // Astro's ESLint plugin reads no directive in the markup's HTML comments;
+  // its front matter and scripts are parts of their own.
+  if (file.language == model::Language::astro) return {};
   std::vector<model::Suppression> found;
   std::vector<std::size_t> open;  // indices into `found`, in opening order
   script::Lines lines(file.text);
+  const bool markup = is_markup(file.language);
   for (const comments::Comment& comment : file.extraction.comments) {
     std::optional<EslintDirective> directive =
-        parse_eslint(comment.text, comment.kind);
+        markup ? parse_markup(comment)
+               : parse_eslint(comment.text, comment.kind);
     if (!directive) continue;
+    if (markup) {
+      // A region the component's structure ended is closed for good.
+      std::erase_if(open, [&](std::size_t index) {
+        const auto& end = found[index].suppressed.end_line;
+        return end && *end < comment.line;
+      });
+    }
     if (directive->kind == EslintKind::enable) {
       close_regions(found, open, directive->rules, comment.line);
       continue;
@@ -176,7 +258,9 @@ ScanResult EslintScanner::scan(const SourceFile& file) const {
     switch (directive->kind) {
       case EslintKind::disable_next_line:
         suppression.scope = model::Scope::next_line;
-        suppression.suppressed = script::next_line_after(lines, file, comment);
+        suppression.suppressed =
+            markup ? next_line(comment.line)
+                   : script::next_line_after(lines, file, comment);
         break;
       case EslintKind::disable_line:
         suppression.scope = model::Scope::line;
@@ -185,6 +269,9 @@ ScanResult EslintScanner::scan(const SourceFile& file) const {
       case EslintKind::disable:
         suppression.scope = model::Scope::block;
         suppression.suppressed = open_region(comment.line);
+        if (markup) {
+          suppression.suppressed.end_line = markup_region_end(file, comment);
+        }
         open.push_back(found.size());
         break;
       case EslintKind::enable:

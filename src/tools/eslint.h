@@ -44,7 +44,12 @@ std::optional<EslintDirective> parse_eslint(std::string_view text,
 bool is_eslint_directive(std::string_view text);
 
 // Suppressions in comment order. An eslint-enable closes the open regions
-// whose rules it all names; a blanket one closes every region.
+// whose rules it all names; a blanket one closes every region. In the
+// markup of a Vue or Svelte component the HTML comments are read as
+// eslint-plugin-vue and eslint-plugin-svelte read them: the four forms in
+// any comment (the line forms on one line only), rules apart by commas or
+// whitespace, and a region ended by the end of the top-level Vue element
+// it stands in or before (the template), or by Svelte's next <script>.
 class EslintScanner final : public ToolScanner {
  public:
   ScanResult scan(const SourceFile& file) const override;

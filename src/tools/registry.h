@@ -18,19 +18,24 @@
 #include "model/suppression.h"
 #include "tools/bandit.h"
 #include "tools/biome.h"
+#include "tools/c8.h"
 #include "tools/checkstyle.h"
 #include "tools/clang_tidy.h"
 #include "tools/coverage.h"
 #include "tools/cppcheck.h"
+#include "tools/deno.h"
 #include "tools/eslint.h"
 #include "tools/golangci.h"
 #include "tools/gosec.h"
+#include "tools/istanbul.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
+#include "tools/oxlint.h"
 #include "tools/phpcs.h"
 #include "tools/phpstan.h"
 #include "tools/pmd.h"
 #include "tools/pragmas.h"
+#include "tools/prettier.h"
 #include "tools/psalm.h"
 #include "tools/pylint.h"
 #include "tools/pyre.h"
@@ -44,6 +49,9 @@
 #include "tools/sonarqube.h"
 #include "tools/sorbet.h"
 #include "tools/staticcheck.h"
+#include "tools/stylelint.h"
+#include "tools/svelte.h"
+#include "tools/tslint.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
 
@@ -99,6 +107,10 @@ struct ToolInfo {
   // allows (see runs_by_default).
   bool by_default = true;
   model::LanguageSet languages = {};  // where its directives can occur
+  // In a file of one of `languages` that holds parts in other languages (a
+  // component's <script> and <style>), the languages of the parts it reads
+  // besides its own (see reads_part).
+  model::LanguageSet part_languages = {};
   const ToolScanner* scanner = nullptr;
   // Every comment the scanner acts on holds one of these (ASCII letters in
   // either case), or follows on the next line a comment that does; the
@@ -121,6 +133,14 @@ struct ToolInfo {
 
 namespace detail {
 inline constexpr EslintScanner k_eslint;
+inline constexpr OxlintScanner k_oxlint;
+inline constexpr DenoScanner k_deno;
+inline constexpr TslintScanner k_tslint;
+inline constexpr IstanbulScanner k_istanbul;
+inline constexpr C8Scanner k_c8;
+inline constexpr PrettierScanner k_prettier;
+inline constexpr StylelintScanner k_stylelint;
+inline constexpr SvelteScanner k_svelte;
 inline constexpr BiomeScanner k_biome;
 inline constexpr RuffScanner k_ruff;
 inline constexpr TypescriptScanner k_typescript;
@@ -159,6 +179,13 @@ inline constexpr WordwardenScanner k_wordwarden;
 using model::Language;
 inline constexpr model::LanguageSet k_scripts{Language::javascript,
                                               Language::typescript};
+// Script files and the components whose <script> parts the tool reads.
+inline constexpr model::LanguageSet k_scripts_and_components{
+    Language::javascript, Language::typescript, Language::vue, Language::svelte,
+    Language::astro};
+inline constexpr model::LanguageSet k_styles_and_components{
+    Language::css, Language::scss,   Language::less, Language::sass,
+    Language::vue, Language::svelte, Language::astro};
 // A notebook's code cells are Python.
 inline constexpr model::LanguageSet k_python{Language::python,
                                              Language::notebook};
@@ -168,6 +195,15 @@ inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
 inline constexpr model::LanguageSet k_c_and_cpp{Language::c, Language::cpp};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
+inline constexpr std::string_view k_oxlint_words[] = {"oxlint-"};
+inline constexpr std::string_view k_deno_words[] = {"deno-lint-ignore"};
+inline constexpr std::string_view k_tslint_words[] = {"tslint:"};
+inline constexpr std::string_view k_istanbul_words[] = {"istanbul"};
+inline constexpr std::string_view k_c8_words[] = {"8 ignore ",
+                                                  "node:coverage "};
+inline constexpr std::string_view k_prettier_words[] = {"prettier-ignore"};
+inline constexpr std::string_view k_stylelint_words[] = {"stylelint-"};
+inline constexpr std::string_view k_svelte_words[] = {"svelte-ignore"};
 inline constexpr std::string_view k_biome_words[] = {"biome-ignore"};
 inline constexpr std::string_view k_ruff_words[] = {"noqa"};
 inline constexpr std::string_view k_typescript_words[] = {"@ts-"};
@@ -249,13 +285,13 @@ inline constexpr WholeToolRule k_staticcheck_whole[] = {
 inline constexpr ToolInfo k_rows[] = {
     {.name = "eslint",
      .help = "ESLint (`// eslint-disable-next-line`, \u2026)",
-     .languages = k_scripts,
+     .languages = k_scripts_and_components,
      .scanner = &k_eslint,
      .keywords = k_eslint_words,
      .starts_directive = is_eslint_directive},
     {.name = "biome",
      .help = "Biome (`// biome-ignore lint/\u2026`)",
-     .languages = k_scripts,
+     .languages = k_scripts_and_components,
      .scanner = &k_biome,
      .keywords = k_biome_words,
      .whole_tool_rules = k_biome_whole,
@@ -269,10 +305,67 @@ inline constexpr ToolInfo k_rows[] = {
     {.name = "typescript",
      .help = "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
      .category = Category::type,
-     .languages = k_scripts,
+     .languages = k_scripts_and_components,
      .scanner = &k_typescript,
      .keywords = k_typescript_words,
      .starts_directive = is_typescript_directive},
+    {.name = "oxlint",
+     .help = "oxlint (`// oxlint-disable-next-line`, \u2026; its "
+             "`eslint-disable` forms are ESLint's records)",
+     .languages = k_scripts_and_components,
+     .scanner = &k_oxlint,
+     .keywords = k_oxlint_words,
+     .starts_directive = is_oxlint_directive},
+    {.name = "deno",
+     .help =
+         "Deno's linter (`// deno-lint-ignore`, `// deno-lint-ignore-file`)",
+     .languages = k_scripts,
+     .scanner = &k_deno,
+     .keywords = k_deno_words,
+     .starts_directive = is_deno_directive},
+    {.name = "tslint",
+     .help = "TSLint (`// tslint:disable-next-line:rule`, \u2026)",
+     .languages = k_scripts,
+     .scanner = &k_tslint,
+     .keywords = k_tslint_words,
+     .starts_directive = is_tslint_directive},
+    {.name = "stylelint",
+     .help = "stylelint (`/* stylelint-disable-next-line rule */`, \u2026)",
+     .languages = k_styles_and_components,
+     .scanner = &k_stylelint,
+     .keywords = k_stylelint_words,
+     .starts_directive = is_stylelint_directive},
+    {.name = "svelte",
+     .help = "The Svelte compiler (`<!-- svelte-ignore a11y_\u2026 -->`, "
+             "`// svelte-ignore`)",
+     .languages = {Language::svelte},
+     .part_languages = k_scripts,
+     .scanner = &k_svelte,
+     .keywords = k_svelte_words,
+     .starts_directive = is_svelte_directive},
+    {.name = "istanbul",
+     .help = "istanbul, nyc and Jest's coverage (`/* istanbul ignore next */`)",
+     .category = Category::coverage,
+     .languages = k_scripts,
+     .scanner = &k_istanbul,
+     .keywords = k_istanbul_words,
+     .starts_directive = is_istanbul_directive},
+    {.name = "c8",
+     .help = "c8, v8 and Node's coverage (`/* c8 ignore next */`, "
+             "`/* v8 ignore start */`, \u2026)",
+     .category = Category::coverage,
+     .languages = k_scripts,
+     .scanner = &k_c8,
+     .text_words = k_c8_words},
+    {.name = "prettier",
+     .help = "Prettier (`// prettier-ignore`, `<!-- prettier-ignore -->`)",
+     .category = Category::format,
+     .languages = {Language::javascript, Language::typescript, Language::css,
+                   Language::scss, Language::less, Language::yaml,
+                   Language::vue, Language::svelte, Language::astro},
+     .scanner = &k_prettier,
+     .keywords = k_prettier_words,
+     .starts_directive = is_prettier_directive},
     {.name = "mypy",
      .help = "mypy (`# type: ignore`)",
      .category = Category::type,
@@ -526,6 +619,16 @@ std::optional<model::Tool> tool_named(std::string_view name);
 // Whether the tool's directives can occur in a file of `language`.
 constexpr bool applies(model::Tool tool, model::Language language) {
   return info_of(tool).languages.contains(language);
+}
+
+// Whether `tool` scans a part in `part` of a file in `host` (a component's
+// <script> or <style>): a tool that reads the host's comments and the
+// part's language, or reads such parts of its hosts. A tool that reads no
+// comments reads the host's whole text once.
+constexpr bool reads_part(const ToolInfo& tool, model::Language host,
+                          model::Language part) {
+  return !tool.keywords.empty() && tool.languages.contains(host) &&
+         (tool.languages.contains(part) || tool.part_languages.contains(part));
 }
 
 // Whether `rule`, named in a directive of `tool`, silences the whole tool.

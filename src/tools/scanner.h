@@ -22,6 +22,13 @@ struct SourceFile {
                            // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
+  // Unset for a file in `language` throughout; for a part of a file in
+  // another language (a component's <script>), that part of `text`, whose
+  // extraction this one is, placed in the whole text.
+  std::string_view part = {};
+
+  // The text in `language`: the part, or all of it.
+  std::string_view code() const { return part.data() != nullptr ? part : text; }
 
   // The statements of `text` read as Python, built when a scanner first
   // asks and shared by the scanners of the file (pylint, bandit and
@@ -62,6 +69,12 @@ class ToolScanner {
   ToolScanner& operator=(const ToolScanner&) = default;
   ~ToolScanner() = default;
 };
+
+// Whether `c` is ASCII whitespace, where a parser that reads byte by byte
+// splits words: no byte of a multi-byte UTF-8 sequence is.
+constexpr bool is_space_byte(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Words of `text` joined by single spaces; absent when none of its
 // characters is visible (util::has_visible_character).

@@ -70,6 +70,12 @@ std::size_t first_token(std::string_view text) {
   return text.size();
 }
 
+std::size_t first_token_in(const SourceFile& file) {
+  const std::string_view code = file.code();
+  return static_cast<std::size_t>(code.data() - file.text.data()) +
+         first_token(code);
+}
+
 bool holds_line_break(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (terminator_at(text, i) > 0) return true;

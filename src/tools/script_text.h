@@ -28,6 +28,10 @@ std::size_t terminator_at(std::string_view text, std::size_t at);
 // comments that start before it are the file's leading comments.
 std::size_t first_token(std::string_view text);
 
+// first_token of the file's code (its part, in a component), as an offset
+// into its whole text.
+std::size_t first_token_in(const SourceFile& file);
+
 // Whether `text` holds a line terminator.
 bool holds_line_break(std::string_view text);
 

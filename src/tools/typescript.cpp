@@ -140,7 +140,7 @@ ScanResult TypescriptScanner::scan(const SourceFile& file) const {
   script::Lines lines(file.text);
   std::optional<std::size_t> first_token;
   const auto leads = [&](const Comment& comment) {
-    if (!first_token) first_token = script::first_token(file.text);
+    if (!first_token) first_token = script::first_token_in(file);
     return script::start_of(file, comment) < *first_token;
   };
   for (const Comment& comment : file.extraction.comments) {

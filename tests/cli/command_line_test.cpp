@@ -599,6 +599,17 @@ const std::vector<std::string> k_value_help_lines = {
     "Biome (`// biome-ignore lint/\xe2\x80\xa6`)",
     "Ruff (`# noqa`, `# ruff: noqa`, `# flake8: noqa`)",
     "The TypeScript compiler (`// @ts-ignore`, `// @ts-expect-error`)",
+    "oxlint (`// oxlint-disable-next-line`, \xe2\x80\xa6; its "
+    "`eslint-disable` forms are ESLint's records)",
+    "Deno's linter (`// deno-lint-ignore`, `// deno-lint-ignore-file`)",
+    "TSLint (`// tslint:disable-next-line:rule`, \xe2\x80\xa6)",
+    "stylelint (`/* stylelint-disable-next-line rule */`, \xe2\x80\xa6)",
+    "The Svelte compiler (`<!-- svelte-ignore a11y_\xe2\x80\xa6 -->`, "
+    "`// svelte-ignore`)",
+    "istanbul, nyc and Jest's coverage (`/* istanbul ignore next */`)",
+    "c8, v8 and Node's coverage (`/* c8 ignore next */`, "
+    "`/* v8 ignore start */`, \xe2\x80\xa6)",
+    "Prettier (`// prettier-ignore`, `<!-- prettier-ignore -->`)",
     "mypy (`# type: ignore`)",
     "Pyright (`# pyright: ignore`)",
     "ty (`# ty: ignore`)",
@@ -688,10 +699,11 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
   EXPECT_TRUE(contains(early.text, "unjustified, blanket, expired"));
   EXPECT_TRUE(contains(early.text, "lint, type, security, coverage, format"));
   EXPECT_TRUE(contains(early.text,
-                       "eslint, biome, ruff, typescript, mypy, pyright, ty, "
-                       "pylint, bandit, coverage, pyre, rust, java, spotbugs, "
-                       "pmd, checkstyle, kotlin, shellcheck, clang-tidy, "
-                       "cppcheck, gcc, clang, msvc, golangci-lint, "
+                       "eslint, biome, ruff, typescript, oxlint, deno, tslint, "
+                       "stylelint, svelte, istanbul, c8, prettier, mypy, "
+                       "pyright, ty, pylint, bandit, coverage, pyre, rust, "
+                       "java, spotbugs, pmd, checkstyle, kotlin, shellcheck, "
+                       "clang-tidy, cppcheck, gcc, clang, msvc, golangci-lint, "
                        "staticcheck, gosec, revive, sonarqube, rubocop, "
                        "standard, sorbet, phpcs, phpstan, psalm, wordwarden"));
   for (const std::string& line : k_value_help_lines) {

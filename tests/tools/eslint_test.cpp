@@ -277,5 +277,80 @@ TEST(EslintScanner, NextLineSaturatesOnTheLastLine) {
             (model::SuppressedRange{util::k_u32_max, util::k_u32_max}));
 }
 
+// ESLint, its plugins for the markup and the tools that read <script>, at
+// the component's own lines.
+std::vector<std::string> scan_component(std::string_view path,
+                                        std::string_view text,
+                                        std::string_view tool = "eslint") {
+  const std::optional<model::Tool> id = tools::tool_named(tool);
+  const tools::SourceFile file = scan::make_source_file(path, text);
+  return describe(scan::scan_source(file, {{*id}}).ignores);
+}
+
+// eslint-plugin-vue: block forms end with the template (or, at the top
+// level, with the next element), rules apart by commas or spaces, line
+// forms only in a comment on one line; the script's own comments are
+// ESLint's.
+TEST(EslintScanner, VueTemplateCommentsAsTheVuePluginReadsThem) {
+  EXPECT_THAT(scan_component(
+                  "App.vue",
+                  "<!-- eslint-disable vue/comment-directive -->\n"
+                  "<template>\n"
+                  "  <!-- eslint-disable-next-line vue/no-v-html, vue/a b -->\n"
+                  "  <div v-html=\"x\" />\n"
+                  "  <!-- eslint-disable vue/max-len -- long lines -->\n"
+                  "  <!-- eslint-disable-line\n  x -->\n"
+                  "</template>\n"
+                  "<script>\n"
+                  "/* eslint-disable no-console */\n"
+                  "// eslint-disable-next-line no-alert\n"
+                  "alert(1);\n"
+                  "</script>\n"),
+              ElementsAre("1:1 block 1..8 [vue/comment-directive]",
+                          "3:3 next-line 4..4 [vue/no-v-html,vue/a,b]",
+                          "5:3 block 5..8 [vue/max-len] long lines",
+                          "10:1 block 10.. [no-console]",
+                          "11:1 next-line 12..12 [no-alert]"));
+}
+
+// eslint-plugin-svelte: a block form ends at the next <script>'s opening
+// tag, or at a matching enable.
+TEST(EslintScanner, SvelteMarkupCommentsEndAtTheNextScript) {
+  EXPECT_THAT(
+      scan_component("App.svelte",
+                     "<!-- eslint-disable a11y -->\n"
+                     "<!-- eslint-disable b -->\n"
+                     "<p></p>\n"
+                     "<!-- eslint-enable b -->\n"
+                     "<script>\n"
+                     "  let x; // eslint-disable-line no-unused-vars\n"
+                     "</script>\n"
+                     "<!-- eslint-disable-line c -->\n"),
+      ElementsAre("1:1 block 1..5 [a11y]", "2:1 block 2..4 [b]",
+                  "6:10 line 6..6 [no-unused-vars]", "8:1 line 8..8 [c]"));
+  // Astro's markup comments are no ESLint directives; its front matter's
+  // are.
+  EXPECT_THAT(scan_component("a.astro",
+                             "---\n// eslint-disable-next-line no-undef\n"
+                             "x;\n---\n<!-- eslint-disable -->\n"),
+              ElementsAre("2:1 next-line 3..3 [no-undef]"));
+}
+
+// Each part is read by the tools of its language that read the component:
+// stylelint in <style>, TypeScript in <script lang="ts">, never Deno.
+TEST(EslintScanner, ComponentPartsGoToTheirLanguagesTools) {
+  const std::string_view vue =
+      "<script lang=\"ts\">\n// @ts-ignore\nx;\n"
+      "// deno-lint-ignore no-undef\nx;\n</script>\n"
+      "<style lang=\"scss\">\n// stylelint-disable-next-line a\nb{}\n"
+      "/* eslint-disable */\n</style>\n";
+  EXPECT_THAT(scan_component("a.vue", vue, "typescript"),
+              ElementsAre("2:1 next-line 3..3 []"));
+  EXPECT_THAT(scan_component("a.vue", vue, "stylelint"),
+              ElementsAre("8:1 next-line 9..9 [a]"));
+  EXPECT_THAT(scan_component("a.vue", vue, "deno"), IsEmpty());
+  EXPECT_THAT(scan_component("a.vue", vue, "eslint"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace hushtally::tools

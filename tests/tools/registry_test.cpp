@@ -37,15 +37,20 @@ TEST(ToolTable, NamesEachRowOnceAndNumbersItByItsPlace) {
 TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
   EXPECT_EQ(names(select_tools({})),
             (std::vector<std::string_view>{
-                "eslint",      "biome",      "ruff",       "typescript",
-                "mypy",        "pyright",    "ty",         "pylint",
-                "bandit",      "coverage",   "pyre",       "rust",
-                "java",        "spotbugs",   "pmd",        "checkstyle",
-                "kotlin",      "shellcheck", "clang-tidy", "cppcheck",
-                "gcc",         "clang",      "msvc",       "golangci-lint",
-                "staticcheck", "gosec",      "revive",     "sonarqube",
-                "rubocop",     "standard",   "sorbet",     "phpcs",
-                "phpstan",     "psalm",      "wordwarden"}));
+                "eslint",        "biome",       "ruff",
+                "typescript",    "oxlint",      "deno",
+                "tslint",        "stylelint",   "svelte",
+                "istanbul",      "c8",          "mypy",
+                "pyright",       "ty",          "pylint",
+                "bandit",        "coverage",    "pyre",
+                "rust",          "java",        "spotbugs",
+                "pmd",           "checkstyle",  "kotlin",
+                "shellcheck",    "clang-tidy",  "cppcheck",
+                "gcc",           "clang",       "msvc",
+                "golangci-lint", "staticcheck", "gosec",
+                "revive",        "sonarqube",   "rubocop",
+                "standard",      "sorbet",      "phpcs",
+                "phpstan",       "psalm",       "wordwarden"}));
   EXPECT_EQ(names(select_tools({{tool_id("shellcheck"), tool_id("eslint"),
                                  tool_id("eslint")}})),
             (std::vector<std::string_view>{"eslint", "shellcheck"}));
@@ -65,7 +70,9 @@ TEST(SelectTools, TakesTheToolsOfEachCategoryAndTheNamedOnesTogether) {
                                            "ty", "pyre", "shellcheck", "sorbet",
                                            "phpstan", "psalm"}));
   EXPECT_EQ(names(select_tools({{}, {Category::coverage}})),
-            (std::vector<std::string_view>{"coverage"}));
+            (std::vector<std::string_view>{"istanbul", "c8", "coverage"}));
+  EXPECT_EQ(names(select_tools({{}, {Category::format}})),
+            std::vector<std::string_view>{"prettier"});
   // A category no tool is of selects none, not every tool.
   const ToolInfo lint_only[] = {k_tools[0]};
   EXPECT_TRUE(select_tools({{}, {Category::coverage}}, lint_only).empty());
@@ -90,7 +97,8 @@ TEST(SelectTools, LeavesOutWhatRunsOnlyWhenAskedFor) {
 
 TEST(SelectTools, SharesTheTable) {
   EXPECT_EQ(select_tools({}), select_tools({}));
-  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(), &k_tools[6]);
+  EXPECT_EQ(select_tools({{tool_id("ty")}}).front(),
+            &k_tools[tool_id("ty").row()]);
 }
 
 TEST(Applies, FollowsTheLanguage) {
@@ -100,15 +108,17 @@ TEST(Applies, FollowsTheLanguage) {
   };
   const Row rows[] = {
       {Language::javascript,
-       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "sonarqube", "wordwarden"}},
       {Language::typescript,
-       {"eslint", "biome", "typescript", "sonarqube", "wordwarden"}},
+       {"eslint", "biome", "typescript", "oxlint", "deno", "tslint", "istanbul",
+        "c8", "prettier", "sonarqube", "wordwarden"}},
       {Language::python,
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
         "sonarqube", "wordwarden"}},
       {Language::rust, {"rust", "sonarqube", "wordwarden"}},
       {Language::shell, {"shellcheck", "sonarqube", "wordwarden"}},
-      {Language::yaml, {"sonarqube", "wordwarden"}},
+      {Language::yaml, {"prettier", "sonarqube", "wordwarden"}},
       {Language::toml, {"sonarqube", "wordwarden"}},
       {Language::java,
        {"java", "spotbugs", "pmd", "checkstyle", "sonarqube", "wordwarden"}},
@@ -125,6 +135,19 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::go,
        {"golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
         "wordwarden"}},
+      {Language::css, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::scss, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::less, {"stylelint", "prettier", "sonarqube", "wordwarden"}},
+      {Language::sass, {"stylelint", "sonarqube", "wordwarden"}},
+      {Language::vue,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "sonarqube", "wordwarden"}},
+      {Language::svelte,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "svelte",
+        "prettier", "sonarqube", "wordwarden"}},
+      {Language::astro,
+       {"eslint", "biome", "typescript", "oxlint", "stylelint", "prettier",
+        "sonarqube", "wordwarden"}},
       {Language::ruby,
        {"sonarqube", "rubocop", "standard", "sorbet", "wordwarden"}},
       {Language::php, {"sonarqube", "phpcs", "phpstan", "psalm", "wordwarden"}},
