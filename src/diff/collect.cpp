@@ -22,9 +22,9 @@ namespace hushtally::diff {
 namespace {
 
 // A revision's files, by absolute path below the current directory, as a
-// configuration read from that revision finds its bases: one
-// `git cat-file --batch` per file asked for, which only a changed
-// configuration that extends a base asks.
+// configuration read from that revision finds its bases and the siblings
+// that win over it: one `git cat-file --batch` per file asked for, which
+// only a changed configuration file asks.
 class RevisionFiles final : public configs::OtherFiles {
  public:
   RevisionFiles(GitRepo repo, std::string revision)
