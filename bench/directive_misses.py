@@ -63,6 +63,7 @@ EXTENSIONS = {
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
     "php7": "php", "php8": "php", "phps": "php", "inc": "php",
+    "cs": "csharp", "swift": "swift",
 }
 # Whole names that give a language.
 NAMES = {name: "ruby" for name in (
@@ -146,6 +147,8 @@ TOOLS_BY_LANGUAGE = {
            "wordwarden"],
     "ruby": ["rubocop", "standard", "sorbet", "sonarqube", "wordwarden"],
     "php": ["phpcs", "phpstan", "psalm", "sonarqube", "wordwarden"],
+    "csharp": ["sonarqube", "wordwarden"],
+    "swift": ["sonarqube", "wordwarden"],
 }
 MARKERS = {
     "js": r"(?://|/\*)",
@@ -165,16 +168,18 @@ MARKERS = {
     "ruby": r"#",
     # A doc comment's lines start with `*`.
     "php": r"(?://|#|/\*|\*)",
+    "csharp": r"(?://|/\*)",
+    "swift": r"(?://|/\*)",
 }
 ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
              "istanbul", "c8", "prettier", "stylelint", "svelte",
              "ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
              "pyre",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
-             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
-             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
-             "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
-             "wordwarden"]
+             "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
+             "cppcheck", "gcc", "clang", "msvc", "golangci-lint",
+             "staticcheck", "gosec", "revive", "sonarqube", "rubocop",
+             "standard", "sorbet", "phpcs", "phpstan", "psalm", "wordwarden"]
 
 # The start of a line as "stripped" sees it (and a byte order mark).
 LINE_START = r"^\ufeff?[ \t\f\v]*"
@@ -182,6 +187,10 @@ LINE_START = r"^\ufeff?[ \t\f\v]*"
 RUST_ATTRIBUTE = (r"#!?\[[ \t]*(?:(?:allow|expect)[ \t]*\(|"
                   r"cfg_attr[ \t]*\([^\n]*\b(?:allow|expect)[ \t]*\()")
 
+
+# C#'s SuppressMessage attribute under each of its names, up to its `(`.
+SUPPRESS_MESSAGE = (r"(?:global::)?(?:[\w.]+\.)?(?:Unconditional)?"
+                    r"SuppressMessage(?:Attribute)?[ \t]*\(")
 
 # Annotations and trailing markers, found anywhere in a line (annotations
 # stand before parameters and after modifiers, NOPMD trails code).
@@ -203,6 +212,20 @@ ANYWHERE = {
     "kotlin": {
         "kotlin": r"(?<![\w@])@(?:\w+:)?(?:kotlin\.)?Suppress(?:Warnings)?"
                   r"[ \t]*\(",
+    },
+    # A pragma line, and SuppressMessage in an attribute section (its
+    # ReSharper category is ReSharper's, as its comments are).
+    "csharp": {
+        "csharp": r"(?:#[ \t]*pragma[ \t]+warning[ \t]+disable\b|"
+                  r"[\[,][ \t]*(?:\w+[ \t]*:[ \t]*)?" + SUPPRESS_MESSAGE +
+                  r"(?![ \t]*\"ReSharper\"))",
+        "resharper": r"(?://[ \t]*ReSharper[ \t]+disable\b|"
+                     r"[\[,][ \t]*" + SUPPRESS_MESSAGE +
+                     r"(?=[ \t]*\"ReSharper\"))",
+    },
+    # Only `//` comments count, and not `///` ones.
+    "swift": {
+        "swiftlint": r"(?<!/)//(?:(?!/)|//)[^\n]*?swiftlint:disable",
     },
 }
 

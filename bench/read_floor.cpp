@@ -155,7 +155,7 @@ bool scanned_extension(std::string_view name) {
       "go",  "css",   "scss", "less",    "sass", "vue",      "svelte",  "astro",
       "rb",  "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec", "thor",
       "php", "phtml", "php3", "php4",    "php5", "php7",     "php8",    "phps",
-      "inc", "ipynb"};
+      "inc", "ipynb", "cs",   "swift"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

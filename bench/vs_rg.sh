@@ -96,10 +96,12 @@ for i in "${!bins[@]}"; do
       "${bins[i]}" --format json "${extra[@]}" . >/dev/null 2>&1 || true
     # Files opened for reading below the tree, less the ignore files and
     # anything in .git: the files it scanned.
-    grep -v -e O_DIRECTORY -e O_PATH "$work/trace" |
+    # (A binary that reads no file of the tree leaves every grep empty.)
+    { grep -v -e O_DIRECTORY -e O_PATH "$work/trace" || true; } |
       sed -n 's/.*= [0-9]*<\(.*\)>$/\1/p' |
       awk -v p="$PWD/" 'index($0, p) == 1 { print substr($0, length(p) + 1) }' |
-      grep -v -E '(^|/)\.(git|ignore|gitignore)(/|$)' | LC_ALL=C sort -u >"$work/h.list"
+      { grep -v -E '(^|/)\.(git|ignore|gitignore)(/|$)' || true; } |
+      LC_ALL=C sort -u >"$work/h.list"
     line+=", reads $(wc -l <"$work/h.list") files"
     if cmp -s "$work/floor.list" "$work/h.list"; then
       line+=" (the same set)"

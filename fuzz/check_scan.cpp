@@ -41,7 +41,7 @@ constexpr Language k_languages[] = {
     Language::scss,       Language::less,   Language::sass,
     Language::vue,        Language::svelte, Language::astro,
     Language::other,      Language::ruby,   Language::php,
-    Language::notebook,
+    Language::notebook,   Language::csharp, Language::swift,
 };
 
 std::string_view file_name_for(Language language) {
@@ -94,6 +94,10 @@ std::string_view file_name_for(Language language) {
       return "fuzz.php";
     case Language::notebook:
       return "fuzz.ipynb";
+    case Language::csharp:
+      return "Fuzz.cs";
+    case Language::swift:
+      return "Fuzz.swift";
     case Language::other:
       return "fuzz.txt";
   }
@@ -109,7 +113,8 @@ bool is_slash_language(Language language) {
   return language == Language::javascript || language == Language::typescript ||
          language == Language::rust || language == Language::java ||
          language == Language::kotlin || language == Language::scala ||
-         language == Language::go || is_c_family(language);
+         language == Language::go || is_c_family(language) ||
+         language == Language::csharp || language == Language::swift;
 }
 
 bool is_style_language(Language language) {
@@ -160,6 +165,10 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::java;
   }
   if (name == "kotlin") return language == Language::kotlin;
+  if (name == "csharp" || name == "resharper") {
+    return language == Language::csharp;
+  }
+  if (name == "swiftlint") return language == Language::swift;
   if (name == "golangci-lint" || name == "staticcheck" || name == "gosec" ||
       name == "revive") {
     return language == Language::go;
@@ -272,6 +281,7 @@ class ScanCheck {
   void part(const comments::Part& p);
   void attribute(const Attribute& a, const std::vector<Comment>& comments);
   void pragma(const Attribute& a);
+  void section(const Attribute& a);
   void puncts(const std::vector<Punct>& found);
   void breaks(const std::vector<comments::CommandBreak>& found);
   void own_line_comments_found(const std::vector<Comment>& found);
@@ -415,6 +425,10 @@ void ScanCheck::attribute(const Attribute& a,
         "an annotation is its text after the @");
     return;
   }
+  if (language_ == Language::csharp) {
+    section(a);
+    return;
+  }
   if (!check_.expect(a.raw.starts_with('#') && lies_within(a.text, a.raw),
                      "an attribute starts with # and holds its text")) {
     return;
@@ -445,6 +459,13 @@ void ScanCheck::attribute(const Attribute& a,
   }
   check_.expect(prefix == (a.inner ? "!" : ""),
                 "between # and [ only whitespace, comments and the inner !");
+}
+
+// A C# attribute section, its text inside the brackets.
+void ScanCheck::section(const Attribute& a) {
+  check_.expect(!a.inner && a.raw.size() >= 2 && a.raw.back() == ']' &&
+                    a.text == a.raw.substr(1, a.raw.size() - 2),
+                "a section is its text in brackets");
 }
 
 // A C pragma: a `#pragma` line, whose text follows the word and runs to its
@@ -602,18 +623,19 @@ void ScanCheck::extraction(const Extraction& found) {
     return;
   }
   if (language_ != Language::rust && !has_annotations(language_) &&
-      !is_c_family(language_)) {
+      !is_c_family(language_) && language_ != Language::csharp) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
-                  "only Rust, Java, Kotlin and C have attributes, and Rust, "
-                  "Java, Kotlin and Go puncts");
+                  "only Rust, Java, Kotlin, C and C# have attributes, and "
+                  "Rust, Java, Kotlin, C#, Go and PHP puncts");
     return;
   }
   consumed_ = 0;
   index = 0;
   for (const Attribute& a : found.attributes) {
     check_.about("attribute " + std::to_string(index++));
-    if (is_c_family(language_)) {
+    if (is_c_family(language_) ||
+        (language_ == Language::csharp && a.raw.starts_with('#'))) {
       pragma(a);
     } else {
       attribute(a, found.comments);
@@ -760,14 +782,16 @@ void ScanCheck::suppressions(Tool tool, const tools::SourceFile& file,
     check_.about(std::string(tools::name_of(tool)) + " suppression " +
                  std::to_string(index++));
     suppression(s, tool, file);
-    // The allow/expect lists of one cfg_attr share its place and text, and
-    // so do the directives on the lines of one Biome block comment and the
-    // actions of one pylint pragma (`disable=a, disable-next=b`).
+    // The allow/expect lists of one cfg_attr share its place and text, as
+    // the SuppressMessage attributes of one C# section do, and so do the
+    // directives on the lines of one Biome block comment and the actions of
+    // one pylint pragma (`disable=a, disable-next=b`).
     const bool same_source =
         previous != nullptr && Position{s.line, s.column} == last &&
         s.raw == previous->raw &&
         (tool == tools::tool_id("biome") || tool == tools::tool_id("pylint") ||
-         (tool == tools::tool_id("rust") &&
+         ((tool == tools::tool_id("rust") || tool == tools::tool_id("csharp") ||
+           tool == tools::tool_id("resharper")) &&
           s.suppressed == previous->suppressed));
     check_.expect(s.line > last.line ||
                       (s.line == last.line && s.column > last.column) ||

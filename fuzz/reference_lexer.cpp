@@ -159,6 +159,12 @@ class ReferenceLexer {
       case Language::objc:
         run_c();
         break;
+      case Language::csharp:
+        run_csharp();
+        break;
+      case Language::swift:
+        run_swift();
+        break;
       case Language::go:
         run_go();
         break;
@@ -963,6 +969,472 @@ class ReferenceLexer {
     }
   }
 
+  // C#: a string's form, as its holes need it to be taken up again.
+  struct CsForm {
+    std::size_t quotes = 1;  // 3 or more: raw
+    std::size_t braces = 0;  // 0: no holes
+    bool verbatim = false;
+    bool lines = false;
+  };
+  struct CsHole {
+    CsForm form;
+    std::size_t depth = 0;
+  };
+  static bool is_cs_space(char32_t c) {
+    return c == U' ' || (c >= U'\t' && c <= U'\r');
+  }
+  static bool is_ascii_letter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  }
+  std::size_t run_of(char32_t c, std::size_t k) const {
+    std::size_t end = k;
+    while (end < chars_.size() && at(end) == c) ++end;
+    return end - k;
+  }
+  std::size_t line_end_from(std::size_t k) const {
+    while (k < chars_.size() && at(k) != U'\n') ++k;
+    return k;
+  }
+  void consume_to(std::size_t k) {
+    while (i_ < k) consume();
+  }
+  // A string's text after its opening, up to its end or a hole's code.
+  void cs_text(const CsForm& form) {
+    code_seen_ = true;
+    const bool raw = form.quotes >= 3;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!form.lines) return;
+        consume();
+      } else if (c == U'\\') {
+        consume();
+        if (!raw && !form.verbatim && i_ < chars_.size() && at(i_) != U'\n') {
+          consume();
+        }
+      } else if (c == U'{' && form.braces > 0) {
+        if (!raw) {
+          if (at(i_ + 1) == U'{') {
+            consume_to(i_ + 2);
+            continue;
+          }
+          consume();
+          cs_holes_.push_back({form, 0});
+          return;
+        }
+        const std::size_t run = run_of(U'{', i_);
+        consume_to(i_ + run);
+        if (run >= form.braces) {
+          cs_holes_.push_back({form, 0});
+          return;
+        }
+      } else if (c == U'"') {
+        if (raw) {
+          const std::size_t run = run_of(U'"', i_);
+          consume_to(i_ + run);
+          if (run >= form.quotes) return;
+        } else if (form.verbatim && at(i_ + 1) == U'"') {
+          consume_to(i_ + 2);
+        } else {
+          consume();
+          return;
+        }
+      } else {
+        consume();
+      }
+    }
+  }
+  void cs_raw(std::size_t quotes, std::size_t braces) {
+    consume_to(i_ + quotes);
+    std::size_t k = i_;
+    while (k < chars_.size() && at(k) != U'\n' && is_cs_space(at(k))) ++k;
+    cs_text({quotes, braces, false, k >= chars_.size() || at(k) == U'\n'});
+  }
+  std::u32string_view cs_directive_name(std::size_t hash) const {
+    std::size_t k = hash + 1;
+    while (at(k) == U' ' || at(k) == U'\t') ++k;
+    std::size_t end = k;
+    while (end < chars_.size() && is_ascii_letter(at(end))) ++end;
+    return std::u32string_view(chars_.data() + k, end - k);
+  }
+  // The rest of a directive line: strings to the next quote on it, and a
+  // `//` comment.
+  void cs_directive_tokens(std::size_t line_end, bool attribute) {
+    while (i_ < line_end) {
+      if (at(i_) == U'"') {
+        std::size_t close = i_ + 1;
+        while (close < line_end && at(close) != U'"') ++close;
+        consume_to(std::min(close + 1, line_end));
+      } else if (follows(U"//")) {
+        line_comment(2, attribute && blank_);
+      } else {
+        consume();
+      }
+    }
+  }
+  void cs_directive() {
+    cs_section_ = false;
+    const std::size_t start = i_;
+    const std::size_t line_end = line_end_from(i_);
+    const std::u32string_view name = cs_directive_name(i_);
+    const std::size_t after_name =
+        static_cast<std::size_t>(name.data() - chars_.data()) + name.size();
+    if (at(i_ + 1) == U'!' || at(i_ + 1) == U':' || name == U"region" ||
+        name == U"endregion" || name == U"error" || name == U"warning") {
+      consume_to(line_end);
+    } else if (name == U"pragma") {
+      LexedAttribute a{"", "", line_, column_, 0, 0, false};
+      consume_to(after_name);
+      cs_directive_tokens(line_end, true);
+      std::size_t end = line_end;
+      while (end > start && at(end - 1) == U'\r') --end;
+      a.raw = bytes(start, end);
+      a.text = bytes(after_name, end);
+      a.end_line = line_;
+      a.end_column = column_ - static_cast<std::uint32_t>(line_end - end);
+      out.attributes.push_back(a);
+    } else {
+      consume_to(after_name);
+      cs_directive_tokens(line_end, false);
+    }
+    code_seen_ = true;
+    cs_trivia_.push_back({start, i_});
+    if (name != U"if") return;
+    std::u32string_view condition(chars_.data() + after_name,
+                                  line_end - after_name);
+    condition = condition.substr(0, condition.find(U"//"));
+    while (!condition.empty() && is_cs_space(condition.front())) {
+      condition.remove_prefix(1);
+    }
+    while (!condition.empty() && is_cs_space(condition.back())) {
+      condition.remove_suffix(1);
+    }
+    if (condition != U"false") return;
+    // Nothing of the section is read but the directives that end it.
+    int depth = 0;
+    while (i_ < chars_.size()) {
+      consume();  // the line feed
+      std::size_t k = i_;
+      while (k < chars_.size() && at(k) != U'\n' && is_cs_space(at(k))) ++k;
+      if (at(k) == U'#') {
+        const std::u32string_view inner = cs_directive_name(k);
+        if (inner == U"if") {
+          ++depth;
+        } else if (inner == U"endif" || inner == U"else" || inner == U"elif") {
+          if (depth == 0) {
+            code_seen_ = false;
+            cs_trivia_.push_back({start, i_});
+            return;
+          }
+          if (inner == U"endif") --depth;
+        }
+      }
+      consume_to(line_end_from(i_));
+    }
+    cs_trivia_.push_back({start, i_});
+  }
+  std::size_t cs_back_over_space(std::size_t k) const {
+    while (k > 0 && is_cs_space(at(k - 1))) --k;
+    return k;
+  }
+  // The end of a comment or directive span, without trailing whitespace.
+  std::size_t cs_trimmed_end(const std::pair<std::size_t, std::size_t>& span) {
+    std::size_t end = span.second;
+    while (end > span.first && is_cs_space(at(end - 1))) --end;
+    return end;
+  }
+  bool cs_section_may_open() {
+    std::size_t j = i_ + 1;
+    while (j < chars_.size() && is_cs_space(at(j))) ++j;
+    const char32_t first = at(j);
+    if (j >= chars_.size()) return false;
+    if (first == U'@') {
+      if (!is_ascii_letter(at(j + 1)) && at(j + 1) != U'_') return false;
+    } else if (!is_ascii_letter(first) && first != U'_' && first < 0x80) {
+      return false;
+    }
+    std::size_t k = cs_back_over_space(i_);
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& span : cs_trivia_) {
+        if (cs_trimmed_end(span) == k && span.first < k) {
+          k = cs_back_over_space(span.first);
+          moved = true;
+          break;
+        }
+      }
+    }
+    if (k == 0 || k == cs_section_end_) return true;
+    return is_one_of(at(k - 1), U";{}(,<");
+  }
+  bool cs_starts_line(std::size_t k) const {
+    while (k > 0 && at(k - 1) != U'\n' && is_cs_space(at(k - 1))) --k;
+    return k == 0 || at(k - 1) == U'\n';
+  }
+  bool cs_section_follows(std::size_t k) const {
+    for (;;) {
+      while (k < chars_.size() && is_cs_space(at(k))) ++k;
+      if (k >= chars_.size()) return true;
+      if (follows(U"//", k) || (at(k) == U'#' && cs_starts_line(k))) {
+        k = line_end_from(k);
+      } else if (follows(U"/*", k)) {
+        k += 2;
+        while (k < chars_.size() && !follows(U"*/", k)) ++k;
+        if (k >= chars_.size()) return true;
+        k += 2;
+      } else {
+        break;
+      }
+    }
+    const char32_t c = at(k);
+    return c == U'[' || c == U'_' || c == U'@' || is_ascii_letter(c) ||
+           c >= 0x80;
+  }
+  void cs_punct(char32_t c) { jvm_punct(c); }
+
+  void run_csharp() {
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      const bool in_hole = !cs_holes_.empty();
+      if (follows(U"/*") || follows(U"//")) {
+        const std::size_t start = i_;
+        if (at(i_ + 1) == U'*') {
+          block_comment(false, !code_seen_);
+        } else {
+          line_comment(2, !code_seen_);
+        }
+        code_seen_ = true;
+        cs_trivia_.push_back({start, i_});
+      } else if (c == U'\n') {
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        const std::size_t run = run_of(U'"', i_);
+        if (run >= 3) {
+          cs_raw(run, 0);
+        } else if (run == 2) {
+          consume_to(i_ + 2);
+          code_seen_ = true;
+        } else {
+          skip_string(U"\"", true, true);
+          code_seen_ = true;
+        }
+      } else if (c == U'\'') {
+        jvm_char_literal();
+        code_seen_ = true;
+      } else if (follows(U"@\"")) {
+        consume_to(i_ + 2);
+        cs_text({1, 0, true, true});
+      } else if (follows(U"@$\"") || follows(U"$@\"")) {
+        consume_to(i_ + 3);
+        cs_text({1, 1, true, true});
+      } else if (c == U'$') {
+        const std::size_t dollars = run_of(U'$', i_);
+        const std::size_t quotes = run_of(U'"', i_ + dollars);
+        consume_to(i_ + dollars);
+        if (quotes >= 3) {
+          cs_raw(quotes, dollars);
+        } else if (quotes >= 1 && dollars == 1) {
+          consume();
+          cs_text({1, 1, false, false});
+        } else {
+          code_seen_ = true;
+        }
+      } else if (c == U'#' && !code_seen_) {
+        cs_directive();
+      } else if (c == U'[') {
+        if (in_hole) {
+          ++cs_holes_.back().depth;
+        } else if (cs_section_) {
+          ++cs_section_depth_;
+        } else if (cs_section_may_open()) {
+          cs_section_ = true;
+          cs_section_depth_ = 1;
+          cs_section_start_ = i_;
+          cs_section_at_ = {line_, column_};
+          cs_section_puncts_ = out.puncts.size();
+        }
+        cs_punct(c);
+        consume();
+        code_seen_ = true;
+      } else if (c == U']') {
+        if (in_hole) {
+          if (cs_holes_.back().depth > 0) --cs_holes_.back().depth;
+        } else if (cs_section_ && --cs_section_depth_ == 0) {
+          cs_section_ = false;
+          if (cs_section_follows(i_ + 1)) {
+            out.puncts.resize(cs_section_puncts_);
+            consume();
+            out.attributes.push_back(
+                {bytes(cs_section_start_, i_),
+                 bytes(cs_section_start_ + 1, i_ - 1), cs_section_at_.first,
+                 cs_section_at_.second, line_, column_, false});
+            cs_section_end_ = i_;
+            code_seen_ = true;
+            continue;
+          }
+        }
+        cs_punct(c);
+        consume();
+        code_seen_ = true;
+      } else if (c == U'}' && in_hole && cs_holes_.back().depth == 0) {
+        const CsForm form = cs_holes_.back().form;
+        cs_holes_.pop_back();
+        consume();
+        for (std::size_t taken = 1;
+             form.quotes >= 3 && taken < form.braces && at(i_) == U'}';
+             ++taken) {
+          consume();
+        }
+        cs_text(form);
+      } else if (c == U':' && in_hole && cs_holes_.back().depth == 0 &&
+                 at(i_ + 1) != U':' && (i_ == 0 || at(i_ - 1) != U':')) {
+        // A hole's format, to its `}`.
+        code_seen_ = true;
+        const bool lines = cs_holes_.back().form.lines;
+        consume();
+        while (i_ < chars_.size() && at(i_) != U'}') {
+          if (at(i_) == U'\n' && !lines) {
+            cs_holes_.pop_back();
+            break;
+          }
+          consume();
+        }
+      } else {
+        if (in_hole && is_one_of(c, U"([{")) ++cs_holes_.back().depth;
+        if (in_hole && is_one_of(c, U")]}") && cs_holes_.back().depth > 0) {
+          --cs_holes_.back().depth;
+        }
+        if (is_one_of(c, U"(){};,") || (c == U'=' && bare_equals())) {
+          cs_punct(c);
+        }
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
+      }
+    }
+  }
+
+  // Swift: an open interpolation's string (its hashes, whether it spans
+  // lines) and the parentheses open in its code.
+  struct SwiftHole {
+    std::size_t hashes = 0;
+    bool lines = false;
+    std::size_t depth = 0;
+  };
+  bool hashes_at(std::size_t k, std::size_t count) const {
+    for (std::size_t n = 0; n < count; ++n) {
+      if (at(k + n) != U'#') return false;
+    }
+    return true;
+  }
+  void swift_text(std::size_t hashes, bool lines) {
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n') {
+        if (!lines) return;
+        consume();
+      } else if (c == U'\\' && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        if (at(i_) == U'(') {
+          consume();
+          swift_holes_.push_back({hashes, lines, 0});
+          return;
+        }
+        if (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'"' && lines && follows(U"\"\"\"") &&
+                 hashes_at(i_ + 3, hashes)) {
+        consume_to(i_ + 3 + hashes);
+        return;
+      } else if (c == U'"' && !lines && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        return;
+      } else {
+        consume();
+      }
+    }
+  }
+  void swift_string(std::size_t hashes) {
+    consume_to(i_ + hashes);
+    const bool lines = follows(U"\"\"\"");
+    consume_to(i_ + (lines ? 3 : 1));
+    swift_text(hashes, lines);
+  }
+  void swift_regex(std::size_t hashes) {
+    consume_to(i_ + hashes);
+    std::size_t k = i_ + 1;
+    while (at(k) == U' ' || at(k) == U'\t' || at(k) == U'\r') ++k;
+    const bool lines = k >= chars_.size() || at(k) == U'\n';
+    consume();
+    code_seen_ = true;
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (c == U'\n' && !lines) return;
+      if (c == U'\\') {
+        consume();
+        if (i_ < chars_.size() && at(i_) != U'\n') consume();
+      } else if (c == U'/' && hashes_at(i_ + 1, hashes)) {
+        consume_to(i_ + 1 + hashes);
+        return;
+      } else {
+        consume();
+      }
+    }
+  }
+
+  void run_swift() {
+    while (i_ < chars_.size()) {
+      const char32_t c = at(i_);
+      if (follows(U"/*")) {
+        block_comment(true, !code_seen_);
+        code_seen_ = true;
+      } else if (follows(U"//")) {
+        line_comment(2, !code_seen_);
+        code_seen_ = true;
+      } else if (c == U'\n') {
+        while (!swift_holes_.empty() && !swift_holes_.back().lines) {
+          swift_holes_.pop_back();
+        }
+        consume();
+        code_seen_ = false;
+      } else if (c == U'"') {
+        swift_string(0);
+      } else if (c == U'#') {
+        const std::size_t hashes = run_of(U'#', i_);
+        const std::size_t after = i_ + hashes;
+        if (at(after) == U'"') {
+          swift_string(hashes);
+        } else if (at(after) == U'/' && at(after + 1) != U'/' &&
+                   at(after + 1) != U'*') {
+          swift_regex(hashes);
+        } else {
+          consume_to(after);
+          code_seen_ = true;
+        }
+      } else if (c == U'`') {
+        backticks();
+        code_seen_ = true;
+      } else if (c == U'(' && !swift_holes_.empty()) {
+        ++swift_holes_.back().depth;
+        consume();
+        code_seen_ = true;
+      } else if (c == U')' && !swift_holes_.empty()) {
+        consume();
+        if (swift_holes_.back().depth == 0) {
+          const SwiftHole hole = swift_holes_.back();
+          swift_holes_.pop_back();
+          swift_text(hole.hashes, hole.lines);
+        } else {
+          --swift_holes_.back().depth;
+          code_seen_ = true;
+        }
+      } else {
+        if (!util::is_whitespace(c)) code_seen_ = true;
+        consume();
+      }
+    }
+  }
+
   void punct(char c, std::uint32_t line, std::uint32_t column) {
     out.puncts += c;
     out.puncts += std::to_string(line) + ':' + std::to_string(column) + ' ';
@@ -1403,9 +1875,6 @@ class ReferenceLexer {
     return c >= 0x80 || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
            (c >= U'0' && c <= U'9') || c == U'-' || c == U'_' || c == U':' ||
            c == U'.';
-  }
-  static bool is_ascii_letter(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
   }
   std::string lower_of(std::size_t from, std::size_t to) const {
     std::string s;
@@ -2175,6 +2644,17 @@ class ReferenceLexer {
   // Kotlin and Scala: each open interpolation's string (triple-quoted or
   // not) and the braces open in its code.
   std::vector<std::pair<bool, int>> interpolations_;
+  // C#: the holes open, innermost last; the comments and directive lines
+  // read (each with what it spans); the attribute section being read.
+  std::vector<CsHole> cs_holes_;
+  std::vector<std::pair<std::size_t, std::size_t>> cs_trivia_;
+  bool cs_section_ = false;
+  std::size_t cs_section_depth_ = 0;
+  std::size_t cs_section_start_ = 0;
+  std::pair<std::uint32_t, std::uint32_t> cs_section_at_;
+  std::size_t cs_section_puncts_ = 0;
+  std::size_t cs_section_end_ = std::u32string::npos;
+  std::vector<SwiftHole> swift_holes_;  // Swift's open interpolations
 
   // C: the `#pragma` line open, and whether a #define is.
   bool pragma_open_ = false;

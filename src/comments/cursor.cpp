@@ -304,6 +304,41 @@ bool Cursor::hash_at_word_boundary() const {
   }
 }
 
+std::size_t Cursor::char_literal_end(std::size_t at) const {
+  if (peek(at + 1) == '\\') {
+    std::size_t j = at + 2;
+    if (j < n_ && text_[j] != '\n') j += sequence_length(byte(j));
+    while (j < n_ && text_[j] != '\'' && text_[j] != '\n') ++j;
+    return j < n_ && text_[j] == '\'' ? j + 1 : at + 1;
+  }
+  if (at + 1 >= n_ || text_[at + 1] == '\n') return at + 1;
+  const std::size_t after = at + 1 + sequence_length(byte(at + 1));
+  return peek(after) == '\'' ? after + 1 : at + 1;
+}
+
+bool Cursor::at_bare_equals() const {
+  const char next = peek(i_ + 1);
+  if (next == '=' || next == '>') return false;
+  if (i_ == 0) return true;
+  switch (text_[i_ - 1]) {
+    case '=':
+    case '!':
+    case '<':
+    case '>':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+      return false;
+    default:
+      return true;
+  }
+}
+
 void Cursor::attribute_comment(bool nested) {
   bool blank = true;
   for (std::size_t j = line_start_; j < i_ && blank;) {

@@ -216,6 +216,17 @@ class Cursor {
   // The block comment `/*` at the cursor, through its `*/`; with `nested`
   // each `/*` inside opens one more level.
   void block_comment(bool nested);
+  // The `/` at the cursor: a block comment (whose `/*` nest with
+  // `nested`), a line comment, or a byte of code.
+  void slash_comment(bool nested) {
+    if (peek(i_ + 1) == '*') {
+      block_comment(nested);
+    } else if (peek(i_ + 1) == '/') {
+      line_comment(2);
+    } else {
+      code();
+    }
+  }
   // The line comment at the cursor that a backslash right before its line
   // feed continues onto the next line (C, C++), through the first line
   // that is not so continued. Its end position is on that line.
@@ -241,6 +252,22 @@ class Cursor {
   // Whether the character before `at` is alphanumeric or `_`, so that what
   // stands at `at` continues an identifier.
   bool continues_identifier(std::size_t at) const;
+  // Just after the character literal that opens at `at` (`'x'`, `'"'`,
+  // `'\''`, `'\u0041'`: a backslash and anything up to a closing quote on
+  // its line), or `at + 1`: any other quote is only itself (a Scala symbol
+  // `'name`), so a stray one hides nothing. Java, Kotlin, Scala, C#.
+  std::size_t char_literal_end(std::size_t at) const;
+  // Just after the name in backticks that opens at `at` (Kotlin, Scala,
+  // Swift), which may hold `//` or a quote but not a line feed: at the line
+  // feed when it is not closed.
+  std::size_t backticks_end(std::size_t at) const {
+    const std::size_t j = Stops<'`', '\n'>::next(text_, at + 1);
+    return j < n_ && text_[j] == '`' ? j + 1 : j;
+  }
+  // Whether the `=` at the cursor assigns or gives a default, and is not
+  // one of `==`, `<=`, `+=`, `=>` ...: where a declaration's initializer
+  // starts.
+  bool at_bare_equals() const;
   // The `#` at the cursor: a comment where it starts a word (Shell, YAML),
   // code in `$#`, `${#x}` and `a#b`.
   void word_comment() {
@@ -360,42 +387,49 @@ class Cursor {
 
 // The interpolations open in strings whose `${...}` (JavaScript, Kotlin),
 // `\(...)` (Swift) or `{...}` (C#) hold code, innermost last, each with the
-// brackets opened inside it. The code in one is lexed as code, and the
-// bracket that closes it takes its string up again. They are kept in
-// memory rather than on the call stack, so no depth of nesting can
-// overflow it.
-class Interpolations {
+// brackets opened inside it and the `Kind` of string it stands in: a
+// family's own description of its string forms (a number, or what a string
+// of delimiters chosen by the writer needs to be taken up again). The code
+// in one is lexed as code, and the bracket that closes it takes its string
+// up again. They are kept in memory rather than on the call stack, so no
+// depth of nesting can overflow it.
+template <typename Kind>
+class BasicInterpolations {
  public:
   bool empty() const { return open_.empty(); }
   std::size_t size() const { return open_.size(); }
   // Back to the `size` innermost-last ones that were open before.
   void drop_to(std::size_t size) { open_.resize(std::min(size, open_.size())); }
-  // Code starts inside a string of `kind`, a family's own numbering of its
-  // string forms.
-  void open(std::uint8_t kind = 0) { open_.push_back({0, kind}); }
+  // Code starts inside a string of `kind`.
+  void open(Kind kind = {}) { open_.push_back({0, kind}); }
   // An opening bracket in the innermost interpolation's code.
   void nest() { ++open_.back().depth; }
   // A closing bracket there: the kind of the string to take up again when
   // it closes the interpolation, nothing when it closes a bracket opened
   // inside.
-  std::optional<std::uint8_t> close() {
+  std::optional<Kind> close() {
     Open& innermost = open_.back();
     if (innermost.depth > 0) {
       --innermost.depth;
       return std::nullopt;
     }
-    const std::uint8_t kind = innermost.kind;
+    const Kind kind = innermost.kind;
     open_.pop_back();
     return kind;
   }
+  // Whether no bracket opened inside the innermost one is still open.
+  bool at_top() const { return open_.back().depth == 0; }
+  // The kind of string the innermost one stands in.
+  const Kind& innermost() const { return open_.back().kind; }
 
  private:
   struct Open {
     std::size_t depth = 0;
-    std::uint8_t kind = 0;
+    Kind kind = {};
   };
   std::vector<Open> open_;
 };
+using Interpolations = BasicInterpolations<std::uint8_t>;
 
 // Consumes ordinary bytes up to the next stop. Before the first code of a
 // line whitespace keeps the line blank, so it is told apart from code there;

@@ -52,10 +52,7 @@ class JvmLexer : lexing::Cursor {
   void step();
   void quote();
   void string_text(std::uint8_t kind, std::size_t from);
-  std::size_t char_literal_end(std::size_t at) const;
-  std::size_t backticks_end(std::size_t at) const;
   void brace(char c);
-  bool is_bare_equals() const;
   std::size_t identifier_end(std::size_t from) const;
   std::size_t annotation_name_end(std::size_t from) const;
   std::size_t arguments_open(std::size_t from) const;
@@ -105,7 +102,7 @@ void JvmLexer<D>::step() {
       brace(c);
       break;
     case '=':
-      if (is_bare_equals()) punct(c);
+      if (at_bare_equals()) punct(c);
       code();
       break;
     default:
@@ -192,29 +189,6 @@ void JvmLexer<D>::string_text(std::uint8_t kind, std::size_t from) {
   }
 }
 
-// `'x'`, `'"'`, `'\''`, `'\u0041'`. Any other quote is only itself (a
-// Scala symbol `'name`), so a stray one hides nothing.
-template <Dialect D>
-std::size_t JvmLexer<D>::char_literal_end(std::size_t at) const {
-  if (peek(at + 1) == '\\') {
-    std::size_t j = at + 2;
-    if (j < n_ && text_[j] != '\n') j += lexing::sequence_length(byte(j));
-    while (j < n_ && text_[j] != '\'' && text_[j] != '\n') ++j;
-    return j < n_ && text_[j] == '\'' ? j + 1 : at + 1;
-  }
-  if (at + 1 >= n_ || text_[at + 1] == '\n') return at + 1;
-  const std::size_t after = at + 1 + lexing::sequence_length(byte(at + 1));
-  return peek(after) == '\'' ? after + 1 : at + 1;
-}
-
-// A name in backticks (Kotlin, Scala), which may hold `//` or a quote; it
-// cannot span lines.
-template <Dialect D>
-std::size_t JvmLexer<D>::backticks_end(std::size_t at) const {
-  const std::size_t j = Stops<'`', '\n'>::next(text_, at + 1);
-  return j < n_ && text_[j] == '`' ? j + 1 : j;
-}
-
 // Inside an interpolation's code braces nest, and the `}` that closes it
 // takes the string up again.
 template <Dialect D>
@@ -229,31 +203,6 @@ void JvmLexer<D>::brace(char c) {
   }
   if (k_structure) punct(c);
   code();
-}
-
-// An `=` that assigns or gives a default, not one of `==`, `<=`, `+=`, `=>`.
-template <Dialect D>
-bool JvmLexer<D>::is_bare_equals() const {
-  const char next = peek(i_ + 1);
-  if (next == '=' || next == '>') return false;
-  if (i_ == 0) return true;
-  switch (text_[i_ - 1]) {
-    case '=':
-    case '!':
-    case '<':
-    case '>':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '%':
-    case '&':
-    case '|':
-    case '^':
-      return false;
-    default:
-      return true;
-  }
 }
 
 template <Dialect D>

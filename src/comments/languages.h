@@ -13,6 +13,7 @@
 
 #include "comments/c_family.h"
 #include "comments/components.h"
+#include "comments/csharp.h"
 #include "comments/css.h"
 #include "comments/go.h"
 #include "comments/javascript.h"
@@ -23,6 +24,7 @@
 #include "comments/ruby.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
+#include "comments/swift.h"
 #include "comments/yaml.h"
 #include "model/language.h"
 
@@ -155,6 +157,9 @@ inline constexpr Interpreter k_php_interpreters[] = {{"php", true}};
 inline constexpr std::string_view k_php_modes[] = {"php", "php-ts"};
 inline constexpr std::string_view k_php_vim_filetypes[] = {"php"};
 inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
+inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
+inline constexpr std::string_view k_swift_extensions[] = {"swift"};
+inline constexpr Interpreter k_swift_interpreters[] = {{"swift"}};
 }  // namespace detail
 
 inline constexpr LanguageInfo k_languages[] = {
@@ -304,6 +309,17 @@ inline constexpr LanguageInfo k_languages[] = {
      .fence = "json",
      .extensions = detail::k_notebook_extensions,
      .lex = lex_python},
+    {.id = model::Language::csharp,
+     .name = "csharp",
+     .fence = "csharp",
+     .extensions = detail::k_csharp_extensions,
+     .lex = lex_csharp},
+    {.id = model::Language::swift,
+     .name = "swift",
+     .fence = "swift",
+     .extensions = detail::k_swift_extensions,
+     .interpreters = detail::k_swift_interpreters,
+     .lex = lex_swift},
 };
 
 static_assert(std::size(k_languages) == model::k_language_count);

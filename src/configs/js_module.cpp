@@ -762,6 +762,9 @@ class ModuleReader {
       return value;
     }
     if (t.kind == TokenKind::name) return named(depth, source);
+    // Nothing follows the `=`: there is no value to read, and no token to
+    // step past.
+    if (at_end()) return unread(start, "nothing");
     ++pos_;
     return unread_expression(start);
   }

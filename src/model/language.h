@@ -37,6 +37,8 @@ enum class Language : std::uint8_t {
   ruby,
   php,
   notebook,
+  csharp,
+  swift,
   other,
 };
 

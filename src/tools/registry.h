@@ -23,6 +23,7 @@
 #include "tools/clang_tidy.h"
 #include "tools/coverage.h"
 #include "tools/cppcheck.h"
+#include "tools/csharp.h"
 #include "tools/deno.h"
 #include "tools/eslint.h"
 #include "tools/golangci.h"
@@ -40,6 +41,7 @@
 #include "tools/pylint.h"
 #include "tools/pyre.h"
 #include "tools/python.h"
+#include "tools/resharper.h"
 #include "tools/revive.h"
 #include "tools/rubocop.h"
 #include "tools/ruff.h"
@@ -51,6 +53,7 @@
 #include "tools/staticcheck.h"
 #include "tools/stylelint.h"
 #include "tools/svelte.h"
+#include "tools/swiftlint.h"
 #include "tools/tslint.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
@@ -157,6 +160,9 @@ inline constexpr SpotbugsScanner k_spotbugs;
 inline constexpr PmdScanner k_pmd;
 inline constexpr CheckstyleScanner k_checkstyle;
 inline constexpr KotlinScanner k_kotlin;
+inline constexpr CsharpScanner k_csharp;
+inline constexpr ResharperScanner k_resharper;
+inline constexpr SwiftlintScanner k_swiftlint;
 inline constexpr ShellcheckScanner k_shellcheck;
 inline constexpr ClangTidyScanner k_clang_tidy;
 inline constexpr CppcheckScanner k_cppcheck;
@@ -223,6 +229,12 @@ inline constexpr std::string_view k_spotbugs_words[] = {"SuppressFBWarnings",
 inline constexpr std::string_view k_pmd_words[] = {"NOPMD"};
 inline constexpr std::string_view k_checkstyle_words[] = {"checkstyle"};
 inline constexpr std::string_view k_kotlin_words[] = {"Suppress"};
+inline constexpr std::string_view k_csharp_words[] = {"pragma",
+                                                      "SuppressMessage"};
+inline constexpr std::string_view k_resharper_words[] = {"ReSharper"};
+inline constexpr std::string_view k_resharper_text_words[] = {
+    "SuppressMessage"};
+inline constexpr std::string_view k_swiftlint_words[] = {"swiftlint:"};
 inline constexpr std::string_view k_shellcheck_words[] = {"shellcheck"};
 inline constexpr std::string_view k_clang_tidy_words[] = {"NOLINT"};
 inline constexpr std::string_view k_cppcheck_words[] = {"cppcheck-suppress"};
@@ -276,6 +288,12 @@ inline constexpr WholeToolRule k_kotlin_whole[] = {
     {"warnings", "every compiler warning"}, {"all", "every detekt rule"},
     {"All", "every detekt rule"},           {"ALL", "every detekt rule"},
     {"ktlint", "every ktlint rule"},
+};
+inline constexpr WholeToolRule k_resharper_whole[] = {
+    {"All", "every inspection"},
+};
+inline constexpr WholeToolRule k_swiftlint_whole[] = {
+    {"all", "every rule"},
 };
 inline constexpr WholeToolRule k_staticcheck_whole[] = {
     {"*", "every check, as a glob that matches them all"},
@@ -456,6 +474,27 @@ inline constexpr ToolInfo k_rows[] = {
      .scanner = &k_kotlin,
      .text_words = k_kotlin_words,
      .whole_tool_rules = k_kotlin_whole},
+    {.name = "csharp",
+     .help = "The C# compiler and its analyzers (`#pragma warning disable "
+             "CS0168`, `[SuppressMessage(\"Category\", \"CA1822\")]`)",
+     .languages = {Language::csharp},
+     .scanner = &k_csharp,
+     .text_words = k_csharp_words},
+    {.name = "resharper",
+     .help = "ReSharper and Rider (`// ReSharper disable once Name`)",
+     .languages = {Language::csharp},
+     .scanner = &k_resharper,
+     .keywords = k_resharper_words,
+     .text_words = k_resharper_text_words,
+     .whole_tool_rules = k_resharper_whole,
+     .starts_directive = is_resharper_directive},
+    {.name = "swiftlint",
+     .help = "SwiftLint (`// swiftlint:disable:next rule`)",
+     .languages = {Language::swift},
+     .scanner = &k_swiftlint,
+     .keywords = k_swiftlint_words,
+     .whole_tool_rules = k_swiftlint_whole,
+     .starts_directive = is_swiftlint_directive},
     {.name = "shellcheck",
      .help = "ShellCheck (`# shellcheck disable=SC2086`)",
      .languages = {Language::shell},

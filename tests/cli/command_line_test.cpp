@@ -629,6 +629,10 @@ const std::vector<std::string> k_value_help_lines = {
     "`// SUPPRESS CHECKSTYLE Name`)",
     "The Kotlin compiler, detekt and ktlint (`@Suppress(\xe2\x80\xa6)`, "
     "`@file:Suppress(\xe2\x80\xa6)`)",
+    "The C# compiler and its analyzers (`#pragma warning disable CS0168`, "
+    "`[SuppressMessage(\"Category\", \"CA1822\")]`)",
+    "ReSharper and Rider (`// ReSharper disable once Name`)",
+    "SwiftLint (`// swiftlint:disable:next rule`)",
     "ShellCheck (`# shellcheck disable=SC2086`)",
     "clang-tidy (`// NOLINT`, `NOLINTNEXTLINE`, `NOLINTBEGIN` \xe2\x80\xa6 "
     "`NOLINTEND`)",
@@ -647,9 +651,9 @@ const std::vector<std::string> k_value_help_lines = {
     "A suppression that silences every rule of its tool: it names no rule, "
     "or a name that stands for them all (`lint` for biome, `all` for pylint, "
     "`warnings` and `clippy::all` for rust, `all`, `ALL` and `PMD` for java, "
-    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `*` for "
-    "clang-tidy, `*` for cppcheck, `-Weverything` for gcc, `-Weverything` for "
-    "clang, `*` for staticcheck)",
+    "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `All` for "
+    "resharper, `all` for swiftlint, `*` for clang-tidy, `*` for cppcheck, "
+    "`-Weverything` for gcc, `-Weverything` for clang, `*` for staticcheck)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -702,7 +706,8 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "eslint, biome, ruff, typescript, oxlint, deno, tslint, "
                        "stylelint, svelte, istanbul, c8, prettier, mypy, "
                        "pyright, ty, pylint, bandit, coverage, pyre, rust, "
-                       "java, spotbugs, pmd, checkstyle, kotlin, shellcheck, "
+                       "java, spotbugs, pmd, checkstyle, kotlin, csharp, "
+                       "resharper, swiftlint, shellcheck, "
                        "clang-tidy, cppcheck, gcc, clang, msvc, golangci-lint, "
                        "staticcheck, gosec, revive, sonarqube, rubocop, "
                        "standard, sorbet, phpcs, phpstan, psalm, wordwarden"));
@@ -777,7 +782,7 @@ TEST(CommandLine, LongHelpNamesEachLanguageFromTheTable) {
                        "version; javascript: node, nodejs, ts-node, tsx; "
                        "typescript: deno, bun; shell: sh, bash, dash, zsh, "
                        "ksh; ruby: ruby with or without a version, jruby; "
-                       "php: php with or without a version)."))
+                       "php: php with or without a version; swift: swift)."))
       << text;
   for (const comments::LanguageInfo& row : comments::k_languages) {
     std::string extensions(row.name);

@@ -9,6 +9,7 @@
 
 #include "comments/lexer.h"
 #include "reference_lexer.h"
+#include "support/lexing.h"
 
 namespace hushtally::comments {
 namespace {
@@ -23,13 +24,7 @@ std::vector<Expected> comments_of(std::string_view text, Language language) {
   return fuzz::lexed_from(extract(text, language)).comments;
 }
 
-struct LexCase {
-  const char* name;
-  Language language;
-  std::string_view text;
-  std::vector<Expected> comments;
-  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
-};
+using LexCase = testing::LanguageLexCase;
 
 class JvmComments : public ::testing::TestWithParam<LexCase> {};
 
@@ -180,75 +175,60 @@ TEST(JvmPuncts, AreTheCharactersDeclarationsEndAt) {
   EXPECT_EQ(puncts("def f(a: Int) = { a; }", Language::scala), "");
 }
 
-// Texts made of the pieces the JVM lexers react to, in random order.
-std::string random_text(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {"/",
-                                                  "*",
-                                                  "//",
-                                                  "/*",
-                                                  "*/",
-                                                  "\"",
-                                                  "'",
-                                                  "`",
-                                                  "\"\"\"",
-                                                  "\"\"\"\"",
-                                                  "\\",
-                                                  "\\\"",
-                                                  "$",
-                                                  "${",
-                                                  "$$",
-                                                  "{",
-                                                  "}",
-                                                  "(",
-                                                  ")",
-                                                  "[",
-                                                  "]",
-                                                  ";",
-                                                  ",",
-                                                  "=",
-                                                  "==",
-                                                  "<=",
-                                                  "@",
-                                                  "@A",
-                                                  "@A(",
-                                                  "@file:",
-                                                  "interface",
-                                                  "s",
-                                                  "x",
-                                                  "_",
-                                                  ".",
-                                                  ":",
-                                                  "\n",
-                                                  "\r\n",
-                                                  " ",
-                                                  "\t",
-                                                  "\r",
-                                                  "\xC3\xA9",
-                                                  "\xC2\xA0",
-                                                  "\xE3\x80\x80",
-                                                  "\xF0\x9F\x98\x80",
-                                                  "u000a",
-                                                  "0"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
-}
+// The pieces the JVM lexers react to.
+constexpr std::string_view k_pieces[] = {"/",
+                                         "*",
+                                         "//",
+                                         "/*",
+                                         "*/",
+                                         "\"",
+                                         "'",
+                                         "`",
+                                         "\"\"\"",
+                                         "\"\"\"\"",
+                                         "\\",
+                                         "\\\"",
+                                         "$",
+                                         "${",
+                                         "$$",
+                                         "{",
+                                         "}",
+                                         "(",
+                                         ")",
+                                         "[",
+                                         "]",
+                                         ";",
+                                         ",",
+                                         "=",
+                                         "==",
+                                         "<=",
+                                         "@",
+                                         "@A",
+                                         "@A(",
+                                         "@file:",
+                                         "interface",
+                                         "s",
+                                         "x",
+                                         "_",
+                                         ".",
+                                         ":",
+                                         "\n",
+                                         "\r\n",
+                                         " ",
+                                         "\t",
+                                         "\r",
+                                         "\xC3\xA9",
+                                         "\xC2\xA0",
+                                         "\xE3\x80\x80",
+                                         "\xF0\x9F\x98\x80",
+                                         "u000a",
+                                         "0"};
 
 TEST(JvmExtract, AgreesWithALiteralReadingOfTheRules) {
   std::mt19937 random(20270102);
   for (const Language language :
        {Language::java, Language::kotlin, Language::scala}) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string text = random_text(random, round % 10 == 0 ? 400 : 40);
-      const fuzz::Lexed lexed = fuzz::lexed_from(extract(text, language));
-      const fuzz::Lexed reference = fuzz::reference_lex(text, language);
-      SCOPED_TRACE(::testing::PrintToString(text));
-      ASSERT_EQ(lexed.comments, reference.comments);
-      ASSERT_EQ(lexed.attributes, reference.attributes);
-      ASSERT_EQ(lexed.puncts, reference.puncts);
-    }
+    testing::expect_agrees_with_reference(language, k_pieces, random, 3000);
   }
 }
 
@@ -257,19 +237,14 @@ TEST(JvmExtract, AgreesWithALiteralReadingOfTheRules) {
 // other comment is kept as the filter says.
 TEST(JvmExtract, KeepsTheCommentsAnAnnotationMayBeJustifiedBy) {
   constexpr std::string_view keywords[] = {"keep"};
-  const CommentFilter filter(keywords);
-  const std::string text =
-      "// plain\n"
-      "@A(/* in */ x) /* after */ // and\n"
-      "int a;\n"
-      "int b; // not\n"
-      "// keep\n";
-  Extraction filtered;
-  extract_into(text, Language::java, filtered, &filter);
-  std::vector<std::string_view> kept;
-  for (const Comment& c : filtered.comments) kept.push_back(c.raw);
-  EXPECT_EQ(kept, (std::vector<std::string_view>{"/* in */", "/* after */",
-                                                 "// and", "// keep"}));
+  EXPECT_EQ(testing::kept_comments("// plain\n"
+                                   "@A(/* in */ x) /* after */ // and\n"
+                                   "int a;\n"
+                                   "int b; // not\n"
+                                   "// keep\n",
+                                   Language::java, keywords),
+            (std::vector<std::string_view>{"/* in */", "/* after */", "// and",
+                                           "// keep"}));
 }
 
 }  // namespace

@@ -392,6 +392,18 @@ TEST(JsModule, AConstantNamingItselfStops) {
   EXPECT_EQ(module.exported.items.at(0).kind, util::jsonc::Kind::unread);
 }
 
+// The text ends where the value should start: nothing is read, and the
+// reader stays inside the text.
+TEST(JsModule, AnExportWithNothingAfterItIsUnread) {
+  for (const std::string text :
+       {"module.exports =", "<module.exports =", "export default"}) {
+    const JsModule module = read_js_module(
+        text, comments::extract(text, model::Language::javascript));
+    EXPECT_EQ(module.exported.kind, util::jsonc::Kind::unread) << text;
+    EXPECT_EQ(module.exported.text, "nothing") << text;
+  }
+}
+
 TEST(ConfigTable, KnowsTheJavaScriptToolsFiles) {
   struct Row {
     const char* path;

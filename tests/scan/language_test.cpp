@@ -51,6 +51,9 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
       {"rakefile", Language::other},     {"x.RB", Language::ruby},
       {"index.php", Language::php},      {"v.phtml", Language::php},
       {"a.inc", Language::php},          {"x.php.txt", Language::other},
+      {"Program.cs", Language::csharp},  {"A.CS", Language::csharp},
+      {"s.csx", Language::other},        {"View.swift", Language::swift},
+      {"P.Swift", Language::swift},      {"x.swiftx", Language::other},
   };
   for (const auto& [path, language] : cases) {
     SCOPED_TRACE(path);
@@ -125,6 +128,8 @@ TEST(LanguageOfShebang, NamesTheInterpretersOfTheTable) {
       {"#!/usr/bin/ruby3.1 -w\n", Language::ruby},
       {"#!/usr/bin/env php\n", Language::php},
       {"#!/usr/bin/rubocop\n", Language::other},
+      {"#!/usr/bin/env swift\n", Language::swift},
+      {"#!/usr/bin/swift -O\n", Language::swift},
       {"#!/usr/bin/env node18\n", Language::other},
       {"#!/usr/bin/env tsc\n", Language::other},
       {"#!/usr/bin/perl -w\n", Language::other},

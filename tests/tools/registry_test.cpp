@@ -45,6 +45,7 @@ TEST(SelectTools, KeepsTableOrderWhateverTheSelectionOrder) {
                 "bandit",        "coverage",    "pyre",
                 "rust",          "java",        "spotbugs",
                 "pmd",           "checkstyle",  "kotlin",
+                "csharp",        "resharper",   "swiftlint",
                 "shellcheck",    "clang-tidy",  "cppcheck",
                 "gcc",           "clang",       "msvc",
                 "golangci-lint", "staticcheck", "gosec",
@@ -154,6 +155,8 @@ TEST(Applies, FollowsTheLanguage) {
       {Language::notebook,
        {"ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage", "pyre",
         "sonarqube", "wordwarden"}},
+      {Language::csharp, {"csharp", "resharper", "sonarqube", "wordwarden"}},
+      {Language::swift, {"swiftlint", "sonarqube", "wordwarden"}},
       {Language::other, {}},
   };
   for (const Row& row : rows) {
@@ -181,6 +184,9 @@ TEST(SilencesWholeTool, ReadsTheRowsNames) {
   EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "warnings"));
   EXPECT_TRUE(silences_whole_tool(tool_id("kotlin"), "ktlint"));
   EXPECT_FALSE(silences_whole_tool(tool_id("kotlin"), "ktlint:standard"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("resharper"), "All"));
+  EXPECT_TRUE(silences_whole_tool(tool_id("swiftlint"), "all"));
+  EXPECT_FALSE(silences_whole_tool(tool_id("swiftlint"), "All"));
 }
 
 }  // namespace

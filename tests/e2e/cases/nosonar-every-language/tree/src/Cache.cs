@@ -1,0 +1,3 @@
+class Cache {
+    string marker = @"// NOSONAR"; // NOSONAR: a verbatim string, then a comment
+}
