@@ -6,8 +6,11 @@ not report: a differential against the simplest scanner there is.
          (TREE defaults to /work/corpora/mixed)
 
 The candidates are the lines that, stripped, start with a comment marker
-(`#`, `//`, `/*`, and `*` on a line of a PHP doc comment) followed by a
-directive of a tool that reads that language,
+(`#`, `//`, `/*`, `--`, `<!--` as the language writes them, and `*` on a
+line of a PHP doc comment) followed by a
+directive of a tool that reads that language; for a tool that reads raw
+text (Semgrep, the secret detectors, Checkov, Trivy, tfsec, markdownlint),
+every line holding its marker anywhere;
 and, in Rust, the attributes `#[allow(`, `#![expect(` ... and the `cfg_attr`
 attributes whose first line names allow( or expect(; in C, C++ and
 Objective-C, every line holding clang-tidy's NOLINT, NOLINTNEXTLINE or
@@ -63,12 +66,19 @@ EXTENSIONS = {
     "ru": "ruby", "jbuilder": "ruby", "podspec": "ruby", "thor": "ruby",
     "php": "php", "phtml": "php", "php3": "php", "php4": "php", "php5": "php",
     "php7": "php", "php8": "php", "phps": "php", "inc": "php",
+    "dockerfile": "dockerfile", "containerfile": "dockerfile",
+    "tf": "hcl", "tfvars": "hcl", "hcl": "hcl",
+    "md": "markdown", "markdown": "markdown", "sql": "sql",
     "cs": "csharp", "swift": "swift",
 }
 # Whole names that give a language.
 NAMES = {name: "ruby" for name in (
     "Rakefile", "Gemfile", "Guardfile", "Podfile", "Vagrantfile", "Capfile",
     "Brewfile", "Dangerfile", "Fastfile", "Berksfile")}
+NAMES.update({"Dockerfile": "dockerfile", "dockerfile": "dockerfile",
+              "Containerfile": "dockerfile"})
+# Name patterns for an extension no language claims.
+NAME_PREFIXES = {"Dockerfile.": "dockerfile", "Containerfile.": "dockerfile"}
 
 # Directives by tool, each written as what follows the comment marker.
 DIRECTIVES = {
@@ -111,6 +121,12 @@ DIRECTIVES = {
              r"@codingStandardsIgnore(?:Start|Line|File))",
     "phpstan": r"@phpstan-ignore",
     "psalm": r"@psalm-suppress\b",
+    "hadolint": r"hadolint[ \t]+(?:global[ \t]+|stage[ \t]+)?ignore[ \t]*=",
+    "tflint": r"tflint-ignore(?:-file)?: ",
+    # enable closes a region reported where it starts.
+    "yamllint": r"yamllint disable",
+    "ansible-lint": r"noqa[ \t:]",
+    "sqlfluff": r"(?:[^\n]*--[ \t]*)?noqa\b(?![ \t]*:[ \t]*enable)",
 }
 
 # The C family's tools whose candidates are no comment: clang-tidy's NOLINT
@@ -126,6 +142,26 @@ C_LINE_DIRECTIVES = {
             r"[ \t]*0)",
 }
 
+# The tools that read raw text: their markers anywhere on a line, in any
+# file of their languages (one candidate per line).
+RAW_DIRECTIVES = {
+    "semgrep": r"(?i) nosem",
+    "gitleaks": r"gitleaks:allow",
+    "trufflehog": r"trufflehog:ignore",
+    "detect-secrets": r"pragma: ?(?:allow|white)list[ -](?:nextline[ -])?secret",
+    "checkov": r"(?:checkov|bridgecrew|cortex):skip=[A-Za-z_\d-]",
+    "trivy": r"(?:^|[ \t])[#/*]*trivy:ignore:",
+    "tfsec": r"(?:^|[ \t])[#/*]*tfsec:ignore:",
+    "markdownlint": r"(?i)<!--\s*markdownlint-(?:disable(?:-line|-next-line"
+                    r"|-file)?|configure-file)(?:\s|-->)",
+}
+EVERY_LANGUAGE = ["checkov", "semgrep", "gitleaks", "detect-secrets",
+                  "trufflehog"]
+RAW_BY_LANGUAGE = {
+    "dockerfile": ["tfsec", "trivy"], "hcl": ["tfsec", "trivy"],
+    "yaml": ["tfsec", "trivy"], "markdown": ["markdownlint"],
+}
+
 TOOLS_BY_LANGUAGE = {
     "js": ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
            "istanbul", "prettier", "sonarqube", "wordwarden"],
@@ -137,7 +173,7 @@ TOOLS_BY_LANGUAGE = {
                "pyre", "sonarqube", "wordwarden"],
     "shell": ["shellcheck", "sonarqube", "wordwarden"],
     "rust": ["sonarqube", "wordwarden"],
-    "yaml": ["sonarqube", "wordwarden"],
+    "yaml": ["yamllint", "ansible-lint", "sonarqube", "wordwarden"],
     "toml": ["sonarqube", "wordwarden"],
     "java": ["sonarqube", "wordwarden"],
     "kotlin": ["sonarqube", "wordwarden"],
@@ -147,6 +183,10 @@ TOOLS_BY_LANGUAGE = {
            "wordwarden"],
     "ruby": ["rubocop", "standard", "sorbet", "sonarqube", "wordwarden"],
     "php": ["phpcs", "phpstan", "psalm", "sonarqube", "wordwarden"],
+    "dockerfile": ["hadolint", "sonarqube", "wordwarden"],
+    "hcl": ["tflint", "sonarqube", "wordwarden"],
+    "markdown": ["sonarqube", "wordwarden"],
+    "sql": ["sqlfluff", "sonarqube", "wordwarden"],
     "csharp": ["sonarqube", "wordwarden"],
     "swift": ["sonarqube", "wordwarden"],
 }
@@ -168,6 +208,10 @@ MARKERS = {
     "ruby": r"#",
     # A doc comment's lines start with `*`.
     "php": r"(?://|#|/\*|\*)",
+    "dockerfile": r"#",
+    "hcl": r"(?:#|//|/\*)",
+    "markdown": r"<!--",
+    "sql": r"(?:--|/\*)",
     "csharp": r"(?://|/\*)",
     "swift": r"(?://|/\*)",
 }
@@ -176,6 +220,11 @@ ALL_TOOLS = ["eslint", "typescript", "biome", "oxlint", "deno", "tslint",
              "ruff", "mypy", "pyright", "ty", "pylint", "bandit", "coverage",
              "pyre",
              "shellcheck", "rust", "java", "spotbugs", "pmd", "checkstyle",
+             "kotlin", "clang-tidy", "cppcheck", "gcc", "clang", "msvc",
+             "golangci-lint", "staticcheck", "gosec", "revive", "sonarqube",
+             "rubocop", "standard", "sorbet", "phpcs", "phpstan", "psalm",
+             "hadolint", "tflint", "yamllint", "ansible-lint", "sqlfluff",
+             "wordwarden", *RAW_DIRECTIVES]
              "kotlin", "csharp", "resharper", "swiftlint", "clang-tidy",
              "cppcheck", "gcc", "clang", "msvc", "golangci-lint",
              "staticcheck", "gosec", "revive", "sonarqube", "rubocop",
@@ -259,6 +308,23 @@ def language_pattern(language):
 
 
 PATTERNS = {language: language_pattern(language) for language in MARKERS}
+RAW_PATTERNS = {tool: re.compile(pattern, re.MULTILINE)
+                for tool, pattern in RAW_DIRECTIVES.items()}
+
+
+def raw_matches(text, language):
+    """(tool, start offset) of the first raw-text marker of each tool on each
+    line, in text order."""
+    found = []
+    for tool in RAW_BY_LANGUAGE.get(language, []) + EVERY_LANGUAGE:
+        last_line_start = -1
+        for match in RAW_PATTERNS[tool].finditer(text):
+            line_start = text.rfind("\n", 0, match.start()) + 1
+            if line_start != last_line_start:
+                found.append((tool, match.start()))
+                last_line_start = line_start
+    found.sort(key=lambda pair: pair[1])
+    return found
 
 SHEBANG = re.compile(rb"#![ \t]*(\S+)([^\n]*)")
 SHELLS = re.compile(r"(?:sh|bash|dash|zsh|ksh)")
@@ -309,6 +375,10 @@ def candidate_files(tree):
             dot = name.rfind(".")
             if dot > 0:
                 language = EXTENSIONS.get(name[dot + 1:].lower())
+                if not language:
+                    language = next((lang for prefix, lang in
+                                     NAME_PREFIXES.items()
+                                     if name.startswith(prefix)), None)
                 if language:
                     yield relative, language, False
                 continue
@@ -390,19 +460,23 @@ def main():
             valid = False
         found = 0
         line, counted_to = 1, 0
-        for match in PATTERNS[language].finditer(text):
-            line += text.count("\n", counted_to, match.start())
-            counted_to = match.start()
+        matches = [(m.lastgroup.replace("_", "-"), m.start())
+                   for m in PATTERNS[language].finditer(text)]
+        matches += raw_matches(text, language)
+        matches.sort(key=lambda pair: pair[1])
+        for tool, start in matches:
+            line += text.count("\n", counted_to, start)
+            counted_to = start
             found += 1
             if not valid:
                 continue
-            tool = match.lastgroup.replace("_", "-")
             candidates[tool] += 1
             if (tool, path, line) in reported:
                 hits[tool] += 1
                 continue
-            end = text.find("\n", match.start())
-            excerpt = text[match.start():end if end >= 0 else len(text)].strip()
+            begin = text.rfind("\n", 0, start) + 1
+            end = text.find("\n", start)
+            excerpt = text[begin:end if end >= 0 else len(text)].strip()
             misses[tool].append(f"{path}:{line}: {excerpt[:200]}")
             if shebang:
                 shebang_misses[tool] += 1
@@ -415,13 +489,13 @@ def main():
           f"shebang scripts: {sum(shebang_files.values())} "
           f"(shell {shebang_files['shell']}, python {shebang_files['python']}, "
           f"ruby {shebang_files['ruby']}, php {shebang_files['php']})")
-    print(f"{'tool':<11} {'candidates':>10} {'reported':>9} {'missed':>7} "
+    print(f"{'tool':<14} {'candidates':>10} {'reported':>9} {'missed':>7} "
           f"{'in shebang':>10} {'hushtally total':>15}")
     for tool in ALL_TOOLS:
-        print(f"{tool:<11} {candidates[tool]:>10} {hits[tool]:>9} "
+        print(f"{tool:<14} {candidates[tool]:>10} {hits[tool]:>9} "
               f"{len(misses[tool]):>7} {shebang_misses[tool]:>10} "
               f"{totals[tool]:>15}")
-    print(f"{'all':<11} {sum(candidates.values()):>10} {sum(hits.values()):>9} "
+    print(f"{'all':<14} {sum(candidates.values()):>10} {sum(hits.values()):>9} "
           f"{sum(len(m) for m in misses.values()):>7} "
           f"{sum(shebang_misses.values()):>10} {sum(totals.values()):>15}")
     print("('hushtally total' counts every suppression it reports, own-line "

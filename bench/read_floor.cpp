@@ -142,20 +142,33 @@ bool scanned_extension(std::string_view name) {
       "Capfile",  "Brewfile", "Dangerfile", "Fastfile", "Berksfile"};
   for (const char* n : names)
     if (name == n) return true;
+  // Dockerfiles by name; a variant `Dockerfile.x` is read whatever x is.
+  for (const char* whole : {"Dockerfile", "dockerfile", "Containerfile"}) {
+    if (name == whole) return true;
+  }
+  if (name.rfind("Dockerfile.", 0) == 0 || name.rfind("Containerfile.", 0) == 0)
+    return true;
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   static const char* const known[] = {
-      "py",  "pyi",   "pyw",  "rs",      "js",   "jsx",      "mjs",     "cjs",
-      "ts",  "tsx",   "mts",  "cts",     "sh",   "bash",     "zsh",     "ksh",
-      "yml", "yaml",  "toml", "java",    "kt",   "kts",      "scala",   "c",
-      "h",   "cc",    "cpp",  "cxx",     "c++",  "hh",       "hpp",     "hxx",
-      "h++", "ipp",   "inl",  "tpp",     "ixx",  "cppm",     "m",       "mm",
-      "go",  "css",   "scss", "less",    "sass", "vue",      "svelte",  "astro",
-      "rb",  "rbi",   "rake", "gemspec", "ru",   "jbuilder", "podspec", "thor",
-      "php", "phtml", "php3", "php4",    "php5", "php7",     "php8",    "phps",
-      "inc", "ipynb", "cs",   "swift"};
+      "py",    "pyi",     "pyw",   "rs",         "js",
+      "jsx",   "mjs",     "cjs",   "ts",         "tsx",
+      "mts",   "cts",     "sh",    "bash",       "zsh",
+      "ksh",   "yml",     "yaml",  "toml",       "java",
+      "kt",    "kts",     "scala", "c",          "h",
+      "cc",    "cpp",     "cxx",   "c++",        "hh",
+      "hpp",   "hxx",     "h++",   "ipp",        "inl",
+      "tpp",   "ixx",     "cppm",  "m",          "mm",
+      "go",    "css",     "scss",  "less",       "sass",
+      "vue",   "svelte",  "astro", "rb",         "rbi",
+      "rake",  "gemspec", "ru",    "jbuilder",   "podspec",
+      "thor",  "php",     "phtml", "php3",       "php4",
+      "php5",  "php7",    "php8",  "phps",       "inc",
+      "ipynb", "cs",      "swift", "dockerfile", "containerfile",
+      "tf",    "tfvars",  "hcl",   "md",         "markdown",
+      "sql"};
   for (const char* k : known)
     if (ext == k) return true;
   return false;

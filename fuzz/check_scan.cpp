@@ -42,6 +42,8 @@ constexpr Language k_languages[] = {
     Language::vue,        Language::svelte, Language::astro,
     Language::other,      Language::ruby,   Language::php,
     Language::notebook,   Language::csharp, Language::swift,
+    Language::dockerfile, Language::hcl,    Language::markdown,
+    Language::sql,
 };
 
 std::string_view file_name_for(Language language) {
@@ -92,6 +94,14 @@ std::string_view file_name_for(Language language) {
       return "fuzz.rb";
     case Language::php:
       return "fuzz.php";
+    case Language::dockerfile:
+      return "Dockerfile";
+    case Language::hcl:
+      return "fuzz.tf";
+    case Language::markdown:
+      return "fuzz.md";
+    case Language::sql:
+      return "fuzz.sql";
     case Language::notebook:
       return "fuzz.ipynb";
     case Language::csharp:
@@ -132,6 +142,31 @@ bool has_annotations(Language language) {
   return language == Language::java || language == Language::kotlin;
 }
 
+// The markers a line comment of `language` may open with.
+std::vector<std::string_view> line_markers(Language language) {
+  if (is_slash_language(language) || is_style_language(language)) return {"//"};
+  if (language == Language::hcl) return {"#", "//"};
+  if (language == Language::sql) return {"--", "#"};
+  if (language == Language::markdown) return {};
+  if (language == Language::php) return {"//", "#"};
+  return {"#"};
+}
+
+// The opener and closer of a block comment of `language`; none for a
+// language without block comments.
+std::optional<std::pair<std::string_view, std::string_view>> block_markers(
+    Language language) {
+  if (is_slash_language(language) || is_style_language(language) ||
+      language == Language::hcl || language == Language::sql ||
+      language == Language::php) {
+    return std::pair<std::string_view, std::string_view>{"/*", "*/"};
+  }
+  if (language == Language::markdown) {
+    return std::pair<std::string_view, std::string_view>{"<!--", "-->"};
+  }
+  return std::nullopt;
+}
+
 // Which tools may look at a file of `language`.
 bool should_apply(Tool tool, Language language) {
   const std::string_view name = tools::name_of(tool);
@@ -165,6 +200,21 @@ bool should_apply(Tool tool, Language language) {
     return language == Language::java;
   }
   if (name == "kotlin") return language == Language::kotlin;
+  if (name == "hadolint") return language == Language::dockerfile;
+  if (name == "tflint") return language == Language::hcl;
+  if (name == "tfsec" || name == "trivy") {
+    return language == Language::hcl || language == Language::yaml ||
+           language == Language::dockerfile;
+  }
+  if (name == "yamllint" || name == "ansible-lint") {
+    return language == Language::yaml;
+  }
+  if (name == "markdownlint") return language == Language::markdown;
+  if (name == "sqlfluff") return language == Language::sql;
+  if (name == "checkov" || name == "semgrep" || name == "gitleaks" ||
+      name == "detect-secrets" || name == "trufflehog") {
+    return language != Language::other;
+  }
   if (name == "csharp" || name == "resharper") {
     return language == Language::csharp;
   }
@@ -321,13 +371,12 @@ void ScanCheck::comment(const Comment& c, Language language) {
   check_.expect(c.end_line >= c.line, "end_line >= line");
   const Position end = positions_.at(offset + c.raw.size());
   if (c.kind == CommentKind::line) {
-    // PHP has both markers.
-    const bool slash = is_slash_language(language) ||
-                       is_style_language(language) ||
-                       (language == Language::php && c.raw.starts_with("//"));
-    const std::size_t marker = slash ? 2 : 1;
-    check_.expect(c.raw.starts_with(slash ? "//" : "#"),
-                  "a line comment starts with its marker");
+    // PHP has both markers, HCL and SQL two of their own.
+    std::size_t marker = 0;
+    for (const std::string_view m : line_markers(language)) {
+      if (c.raw.starts_with(m)) marker = std::max(marker, m.size());
+    }
+    check_.expect(marker > 0, "a line comment starts with its marker");
     check_.expect(c.text == c.raw.substr(std::min(marker, c.raw.size())),
                   "text is raw without its marker");
     // In C a backslash right before the line feed continues the comment.
@@ -391,13 +440,22 @@ void ScanCheck::comment(const Comment& c, Language language) {
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a Ruby document ends after its last character");
   } else {
-    check_.expect((is_slash_language(language) || is_style_language(language) ||
-                   language == Language::php) &&
-                      c.raw.starts_with("/*"),
-                  "a block comment starts with /* in a slash language");
-    std::string_view body = c.raw.substr(2);
-    if (c.raw.size() >= 4 && c.raw.ends_with("*/")) body.remove_suffix(2);
-    check_.expect(c.text == body, "text is raw without /* and */");
+    const auto markers = block_markers(language);
+    check_.expect(markers && c.raw.starts_with(markers->first),
+                  "a block comment starts with its language's opener");
+    if (!markers || check_.failed()) return;
+    const auto [open, close] = *markers;
+    std::string_view body = c.raw.substr(open.size());
+    // HTML's `<!-->` closes where it opens.
+    if (language == Language::markdown && body.starts_with(">")) {
+      body = {};
+    } else if (language == Language::markdown && body.starts_with("->")) {
+      body = {};
+    } else if (c.raw.size() >= open.size() + close.size() &&
+               c.raw.ends_with(close)) {
+      body.remove_suffix(close.size());
+    }
+    check_.expect(c.text == body, "text is raw without its opener and closer");
     check_.expect(Position{c.end_line, c.end_column} == end,
                   "a block comment ends after its last character");
   }
@@ -563,8 +621,9 @@ void ScanCheck::puncts(const std::vector<Punct>& found) {
   const std::string_view kinds = language_ == Language::vue      ? ">"
                                  : language_ == Language::rust   ? "()[]{};"
                                  : language_ == Language::kotlin ? "()[]{};,=\n"
-                                 : language_ == Language::go ? "()[]{};,:\nc"
-                                                             : "()[]{};,=";
+                                 : language_ == Language::go  ? "()[]{};,:\nc"
+                                 : language_ == Language::hcl ? "{}"
+                                                              : "()[]{};,=";
   Position last{0, 0};
   for (const Punct& p : found) {
     check_.about("punct at " + std::to_string(p.line) + ':' +
@@ -616,9 +675,11 @@ void ScanCheck::extraction(const Extraction& found) {
     puncts(found.puncts);
     return;
   }
-  if (language_ == Language::go || language_ == Language::php) {
+  if (language_ == Language::go || language_ == Language::hcl ||
+      language_ == Language::php) {
     check_.about("extraction");
-    check_.expect(found.attributes.empty(), "Go and PHP have no attributes");
+    check_.expect(found.attributes.empty(),
+                  "Go, HCL and PHP have no attributes");
     puncts(found.puncts);
     return;
   }
@@ -627,7 +688,7 @@ void ScanCheck::extraction(const Extraction& found) {
     check_.about("extraction");
     check_.expect(found.attributes.empty() && found.puncts.empty(),
                   "only Rust, Java, Kotlin, C and C# have attributes, and "
-                  "Rust, Java, Kotlin, C#, Go and PHP puncts");
+                  "Rust, Java, Kotlin, C#, Go, HCL and PHP puncts");
     return;
   }
   consumed_ = 0;
@@ -741,6 +802,14 @@ void ScanCheck::suppression(const Suppression& s, Tool tool,
         s.suppressed.start_line <= s.line &&
             (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
         "a Rust block holds its attribute");
+  } else if (s.scope == model::Scope::block &&
+             (tool == tools::tool_id("checkov") ||
+              tool == tools::tool_id("ansible-lint"))) {
+    // The block, document or task around it, which holds it.
+    check_.expect(
+        s.suppressed.start_line <= s.line &&
+            (!s.suppressed.end_line || *s.suppressed.end_line >= s.end_line),
+        "a Checkov or ansible-lint block holds its marker");
   } else if (s.scope == model::Scope::block) {
     check_.expect(s.suppressed.start_line == s.line,
                   "a block starts on its directive's line");

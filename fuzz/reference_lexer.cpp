@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "comments/languages.h"
+#include "reference_infra.h"
 #include "util/text.h"
 
 namespace hushtally::fuzz {
@@ -190,6 +191,12 @@ class ReferenceLexer {
         break;
       case Language::php:
         out = reference_lex_php(text);
+        break;
+      case Language::dockerfile:
+      case Language::hcl:
+      case Language::markdown:
+      case Language::sql:
+        out = reference_lex_infra(text, language);
         break;
       case Language::other:
         break;

@@ -15,15 +15,19 @@
 #include "comments/components.h"
 #include "comments/csharp.h"
 #include "comments/css.h"
+#include "comments/dockerfile.h"
 #include "comments/go.h"
+#include "comments/hcl.h"
 #include "comments/javascript.h"
 #include "comments/jvm.h"
 #include "comments/lexer.h"
+#include "comments/markdown.h"
 #include "comments/php.h"
 #include "comments/python.h"
 #include "comments/ruby.h"
 #include "comments/rust.h"
 #include "comments/shell.h"
+#include "comments/sql.h"
 #include "comments/swift.h"
 #include "comments/yaml.h"
 #include "model/language.h"
@@ -156,6 +160,17 @@ inline constexpr std::string_view k_php_extensions[] = {
 inline constexpr Interpreter k_php_interpreters[] = {{"php", true}};
 inline constexpr std::string_view k_php_modes[] = {"php", "php-ts"};
 inline constexpr std::string_view k_php_vim_filetypes[] = {"php"};
+inline constexpr std::string_view k_dockerfile_extensions[] = {"dockerfile",
+                                                               "containerfile"};
+// Docker and Podman read `Dockerfile` (also in lower case) and
+// `Containerfile` by default, and teams name their variants after them.
+inline constexpr std::string_view k_dockerfile_names[] = {
+    "Dockerfile", "dockerfile", "Containerfile"};
+inline constexpr std::string_view k_dockerfile_patterns[] = {"Dockerfile.*",
+                                                             "Containerfile.*"};
+inline constexpr std::string_view k_hcl_extensions[] = {"tf", "tfvars", "hcl"};
+inline constexpr std::string_view k_markdown_extensions[] = {"md", "markdown"};
+inline constexpr std::string_view k_sql_extensions[] = {"sql"};
 inline constexpr std::string_view k_notebook_extensions[] = {"ipynb"};
 inline constexpr std::string_view k_csharp_extensions[] = {"cs"};
 inline constexpr std::string_view k_swift_extensions[] = {"swift"};
@@ -301,6 +316,28 @@ inline constexpr LanguageInfo k_languages[] = {
      .emacs_modes = detail::k_php_modes,
      .vim_filetypes = detail::k_php_vim_filetypes,
      .lex = lex_php},
+    {.id = model::Language::dockerfile,
+     .name = "dockerfile",
+     .fence = "dockerfile",
+     .extensions = detail::k_dockerfile_extensions,
+     .file_names = detail::k_dockerfile_names,
+     .name_patterns = detail::k_dockerfile_patterns,
+     .lex = lex_dockerfile},
+    {.id = model::Language::hcl,
+     .name = "hcl",
+     .fence = "hcl",
+     .extensions = detail::k_hcl_extensions,
+     .lex = lex_hcl},
+    {.id = model::Language::markdown,
+     .name = "markdown",
+     .fence = "markdown",
+     .extensions = detail::k_markdown_extensions,
+     .lex = lex_markdown},
+    {.id = model::Language::sql,
+     .name = "sql",
+     .fence = "sql",
+     .extensions = detail::k_sql_extensions,
+     .lex = lex_sql},
     // A Jupyter notebook is scanned as the Python of its code cells, which
     // the scan takes out of its JSON (scan/notebook.h); its excerpts show
     // the file itself.

@@ -15,7 +15,8 @@ void extract_into(std::string_view text, model::Language language,
   out.loose_hashes.clear();
   // Most files hold no keyword at all; one search finds that far sooner
   // than lexing does.
-  if (filter != nullptr && filter->passes_over(text)) return;
+  out.passed_over = filter != nullptr && filter->passes_over(text);
+  if (out.passed_over) return;
   if (language == model::Language::other) return;
   info_of(language).lex(text, out, filter);
 }

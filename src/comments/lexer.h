@@ -121,6 +121,9 @@ struct Extraction {
   std::vector<CommandBreak> breaks;     // Shell only
   std::vector<Part> parts;              // in text order, none overlapping
   std::vector<LooseHash> loose_hashes;  // Python only, in text order
+  // The filter found none of its signs in the text, which was not lexed:
+  // no tool finds anything in it, in its comments or its raw text.
+  bool passed_over = false;
 };
 
 // Which comments a caller needs: those whose raw text holds one of its

@@ -120,6 +120,7 @@ void prepare(tools::SourceFile& file, std::string_view native_path,
   file.new_text(text);
   file.part = {};
   file.language = language;
+  file.holds_raw_words.reset();
   comments::extract_into(text, language, file.extraction, filter);
 }
 

@@ -18,6 +18,14 @@ bool closes(const std::vector<std::string>& enabled,
 
 }  // namespace
 
+void OpenRegions::open(std::vector<model::Suppression>& found,
+                       model::Suppression s) {
+  s.scope = model::Scope::block;
+  s.suppressed = {s.line, std::nullopt};
+  found.push_back(std::move(s));
+  open_.push_back(found.size() - 1);
+}
+
 void OpenRegions::close(std::vector<model::Suppression>& found,
                         const std::vector<std::string>& enabled,
                         std::uint32_t line, SameRule same) {

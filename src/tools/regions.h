@@ -18,6 +18,8 @@ using SameRule = bool (*)(std::string_view, std::string_view);
 // The regions open in one file, by their suppressions' places in `found`.
 class OpenRegions {
  public:
+  // Adds `s` to `found` as a region from its line on, and opens it.
+  void open(std::vector<model::Suppression>& found, model::Suppression s);
   // Opens a region for the suppression just added to `found`.
   void open(const std::vector<model::Suppression>& found) {
     open_.push_back(found.size() - 1);

@@ -16,9 +16,11 @@
 
 #include "model/language.h"
 #include "model/suppression.h"
+#include "tools/ansible_lint.h"
 #include "tools/bandit.h"
 #include "tools/biome.h"
 #include "tools/c8.h"
+#include "tools/checkov.h"
 #include "tools/checkstyle.h"
 #include "tools/clang_tidy.h"
 #include "tools/coverage.h"
@@ -28,9 +30,11 @@
 #include "tools/eslint.h"
 #include "tools/golangci.h"
 #include "tools/gosec.h"
+#include "tools/hadolint.h"
 #include "tools/istanbul.h"
 #include "tools/java.h"
 #include "tools/kotlin.h"
+#include "tools/markdownlint.h"
 #include "tools/oxlint.h"
 #include "tools/phpcs.h"
 #include "tools/phpstan.h"
@@ -47,16 +51,22 @@
 #include "tools/ruff.h"
 #include "tools/rust.h"
 #include "tools/scanner.h"
+#include "tools/secrets.h"
+#include "tools/semgrep.h"
 #include "tools/shellcheck.h"
 #include "tools/sonarqube.h"
 #include "tools/sorbet.h"
+#include "tools/sqlfluff.h"
 #include "tools/staticcheck.h"
 #include "tools/stylelint.h"
 #include "tools/svelte.h"
 #include "tools/swiftlint.h"
+#include "tools/tflint.h"
+#include "tools/trivy.h"
 #include "tools/tslint.h"
 #include "tools/typescript.h"
 #include "tools/wordwarden.h"
+#include "tools/yamllint.h"
 
 namespace hushtally::tools {
 
@@ -125,6 +135,9 @@ struct ToolInfo {
   // nor of `keywords` has nothing for the scanner; when that is so for
   // every tool of its language, it is not lexed at all.
   std::span<const std::string_view> text_words = {};
+  // Whether the scanner finds its text words in the raw text, strings
+  // included, with marked_lines (tools/raw_text.h).
+  bool raw_text = false;
   // Rule names that stand for every rule of the tool; the README's list of
   // blanket names follows these.
   std::span<const WholeToolRule> whole_tool_rules = {};
@@ -180,6 +193,19 @@ inline constexpr SorbetScanner k_sorbet;
 inline constexpr PhpcsScanner k_phpcs;
 inline constexpr PhpstanScanner k_phpstan;
 inline constexpr PsalmScanner k_psalm;
+inline constexpr HadolintScanner k_hadolint;
+inline constexpr TflintScanner k_tflint;
+inline constexpr TfsecScanner k_tfsec;
+inline constexpr TrivyScanner k_trivy;
+inline constexpr CheckovScanner k_checkov;
+inline constexpr YamllintScanner k_yamllint;
+inline constexpr AnsibleLintScanner k_ansible_lint;
+inline constexpr MarkdownlintScanner k_markdownlint;
+inline constexpr SqlfluffScanner k_sqlfluff;
+inline constexpr SemgrepScanner k_semgrep;
+inline constexpr GitleaksScanner k_gitleaks;
+inline constexpr DetectSecretsScanner k_detect_secrets;
+inline constexpr TrufflehogScanner k_trufflehog;
 inline constexpr WordwardenScanner k_wordwarden;
 
 using model::Language;
@@ -199,6 +225,11 @@ inline constexpr model::LanguageSet k_c_family{Language::c, Language::cpp,
                                                Language::objc};
 // cppcheck and MSVC read no Objective-C.
 inline constexpr model::LanguageSet k_c_and_cpp{Language::c, Language::cpp};
+// Trivy reads its ignores (and tfsec's) in the files it scans for
+// misconfigurations: Terraform, CloudFormation and Kubernetes YAML,
+// Dockerfiles.
+inline constexpr model::LanguageSet k_trivy_files{Language::hcl, Language::yaml,
+                                                  Language::dockerfile};
 
 inline constexpr std::string_view k_eslint_words[] = {"eslint-"};
 inline constexpr std::string_view k_oxlint_words[] = {"oxlint-"};
@@ -256,6 +287,23 @@ inline constexpr std::string_view k_phpcs_words[] = {"phpcs:",
 inline constexpr std::string_view k_phpstan_words[] = {"@phpstan-ignore"};
 inline constexpr std::string_view k_psalm_words[] = {"@psalm-suppress"};
 inline constexpr std::string_view k_wordwarden_words[] = {"wordwarden"};
+inline constexpr std::string_view k_hadolint_words[] = {"hadolint"};
+inline constexpr std::string_view k_tflint_words[] = {"tflint-ignore"};
+inline constexpr std::string_view k_tfsec_words[] = {"tfsec:"};
+inline constexpr std::string_view k_trivy_words[] = {"trivy:"};
+inline constexpr std::string_view k_checkov_words[] = {
+    "checkov:skip=", "bridgecrew:skip=", "cortex:skip="};
+inline constexpr std::string_view k_yamllint_words[] = {"yamllint"};
+inline constexpr std::string_view k_ansible_lint_words[] = {"noqa"};
+inline constexpr std::string_view k_markdownlint_words[] = {"markdownlint-"};
+inline constexpr std::string_view k_sqlfluff_words[] = {"noqa"};
+inline constexpr std::string_view k_semgrep_words[] = {"nosem"};
+inline constexpr std::string_view k_gitleaks_words[] = {"gitleaks:allow"};
+// The end of every form (`allowlist secret`, `whitelist-secret`, `allowlist
+// nextline secret`): `allowlist` alone is a common name in code.
+inline constexpr std::string_view k_detect_secrets_words[] = {
+    "list secret", "list-secret", "list nextline", "list-nextline"};
+inline constexpr std::string_view k_trufflehog_words[] = {"trufflehog:ignore"};
 
 inline constexpr WholeToolRule k_biome_whole[] = {
     {"lint", "every lint rule"},
@@ -269,6 +317,12 @@ inline constexpr WholeToolRule k_cppcheck_whole[] = {
 };
 inline constexpr WholeToolRule k_diagnostic_whole[] = {
     {"-Weverything", "every warning, as Clang reads it"},
+};
+inline constexpr WholeToolRule k_tflint_whole[] = {
+    {"all", "every rule"},
+};
+inline constexpr WholeToolRule k_trivy_whole[] = {
+    {"*", "every check"},
 };
 inline constexpr WholeToolRule k_pylint_whole[] = {
     {"all", "every pylint message"},
@@ -602,6 +656,93 @@ inline constexpr ToolInfo k_rows[] = {
      .languages = {Language::php},
      .scanner = &k_psalm,
      .keywords = k_psalm_words},
+    {.name = "hadolint",
+     .help = "hadolint (`# hadolint ignore=DL3008`)",
+     .languages = {Language::dockerfile},
+     .scanner = &k_hadolint,
+     .keywords = k_hadolint_words,
+     .starts_directive = is_hadolint_directive},
+    {.name = "tflint",
+     .help = "TFLint (`# tflint-ignore: rule`)",
+     .languages = {Language::hcl},
+     .scanner = &k_tflint,
+     .keywords = k_tflint_words,
+     .whole_tool_rules = k_tflint_whole,
+     .starts_directive = is_tflint_directive},
+    {.name = "tfsec",
+     .help = "tfsec (`#tfsec:ignore:aws-s3-enable-logging`)",
+     .category = Category::security,
+     .languages = k_trivy_files,
+     .scanner = &k_tfsec,
+     .text_words = k_tfsec_words,
+     .raw_text = true,
+     .whole_tool_rules = k_trivy_whole},
+    {.name = "trivy",
+     .help = "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
+     .category = Category::security,
+     .languages = k_trivy_files,
+     .scanner = &k_trivy,
+     .text_words = k_trivy_words,
+     .raw_text = true,
+     .whole_tool_rules = k_trivy_whole},
+    {.name = "checkov",
+     .help = "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_checkov,
+     .text_words = k_checkov_words,
+     .raw_text = true},
+    {.name = "yamllint",
+     .help = "yamllint (`# yamllint disable rule:line-length`)",
+     .languages = {Language::yaml},
+     .scanner = &k_yamllint,
+     .keywords = k_yamllint_words,
+     .starts_directive = is_yamllint_directive},
+    {.name = "ansible-lint",
+     .help = "ansible-lint (`# noqa: risky-file-permissions`)",
+     .languages = {Language::yaml},
+     .scanner = &k_ansible_lint,
+     .keywords = k_ansible_lint_words},
+    {.name = "markdownlint",
+     .help = "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
+     .languages = {Language::markdown},
+     .scanner = &k_markdownlint,
+     .text_words = k_markdownlint_words,
+     .raw_text = true},
+    {.name = "sqlfluff",
+     .help = "SQLFluff (`-- noqa: LT01`)",
+     .languages = {Language::sql},
+     .scanner = &k_sqlfluff,
+     .keywords = k_sqlfluff_words,
+     .starts_directive = is_sqlfluff_directive},
+    {.name = "semgrep",
+     .help = "Semgrep (`// nosemgrep: rule-id`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_semgrep,
+     .text_words = k_semgrep_words,
+     .raw_text = true},
+    {.name = "gitleaks",
+     .help = "gitleaks (`gitleaks:allow`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_gitleaks,
+     .text_words = k_gitleaks_words,
+     .raw_text = true},
+    {.name = "detect-secrets",
+     .help = "detect-secrets (`# pragma: allowlist secret`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_detect_secrets,
+     .text_words = k_detect_secrets_words,
+     .raw_text = true},
+    {.name = "trufflehog",
+     .help = "TruffleHog (`trufflehog:ignore`)",
+     .category = Category::security,
+     .languages = model::LanguageSet::all_known(),
+     .scanner = &k_trufflehog,
+     .text_words = k_trufflehog_words,
+     .raw_text = true},
     {.name = "wordwarden",
      .help = "wordwarden (its inline `ignore[rule] reason` directive)",
      .languages = model::LanguageSet::all_known(),

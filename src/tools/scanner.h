@@ -22,6 +22,9 @@ struct SourceFile {
                            // caller for as long as the scan of this file runs
   comments::Extraction extraction;  // views into `text`
   model::Language language = model::Language::other;
+  // Whether the text holds a word of a tool that reads raw text: asked by
+  // the first such scanner that runs on it, and kept for the others.
+  mutable std::optional<bool> holds_raw_words;
   // Unset for a file in `language` throughout; for a part of a file in
   // another language (a component's <script>), that part of `text`, whose
   // extraction this one is, placed in the whole text.

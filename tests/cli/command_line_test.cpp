@@ -646,6 +646,19 @@ const std::vector<std::string> k_value_help_lines = {
     "gosec (`// #nosec G101 -- reason`, `//gosec:disable`)",
     "revive (`//revive:disable:exported`, `-line`, `-next-line`)",
     "SonarQube (`// NOSONAR`, in every language)",
+    "hadolint (`# hadolint ignore=DL3008`)",
+    "TFLint (`# tflint-ignore: rule`)",
+    "tfsec (`#tfsec:ignore:aws-s3-enable-logging`)",
+    "Trivy (`#trivy:ignore:AVD-AWS-0089`)",
+    "Checkov (`#checkov:skip=CKV_AWS_20:reason`)",
+    "yamllint (`# yamllint disable rule:line-length`)",
+    "ansible-lint (`# noqa: risky-file-permissions`)",
+    "markdownlint (`<!-- markdownlint-disable MD013 -->`)",
+    "SQLFluff (`-- noqa: LT01`)",
+    "Semgrep (`// nosemgrep: rule-id`)",
+    "gitleaks (`gitleaks:allow`)",
+    "detect-secrets (`# pragma: allowlist secret`)",
+    "TruffleHog (`trufflehog:ignore`)",
     "wordwarden (its inline `ignore[rule] reason` directive)",
     "A suppression that gives no reason for silencing",
     "A suppression that silences every rule of its tool: it names no rule, "
@@ -653,7 +666,8 @@ const std::vector<std::string> k_value_help_lines = {
     "`warnings` and `clippy::all` for rust, `all`, `ALL` and `PMD` for java, "
     "`warnings`, `all`, `All`, `ALL` and `ktlint` for kotlin, `All` for "
     "resharper, `all` for swiftlint, `*` for clang-tidy, `*` for cppcheck, "
-    "`-Weverything` for gcc, `-Weverything` for clang, `*` for staticcheck)",
+    "`-Weverything` for gcc, `-Weverything` for clang, `*` for staticcheck, "
+    "`all` for tflint, `*` for tfsec, `*` for trivy)",
     "Code a formatter leaves as written; reported only when asked for",
     "A suppression whose justification says `until YYYY-MM-DD` or "
     "`expires YYYY-MM-DD`, with that date before today (UTC) or --as-of",
@@ -710,7 +724,10 @@ TEST(CommandLine, ShortHelpListsValueNamesOnly) {
                        "resharper, swiftlint, shellcheck, "
                        "clang-tidy, cppcheck, gcc, clang, msvc, golangci-lint, "
                        "staticcheck, gosec, revive, sonarqube, rubocop, "
-                       "standard, sorbet, phpcs, phpstan, psalm, wordwarden"));
+                       "standard, sorbet, phpcs, phpstan, psalm, hadolint, "
+                       "tflint, tfsec, trivy, checkov, yamllint, ansible-lint, "
+                       "markdownlint, sqlfluff, semgrep, gitleaks, "
+                       "detect-secrets, trufflehog, wordwarden"));
   for (const std::string& line : k_value_help_lines) {
     EXPECT_FALSE(contains(early.text, line)) << line;
   }

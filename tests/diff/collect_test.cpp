@@ -42,14 +42,14 @@ class CollectChanged : public ::testing::Test {
     git_init(tree_.root());
     tree_.write("src/a.py", "a = 1\n");
     tree_.write("lib/b.py", "b = 1\n");
-    tree_.write("README.md", "read me\n");
+    tree_.write("README.txt", "read me\n");
     tree_.write("deleted.py", "d = 1\n");
     tree_.write("shrunk.py", "s = 1\nt = 2\n");
     tree_.write("old_name.py", "r = 1\nq = 1\np = 1\no = 1\n");
     git_commit_all(tree_.root(), "base");
     tree_.write("src/a.py", "a = 1\nx = 2  # noqa: E501\n");
     tree_.write("lib/b.py", "b = 2\n");
-    tree_.write("README.md", "read me twice\n");
+    tree_.write("README.txt", "read me twice\n");
     std::filesystem::remove(tree_ / "deleted.py");
     tree_.write("shrunk.py", "s = 1\n");
     git(tree_.root(), {"mv", "old_name.py", "new_name.py"});
@@ -122,7 +122,7 @@ TEST_F(CollectChanged, OneDiffForTheChangeAndOneCatFileForItsBlobs) {
   ScopedEnv path("PATH", wrapper.root().string() + ":" +
                              (old_path ? old_path : "/usr/bin"));
   ScopedCwd cwd(tree_.root());
-  const ChangedCollection got = collect_ok({"src", "README.md"});
+  const ChangedCollection got = collect_ok({"src", "README.txt"});
   EXPECT_EQ(got.files, std::vector<model::NativePath>{"src/a.py"});
 
   std::ifstream in(log);

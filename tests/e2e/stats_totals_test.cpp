@@ -55,7 +55,7 @@ TEST(StatsTotals, AddUpToTheReportOfTheSameRun) {
       {"scripts/deploy.sh",
        "#!/bin/sh\n# shellcheck disable=SC2086\necho $1\n"},
       {"ci.yml", "# wordwarden: ignore[a, b] why\nkey: 1\n"},
-      {"notes.md", "# noqa\n"},
+      {"notes.txt", "# noqa\n"},
   });
   for (const std::vector<std::string>& filter :
        {std::vector<std::string>{},

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LanguageClass, ByNameOrByContentOrNever) {
   EXPECT_EQ(language_class("src/a.py"), model::Language::python);
   EXPECT_EQ(language_class("bin/deploy"), model::Language::other);
-  EXPECT_EQ(language_class("README.md"), std::nullopt);
+  EXPECT_EQ(language_class("README.txt"), std::nullopt);
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ TEST(LanguageOf, MapsTheLastExtensionOnly) {
   }
 }
 
+TEST(LanguageOf, KnowsDockerfilesByName) {
+  const std::pair<const char*, Language> cases[] = {
+      {"Dockerfile", Language::dockerfile},
+      {"build/dockerfile", Language::dockerfile},
+      {"Containerfile", Language::dockerfile},
+      {"Dockerfile.dev", Language::dockerfile},
+      {"api.Dockerfile", Language::dockerfile},
+      {"Dockerfile.yml", Language::yaml},
+      {"DOCKERFILE", Language::other},
+      {"x.tf.json", Language::other},
+  };
+  for (const auto& [path, language] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(language_of(path), language);
+  }
+}
+
 TEST(LanguageOf, FindsEveryExtensionOfTheTableInEitherCase) {
   for (const comments::LanguageInfo& row : comments::k_languages) {
     for (const std::string_view extension : row.extensions) {

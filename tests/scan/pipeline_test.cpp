@@ -85,13 +85,13 @@ std::string os_error(int code) {
 }
 
 TEST(ScanFiles, NeverOpensFilesOfNoKnownLanguage) {
-  TempTree tree({{"README.md", "# title\n"}, {"logo.png", "\x89PNG\xFF\xFE"}});
+  TempTree tree({{"README.txt", "# title\n"}, {"logo.png", "\x89PNG\xFF\xFE"}});
   // Opening this FIFO for reading would block until a writer came.
-  ASSERT_EQ(::mkfifo((tree / "notes.md").c_str(), 0644), 0);
-  ::chmod((tree / "README.md").c_str(), 0);
+  ASSERT_EQ(::mkfifo((tree / "notes.txt").c_str(), 0644), 0);
+  ::chmod((tree / "README.txt").c_str(), 0);
   ScopedCwd cwd(tree.root());
 
-  const Report report = scan_files({"README.md", "logo.png", "notes.md"}, {});
+  const Report report = scan_files({"README.txt", "logo.png", "notes.txt"}, {});
   EXPECT_EQ(report.version, 1u);
   EXPECT_TRUE(report.ignores.empty());
   EXPECT_TRUE(report.errors.empty());

@@ -1,6 +1,7 @@
 #include "support/tool_scan.h"
 
 #include "scan/pipeline.h"
+#include "tools/registry.h"
 
 namespace hushtally::testing::compact {
 
@@ -48,6 +49,12 @@ std::vector<std::string> describe(
     out.push_back(describe(suppression));
   }
   return out;
+}
+
+std::vector<std::string> found_in(std::string_view tool, const FileCase& c) {
+  const std::optional<model::Tool> id = tools::tool_named(tool);
+  if (!id) return {"no tool " + std::string(tool)};
+  return describe(scan_text(*tools::info_of(*id).scanner, c.path, c.text));
 }
 
 }  // namespace hushtally::testing::compact

@@ -3,6 +3,9 @@
 // without tool and raw text; support/suppression_text.h has the full form).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +34,23 @@ Described scan_described(const tools::ToolScanner& scanner,
 std::string describe(const model::Suppression& suppression);
 std::vector<std::string> describe(
     const std::vector<model::Suppression>& suppressions);
+
+// One row of a scanner's table of files: the file, and what the scanner
+// finds in it, described.
+struct FileCase {
+  const char* name;
+  const char* path;
+  std::string_view text;
+  std::vector<std::string> found;
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+inline std::string file_case_name(
+    const ::testing::TestParamInfo<FileCase>& test) {
+  return test.param.name;
+}
+
+// What the tool of the tool table named `tool` finds in the case's file.
+std::vector<std::string> found_in(std::string_view tool, const FileCase& c);
 
 }  // namespace hushtally::testing::compact

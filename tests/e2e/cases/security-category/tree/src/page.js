@@ -1,0 +1,3 @@
+// nosemgrep: javascript.browser.security.insecure-document-method
+el.innerHTML = html; // eslint-disable-line no-unsanitized/property
+const msg = "this nosemgrep is in a string, which Semgrep reads too";
