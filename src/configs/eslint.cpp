@@ -91,10 +91,128 @@ std::vector<std::string> reach_of(const Value& config, std::string_view files,
   return reach;
 }
 
+// Whether a glob segment matches a name: `*`, `?`, `[...]` classes and
+// `\` escapes, as minimatch reads them.
+bool segment_matches(std::string_view glob, std::string_view name) {
+  if (glob.empty()) return name.empty();
+  const char c = glob.front();
+  if (c == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (segment_matches(glob.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  if (c == '?') return segment_matches(glob.substr(1), name.substr(1));
+  if (c == '[') {
+    std::size_t at = 1;
+    const bool negated =
+        at < glob.size() && (glob[at] == '!' || glob[at] == '^');
+    if (negated) ++at;
+    const std::size_t close = glob.find(']', at + 1);
+    if (close != std::string_view::npos) {
+      bool in = false;
+      for (std::size_t i = at; i < close; ++i) {
+        if (i + 2 < close && glob[i + 1] == '-') {
+          in = in || (glob[i] <= name.front() && name.front() <= glob[i + 2]);
+          i += 2;
+        } else {
+          in = in || glob[i] == name.front();
+        }
+      }
+      return in != negated &&
+             segment_matches(glob.substr(close + 1), name.substr(1));
+    }
+  }
+  if (c == '\\' && glob.size() > 1) {
+    return glob[1] == name.front() &&
+           segment_matches(glob.substr(2), name.substr(1));
+  }
+  return c == name.front() && segment_matches(glob.substr(1), name.substr(1));
+}
+
+std::vector<std::string_view> segments_of(std::string_view path) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    out.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+bool has_glob(std::string_view segment) {
+  return segment.find_first_of("*?[\\{") != std::string_view::npos;
+}
+
+// Whether a glob's segments match a path's, `**` standing for any number
+// of segments.
+bool path_matches(std::span<const std::string_view> glob,
+                  std::span<const std::string_view> path) {
+  if (glob.empty()) return path.empty();
+  if (glob.front() == "**") {
+    for (std::size_t skip = 0; skip <= path.size(); ++skip) {
+      if (path_matches(glob.subspan(1), path.subspan(skip))) return true;
+    }
+    return false;
+  }
+  return !path.empty() && segment_matches(glob.front(), path.front()) &&
+         path_matches(glob.subspan(1), path.subspan(1));
+}
+
+// Whether an ignore pattern (without its `!`) matches the directory `path`:
+// "dir/" and "dir" match it, and so does "dir/**", as ESLint takes it to
+// mean the directory itself.
+bool matches_directory(std::string_view pattern,
+                       std::span<const std::string_view> path) {
+  while (pattern.ends_with('/')) pattern.remove_suffix(1);
+  const std::vector<std::string_view> glob = segments_of(pattern);
+  if (path_matches(glob, path)) return true;
+  return glob.size() > 1 && glob.back() == "**" &&
+         path_matches(std::span(glob).first(glob.size() - 1), path);
+}
+
+// Whether ESLint's global ignores leave the directory `path` ignored: a
+// directory whose parent is ignored is ignored whatever follows, and of the
+// patterns matching it the last decides.
+bool directory_ignored(std::span<const Value> items,
+                       std::span<const std::string_view> path) {
+  for (std::size_t depth = 1; depth <= path.size(); ++depth) {
+    bool ignored = false;
+    for (const Value& item : items) {
+      if (item.kind != Kind::string) continue;
+      const bool negated = item.text.starts_with('!');
+      const std::string_view pattern =
+          std::string_view(item.text).substr(negated ? 1 : 0);
+      if (matches_directory(pattern, path.first(depth))) ignored = !negated;
+    }
+    if (ignored) return true;
+  }
+  return false;
+}
+
+// Whether the negation `!pattern` can bring anything back: not when a
+// directory it names by its literal leading segments stays ignored, as
+// ESLint re-includes nothing below an ignored directory.
+bool can_reinclude(std::span<const Value> items, std::string_view negation) {
+  std::string_view pattern = negation.substr(1);
+  while (pattern.ends_with('/')) pattern.remove_suffix(1);
+  std::vector<std::string_view> segments = segments_of(pattern);
+  if (!segments.empty()) segments.pop_back();  // what it names itself
+  std::size_t literal = 0;
+  while (literal < segments.size() && !has_glob(segments[literal])) ++literal;
+  return literal == 0 ||
+         !directory_ignored(items, std::span(segments).first(literal));
+}
+
 // An ignore pattern list that drops files from linting altogether: one
 // record of the whole tool per pattern, less the files a later "!pattern"
-// brings back.
-void read_ignored(const Value& list, std::string_view key, Recorder& recorder) {
+// brings back (for a flat config's global ignores, only a negation that
+// can: none below a directory that stays ignored).
+void read_ignored(const Value& list, std::string_view key, Recorder& recorder,
+                  bool flat = false) {
   const std::span<const Value> items = list.kind == Kind::array
                                            ? std::span<const Value>(list.items)
                                            : std::span<const Value>(&list, 1);
@@ -106,7 +224,8 @@ void read_ignored(const Value& list, std::string_view key, Recorder& recorder) {
     if (item.kind != Kind::string || item.text.starts_with('!')) continue;
     std::vector<std::string> files{item.text};
     for (std::size_t j = i + 1; j < items.size(); ++j) {
-      if (items[j].kind == Kind::string && items[j].text.starts_with('!')) {
+      if (items[j].kind == Kind::string && items[j].text.starts_with('!') &&
+          (!flat || can_reinclude(items, items[j].text))) {
         files.push_back(items[j].text);
       }
     }
@@ -144,7 +263,7 @@ void read_flat_config(const Value& config, Recorder& recorder,
   report_spreads(config, recorder);
   const Value* ignores = config.get("ignores");
   if (ignores != nullptr && only_ignores(config)) {
-    read_ignored(*ignores, "ignores", recorder);
+    read_ignored(*ignores, "ignores", recorder, true);
     return;
   }
   if (const Value* rules = config.get("rules")) {

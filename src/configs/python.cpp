@@ -208,6 +208,28 @@ void read_pyright_environments(TomlFile& file, const toml::node& node,
   }
 }
 
+void read_pyright_extends(TomlFile& file, const toml::table& top,
+                          const toml::node& node, TomlPlace at) {
+  const auto* base = node.as_string();
+  if (base == nullptr) {
+    file.wrong_type(node, "tool.pyright.extends", "a path");
+    return;
+  }
+  std::vector<std::string> keys;
+  for (const auto& entry : top) keys.push_back(restored(entry.first.str()));
+  PyrightInherited inherited =
+      pyright_bases(file.text(), restored(base->get()), std::move(keys));
+  for (const std::string& problem : inherited.problems) {
+    file.problem(at, problem);
+  }
+  for (model::Suppression& found : inherited.records) {
+    model::Suppression& record =
+        file.add(k_pyright, at, at.line, std::move(found.raw));
+    record.rules = std::move(found.rules);
+    record.files = std::move(found.files);
+  }
+}
+
 void read_pyright(TomlFile& file) {
   const toml::table* top =
       file.table_at(nullptr, {"tool", "pyright"}, "tool.pyright");
@@ -228,6 +250,8 @@ void read_pyright(TomlFile& file) {
       } else if (restored(text->get()) == "off") {
         file.add(k_pyright, at, at.line, raw);
       }
+    } else if (name == "extends") {
+      read_pyright_extends(file, *top, node, at);
     } else if (name == "ignore") {
       const auto paths = file.strings(node, written, "an array of paths");
       if (!paths) continue;

@@ -36,4 +36,19 @@ tools::ScanResult read_mypy_ini(const ConfigText& file, const ToolMask& wanted);
 tools::ScanResult read_pyrightconfig(const ConfigText& file,
                                      const ToolMask& wanted);
 
+// What a Pyright configuration inherits through `extends "{base}"`: the
+// settings of its chain of bases that the file itself (its top-level
+// `keys`) and nearer bases leave alone, as records whose rules, files and
+// raw text (`extends "{base}": key = value`) are set, for the caller to
+// place at its `extends`; and the problems (a base missing, outside the
+// tree, unreadable, a cycle). A base Pyright reads where it is (a
+// pyrightconfig.json or pyproject.toml) reports itself and is not read
+// here. Nothing is read for a file that stands alone.
+struct PyrightInherited {
+  std::vector<model::Suppression> records;
+  std::vector<std::string> problems;
+};
+PyrightInherited pyright_bases(const ConfigText& file, const std::string& base,
+                               std::vector<std::string> keys);
+
 }  // namespace hushtally::configs

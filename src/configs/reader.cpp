@@ -1,10 +1,92 @@
 #include "configs/reader.h"
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "util/file.h"
 #include "util/text.h"
 
 namespace hushtally::configs {
+namespace {
+
+class DiskFiles final : public OtherFiles {
+ public:
+  Found read(const std::string& path, std::string* into) const override {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return Found::missing;
+    }
+    if (into == nullptr) return Found::text;
+    auto text = util::read_file(path);
+    if (!text.ok()) return Found::unreadable;
+    *into = std::move(text.value());
+    return Found::text;
+  }
+};
+
+}  // namespace
+
+const OtherFiles& disk_files() {
+  static const DiskFiles disk;
+  return disk;
+}
+
+std::string directory_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string normalized_path(std::string_view path) {
+  const bool absolute = path.starts_with('/');
+  std::vector<std::string_view> steps;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view step = path.substr(at, end - at);
+    if (step == "..") {
+      if (!steps.empty() && steps.back() != "..") {
+        steps.pop_back();
+      } else if (!absolute) {
+        steps.push_back(step);
+      }
+    } else if (!step.empty() && step != ".") {
+      steps.push_back(step);
+    }
+    at = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) out += '/';
+    out += steps[i];
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string joined_path(std::string_view directory, std::string_view path) {
+  if (path.starts_with('/')) return std::string(path);
+  std::string out(directory);
+  out += '/';
+  out += path;
+  return out;
+}
+
+std::string absolute_path(std::string_view path) {
+  if (path.starts_with('/')) return normalized_path(path);
+  std::error_code error;
+  const std::string cwd = std::filesystem::current_path(error).string();
+  return normalized_path(joined_path(error ? "/" : cwd, path));
+}
+
+bool is_inside(const std::string& root, const std::string& path) {
+  if (root == "/") return true;
+  return path == root || (path.starts_with(root) && path.size() > root.size() &&
+                          path[root.size()] == '/');
+}
 
 model::Suppression config_suppression(model::Tool tool, const ConfigText& file,
                                       std::uint32_t line,

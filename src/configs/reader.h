@@ -20,6 +20,20 @@
 
 namespace hushtally::configs {
 
+// Where a reader finds the files a configuration names beside itself (a
+// base it extends), by absolute path.
+class OtherFiles {
+ public:
+  enum class Found : std::uint8_t { text, missing, unreadable };
+  virtual ~OtherFiles() = default;
+  // The content of the regular file at `path`, into `into`; with none,
+  // only whether there is one.
+  virtual Found read(const std::string& path, std::string* into) const = 0;
+};
+
+// The files on disk.
+const OtherFiles& disk_files();
+
 // One configuration file's text, valid UTF-8, with the names its records
 // carry; views, valid while the reader runs.
 struct ConfigText {
@@ -29,7 +43,22 @@ struct ConfigText {
   // The directory the scan walks, outside which a reader follows no other
   // file (a tsconfig's base); empty: the current directory.
   std::string_view root = {};
+  // Where its bases are read from. None: the text stands alone, as one
+  // that came from git does, whose bases the disk does not hold; a reader
+  // then follows no other file, and what only a base sets is not counted.
+  const OtherFiles* others = &disk_files();
 };
+
+// `path` with its `.` and `..` steps taken, lexically.
+std::string normalized_path(std::string_view path);
+// `path` as an absolute path, normalized, from the current directory.
+std::string absolute_path(std::string_view path);
+// `path` below `directory`, unless it is absolute.
+std::string joined_path(std::string_view directory, std::string_view path);
+// The directory of `path`: "." for a bare name.
+std::string directory_of(std::string_view path);
+// Whether the absolute `path` is `root` or below it.
+bool is_inside(const std::string& root, const std::string& path);
 
 // The tools whose settings a reader is asked for. A reader reads nothing of
 // a tool outside the mask: no record, and no problem with its settings.
@@ -51,7 +80,7 @@ class ToolMask {
 // A reader: the file's configuration suppressions, in file order, and the
 // problems that kept it from reading them (text that is not the format,
 // a setting of the wrong type), each naming its line and column. It never
-// fails otherwise and never reads another file.
+// fails otherwise and reads another file only through `file.others`.
 using ConfigReader = tools::ScanResult (*)(const ConfigText& file,
                                            const ToolMask& wanted);
 

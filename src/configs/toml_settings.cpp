@@ -101,6 +101,10 @@ void TomlFile::wrong_type(const toml::node& node, std::string_view path,
   out_.problems.push_back(config_problem(file_, at.line, at.column, message));
 }
 
+void TomlFile::problem(TomlPlace at, std::string_view message) {
+  out_.problems.push_back(config_problem(file_, at.line, at.column, message));
+}
+
 std::optional<std::vector<TomlFile::Item>> TomlFile::strings(
     const toml::node& node, std::string_view path, std::string_view expected,
     bool split_string) {

@@ -59,6 +59,9 @@ class TomlFile {
   void wrong_type(const toml::node& node, std::string_view path,
                   std::string_view expected);
 
+  // A problem at `at`.
+  void problem(TomlPlace at, std::string_view message);
+
   // The strings of `node`, an array of strings (or, with `split_string`,
   // also a string of comma-separated items, each placed where it is
   // written); a problem for anything else.

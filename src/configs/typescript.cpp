@@ -1,8 +1,5 @@
 #include "configs/typescript.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +7,6 @@
 #include "configs/eslint.h"
 #include "configs/table.h"
 #include "configs/values.h"
-#include "util/file.h"
 #include "util/text.h"
 
 namespace hushtally::configs {
@@ -52,81 +48,23 @@ struct Base {
   bool alone = false;  // read on its own as a tsconfig, reporting itself
 };
 
-std::string directory_of(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
-}
-
-// `path` with its `.` and `..` steps taken, lexically.
-std::string normalized(std::string_view path) {
-  const bool absolute = path.starts_with('/');
-  std::vector<std::string_view> steps;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view step = path.substr(at, end - at);
-    if (step == "..") {
-      if (!steps.empty() && steps.back() != "..") {
-        steps.pop_back();
-      } else if (!absolute) {
-        steps.push_back(step);
-      }
-    } else if (!step.empty() && step != ".") {
-      steps.push_back(step);
-    }
-    at = end + 1;
-  }
-  std::string out = absolute ? "/" : "";
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (i > 0) out += '/';
-    out += steps[i];
-  }
-  return out.empty() ? "." : out;
-}
-
-std::string joined(std::string_view directory, std::string_view path) {
-  if (path.starts_with('/')) return std::string(path);
-  std::string out(directory);
-  out += '/';
-  out += path;
-  return out;
-}
-
-std::string absolute(std::string_view path) {
-  if (path.starts_with('/')) return normalized(path);
-  std::error_code error;
-  const std::string cwd = std::filesystem::current_path(error).string();
-  return normalized(joined(error ? "/" : cwd, path));
-}
-
-bool inside(const std::string& root, const std::string& path) {
-  if (root == "/") return true;
-  return path == root || (path.starts_with(root) && path.size() > root.size() &&
-                          path[root.size()] == '/');
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Reads the chain of bases of one tsconfig and what it sets.
 class Chain {
  public:
   Chain(const ConfigText& file, Recorder& recorder)
       : recorder_(recorder),
-        root_(absolute(file.root.empty() ? std::string_view(".") : file.root)) {
-    seen_.push_back(absolute(file.native_path));
+        others_(file.others),
+        root_(absolute_path(file.root.empty() ? std::string_view(".")
+                                              : file.root)) {
+    seen_.push_back(absolute_path(file.native_path));
   }
 
   // Applies the bases `config` extends, then `config` itself as `origin`.
   // `from`: the base of the file read that leads here (none for it).
   void apply(const Value& config, const std::string& directory,
              std::size_t origin, const Base* from) {
-    if (const Value* extends = config.get("extends")) {
+    const Value* extends = others_ == nullptr ? nullptr : config.get("extends");
+    if (extends != nullptr) {
       if (extends->kind == Kind::array) {
         for (const Value& item : extends->items) extend(item, directory, from);
       } else {
@@ -160,27 +98,37 @@ class Chain {
     }
   }
 
-  std::optional<std::string> resolve(const std::string& directory,
-                                     const std::string& name) const {
+  // The first candidate file of `name` that exists, and what reading it
+  // found (its text in `text`).
+  struct Resolved {
+    std::string path;
+    OtherFiles::Found found = OtherFiles::Found::missing;
+  };
+  std::optional<Resolved> resolve(const std::string& directory,
+                                  const std::string& name,
+                                  std::string& text) const {
     std::vector<std::string> candidates;
     const auto add = [&](const std::string& path) {
       candidates.push_back(path);
       if (!path.ends_with(".json")) candidates.push_back(path + ".json");
     };
     if (name.starts_with('.') || name.starts_with('/')) {
-      add(absolute(joined(directory, name)));
+      add(absolute_path(joined_path(directory, name)));
     } else {
       // A package: in the node_modules of a directory of the tree, from
       // the file's own up to the root.
-      for (std::string at = absolute(directory); inside(root_, at);
+      for (std::string at = absolute_path(directory); is_inside(root_, at);
            at = directory_of(at)) {
         add(at + "/node_modules/" + name);
         candidates.push_back(at + "/node_modules/" + name + "/tsconfig.json");
         if (at == "/" || at == root_) break;
       }
     }
+    // Nothing outside the tree is read, only found.
     for (const std::string& path : candidates) {
-      if (is_regular_file(path)) return path;
+      const OtherFiles::Found found =
+          others_->read(path, is_inside(root_, path) ? &text : nullptr);
+      if (found != OtherFiles::Found::missing) return Resolved{path, found};
     }
     return std::nullopt;
   }
@@ -189,15 +137,18 @@ class Chain {
               const Base* from) {
     if (item.kind != Kind::string) return;
     const std::string shown = "\"" + item.text + "\"";
-    const std::optional<std::string> found = resolve(directory, item.text);
-    if (!found) {
+    std::string text;
+    const std::optional<Resolved> resolved =
+        resolve(directory, item.text, text);
+    if (!resolved) {
       say(from, item.at,
           "extends " + shown +
               ": no such file in the tree, so "
               "what it sets could not be read");
       return;
     }
-    if (!inside(root_, *found)) {
+    const std::string* found = &resolved->path;
+    if (!is_inside(root_, *found)) {
       say(from, item.at,
           "extends " + shown +
               ": the base is outside the "
@@ -214,11 +165,11 @@ class Chain {
       say(from, item.at, "extends " + shown + ": too many bases");
       return;
     }
-    auto text = util::read_file(*found);
     std::optional<util::jsonc::Document> parsed;
-    if (text.ok() && util::is_valid_utf8(text.value())) {
-      auto document = util::jsonc::parse(
-          text.value(), {.comments = true, .trailing_commas = true});
+    if (resolved->found == OtherFiles::Found::text &&
+        util::is_valid_utf8(text)) {
+      auto document =
+          util::jsonc::parse(text, {.comments = true, .trailing_commas = true});
       if (document.ok()) parsed = std::move(document.value());
     }
     if (!parsed) {
@@ -241,6 +192,7 @@ class Chain {
   }
 
   Recorder& recorder_;
+  const OtherFiles* others_;  // none: the file stands alone
   std::string root_;
   std::vector<std::string> seen_;  // the files of the chain being read
   std::vector<Base> bases_;

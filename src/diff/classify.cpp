@@ -340,7 +340,9 @@ void classify(std::vector<model::Suppression>& ignores, const DiffMap& diff_map,
     if (!diff.old) continue;
     const tools::SourceFile file =
         scan::make_source_file(diff.old->path, diff.old->text);
-    const model::Report before = scan::scan_source(file, selection);
+    // Its bases are read from the same revision, never from the disk.
+    const model::Report before =
+        scan::scan_source(file, selection, diff.old_files.get());
     const auto pointers = [&ignores](const std::vector<std::size_t>& list) {
       std::vector<const model::Suppression*> out;
       out.reserve(list.size());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +20,34 @@
 
 namespace hushtally::diff {
 namespace {
+
+// A revision's files, by absolute path below the current directory, as a
+// configuration read from that revision finds its bases and the siblings
+// that win over it: one `git cat-file --batch` per file asked for, which
+// only a changed configuration file asks.
+class RevisionFiles final : public configs::OtherFiles {
+ public:
+  RevisionFiles(GitRepo repo, std::string revision)
+      : repo_(std::move(repo)),
+        revision_(std::move(revision)),
+        directory_(configs::absolute_path(repo_.work_dir)) {}
+
+  Found read(const std::string& path, std::string* into) const override {
+    if (!path.starts_with(directory_ + "/")) return Found::missing;
+    // "./": relative to the directory git runs in, as the change's paths.
+    auto blobs = read_blobs(
+        repo_, {revision_ + ":./" + path.substr(directory_.size() + 1)});
+    if (!blobs.ok()) return Found::unreadable;
+    if (!blobs.value().front()) return Found::missing;
+    if (into != nullptr) *into = std::move(*blobs.value().front());
+    return Found::text;
+  }
+
+ private:
+  GitRepo repo_;
+  std::string revision_;  // "": the index
+  std::string directory_;
+};
 
 // Where the content the change made is read from.
 enum class Source : std::uint8_t { none, disk, git };
@@ -223,9 +252,14 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     return std::move(blobs.value()[*request]);
   };
 
+  const auto old_files = std::make_shared<RevisionFiles>(repo, base.from);
+  // The end of a range, or else the index a sparse checkout reads from.
+  const auto new_files =
+      std::make_shared<RevisionFiles>(repo, base.to.value_or(""));
   for (Kept& entry : kept) {
     FileDiff diff;
     if (entry.source == Source::git) {
+      diff.new_files = new_files;
       diff.new_text = blob_at(entry.new_request);
       if (!diff.new_text) {
         return util::fail<CollectError>(GitError{
@@ -241,6 +275,7 @@ util::Result<ChangedCollection, CollectError> collect_changed(
     }
     if (auto bytes = blob_at(entry.old_request)) {
       diff.old = previous_version(entry, std::move(*bytes), diff.new_text);
+      diff.old_files = old_files;
       if (!diff.old) entry.file.hunks = {whole_file()};
     }
     diff.hunks = std::move(entry.file.hunks);
@@ -272,7 +307,8 @@ void scan_held_texts(model::Report& report, const DiffMap& diff_map,
     }
     ++report.files_scanned;
     const tools::SourceFile file = scan::make_source_file(path, *text);
-    model::Report one = scan::scan_source(file, selection);
+    model::Report one =
+        scan::scan_source(file, selection, diff.new_files.get());
     report.ignores.insert(report.ignores.end(),
                           std::make_move_iterator(one.ignores.begin()),
                           std::make_move_iterator(one.ignores.end()));

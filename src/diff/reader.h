@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,14 @@ struct OldFile {
   std::string text;        // valid UTF-8
 };
 
+}  // namespace hushtally::diff
+
+namespace hushtally::configs {
+class OtherFiles;
+}  // namespace hushtally::configs
+
+namespace hushtally::diff {
+
 // What the change did to one file it kept.
 struct FileDiff {
   std::vector<Hunk> hunks;
@@ -71,6 +80,10 @@ struct FileDiff {
   // end of a range, or a file a sparse checkout leaves out): what is
   // scanned and shown. Absent: the file on disk.
   std::optional<std::string> new_text{};
+  // Where a configuration's bases are read from, for the previous version
+  // and for a new one from git: the same revision's tree, never the disk.
+  std::shared_ptr<const configs::OtherFiles> old_files{};
+  std::shared_ptr<const configs::OtherFiles> new_files{};
 };
 
 // Keyed by the path as git printed it. Only valid UTF-8 paths without a

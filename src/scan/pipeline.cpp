@@ -80,10 +80,10 @@ void read_config_for(const configs::ConfigFileKind& kind,
                      std::string_view native_path,
                      const model::SharedPath& path, std::string_view text,
                      const configs::ToolMask& reading, Report& report,
-                     std::string_view root = {}) {
+                     std::string_view root, const configs::OtherFiles* others) {
   if (reading.empty()) return;
-  tools::ScanResult found =
-      kind.read(configs::ConfigText{native_path, path, text, root}, reading);
+  tools::ScanResult found = kind.read(
+      configs::ConfigText{native_path, path, text, root, others}, reading);
   append(report.ignores, std::move(found.suppressions));
   append(report.errors, std::move(found.problems));
 }
@@ -92,10 +92,22 @@ void read_config_for(const configs::ConfigFileKind& kind,
 void read_config(const configs::ConfigFileKind& kind,
                  std::string_view native_path, const model::SharedPath& path,
                  std::string_view text, const configs::ToolMask& wanted,
-                 Report& report, std::string_view root = {}) {
-  read_config_for(kind, native_path, path, text,
-                  configs::tools_reading(kind, native_path, wanted), report,
-                  root);
+                 Report& report, std::string_view root,
+                 const configs::OtherFiles* others) {
+  // Which sibling wins is asked where the text came from: a revision's
+  // tree, or none for a text that stands alone.
+  const configs::ToolMask reading =
+      others == &configs::disk_files()
+          ? configs::tools_reading(kind, native_path, wanted)
+          : configs::tools_reading(kind, wanted, [&](std::string_view winner) {
+              if (others == nullptr) return false;
+              const std::string sibling =
+                  configs::absolute_path(configs::joined_path(
+                      configs::directory_of(native_path), winner));
+              return others->read(sibling, nullptr) !=
+                     configs::OtherFiles::Found::missing;
+            });
+  read_config_for(kind, native_path, path, text, reading, report, root, others);
 }
 
 // Fills `file` for a new text, keeping the capacity of its strings and of
@@ -657,10 +669,12 @@ void TextScanner::scan_as(std::string_view native_path, std::string_view bytes,
     file_.path = path_text(native_path);
   }
   if (kind != nullptr && reading == nullptr) {
-    read_config(*kind, native_path, file_.path, *text, configs_, into, root_);
+    read_config(*kind, native_path, file_.path, *text, configs_, into, root_,
+                &configs::disk_files());
   } else if (kind != nullptr) {
+    // A text of a commit's tree stands alone: the disk holds other files.
     read_config_for(*kind, native_path, file_.path, *text, *reading, into,
-                    root_);
+                    root_, nullptr);
   }
 }
 
@@ -697,7 +711,8 @@ tools::SourceFile make_source_file(std::string_view native_path,
 }
 
 Report scan_source(const tools::SourceFile& file,
-                   const tools::Selection& selection) {
+                   const tools::Selection& selection,
+                   const configs::OtherFiles* others) {
   Report report;
   const std::vector<const tools::ToolInfo*> selected =
       tools::select_tools(selection);
@@ -718,7 +733,7 @@ Report scan_source(const tools::SourceFile& file,
   if (selection.configs == tools::ConfigFiles::read) {
     if (const auto* kind = configs::config_kind_of(file.native_path)) {
       read_config(*kind, file.native_path, file.path, file.text,
-                  configs::mask_of(selected), report);
+                  configs::mask_of(selected), report, {}, others);
     }
   }
   sort_report(report);

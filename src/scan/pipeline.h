@@ -124,7 +124,7 @@ class TextScanner {
   // The same for a text read as the configuration file `kind` by the tools
   // of `reading`, whatever its path names and whatever stands beside it
   // on disk: for a file of a commit's tree, whose caller knows which tools
-  // read it there.
+  // read it there. It stands alone: no base it names is read.
   void scan_config(std::string_view native_path, std::string_view bytes,
                    model::Language language,
                    const configs::ConfigFileKind& kind,
@@ -183,8 +183,11 @@ tools::SourceFile make_source_file(
 // asks for, its configuration settings too when it is a tool's
 // configuration file; nothing else when the file's language is other. A
 // notebook's suppressions are placed in the notebook, and a text that is
-// none is an error of the report.
+// none is an error of the report. A configuration's bases are read from
+// `others`; with none, the text stands alone (one from git, or from no
+// file at all) and no other file is read.
 model::Report scan_source(const tools::SourceFile& file,
-                          const tools::Selection& selection);
+                          const tools::Selection& selection,
+                          const configs::OtherFiles* others = nullptr);
 
 }  // namespace hushtally::scan

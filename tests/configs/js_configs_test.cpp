@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
             "FlatGlobalIgnores", read_eslint_flat, "eslint.config.js",
             "import { defineConfig, globalIgnores } from 'eslint/config';\n"
             "export default defineConfig([\n"
-            "  globalIgnores(['dist/**', '!dist/keep.js']),\n"
+            "  globalIgnores(['dist/*', '!dist/keep.js']),\n"
             "  { name: 'x', ignores: ['legacy/'] },\n"
             "]);\n",
-            "3:18 * [dist/**] [!dist/keep.js] `ignores = \"dist/**\"`\n"
+            "3:18 * [dist/*] [!dist/keep.js] `ignores = \"dist/*\"`\n"
             "4:26 * [legacy/] `ignores = \"legacy/\"`\n"},
         ReaderCase{"FlatConstantsSpreadsAndWrappers", read_eslint_flat,
                    "eslint.config.ts",
@@ -274,6 +274,71 @@ TEST(TsconfigExtends, FollowsBasesInTheTree) {
       "! line 1, column 52: extends \"./tsconfig.json\": no such file in "
       "the tree, so what it sets could not be read\n");
 }
+
+TEST(TsconfigExtends, AFileThatStandsAloneReadsNoBase) {
+  // A text from git: the base beside it on disk is another revision's.
+  testing::TempTree tree(
+      {{"base.json", "{\"compilerOptions\": {\"skipLibCheck\": true}}"},
+       {"app.js", ""}});
+  const std::string root = tree.root().string();
+  const std::string path = root + "/tsconfig.json";
+  const std::string text =
+      "{\"extends\": [\"./base.json\", \"./gone.json\"],\n"
+      " \"compilerOptions\": {\"noImplicitAny\": false}}";
+  const tools::ScanResult found = read_tsconfig(
+      ConfigText{path, model::SharedPath(path), text, root, nullptr},
+      k_js_tools);
+  EXPECT_EQ(testing::describe_config_records(found, {.raw = true}),
+            "2:22 noImplicitAny `compilerOptions.noImplicitAny = false`\n");
+  EXPECT_NE(described(read_tsconfig, path, text, root).find("skipLibCheck"),
+            std::string::npos);
+}
+
+// Which later negations of a flat config's global ignores are listed as
+// bringing files back, as ESLint 10 lints them: none below a directory that
+// stays ignored ("dir", "dir/" and "dir/**" ignore the directory itself).
+struct IgnoresCase {
+  const char* name;
+  const char* ignores;
+  const char* files;
+};
+
+class FlatGlobalIgnores : public ::testing::TestWithParam<IgnoresCase> {};
+
+TEST_P(FlatGlobalIgnores, ListOnlyTheNegationsEslintHonours) {
+  const IgnoresCase& c = GetParam();
+  const std::string text =
+      std::string("export default [{ ignores: ") + c.ignores + " }];\n";
+  const std::string got = described(read_eslint_flat, "eslint.config.js", text);
+  const std::size_t from = got.find(' ') + 3;  // after "line:column * "
+  EXPECT_EQ(got.substr(from, got.find(" `") - from), c.files) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eslint, FlatGlobalIgnores,
+    ::testing::Values(
+        IgnoresCase{"GlobStarIgnoresTheDirectory",
+                    "['dist/**', '!dist/keep.js']", "[dist/**]"},
+        IgnoresCase{"TrailingSlash", "['dist/', '!dist/keep.js']", "[dist/]"},
+        IgnoresCase{"BareName", "['dist', '!dist/keep.js']", "[dist]"},
+        IgnoresCase{"AnyDepth", "['**/dist', '!dist/keep.js']", "[**/dist]"},
+        IgnoresCase{"ChildrenOnly", "['dist/*', '!dist/keep.js']",
+                    "[dist/*] [!dist/keep.js]"},
+        IgnoresCase{"AllBelow", "['dist/**/*', '!dist/keep.js']",
+                    "[dist/**/*] [!dist/keep.js]"},
+        IgnoresCase{"ChildDirectoryIgnored", "['dist/*', '!dist/sub/k.js']",
+                    "[dist/*]"},
+        IgnoresCase{"DeepDirectoryIgnored", "['dist/**/*', '!dist/sub/k.js']",
+                    "[dist/**/*]"},
+        IgnoresCase{"DirectoryBroughtBackFirst",
+                    "['dist/*', '!dist/sub/', '!dist/sub/k.js']",
+                    "[dist/*] [!dist/sub/] [!dist/sub/k.js]"},
+        IgnoresCase{"ParentBroughtBack",
+                    "['dist/**', '!dist/', '!dist/keep.js']",
+                    "[dist/**] [!dist/] [!dist/keep.js]"},
+        IgnoresCase{"GlobInTheDirectoryKept", "['dist/**/*', '!dist/**/k.js']",
+                    "[dist/**/*] [!dist/**/k.js]"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TsconfigExtends, ABaseOutsideTheTreeOrInACycleIsSaid) {
   testing::TempTree tree(

@@ -8,6 +8,7 @@
 #include "configs/shellcheck.h"
 #include "configs/table.h"
 #include "support/config_records.h"
+#include "support/temp_tree.h"
 #include "tools/registry.h"
 
 namespace hushtally::configs {
@@ -175,6 +176,93 @@ INSTANTIATE_TEST_SUITE_P(
                    "! line 2, column 12: not TOML: Error while parsing array: "
                    "encountered end-of-file\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The records of a Pyright configuration at `path` below the tree `root`,
+// its raw text shown; with `others` none, it stands alone.
+std::string pyright_read(ConfigReader read, const std::string& root,
+                         const std::string& path, const std::string& text,
+                         const OtherFiles* others = &disk_files()) {
+  const std::string full = root + "/" + path;
+  const tools::ScanResult found =
+      read(ConfigText{full, model::SharedPath(path), text, root, others},
+           ToolMask{tool_id("pyright")});
+  return testing::describe_config_records(found, {.raw = true});
+}
+
+TEST(PyrightExtends, InheritsWhatNoNearerFileSets) {
+  testing::TempTree tree(
+      {{"cfg/base.json",
+        "{\"extends\": \"py.toml\", \"reportMissingImports\": false,\n"
+        " \"reportUnusedVariable\": \"none\"}"},
+       {"cfg/py.toml",
+        "[tool.pyright]\nreportUnusedVariable = true\n"
+        "typeCheckingMode = \"off\"\nignore = [\"gen\"]\n"},
+       // Read where it is: it reports itself, not through its children.
+       {"shared/pyrightconfig.json", "{\"reportPrivateUsage\": false}"}});
+  const std::string root = tree.root().string();
+  // The file's own setting outweighs the base's; the base's outweighs its
+  // own base's; each is shown at the `extends` that brings it.
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "app/pyrightconfig.json",
+                         "{\n  \"extends\": \"../cfg/base.json\",\n"
+                         "  \"reportMissingImports\": true\n}\n"),
+            "2:3 reportUnusedVariable `extends \"../cfg/base.json\": "
+            "reportUnusedVariable = \"none\"`\n"
+            "2:3 * `extends \"../cfg/base.json\": typeCheckingMode = "
+            "\"off\"`\n"
+            "2:3 * [gen] `extends \"../cfg/base.json\": ignore = \"gen\"`\n");
+  EXPECT_EQ(pyright_read(read_pyproject, root, "pyproject.toml",
+                         "[tool.pyright]\nextends = \"cfg/base.json\"\n"
+                         "reportUnusedVariable = false\n"),
+            "2:1 reportMissingImports `extends \"cfg/base.json\": "
+            "reportMissingImports = false`\n"
+            "2:1 * `extends \"cfg/base.json\": typeCheckingMode = \"off\"`\n"
+            "2:1 * [gen] `extends \"cfg/base.json\": ignore = \"gen\"`\n"
+            "3:1 reportUnusedVariable `tool.pyright.reportUnusedVariable = "
+            "false`\n");
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
+                         "{\"extends\": \"shared/pyrightconfig.json\"}"),
+            "");
+}
+
+TEST(PyrightExtends, ABaseNotReadIsSaidWhereItIsNamed) {
+  testing::TempTree tree({{"outside.json", "{\"reportX\": false}"},
+                          {"in/bad.json", "{\"reportX\": [1]"},
+                          {"in/loop.json", "{\"extends\": \"loop.json\"}"}});
+  const std::string root = (tree.root() / "in").string();
+  EXPECT_EQ(
+      pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
+                   "{\"extends\": \"../outside.json\"}"),
+      "! line 1, column 2: extends \"../outside.json\": the base is outside "
+      "the tree, so what it sets could not be read\n");
+  EXPECT_EQ(pyright_read(read_pyproject, root, "pyproject.toml",
+                         "[tool.pyright]\nextends = \"gone.json\"\n"),
+            "! line 2, column 1: extends \"gone.json\": no such file in the "
+            "tree, so what it sets could not be read\n");
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
+                         "{\"extends\": \"bad.json\"}"),
+            "! line 1, column 2: extends \"bad.json\": the base could not be "
+            "read\n");
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
+                         "{\"extends\": \"loop.json\"}"),
+            "! line 1, column 2: extends \"loop.json\": a cycle of bases\n");
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json",
+                         "{\"extends\": 3}"),
+            "! line 1, column 13: `extends` is 3, where the tool takes a "
+            "path\n");
+}
+
+TEST(PyrightExtends, AFileThatStandsAloneReadsNoBase) {
+  testing::TempTree tree(
+      {{"base.json", "{\"reportX\": false}"}, {"main.py", ""}});
+  const std::string root = tree.root().string();
+  const std::string text = "{\"extends\": \"gone.json\", \"reportY\": false}";
+  EXPECT_EQ(pyright_read(read_pyrightconfig, root, "pyrightconfig.json", text,
+                         nullptr),
+            "1:26 reportY `reportY = false`\n");
+  EXPECT_EQ(pyright_read(read_pyproject, root, "pyproject.toml",
+                         "[tool.pyright]\nextends = \"base.json\"\n", nullptr),
+            "");
+}
 
 TEST(Readers, ReadOnlyTheToolsAsked) {
   const std::string text =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "configs/table.h"
 #include "support/git_repo.h"
 #include "support/temp_tree.h"
 #include "tools/registry.h"
@@ -103,6 +104,29 @@ TEST_F(Blobs, WorkersGiveWhatOneThreadGives) {
   ASSERT_TRUE(alone.ok());
   ASSERT_TRUE(workers.ok());
   EXPECT_EQ(alone.value(), workers.value());
+}
+
+TEST_F(Blobs, AConfigurationReadsNoBaseFromTheWorkTree) {
+  // The base on disk is today's; the commit's may have said anything.
+  tree_.write("tsconfig.json",
+              "{\"extends\": \"./base.json\",\n"
+              " \"compilerOptions\": {\"strictNullChecks\": false}}");
+  tree_.write("base.json", "{\"compilerOptions\": {\"skipLibCheck\": true}}");
+  std::uint16_t row = 0;
+  while (configs::k_config_files[row].name != "tsconfig*.json") ++row;
+  const BlobKey key{hash("tsconfig.json"), Language::other,
+                    static_cast<std::uint16_t>(row + 1), 1};
+  const hushtally::testing::ScopedCwd cwd(tree_.root());
+  auto scanned = scan({key}, 1);
+  ASSERT_TRUE(scanned.ok()) << scanned.error().message;
+  const BlobResult want{true,
+                        {{tools::tool_id("typescript"),
+                          false,
+                          false,
+                          std::nullopt,
+                          {"strictNullChecks"}}},
+                        {}};
+  EXPECT_EQ(scanned.value(), std::vector<BlobResult>{want});
 }
 
 TEST_F(Blobs, ABlobGitLacksIsAnError) {
