@@ -10,7 +10,7 @@
 #include "comments/lexer.h"
 #include "comments/markdown.h"
 #include "reference_lexer.h"
-#include "support/lex_case.h"
+#include "support/lexing.h"
 
 namespace hushtally::comments {
 namespace {
@@ -265,34 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
                          {"-- z", " z", 2, 5, 2, 9, L, false}}}),
     case_name);
 
-std::string random_text(std::mt19937& random, int pieces) {
-  static constexpr std::string_view k_pieces[] = {
-      "a",        " ",        "\t",      "\n",   "\r\n",  "#",     "//",
-      "/*",       "*/",       "--",      "'",    "\"",    "`",     "```",
-      "~~~",      "\\",       "<!--",    "-->",  ">",     "-",     "<<",
-      "<<-",      "EOT",      "\nEOT\n", "EOF",  "RUN ",  "COPY ", "${",
-      "%{",       "}",        "{",       "$$",   "$",     "$x$",   "E'",
-      "    ",     "- ",       "1. ",     "\n\n", "---\n", "=",     "escape=`",
-      "\xC2\xA0", "\xC3\xA9", "0"};
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(k_pieces) - 1);
-  std::uniform_int_distribution<int> length(0, pieces);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += k_pieces[piece(random)];
-  return text;
-}
+constexpr std::string_view k_infra_pieces[] = {
+    "a",        " ",        "\t",      "\n",   "\r\n",  "#",     "//",
+    "/*",       "*/",       "--",      "'",    "\"",    "`",     "```",
+    "~~~",      "\\",       "<!--",    "-->",  ">",     "-",     "<<",
+    "<<-",      "EOT",      "\nEOT\n", "EOF",  "RUN ",  "COPY ", "${",
+    "%{",       "}",        "{",       "$$",   "$",     "$x$",   "E'",
+    "    ",     "- ",       "1. ",     "\n\n", "---\n", "=",     "escape=`",
+    "\xC2\xA0", "\xC3\xA9", "0"};
 
 TEST(InfraLexers, AgreeWithALiteralReadingOfTheRules) {
   std::mt19937 random(20270102);
   for (const Language language : {Language::dockerfile, Language::hcl,
                                   Language::markdown, Language::sql}) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string text = random_text(random, round % 10 == 0 ? 300 : 30);
-      const fuzz::Lexed lexed = fuzz::lexed_from(extract(text, language));
-      const fuzz::Lexed reference = fuzz::reference_lex(text, language);
-      SCOPED_TRACE(::testing::PrintToString(text));
-      ASSERT_EQ(lexed.comments, reference.comments);
-      ASSERT_EQ(lexed.puncts, reference.puncts);
-    }
+    testing::expect_agrees_with_reference(language, k_infra_pieces, random,
+                                          3000, 30, 300, /*attributes=*/false);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reference_lexer.h"
-#include "support/lex_case.h"
+#include "support/lexing.h"
 #include "support/random_text.h"
 
 namespace hushtally::comments {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "comments/lexer.h"
-#include "support/lex_table.h"
+#include "support/lexing.h"
 
 namespace hushtally::comments {
 namespace {
@@ -23,7 +24,7 @@ class PhpComments : public ::testing::TestWithParam<LexCase> {};
 // Each text was checked against what PHP's own tokenizer (token_get_all)
 // finds.
 TEST_P(PhpComments, AreFoundWithTheirPositions) {
-  EXPECT_EQ(testing::comments_in(GetParam().text, Language::php),
+  EXPECT_EQ(testing::comments_of(GetParam().text, Language::php),
             GetParam().comments);
 }
 
@@ -127,7 +128,9 @@ constexpr std::string_view k_php_pieces[] = {"<?php ",
                                              std::string_view("\0", 1)};
 
 TEST(PhpLexer, AgreesWithALiteralReadingOfTheRules) {
-  testing::expect_agreement(Language::php, k_php_pieces, 6000);
+  std::mt19937 random(20270102);
+  testing::expect_agrees_with_reference(Language::php, k_php_pieces, random,
+                                        6000, 30, 300, /*attributes=*/false);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "comments/lexer.h"
-#include "support/lex_table.h"
+#include "support/lexing.h"
 
 namespace hushtally::comments {
 namespace {
@@ -22,7 +23,7 @@ class RubyComments : public ::testing::TestWithParam<LexCase> {};
 
 // Each text was checked against what Ruby's own lexer (Ripper) finds.
 TEST_P(RubyComments, AreFoundWithTheirPositions) {
-  EXPECT_EQ(testing::comments_in(GetParam().text, Language::ruby),
+  EXPECT_EQ(testing::comments_of(GetParam().text, Language::ruby),
             GetParam().comments);
 }
 
@@ -186,7 +187,9 @@ constexpr std::string_view k_ruby_pieces[] = {"#",
                                               std::string_view("\0", 1)};
 
 TEST(RubyLexer, AgreesWithALiteralReadingOfTheRules) {
-  testing::expect_agreement(Language::ruby, k_ruby_pieces, 6000);
+  std::mt19937 random(20270102);
+  testing::expect_agrees_with_reference(Language::ruby, k_ruby_pieces, random,
+                                        6000, 30, 300, /*attributes=*/false);
 }
 
 }  // namespace

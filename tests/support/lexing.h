@@ -1,5 +1,5 @@
-// What the lexer tests share: a table case of the comments a text holds,
-// the comments a filter keeps, and the lexer held against the fuzz targets'
+// What the lexer tests share: table cases of the comments a text holds, the
+// comments a filter keeps, and the lexer held against the fuzz targets'
 // literal reading of its rules on random texts made of the pieces a
 // language's rules react to. Header only: the builds that leave the fuzz
 // checks out (ThreadSanitizer's) never include it.
@@ -18,19 +18,41 @@
 #include "comments/lexer.h"
 #include "model/language.h"
 #include "reference_lexer.h"
+#include "support/random_text.h"
 
 namespace hushtally::testing {
 
-// The comments `text` holds in `language`, as a table of cases names them.
+using ExpectedComment = fuzz::LexedComment;
+
+// The comments of `text` as owned copies, in the form a table writes them.
+inline std::vector<ExpectedComment> comments_of(std::string_view text,
+                                                model::Language language) {
+  return fuzz::lexed_from(comments::extract(text, language)).comments;
+}
+
+// A table case of one language's tests: a text and its comments.
+struct LexCase {
+  const char* name;
+  std::string_view text;
+  std::vector<ExpectedComment> comments;
+  friend void PrintTo(const LexCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A table case of several languages' tests.
 struct LanguageLexCase {
   const char* name;
   model::Language language;
   std::string_view text;
-  std::vector<fuzz::LexedComment> comments;
+  std::vector<ExpectedComment> comments;
   friend void PrintTo(const LanguageLexCase& c, std::ostream* os) {
     *os << c.name;
   }
 };
+
+inline std::string lex_case_name(
+    const ::testing::TestParamInfo<LanguageLexCase>& test) {
+  return test.param.name;
+}
 
 // The raw texts of the comments of `text` a filter of `keywords` keeps.
 inline std::vector<std::string_view> kept_comments(
@@ -44,32 +66,25 @@ inline std::vector<std::string_view> kept_comments(
   return kept;
 }
 
-// Up to `most` of `pieces`, drawn at random.
-inline std::string random_text(std::mt19937& random,
-                               std::span<const std::string_view> pieces,
-                               int most) {
-  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> length(0, most);
-  std::string text;
-  for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
-  return text;
-}
-
-// `rounds` texts from `random` lexed both ways in `language`: mostly short,
-// every tenth long enough for every wide scan. Stops at the first that
-// differs.
+// `rounds` texts from `random` lexed both ways in `language`, of up to
+// `most` pieces (every tenth of up to `most_long`, long enough for every
+// wide scan); stops at the first that differs. `attributes` compares the
+// attributes too.
 inline void expect_agrees_with_reference(
     model::Language language, std::span<const std::string_view> pieces,
-    std::mt19937& random, int rounds) {
+    std::mt19937& random, int rounds, int most = 40, int most_long = 400,
+    bool attributes = true) {
   for (int round = 0; round < rounds; ++round) {
     const std::string text =
-        random_text(random, pieces, round % 10 == 0 ? 400 : 40);
+        random_pieces(random, round % 10 == 0 ? most_long : most, pieces);
     const fuzz::Lexed lexed =
         fuzz::lexed_from(comments::extract(text, language));
     const fuzz::Lexed reference = fuzz::reference_lex(text, language);
     SCOPED_TRACE(::testing::PrintToString(text));
     ASSERT_EQ(lexed.comments, reference.comments);
-    ASSERT_EQ(lexed.attributes, reference.attributes);
+    if (attributes) {
+      ASSERT_EQ(lexed.attributes, reference.attributes);
+    }
     ASSERT_EQ(lexed.puncts, reference.puncts);
   }
 }
